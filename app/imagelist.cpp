@@ -1,0 +1,6 @@
+#include "app/imagelist.h"
+
+QIcon TImageList::icon(int) const
+{
+    return {};
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+/// Every file dialog and message box of the program goes through this interface, so tests answer them
+/// from a script while the real program shows Qt dialogs (DialogPrompts).
+class Prompts
+{
+public:
+    virtual ~Prompts() = default;
+
+    /// File-open dialog. `filter` is in Qt's form ("EDL (*.edl)"). Returns the chosen path, or an empty
+    /// string when the user cancels.
+    virtual QString openFileName(QWidget *parent, const QString &initialPath, const QString &filter) = 0;
+
+    /// File-save dialog without overwrite question and without default suffix. Empty when cancelled.
+    virtual QString saveFileName(QWidget *parent, const QString &initialPath, const QString &filter) = 0;
+
+    /// Plain box: modal, caption "Tarvello", one OK button, no icon.
+    virtual void message(QWidget *parent, const QString &text) = 0;
+
+    /// Default error display: as message() but with the error icon; the text is shown as given
+    /// (callers pass it through WithFullStop).
+    virtual void error(QWidget *parent, const QString &text) = 0;
+};
+
+/// The real dialogs: QFileDialog and QMessageBox.
+class DialogPrompts : public Prompts
+{
+public:
+    QString openFileName(QWidget *parent, const QString &initialPath, const QString &filter) override;
+    QString saveFileName(QWidget *parent, const QString &initialPath, const QString &filter) override;
+    void message(QWidget *parent, const QString &text) override;
+    void error(QWidget *parent, const QString &text) override;
+};
+
+/// The error display's full-stop rule: a period is added when the last character's code is above that
+/// of the period. "HTTP/1.1 404 Not Found" gets one; "Division by zero." and "abc!" do not.
+QString WithFullStop(const QString &message);
+
+/// Runs one command handler; any exception it throws ends the command and goes to the default error
+/// display, so no exception ever crosses the event loop.
+void RunCommand(Prompts &prompts, QWidget *parent, const std::function<void()> &command);

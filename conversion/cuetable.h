@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+namespace tarvello {
+
+/// One row of the cue table. `fields` holds TcIn, TcOut, Duration, Title in this order; a row whose
+/// computation an error broke off holds only TcIn and TcOut.
+struct CueRow
+{
+    QStringList fields;
+
+    QString tcIn() const { return fields.value(0); }
+    QString tcOut() const { return fields.value(1); }
+    QString duration() const { return fields.value(2); }
+    QString title() const { return fields.value(3); }
+    bool operator==(const CueRow &other) const = default;
+};
+
+/// Outcome of the compute command: the rows made, and the error message that broke it off (empty when
+/// it ran to the end). A broken-off computation's last row holds only TcIn and TcOut.
+struct CueComputation
+{
+    QList<CueRow> rows;
+    QString error;
+    bool failed() const { return !error.isEmpty(); }
+};
+
+/// Splits every EventListing line with the cue pattern and computes its duration at the frame-rate text
+/// (read by locale), as minutes:seconds when withoutFrames is set, else as a full timecode.
+CueComputation ComputeCueTable(const QStringList &eventListing, const QString &frameRateText,
+                               bool withoutFrames, const QLocale &locale);
+
+/// The cue table: a model of CueRows with the columns "In", "Out", "Länge", "Music Titles".
+class CueTable : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit CueTable(QObject *parent = nullptr);
+
+    /// The column captions in order: "In", "Out", "Länge", "Music Titles".
+    static QStringList columnCaptions();
+
+    const QList<CueRow> &rows() const { return fRows; }
+    /// Replaces all rows at once (one model reset).
+    void setRows(QList<CueRow> rows);
+    void clear();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<CueRow> fRows;
+};
+
+} // namespace tarvello

@@ -1,0 +1,160 @@
+#include "conversion/edlfile.h"
+
+#include "conversion/errors.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarvello {
+
+namespace {
+
+const QString kUtf8Error =
+    QStringLiteral("No mapping for the Unicode character exists in the target multi-byte code page");
+
+[[noreturn]] void throwOpenError(const QString &path, int error)
+{
+    throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromLocal8Bit(strerror(error))));
+}
+
+// Reads the whole file through a descriptor opened without blocking, so a FIFO or device never hangs
+// the program: only regular files are read.
+QByteArray readRegularFile(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        throwOpenError(path, errno);
+    struct FdCloser
+    {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+
+    struct stat st{};
+    if (::fstat(fd, &st) != 0)
+        throwOpenError(path, errno);
+    if (S_ISDIR(st.st_mode))
+        throwOpenError(path, EISDIR);
+    if (!S_ISREG(st.st_mode))
+        throwOpenError(path, ENODEV);
+
+    QByteArray bytes;
+    bytes.reserve(st.st_size > 0 ? qsizetype(st.st_size) : 0);
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throwOpenError(path, errno);
+        }
+        bytes.append(buffer, qsizetype(n));
+    }
+    return bytes;
+}
+
+} // namespace
+
+bool IsWellFormedUtf8(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const auto *end = p + bytes.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra;
+        unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            if (c == 0xE0)
+                lo = 0xA0; // no overlong forms
+            else if (c == 0xED)
+                hi = 0x9F; // no surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            if (c == 0xF0)
+                lo = 0x90;
+            else if (c == 0xF4)
+                hi = 0x8F; // nothing above U+10FFFF
+        } else {
+            return false;
+        }
+        if (end - p <= extra)
+            return false;
+        if (p[1] < lo || p[1] > hi)
+            return false;
+        for (int i = 2; i <= extra; ++i)
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
+QStringList SplitLines(QStringView text)
+{
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    if (nul >= 0)
+        text = text.first(nul);
+
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.mid(start, i - start).toString());
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(text.mid(start).toString());
+    return lines;
+}
+
+QString JoinLines(const QStringList &lines)
+{
+    qsizetype total = 0;
+    for (const QString &line : lines)
+        total += line.size() + 2;
+    QString text;
+    text.reserve(total);
+    for (const QString &line : lines) {
+        text += line;
+        text += u"\r\n";
+    }
+    return text;
+}
+
+QStringList DecodeEdlBytes(const QByteArray &bytes)
+{
+    QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        view = view.sliced(3);
+    const QByteArray body = view.toByteArray();
+    if (!IsWellFormedUtf8(body))
+        throw Error(kUtf8Error);
+    return SplitLines(QString::fromUtf8(body));
+}
+
+QStringList ReadEdlLines(const QString &path)
+{
+    return DecodeEdlBytes(readRegularFile(path));
+}
+
+} // namespace tarvello

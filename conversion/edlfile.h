@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace tarvello {
+
+/// Reads an EDL file as held lines: an optional UTF-8 byte-order mark is dropped, the rest must be
+/// well-formed UTF-8, lines end at CR LF, LF or CR, and a NUL ends the text.
+/// Throws Error("Cannot open file \"/x/a.edl\". No such file or directory") when the file cannot be
+/// opened or read (also for a directory or a FIFO), and Error("No mapping for the Unicode character exists
+/// in the target multi-byte code page") for bytes that are not UTF-8.
+QStringList ReadEdlLines(const QString &path);
+
+/// Decodes EDL bytes as ReadEdlLines does after reading them; throws the same UTF-8 error.
+QStringList DecodeEdlBytes(const QByteArray &bytes);
+
+/// True when bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+bool IsWellFormedUtf8(const QByteArray &bytes);
+
+/// Splits text into lines: CR LF, a lone LF and a lone CR each end a line; a break at the very end
+/// starts no further line; a NUL ends the text. "a\r\nb\rc\n" gives {"a", "b", "c"}; "" gives {}.
+QStringList SplitLines(QStringView text);
+
+/// Joins lines into one text, every line (the last one too) followed by CR LF. {"a","b"} gives "a\r\nb\r\n".
+QString JoinLines(const QStringList &lines);
+
+} // namespace tarvello

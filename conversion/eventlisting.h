@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace tarvello {
+
+/// One EventListing line: record-in, six spaces, record-out, eight spaces, the clip name as matched.
+/// ("01:00:05:00", "01:00:35:12", " SUNRISE THEME.MP3") gives a line of 54 characters.
+QString FormatListingLine(QStringView recordIn, QStringView recordOut, QStringView clipName);
+
+/// Result of the listing extraction. When `failed` is set, an error broke the extraction off and
+/// `lines` holds the lines made before it.
+struct EventListingResult
+{
+    QStringList lines;
+    bool failed = false;
+};
+
+/// Lists the music events of the cleaned held lines: joins them with CR LF and turns each match of the
+/// listing pattern into one EventListing line, in text order.
+EventListingResult BuildEventListing(const QStringList &cleanedLines);
+
+} // namespace tarvello
