@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/prompts.h"
+
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+
+/// Prompts for tests: file dialogs answer from queues (an empty answer is a cancel; an exhausted queue
+/// cancels too), and every dialog or box shown is recorded in `shown` as "kind: text", in order.
+class ScriptedPrompts : public Prompts
+{
+public:
+    QQueue<QString> openAnswers;
+    QQueue<QString> saveAnswers;
+    QStringList shown;           ///< "open: <initial>|<filter>", "save: ...", "message: ...", "error: ..."
+    QStringList messages;        ///< texts of plain boxes
+    QStringList errors;          ///< texts of error boxes
+
+    QString openFileName(QWidget *, const QString &initialPath, const QString &filter) override
+    {
+        shown << QStringLiteral("open: %1|%2").arg(initialPath, filter);
+        return openAnswers.isEmpty() ? QString() : openAnswers.dequeue();
+    }
+    QString saveFileName(QWidget *, const QString &initialPath, const QString &filter) override
+    {
+        shown << QStringLiteral("save: %1|%2").arg(initialPath, filter);
+        return saveAnswers.isEmpty() ? QString() : saveAnswers.dequeue();
+    }
+    void message(QWidget *, const QString &text) override
+    {
+        shown << QStringLiteral("message: ") + text;
+        messages << text;
+    }
+    void error(QWidget *, const QString &text) override
+    {
+        shown << QStringLiteral("error: ") + text;
+        errors << text;
+    }
+};
