@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPaintEvent>
 
+#include <algorithm>
+
 TStatusBar::TStatusBar(QWidget *parent) : QStatusBar(parent)
 {
     setSizeGripEnabled(false);
@@ -28,7 +30,10 @@ QRect TStatusBar::panelRect(int index) const
     int left = 0;
     for (int i = 0; i < index; ++i)
         left += kPanelWidths[i];
-    return QRect(left, 0, kPanelWidths[index], kHeight);
+    // As in the classic status bar, the last panel reaches to the bar's right edge.
+    const int width = index == panelCount() - 1 ? std::max(kPanelWidths[index], this->width() - left)
+                                                 : kPanelWidths[index];
+    return QRect(left, 0, width, kHeight);
 }
 
 QRect TStatusBar::tickerArea()

@@ -7,7 +7,7 @@
 #include <array>
 
 /// The main window's status bar: 20 pixels high, no size grip, four sunken panels from left to right,
-/// 80 (centred), 80 (centred), 465 and 45 pixels wide. Panel 2 hosts the news ticker: whatever image
+/// 80 (centred), 80 (centred), 465 and 45 pixels wide, the last one reaching to the right edge. Panel 2 hosts the news ticker: whatever image
 /// is handed to drawTicker() is shown in its inner area of 461 x 16 pixels at (163, 3), cut off there.
 class TStatusBar : public QStatusBar
 {

@@ -182,6 +182,7 @@ void TForm1::createPanel()
     JvRichEdit2->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     JvRichEdit2->setFocusPolicy(Qt::StrongFocus);
     JvRichEdit2->setLineWrapMode(QPlainTextEdit::NoWrap);
+    JvRichEdit2->setTabChangesFocus(true);
     connect(JvRichEdit2, &QPlainTextEdit::textChanged, this, &TForm1::JvRichEdit2Change);
 
     Label6 = label(QStringLiteral("Film:"), 8, 298, 16);
@@ -446,6 +447,10 @@ void TForm1::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
+    // The window has one size only: a maximise or full-screen request from the window manager is undone.
+    static constexpr Qt::WindowStates kEnlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (event->type() == QEvent::WindowStateChange && (windowState() & kEnlarged))
+        QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~kEnlarged); });
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
