@@ -3,6 +3,7 @@
 #include "conversion/errors.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <cstring>
@@ -149,7 +150,10 @@ QStringList DecodeEdlBytes(const QByteArray &bytes)
     const QByteArray body = view.toByteArray();
     if (!IsWellFormedUtf8(body))
         throw Error(kUtf8Error);
-    return SplitLines(QString::fromUtf8(body));
+    // The byte-order mark was handled above; a second one is text and must stay.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = decoder.decode(body);
+    return SplitLines(text);
 }
 
 QStringList ReadEdlLines(const QString &path)
