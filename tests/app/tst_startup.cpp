@@ -1,6 +1,7 @@
 // Runs the real program as a subprocess (offscreen, private runtime folder, boxes answered on standard
-// error) to check the one-instance rule: a second start ends with the message, a copy under another file
-// name runs, and a killed instance does not block the next start.
+// error) to check start-up: the one-instance rule (a second start ends with the message, a copy under
+// another file name runs, a killed instance does not block the next start) and the EDL named on the
+// command line.
 
 #include "app/singleinstance.h"
 
@@ -36,7 +37,7 @@ bool isLocked(const QString &path)
 
 } // namespace
 
-class TestSingleInstance : public QObject
+class TestStartup : public QObject
 {
     Q_OBJECT
 
@@ -47,22 +48,23 @@ private slots:
     void copyUnderOtherNameRuns();
     void startAfterKill();
     void lockFreedWithItsOwner();
+    void commandLineFileIsOpened();
 
 private:
-    QProcess *start(const QString &program);
+    QProcess *start(const QString &program, const QStringList &args = {});
     void waitUntilRunning(QProcess *process, const QString &exeName);
 
     QTemporaryDir *fRuntime = nullptr;
     QList<QProcess *> fProcesses;
 };
 
-void TestSingleInstance::init()
+void TestStartup::init()
 {
     fRuntime = new QTemporaryDir;
     QVERIFY(fRuntime->isValid());
 }
 
-void TestSingleInstance::cleanup()
+void TestStartup::cleanup()
 {
     for (QProcess *p : fProcesses) {
         if (p->state() != QProcess::NotRunning) {
@@ -76,7 +78,7 @@ void TestSingleInstance::cleanup()
     fRuntime = nullptr;
 }
 
-QProcess *TestSingleInstance::start(const QString &program)
+QProcess *TestStartup::start(const QString &program, const QStringList &args)
 {
     auto *p = new QProcess;
     fProcesses << p;
@@ -85,11 +87,11 @@ QProcess *TestSingleInstance::start(const QString &program)
     env.insert(QStringLiteral("TARVELLO_HEADLESS_PROMPTS"), QStringLiteral("1"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p->setProcessEnvironment(env);
-    p->start(program, {});
+    p->start(program, args);
     return p;
 }
 
-void TestSingleInstance::waitUntilRunning(QProcess *process, const QString &exeName)
+void TestStartup::waitUntilRunning(QProcess *process, const QString &exeName)
 {
     const QString lockFile = fRuntime->filePath(exeName + QStringLiteral(".instance"));
     QVERIFY(process->waitForStarted(10000));
@@ -97,7 +99,7 @@ void TestSingleInstance::waitUntilRunning(QProcess *process, const QString &exeN
     QCOMPARE(process->state(), QProcess::Running);
 }
 
-void TestSingleInstance::secondStartEnds()
+void TestStartup::secondStartEnds()
 {
     QProcess *first = start(QStringLiteral(TARVELLO_EXE));
     waitUntilRunning(first, QStringLiteral("tarvello"));
@@ -112,7 +114,7 @@ void TestSingleInstance::secondStartEnds()
     QVERIFY(!first->readAllStandardError().contains(kMessage.toUtf8()));
 }
 
-void TestSingleInstance::copyUnderOtherNameRuns()
+void TestStartup::copyUnderOtherNameRuns()
 {
     const QString copy = fRuntime->filePath(QStringLiteral("tarvello-copy"));
     QVERIFY(QFile::copy(QStringLiteral(TARVELLO_EXE), copy));
@@ -125,7 +127,7 @@ void TestSingleInstance::copyUnderOtherNameRuns()
     QVERIFY(!other->readAllStandardError().contains(kMessage.toUtf8()));
 }
 
-void TestSingleInstance::startAfterKill()
+void TestStartup::startAfterKill()
 {
     QProcess *first = start(QStringLiteral(TARVELLO_EXE));
     waitUntilRunning(first, QStringLiteral("tarvello"));
@@ -137,7 +139,7 @@ void TestSingleInstance::startAfterKill()
     QVERIFY(!next->readAllStandardError().contains(kMessage.toUtf8()));
 }
 
-void TestSingleInstance::lockFreedWithItsOwner()
+void TestStartup::lockFreedWithItsOwner()
 {
     using tarvello::InstanceLock;
     const QString dir = fRuntime->path();
@@ -156,5 +158,18 @@ void TestSingleInstance::lockFreedWithItsOwner()
              InstanceLock::Outcome::Unavailable);
 }
 
-QTEST_GUILESS_MAIN(TestSingleInstance)
-#include "tst_singleinstance.moc"
+void TestStartup::commandLineFileIsOpened()
+{
+    // A missing file shows the open command's error at start, and the program goes on.
+    const QString missing = fRuntime->filePath(QStringLiteral("gone.edl"));
+    QProcess *p = start(QStringLiteral(TARVELLO_EXE), {missing});
+    const QByteArray expected = QStringLiteral("error: Cannot open file \"%1\". No such file or directory.\n")
+                                    .arg(missing)
+                                    .toUtf8();
+    QByteArray err;
+    QTRY_VERIFY_WITH_TIMEOUT((err += p->readAllStandardError()).contains(expected), 20000);
+    QCOMPARE(p->state(), QProcess::Running);
+}
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
