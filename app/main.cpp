@@ -45,6 +45,9 @@ int main(int argc, char **argv)
     TAboutBox AboutBox(Form1.ImageList1, &Form1);
     TForm3 Form3(Form1.ImageList1, *prompts, &Form1);
     Form1.setSecondaryWindows(&Form4, &TForm2, &AboutBox, &Form3);
+    // Closing the main window (or "Beenden") ends the program: the secondary windows are hidden then, so
+    // it is the last window, and the event loop stops.
+    QApplication::setQuitOnLastWindowClosed(true);
     Form1.show();
 
     // `tarvello FILE.edl` opens the file as "Öffnen EDL" does after its dialog, once the window is up.

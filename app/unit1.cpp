@@ -14,9 +14,7 @@
 #include "online/unit3.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -451,13 +449,6 @@ void TForm1::changeEvent(QEvent *event)
     static constexpr Qt::WindowStates kEnlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
     if (event->type() == QEvent::WindowStateChange && (windowState() & kEnlarged))
         QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~kEnlarged); });
-}
-
-void TForm1::closeEvent(QCloseEvent *event)
-{
-    // Closing the main window ends the program, whatever other window still exists.
-    event->accept();
-    QCoreApplication::exit(0);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event)

@@ -88,6 +88,7 @@ class TestUnit1 : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void controlsAtStart_data();
     void controlsAtStart();
     void windowAtStart();
@@ -103,9 +104,15 @@ private slots:
     void exportButtonsFollowTable();
     void logoOpensWebSite();
     void droppedEdlIsOpened();
-    void menuShowsDialogOnItsPage_data();
-    void menuShowsDialogOnItsPage();
+    void menuItemsOpenTheirWindows_data();
+    void menuItemsOpenTheirWindows();
 };
+
+void TestUnit1::initTestCase()
+{
+    // Windows of one test are closed while the next runs; none of that may end the application.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
 
 void TestUnit1::controlsAtStart_data()
 {
@@ -506,36 +513,61 @@ void TestUnit1::droppedEdlIsOpened()
     QVERIFY(f.prompts.shown.isEmpty()); // no dialog
 }
 
-void TestUnit1::menuShowsDialogOnItsPage_data()
+void TestUnit1::menuItemsOpenTheirWindows_data()
 {
-    QTest::addColumn<bool>("contact");
-    QTest::addColumn<int>("startPage");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("startPage"); // the dialog's page before, -1 for the other windows
     QTest::addColumn<int>("page");
-    QTest::newRow("Kontakten from update page") << true << 0 << 1;
-    QTest::newRow("Software Update from message page") << false << 1 << 0;
+
+    QTest::newRow("Hilfe") << "K1" << "TTForm2" << -1 << -1;
+    QTest::newRow("Garantie") << "Garantie1" << "TForm4" << -1 << -1;
+    QTest::newRow("Kontakten from update page") << "K2" << "TForm3" << 0 << 1;
+    QTest::newRow("Software Update from message page") << "U1" << "TForm3" << 1 << 0;
+    QTest::newRow("Ueber Tarvello") << "About1" << "TAboutBox" << -1 << -1;
 }
 
-void TestUnit1::menuShowsDialogOnItsPage()
+void TestUnit1::menuItemsOpenTheirWindows()
 {
-    QFETCH(bool, contact);
+    QFETCH(QString, item);
+    QFETCH(QString, window);
     QFETCH(int, startPage);
     QFETCH(int, page);
 
+    // The windows as start-up creates them, in its order.
     Fixture f;
+    TForm4 form4(f.form.ImageList1, &f.form);
+    TTForm2 form2(f.form.ImageList1, &f.form);
+    TAboutBox aboutBox(f.form.ImageList1, &f.form);
     TForm3 form3(f.form.ImageList1, f.prompts, &f.form);
-    f.form.setSecondaryWindows(nullptr, nullptr, nullptr, &form3);
-    form3.PageControl1->setCurrentIndex(startPage);
+    f.form.setSecondaryWindows(&form4, &form2, &aboutBox, &form3);
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+    if (startPage >= 0)
+        form3.PageControl1->setCurrentIndex(startPage);
+
+    QString shown;
     int shownPage = -1;
-    bool wasModal = false;
-    QTimer::singleShot(0, &form3, [&] {
-        shownPage = form3.PageControl1->currentIndex();
-        wasModal = form3.isModal() && form3.isVisible();
-        form3.reject();
+    QTimer::singleShot(0, &f.form, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        shown = QString::fromLatin1(modal->metaObject()->className());
+        if (modal == &form3)
+            shownPage = form3.PageControl1->currentIndex();
+        modal->close();
     });
-    (contact ? f.form.K2 : f.form.U1)->trigger();
+    const QHash<QString, QAction *> items{{"K1", f.form.K1}, {"Garantie1", f.form.Garantie1}, {"K2", f.form.K2},
+                                          {"U1", f.form.U1}, {"About1", f.form.About1}};
+    items.value(item)->trigger();
+    QCOMPARE(shown, window);
     QCOMPARE(shownPage, page);
-    QVERIFY(wasModal);
-    QVERIFY(!form3.isVisible());
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(f.form.isVisible());
+
+    // "Beenden" closes the main window.
+    f.form.B1->trigger();
+    QVERIFY(!f.form.isVisible());
 }
 
 QTEST_MAIN(TestUnit1)
