@@ -33,8 +33,8 @@ int main(int argc, char **argv)
     // One running copy per executable file name; the lock lives as long as this process.
     tarvello::InstanceLock instanceLock;
     const QString exeName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    if (instanceLock.acquire(tarvello::InstanceLock::defaultRuntimeDir(), exeName)
-        == tarvello::InstanceLock::Outcome::AlreadyRunning) {
+    if (instanceLock.acquire(tarvello::InstanceLock::defaultRuntimeDir(), exeName) ==
+        tarvello::InstanceLock::Outcome::AlreadyRunning) {
         prompts->message(nullptr, QStringLiteral("Das Programm ist bereits gestartet!!"));
         return 0;
     }
@@ -52,7 +52,8 @@ int main(int argc, char **argv)
 
     // `tarvello FILE.edl` opens the file as "Öffnen EDL" does after its dialog, once the window is up.
     const QStringList args = app.arguments().mid(1);
-    const auto file = std::find_if(args.begin(), args.end(), [](const QString &a) { return !a.startsWith(u'-'); });
+    const auto file =
+        std::find_if(args.begin(), args.end(), [](const QString &a) { return !a.startsWith(u'-'); });
     if (file != args.end()) {
         const QString path = *file;
         QTimer::singleShot(0, &Form1, [&Form1, path] { Form1.OpenEdlFile(path); });

@@ -35,7 +35,7 @@ class TForm1 : public QMainWindow
 {
     Q_OBJECT
 
-public:
+  public:
     /// Hands a web address to the desktop (the default browser); returns false when that failed.
     using UrlOpener = std::function<bool(const QUrl &)>;
 
@@ -121,14 +121,14 @@ public:
     /// The held lines of the EDL (the hidden text box of the original); the EdlText once cleaned.
     QStringList JvRichEdit1;
 
-protected:
+  protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+  private:
     void createMenu();
     void createPanel();
     void createStatusBar();

@@ -21,7 +21,7 @@ namespace {
 
 class SilentPrompts : public Prompts
 {
-public:
+  public:
     QString openFileName(QWidget *, const QString &, const QString &) override { return {}; }
     QString saveFileName(QWidget *, const QString &, const QString &) override { return {}; }
     void message(QWidget *, const QString &text) override { shown << text; }
@@ -46,13 +46,15 @@ QByteArray generateEdl(int events)
     for (int i = 0; i < events; ++i) {
         const qint64 length = 50 + (i * 37) % 900;
         const bool video = i % 4 == 3;
-        edl += QString::asprintf("%03d  CLIP%04d %s    C        ", (i + 1) % 1000, i % 10000, video ? "V " : "A3")
+        edl += QString::asprintf("%03d  CLIP%04d %s    C        ", (i + 1) % 1000, i % 10000,
+                                 video ? "V " : "A3")
                    .toLatin1();
-        edl += (timecode(1000 + i) + u' ' + timecode(1000 + i + length) + u' ' + timecode(record) + u' '
-                + timecode(record + length) + QStringLiteral("\r\n"))
+        edl += (timecode(1000 + i) + u' ' + timecode(1000 + i + length) + u' ' + timecode(record) + u' ' +
+                timecode(record + length) + QStringLiteral("\r\n"))
                    .toLatin1();
         edl += video ? QString::asprintf("* FROM CLIP NAME:  INTERVIEW %d.MOV\r\n", i).toLatin1()
-                     : QString::asprintf("* FROM CLIP NAME:  SONG %d TAKE %d.%s\r\n", i, i % 7, kExtensions[i % 5])
+                     : QString::asprintf("* FROM CLIP NAME:  SONG %d TAKE %d.%s\r\n", i, i % 7,
+                                         kExtensions[i % 5])
                            .toLatin1();
         record += length;
     }
@@ -79,7 +81,8 @@ int main(int argc, char **argv)
     }
 
     SilentPrompts prompts;
-    TForm1 form(prompts, [](const QUrl &) { return true; }, QLocale::c());
+    TForm1 form(
+        prompts, [](const QUrl &) { return true; }, QLocale::c());
     form.show();
     QCoreApplication::processEvents();
 

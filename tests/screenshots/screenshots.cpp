@@ -15,10 +15,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QMenu>
-#include <QTreeView>
 #include <QDir>
+#include <QMenu>
 #include <QTabWidget>
+#include <QTreeView>
 
 #include <cstdio>
 #include <functional>
@@ -27,8 +27,7 @@
 namespace {
 
 /// The program's windows as main.cpp creates them, with scripted dialogs and no browser.
-struct Windows
-{
+struct Windows {
     ScriptedPrompts prompts;
     TForm1 Form1{prompts, [](const QUrl &) { return true; }, QLocale::system()};
     TForm4 Form4{Form1.ImageList1, &Form1};
@@ -39,9 +38,8 @@ struct Windows
     Windows() { Form1.setSecondaryWindows(&Form4, &TForm2, &AboutBox, &Form3); }
 };
 
-struct RenderStep
-{
-    const char *name;                      ///< file name without ".png"
+struct RenderStep {
+    const char *name;                        ///< file name without ".png"
     std::function<QWidget *(Windows &)> run; ///< prepares the state; returns the widget to render
 };
 
