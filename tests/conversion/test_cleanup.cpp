@@ -1,8 +1,41 @@
 #include "conversion/cleanup.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace tarvello;
+
+namespace {
+
+// The deletions done the plain way, position by position, as the reference for the fast search.
+QString referenceClean(QString text)
+{
+    const std::pair<QString, bool> deletions[] = {
+        {"*FROM CLIP NAME: ", true}, {"* FROM CLIP NAME: ", true}, {"*  FROM CLIP NAME: ", true},
+        {" \r\n*", false},          {"FROM CLIP NAME: ", true},   {"AUD", true},
+        {" 3     4 ", true},         {" 1     2 ", true},
+    };
+    for (const auto &[needle, ignoreCase] : deletions) {
+        QString out;
+        qsizetype i = 0;
+        while (i < text.size()) {
+            bool match = i + needle.size() <= text.size();
+            for (qsizetype k = 0; match && k < needle.size(); ++k) {
+                const QChar c = text[i + k];
+                match = c == needle[k] || (ignoreCase && c.toUpper() == needle[k]);
+            }
+            if (match) {
+                i += needle.size();
+            } else {
+                out += text[i++];
+            }
+        }
+        text = out;
+    }
+    return text;
+}
+
+} // namespace
 
 class TestCleanup : public QObject
 {
@@ -35,6 +68,23 @@ private Q_SLOTS:
         QFETCH(QString, cleaned);
         CleanEdlText(text);
         QCOMPARE(text, cleaned);
+    }
+
+    void agreesWithPlainDeletionOnGeneratedText()
+    {
+        const QStringList pieces{"*", "* ", "*  ", "FROM CLIP NAME: ", "from clip name: ", "AUD", "aud", "A", "U",
+                                 "D", " ", "\r\n", "\r", "\n", " 3     4 ", " 1     2 ", "3", "1", "4", "2",
+                                 "     ", "X", "\u0131", "\u00C4", ":"};
+        QRandomGenerator random(42);
+        for (int t = 0; t < 3000; ++t) {
+            QString text;
+            const int n = int(random.bounded(0, 40));
+            for (int k = 0; k < n; ++k)
+                text += pieces[random.bounded(pieces.size())];
+            QString cleaned = text;
+            CleanEdlText(cleaned);
+            QCOMPARE(cleaned, referenceClean(text));
+        }
     }
 
     void secondCleanRemovesWhatTheFirstBroughtTogether()

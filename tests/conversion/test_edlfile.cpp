@@ -46,6 +46,9 @@ private Q_SLOTS:
         QTest::newRow("lf cr is two breaks") << "a\n\rb" << QStringList{"a", "", "b"};
         QTest::newRow("empty lines kept") << "\r\n\r\nx\r\n" << QStringList{"", "", "x"};
         QTest::newRow("nul ends the text") << QString("a\r\nb") + QChar(0) + "c\r\nd" << QStringList{"a", "b"};
+        QTest::newRow("joined form already") << "a\r\n\r\nb\r\n" << QStringList{"a", "", "b"};
+        QTest::newRow("lone lf at the start") << "\na\r\n" << QStringList{"", "a"};
+        QTest::newRow("cr at the very end") << "a\r\nb\r" << QStringList{"a", "b"};
         QTest::newRow("nul at start") << QString(QChar(0)) + "abc" << QStringList{};
     }
     void splitsLines()
@@ -53,6 +56,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QStringList, lines);
         QCOMPARE(SplitLines(text), lines);
+        QCOMPARE(NormalizeLineBreaks(text), JoinLines(lines));
+        QCOMPARE(NormalizeLineBreaks(QStringView(text)), JoinLines(lines));
     }
 
     void joinsWithCrLfAfterEveryLine()
