@@ -286,7 +286,7 @@ void TForm1::Button1Click()
         const QString path = fPrompts.openFileName(this, initial, QStringLiteral("EDL (*.edl)"));
         if (!path.isEmpty()) {
             fOpenDialogFolder = QFileInfo(path).absolutePath();
-            JvRichEdit1 = tarvello::ReadEdlLines(path);
+            JvRichEdit1 = tarvello::ReadEdlText(path);
             fOpenDialog1FileName = path;
         }
         // A cancelled dialog cleans and lists the lines already held once more.
@@ -298,7 +298,7 @@ void TForm1::OpenEdlFile(const QString &path)
 {
     RunCommand(fPrompts, this, [this, path] {
         const QString absolute = QFileInfo(path).absoluteFilePath();
-        JvRichEdit1 = tarvello::ReadEdlLines(absolute);
+        JvRichEdit1 = tarvello::ReadEdlText(absolute);
         fOpenDialog1FileName = absolute;
         fOpenDialogFolder = QFileInfo(absolute).absolutePath();
         ListEvents();
@@ -307,13 +307,16 @@ void TForm1::OpenEdlFile(const QString &path)
 
 void TForm1::stern()
 {
-    JvRichEdit1 = tarvello::CleanHeldLines(JvRichEdit1);
+    // Deletions never leave a lone CR or LF behind, so the cleaned text is already held lines joined;
+    // normalising it again costs no copy and keeps the line rule explicit.
+    tarvello::CleanEdlText(JvRichEdit1);
+    JvRichEdit1 = tarvello::NormalizeLineBreaks(JvRichEdit1);
 }
 
 void TForm1::ListEvents()
 {
     stern();
-    const tarvello::EventListingResult listing = tarvello::BuildEventListing(JvRichEdit1);
+    const tarvello::EventListingResult listing = tarvello::BuildEventListingFromText(JvRichEdit1);
     fEventListing = listing.lines;
     JvRichEdit2->setPlainText(fEventListing.join(u'\n'));
     if (listing.failed)

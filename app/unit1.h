@@ -118,8 +118,9 @@ class TForm1 : public QMainWindow
     QAction *N1 = nullptr;
     QAction *B1 = nullptr;
 
-    /// The held lines of the EDL (the hidden text box of the original); the EdlText once cleaned.
-    QStringList JvRichEdit1;
+    /// The held lines of the EDL, the EdlText once cleaned, each line followed by CR LF. The original's
+    /// hidden text box is kept as this one string because every step reads the lines joined.
+    QString JvRichEdit1;
 
   protected:
     void showEvent(QShowEvent *event) override;

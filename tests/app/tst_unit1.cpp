@@ -377,7 +377,7 @@ void TestUnit1::openFailureChangesNothing()
     f.open(kExample);
     f.form.Button5Click();
     f.form.ListView1->clearSelection();
-    const QStringList held = f.form.JvRichEdit1;
+    const QString held = f.form.JvRichEdit1;
 
     f.open(path);
     QCOMPARE(f.prompts.errors, QStringList({message.contains(u'%') ? message.arg(path) : message}));
@@ -411,9 +411,9 @@ void TestUnit1::cancelCleansHeldLinesAgain()
     const QString path = writeFile(dir, "aud-joined-by-removal.edl", "XAAUDUDY\r\n");
     Fixture f;
     f.open(path);
-    QCOMPARE(f.form.JvRichEdit1, QStringList({"XAUDY"}));
+    QCOMPARE(f.form.JvRichEdit1, QStringLiteral("XAUDY\r\n"));
     f.form.Button1Click(); // cancelled
-    QCOMPARE(f.form.JvRichEdit1, QStringList({"XY"}));
+    QCOMPARE(f.form.JvRichEdit1, QStringLiteral("XY\r\n"));
     QCOMPARE(f.form.OpenDialog1FileName(), path);
     QCOMPARE(f.prompts.shown.last(), QStringLiteral("open: %1|EDL (*.edl)").arg(path));
 }
