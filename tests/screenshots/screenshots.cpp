@@ -112,7 +112,10 @@ int main(int argc, char **argv)
         if (widget != &windows.Form1)
             widget->hide();
     }
-    for (const QString &error : windows.prompts.errors)
-        std::fprintf(stderr, "error box: %s\n", qPrintable(error));
+    // A dialog or box that came up while rendering means a step did not reach the state it meant to show.
+    for (const QString &box : windows.prompts.shown) {
+        std::fprintf(stderr, "unexpected box: %s\n", qPrintable(box));
+        ++failures;
+    }
     return failures == 0 ? 0 : 1;
 }
