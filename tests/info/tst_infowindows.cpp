@@ -6,6 +6,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -25,6 +26,9 @@ private slots:
 
     void windowFrame_data();
     void windowFrame();
+
+    void centring_data();
+    void centring();
 
     void helpPicturesAndScrolling();
     void helpKeepsScrollPosition();
@@ -53,8 +57,10 @@ private:
 void TestInfoWindows::init()
 {
     // As at start-up: the main window owns all three; the opener only records.
+    // Small enough that the dialogs centred on it stay on the offscreen desktop (800 x 600), and off
+    // the desktop's centre, so "centred on the main window" and "centred on the desktop" differ.
     fMain = std::make_unique<QWidget>();
-    fMain->resize(863, 642);
+    fMain->setGeometry(0, 0, 500, 400);
     fMain->show();
     fOpened.clear();
     fWarranty = new TForm4(fIcons, fMain.get());
@@ -106,6 +112,33 @@ void TestInfoWindows::windowFrame()
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QCOMPARE(bool(flags & Qt::WindowCloseButtonHint), closeButton);
     QCOMPARE(bool(flags & Qt::WindowSystemMenuHint), closeButton);
+}
+
+void TestInfoWindows::centring_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("onDesktop");
+
+    QTest::newRow("about on the main window") << "about" << false;
+    QTest::newRow("warranty on the desktop") << "warranty" << true;
+}
+
+void TestInfoWindows::centring()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, onDesktop);
+
+    QDialog *dialog = window(name);
+    dialog->open();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    const QPoint expected = onDesktop ? fMain->screen()->availableGeometry().center()
+                                      : fMain->frameGeometry().center();
+    QVERIFY2((dialog->frameGeometry().center() - expected).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("centre %1,%2, expected %3,%4")
+                            .arg(dialog->frameGeometry().center().x())
+                            .arg(dialog->frameGeometry().center().y())
+                            .arg(expected.x())
+                            .arg(expected.y())));
 }
 
 void TestInfoWindows::helpPicturesAndScrolling()
