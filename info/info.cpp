@@ -27,6 +27,9 @@ TTForm2::TTForm2(const TImageList &icons, QWidget *parent) : QDialog(parent)
     setFont(tarvello::info::SansFont(11));
     createPage();
     createButtons(icons);
+    // The pictures take the keyboard at showing: arrow keys scroll them, Enter still presses OK.
+    JvScrollBox1->setFocusPolicy(Qt::StrongFocus);
+    JvScrollBox1->setFocus(Qt::OtherFocusReason);
 }
 
 void TTForm2::createPage()

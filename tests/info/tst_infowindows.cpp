@@ -175,9 +175,12 @@ void TestInfoWindows::helpKeepsScrollPosition()
 {
     fHelp->open();
     QVERIFY(QTest::qWaitForWindowExposed(fHelp));
+    // One step by the scroll bar's arrow, one by the keyboard, which starts in the pictures.
     QScrollBar *bar = fHelp->JvScrollBox1->verticalScrollBar();
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(bar->value(), 43);
+    QCOMPARE(fHelp->focusWidget(), fHelp->JvScrollBox1);
+    QTest::keyClick(fHelp->JvScrollBox1, Qt::Key_Down);
     QCOMPARE(bar->value(), 86);
     QCOMPARE(fHelp->JvScrollBox1->widget()->y(), -86);
 
