@@ -21,7 +21,7 @@ constexpr int kValueLeft = 242;
 constexpr int kRowHeight = 17;
 constexpr int kRowTextPixelSize = 13;
 
-// The reflection: a third of the picture's height, starting at 35 % opacity.
+// The reflection: 38 % of the picture's height, starting at 35 % opacity.
 constexpr qreal kReflectionFraction = 0.38;
 constexpr qreal kReflectionOpacity = 0.35;
 
@@ -36,7 +36,8 @@ void TLinkLabel::mouseReleaseEvent(QMouseEvent *event)
 
 void TBevelPanel::addReflection(TPicture *picture)
 {
-    fReflected.append(picture);
+    fReflections.append(Reflection{picture, {}});
+    fCachedRatio = 0;
 }
 
 void TBevelPanel::paintEvent(QPaintEvent *)
@@ -46,17 +47,20 @@ void TBevelPanel::paintEvent(QPaintEvent *)
     qDrawShadePanel(&painter, rect(), palette(), true, 1);
     qDrawShadePanel(&painter, rect().adjusted(1, 1, -1, -1), palette(), false, 1);
 
-    painter.setClipRect(rect().adjusted(2, 2, -2, -2));
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const qreal ratio = devicePixelRatioF();
-    for (const TPicture *picture : std::as_const(fReflected)) {
-        const QRectF content = picture->contentRect().translated(picture->pos());
-        const QImage full = picture->image(ratio);
-        const QImage drawn = full.copy(QRectF(picture->contentRect().topLeft() * ratio,
-                                              picture->contentRect().size() * ratio).toAlignedRect());
-        QImage reflection = MirroredReflection(drawn, kReflectionFraction, kReflectionOpacity);
-        reflection.setDevicePixelRatio(ratio);
-        painter.drawImage(QPointF(content.left(), content.bottom()), reflection);
+    if (ratio != fCachedRatio) {
+        for (Reflection &reflection : fReflections) {
+            const QRectF content = reflection.picture->contentRect();
+            const QImage drawn = reflection.picture->image(ratio).copy(
+                QRectF(content.topLeft() * ratio, content.size() * ratio).toAlignedRect());
+            reflection.image = MirroredReflection(drawn, kReflectionFraction, kReflectionOpacity);
+        }
+        fCachedRatio = ratio;
+    }
+    painter.setClipRect(rect().adjusted(2, 2, -2, -2));
+    for (const Reflection &reflection : std::as_const(fReflections)) {
+        const QRectF content = reflection.picture->contentRect().translated(reflection.picture->pos());
+        painter.drawImage(QPointF(content.left(), content.bottom()), reflection.image);
     }
 }
 

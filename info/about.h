@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QUrl>
 
@@ -47,7 +48,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QList<TPicture *> fReflected;
+    struct Reflection
+    {
+        TPicture *picture;
+        QImage image; ///< drawn at cachedRatio, rebuilt when the screen's pixel ratio changes
+    };
+    QList<Reflection> fReflections;
+    qreal fCachedRatio = 0;
 };
 
 /// The about box "Über Tarvello": program name, version, rights notice and the maker's contact and web
