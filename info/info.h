@@ -14,7 +14,7 @@ class TTForm2 : public QDialog
 {
     Q_OBJECT
 
-public:
+  public:
     explicit TTForm2(const TImageList &icons, QWidget *parent = nullptr);
 
     /// Pixels the pictures move per click on a scroll-bar arrow (or per arrow key).
@@ -23,20 +23,20 @@ public:
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheet = nullptr;
     QScrollArea *JvScrollBox1 = nullptr;
-    TPicture *Image3 = nullptr;  ///< title line of the EDL manager
-    TPicture *Image1 = nullptr;  ///< its main window with a master EDL, type File_32
-    TPicture *Image2 = nullptr;  ///< options dialog, page Comments: Clip Names on
-    TPicture *Image7 = nullptr;  ///< options dialog, page Options: Optimize the EDL on
+    TPicture *Image3 = nullptr; ///< title line of the EDL manager
+    TPicture *Image1 = nullptr; ///< its main window with a master EDL, type File_32
+    TPicture *Image2 = nullptr; ///< options dialog, page Comments: Clip Names on
+    TPicture *Image7 = nullptr; ///< options dialog, page Options: Optimize the EDL on
     QWidget *Panel2 = nullptr;
     QPushButton *OKBtn = nullptr;
     QPushButton *CancelBtn = nullptr;
 
     void OKBtnClick();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent *event) override;
 
-private:
+  private:
     void createPage();
     void createPictures(QWidget *content);
     void createButtons(const TImageList &icons);

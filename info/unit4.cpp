@@ -58,7 +58,8 @@ QStringList TForm4::WarrantyLines()
         QStringLiteral("    "),
         QString(47, QLatin1Char(' ')) + QStringLiteral("Garantiebestimmungen"),
         QString(),
-        QStringLiteral("Obwohl die Software ausgiebig getestet worden ist, können auf Grund der vielfältigen "),
+        QStringLiteral(
+            "Obwohl die Software ausgiebig getestet worden ist, können auf Grund der vielfältigen "),
         QStringLiteral("Hardware- und Softwareumgebungen in denen die Software benutzt werden kann, "),
         QStringLiteral("keinerlei Garantie- oder Haftungsansprüche geltend gemacht werden."),
         QString(),

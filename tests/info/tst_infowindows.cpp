@@ -4,6 +4,7 @@
 #include "info/picture.h"
 #include "info/unit4.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -11,7 +12,6 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 
 #include <memory>
@@ -20,7 +20,7 @@ class TestInfoWindows : public QObject
 {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -43,7 +43,7 @@ private slots:
     void aboutLinks_data();
     void aboutLinks();
 
-private:
+  private:
     QDialog *window(const QString &name) const;
 
     TImageList fIcons;
@@ -89,9 +89,10 @@ void TestInfoWindows::windowFrame_data()
     QTest::addColumn<QSize>("client");
     QTest::addColumn<bool>("closeButton");
 
-    QTest::newRow("help") << "help" << "Hilfe" << QSize(795, 552) << true;
-    QTest::newRow("warranty without title-bar buttons")
-        << "warranty" << "Garantiebestimmungen" << QSize(693, 465) << false;
+    QTest::newRow("help") << "help"
+                          << "Hilfe" << QSize(795, 552) << true;
+    QTest::newRow("warranty without title-bar buttons") << "warranty"
+                                                        << "Garantiebestimmungen" << QSize(693, 465) << false;
     QTest::newRow("about") << "about" << QStringLiteral("\u00DCber Tarvello") << QSize(442, 295) << true;
 }
 
@@ -131,8 +132,8 @@ void TestInfoWindows::centring()
     QDialog *dialog = window(name);
     dialog->open();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
-    const QPoint expected = onDesktop ? fMain->screen()->availableGeometry().center()
-                                      : fMain->frameGeometry().center();
+    const QPoint expected =
+        onDesktop ? fMain->screen()->availableGeometry().center() : fMain->frameGeometry().center();
     QVERIFY2((dialog->frameGeometry().center() - expected).manhattanLength() <= 2,
              qPrintable(QStringLiteral("centre %1,%2, expected %3,%4")
                             .arg(dialog->frameGeometry().center().x())
@@ -250,8 +251,10 @@ void TestInfoWindows::warrantyText()
     QCOMPARE(lines[1], QString(47, QLatin1Char(' ')) + QStringLiteral("Garantiebestimmungen"));
     QCOMPARE(lines[2], QString());
     QCOMPARE(lines[3],
-             QStringLiteral("Obwohl die Software ausgiebig getestet worden ist, können auf Grund der vielfältigen "));
-    QCOMPARE(lines[4], QStringLiteral("Hardware- und Softwareumgebungen in denen die Software benutzt werden kann, "));
+             QStringLiteral(
+                 "Obwohl die Software ausgiebig getestet worden ist, können auf Grund der vielfältigen "));
+    QCOMPARE(lines[4],
+             QStringLiteral("Hardware- und Softwareumgebungen in denen die Software benutzt werden kann, "));
     QCOMPARE(lines[5], QStringLiteral("keinerlei Garantie- oder Haftungsansprüche geltend gemacht werden."));
     QCOMPARE(lines[6], QString());
     for (int i = 7; i <= 18; ++i) {
@@ -289,10 +292,12 @@ void TestInfoWindows::aboutLinks_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QUrl>("opened");
 
-    QTest::newRow("contact opens a new mail") << "Label8" << "info@tarvello-music.test"
-                                              << QUrl(QStringLiteral("mailto:info@tarvello-music.test"));
-    QTest::newRow("web site opens the browser") << "Label9" << "tarvello-music.test"
-                                                << QUrl(QStringLiteral("http://tarvello-music.test/"));
+    QTest::newRow("contact opens a new mail")
+        << "Label8"
+        << "info@tarvello-music.test" << QUrl(QStringLiteral("mailto:info@tarvello-music.test"));
+    QTest::newRow("web site opens the browser")
+        << "Label9"
+        << "tarvello-music.test" << QUrl(QStringLiteral("http://tarvello-music.test/"));
 }
 
 void TestInfoWindows::aboutLinks()
