@@ -22,13 +22,13 @@ class TLinkLabel : public QLabel
 {
     Q_OBJECT
 
-  public:
+public:
     using QLabel::QLabel;
 
-  signals:
+signals:
     void clicked();
 
-  protected:
+protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
@@ -38,16 +38,16 @@ class TBevelPanel : public QWidget
 {
     Q_OBJECT
 
-  public:
+public:
     using QWidget::QWidget;
 
     /// Paints a fading mirror image of `picture` right below its drawn content.
     void addReflection(TPicture *picture);
 
-  protected:
+protected:
     void paintEvent(QPaintEvent *event) override;
 
-  private:
+private:
     struct Reflection {
         TPicture *picture;
         QImage image; ///< drawn at cachedRatio, rebuilt when the screen's pixel ratio changes
@@ -62,7 +62,7 @@ class TAboutBox : public QDialog
 {
     Q_OBJECT
 
-  public:
+public:
     /// Hands an address to the desktop (QDesktopServices::openUrl by default); tests pass a recorder.
     using UrlOpener = std::function<void(const QUrl &)>;
 
@@ -86,11 +86,11 @@ class TAboutBox : public QDialog
     void Label8Click();
     void Label9Click();
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
 
-  private:
+private:
     void createPanel();
     void createRows();
     void createButton(const TImageList &icons);

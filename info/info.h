@@ -14,7 +14,7 @@ class TTForm2 : public QDialog
 {
     Q_OBJECT
 
-  public:
+public:
     explicit TTForm2(const TImageList &icons, QWidget *parent = nullptr);
 
     /// Pixels the pictures move per click on a scroll-bar arrow (or per arrow key).
@@ -33,10 +33,10 @@ class TTForm2 : public QDialog
 
     void OKBtnClick();
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent *event) override;
 
-  private:
+private:
     void createPage();
     void createPictures(QWidget *content);
     void createButtons(const TImageList &icons);

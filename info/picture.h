@@ -10,7 +10,7 @@ class TPicture : public QWidget
 {
     Q_OBJECT
 
-  public:
+public:
     /// `resource` is a Qt resource path such as ":/info/edl-title.svg".
     TPicture(const QString &resource, QWidget *parent = nullptr);
 
@@ -23,10 +23,10 @@ class TPicture : public QWidget
     /// The picture as drawn in the control, at `devicePixelRatio`, transparent around the content.
     QImage image(qreal devicePixelRatio = 1.0) const;
 
-  protected:
+protected:
     void paintEvent(QPaintEvent *event) override;
 
-  private:
+private:
     mutable QSvgRenderer fRenderer;
 };
 

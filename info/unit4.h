@@ -13,7 +13,7 @@ class TForm4 : public QDialog
 {
     Q_OBJECT
 
-  public:
+public:
     explicit TForm4(const TImageList &icons, QWidget *parent = nullptr);
 
     /// The twenty lines of the warranty text, as Memo1 holds them.
@@ -26,11 +26,11 @@ class TForm4 : public QDialog
 
     void BitBtn3Click();
 
-  protected:
+protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
-  private:
+private:
     void createMemo();
     void createButtons();
     void fitTextToBox();

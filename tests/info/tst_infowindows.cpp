@@ -20,7 +20,7 @@ class TestInfoWindows : public QObject
 {
     Q_OBJECT
 
-  private slots:
+private slots:
     void init();
     void cleanup();
 
@@ -43,7 +43,7 @@ class TestInfoWindows : public QObject
     void aboutLinks_data();
     void aboutLinks();
 
-  private:
+private:
     QDialog *window(const QString &name) const;
 
     TImageList fIcons;
