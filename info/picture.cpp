@@ -5,7 +5,6 @@
 
 TPicture::TPicture(const QString &resource, QWidget *parent) : QWidget(parent), fRenderer(resource)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 QRectF TPicture::contentRect() const
