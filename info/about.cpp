@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <qdrawutil.h>
 
 namespace {
@@ -141,13 +142,19 @@ void TAboutBox::createButton(const TImageList &icons)
 
 void TAboutBox::colourLinks()
 {
-    // The links keep the desktop's highlight colour, whatever the theme does to this window.
-    const QColor highlight = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    // The links keep the desktop style's own highlight colour: the program's theme palette recolours
+    // selections, not these links.
+    const QColor highlight = LinkColour();
     for (TLinkLabel *link : {Label8, Label9}) {
         QPalette palette = link->palette();
         palette.setColor(QPalette::WindowText, highlight);
         link->setPalette(palette);
     }
+}
+
+QColor TAboutBox::LinkColour()
+{
+    return QApplication::style()->standardPalette().color(QPalette::Active, QPalette::Highlight);
 }
 
 void TAboutBox::Label8Click()

@@ -86,6 +86,10 @@ public:
     void Label8Click();
     void Label9Click();
 
+    /// Colour of the two links: the highlight colour of the desktop style's own palette, which the
+    /// program's theme does not change.
+    static QColor LinkColour();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;

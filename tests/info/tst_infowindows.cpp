@@ -5,9 +5,11 @@
 #include "info/unit4.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -21,6 +23,7 @@ class TestInfoWindows : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -53,6 +56,14 @@ private:
     TAboutBox *fAbout = nullptr;
     QList<QUrl> fOpened;
 };
+
+void TestInfoWindows::initTestCase()
+{
+    // A themed palette, as the program applies at start: the about box's links must not follow it.
+    QPalette themed = QApplication::palette();
+    themed.setColor(QPalette::Highlight, QColor(0x4A, 0x63, 0x7D));
+    QApplication::setPalette(themed);
+}
 
 void TestInfoWindows::init()
 {
@@ -312,7 +323,8 @@ void TestInfoWindows::aboutLinks()
     QCOMPARE(label->text(), shown);
     QCOMPARE(label->cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(label->palette().color(QPalette::WindowText),
-             QApplication::palette().color(QPalette::Active, QPalette::Highlight));
+             QApplication::style()->standardPalette().color(QPalette::Active, QPalette::Highlight));
+    QVERIFY(label->palette().color(QPalette::WindowText) != QColor(0x4A, 0x63, 0x7D));
 
     QTest::mouseClick(label, Qt::LeftButton);
     QCOMPARE(fOpened, QList<QUrl>{opened});
