@@ -17,6 +17,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTreeView>
 
@@ -75,6 +77,29 @@ std::vector<RenderStep> renderSteps()
              w.Form1.MainMenu1->popup(w.Form1.mapToGlobal(QPoint(0, 20)));
              QWidget *menu = w.Form1.MainMenu1;
              return menu;
+         }},
+        {"help-top",
+         [](Windows &w) {
+             w.TForm2.JvScrollBox1->verticalScrollBar()->setValue(0);
+             w.TForm2.show();
+             return &w.TForm2;
+         }},
+        {"help-bottom",
+         [](Windows &w) {
+             w.TForm2.show();
+             QScrollBar *bar = w.TForm2.JvScrollBox1->verticalScrollBar();
+             bar->setValue(bar->maximum());
+             return &w.TForm2;
+         }},
+        {"warranty",
+         [](Windows &w) {
+             w.Form4.show();
+             return &w.Form4;
+         }},
+        {"about",
+         [](Windows &w) {
+             w.AboutBox.show();
+             return &w.AboutBox;
          }},
     };
 }
