@@ -79,7 +79,8 @@ class TForm1 : public QMainWindow
     void stern();
 
     /// The cue table that the export commands read.
-    tarvello::CueTable &cueTable() const { return *fCueTable; }
+    const tarvello::CueTable &cueTable() const { return *fCueTable; }
+    tarvello::CueTable &cueTable() { return *fCueTable; }
     /// Full path of the EDL last opened successfully; empty before the first one.
     QString OpenDialog1FileName() const { return fOpenDialog1FileName; }
     /// The EventListing as shown in JvRichEdit2, one entry per line.
