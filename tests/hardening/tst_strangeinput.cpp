@@ -1,0 +1,207 @@
+// Files that are not EDLs, or not files at all, opened through the real main window: each gives a clear
+// error box, never hangs, and leaves the EDL that was open before, its listing and its cue table as they
+// were.
+
+#include "app/unit1.h"
+#include "common/scriptedprompts.h"
+#include "conversion/cuetable.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kExample = QStringLiteral(TARVELLO_SOURCE_DIR "/examples/film01.edl");
+
+/// Prompts whose open dialog returns the chosen path and then lets the test change the file before the
+/// window reads it (deleted, replaced by a FIFO, ...), as another program might in that moment.
+class RacingPrompts : public ScriptedPrompts
+{
+public:
+    std::function<void(const QString &)> afterDialog;
+
+    QString openFileName(QWidget *parent, const QString &initialPath, const QString &filter) override
+    {
+        const QString path = ScriptedPrompts::openFileName(parent, initialPath, filter);
+        if (afterDialog && !path.isEmpty())
+            afterDialog(path);
+        return path;
+    }
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write fixture %s", qPrintable(path));
+}
+
+QStringList rowsOf(const tarvello::CueTable &table)
+{
+    QStringList rows;
+    for (const tarvello::CueRow &row : table.rows())
+        rows << row.fields.join(u'|');
+    return rows;
+}
+
+} // namespace
+
+class TestStrangeInput : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void openFailureKeepsPreviousEdl_data();
+    void openFailureKeepsPreviousEdl();
+    void oneHugeLineOpensQuickly_data();
+    void oneHugeLineOpensQuickly();
+};
+
+void TestStrangeInput::openFailureKeepsPreviousEdl_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // the error box after "Cannot open file \"PATH\". "; empty: UTF-8 error
+
+    QTest::newRow("deleted between dialog and read") << "vanished" << "No such file or directory.";
+    QTest::newRow("directory named .edl") << "directory" << "Is a directory.";
+    QTest::newRow("FIFO without writer does not hang") << "fifo" << "No such device.";
+    QTest::newRow("FIFO swapped in after the dialog") << "fifo-after-dialog" << "No such device.";
+    QTest::newRow("character device") << "device" << "No such device.";
+    QTest::newRow("unreadable file") << "unreadable" << "Permission denied.";
+    QTest::newRow("binary garbage") << "garbage" << "";
+}
+
+void TestStrangeInput::openFailureKeepsPreviousEdl()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    QString path = dir.filePath(kind + ".edl");
+    RacingPrompts prompts;
+    TForm1 form(prompts, [](const QUrl &) { return true; }, QLocale::c());
+
+    prompts.openAnswers.enqueue(kExample);
+    form.Button1Click();
+    form.Button5Click();
+    QCOMPARE(prompts.errors + prompts.messages, QStringList());
+    const QStringList listing = form.eventListing();
+    const QStringList rows = rowsOf(form.cueTable());
+    const QString listingText = form.JvRichEdit2->toPlainText();
+    QCOMPARE(listing.size(), 2);
+
+    if (kind == "vanished") {
+        writeFile(path, QByteArray("TITLE: gone\r\n"));
+        prompts.afterDialog = [](const QString &p) { QFile::remove(p); };
+    } else if (kind == "directory") {
+        QVERIFY(QDir(dir.path()).mkdir(kind + ".edl"));
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == "fifo-after-dialog") {
+        writeFile(path, QByteArray());
+        prompts.afterDialog = [](const QString &p) {
+            QFile::remove(p);
+            QCOMPARE(::mkfifo(QFile::encodeName(p).constData(), 0600), 0);
+        };
+    } else if (kind == "device") {
+        path = QStringLiteral("/dev/zero"); // endless: reading it would never finish
+    } else if (kind == "unreadable") {
+        writeFile(path, QByteArray("TITLE: secret\r\n"));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        if (::access(QFile::encodeName(path).constData(), R_OK) == 0)
+            QSKIP("running with rights that read any file (root): permissions do not apply");
+    } else if (kind == "garbage") {
+        QByteArray bytes(256 * 1024, Qt::Uninitialized);
+        QRandomGenerator rng(7);
+        rng.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+        writeFile(path, bytes);
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    prompts.openAnswers.enqueue(path);
+    form.Button1Click();
+    QVERIFY2(clock.elapsed() < 5000, "opening took too long");
+
+    const QString expected = reason.isEmpty()
+        ? QStringLiteral("No mapping for the Unicode character exists in the target multi-byte code page.")
+        : QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
+    QCOMPARE(prompts.errors, QStringList{expected});
+    QVERIFY(prompts.messages.isEmpty());
+    QCOMPARE(form.OpenDialog1FileName(), kExample);
+    QCOMPARE(form.eventListing(), listing);
+    QCOMPARE(form.JvRichEdit2->toPlainText(), listingText);
+    QCOMPARE(rowsOf(form.cueTable()), rows);
+    QVERIFY(form.Button3->isEnabled());
+
+    // The next open after the failure works as before.
+    prompts.afterDialog = nullptr;
+    prompts.openAnswers.enqueue(kExample);
+    form.Button1Click();
+    QCOMPARE(form.eventListing(), listing);
+    QCOMPARE(prompts.errors.size(), 1);
+}
+
+void TestStrangeInput::oneHugeLineOpensQuickly_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("fill"); // repeated up to 50 MB
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<int>("listed");
+
+    const QByteArray event = "001  A001 A1 C 01:00:00:00 01:00:01:00 01:00:00:00 01:00:01:00\r\n"
+                             "* FROM CLIP NAME:  ";
+    QTest::newRow("no line break, no event") << QByteArray() << QByteArray("NO MUSIC HERE ") << QByteArray() << 0;
+    QTest::newRow("clip name that never ends in an extension")
+        << event << QByteArray("SONG.WA ") << QByteArray() << 0;
+    QTest::newRow("timecodes without a clip") << QByteArray() << QByteArray("01:00:00:00 ") << QByteArray() << 0;
+    QTest::newRow("50 MB clip name listed") << event << QByteArray("SONG ") << QByteArray("END.WAV\r\n") << 1;
+}
+
+void TestStrangeInput::oneHugeLineOpensQuickly()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, fill);
+    QFETCH(QByteArray, tail);
+    QFETCH(int, listed);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("one-line.edl");
+    {
+        QByteArray bytes = head;
+        bytes.reserve(50 * 1024 * 1024 + tail.size() + head.size());
+        while (bytes.size() < 50 * 1024 * 1024)
+            bytes += fill;
+        bytes += tail;
+        writeFile(path, bytes);
+    }
+    ScriptedPrompts prompts;
+    TForm1 form(prompts, [](const QUrl &) { return true; }, QLocale::c());
+    form.show();
+
+    QElapsedTimer clock;
+    clock.start();
+    form.OpenEdlFile(path);
+    const qint64 openMs = clock.elapsed();
+    QCoreApplication::processEvents(); // lays out and paints the listing once
+    const qint64 ms = clock.elapsed();
+    qInfo("open: %lld ms, with first paint: %lld ms", openMs, ms);
+    QVERIFY2(ms < 15000, "the window froze on one huge line");
+    QCOMPARE(form.eventListing().size(), listed);
+    QVERIFY(prompts.errors.isEmpty());
+}
+
+QTEST_MAIN(TestStrangeInput)
+#include "tst_strangeinput.moc"
