@@ -52,6 +52,28 @@ QString countText(qsizetype count)
     return QStringLiteral("Anzahl Titel: %1").arg(count);
 }
 
+// Longest listing line the listing box shows in full. The text layout of a single line grows far worse
+// than linearly: a clip name of 50 MB froze the window for half a minute. Longer lines are shown cut off
+// with an ellipsis; the listing itself, and so the cue table, keeps them whole.
+constexpr qsizetype kMaxShownLineLength = 4096;
+
+QString shownListing(const QStringList &lines)
+{
+    QString text;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += u'\n';
+        const QString &line = lines[i];
+        if (line.size() <= kMaxShownLineLength) {
+            text += line;
+        } else {
+            text += QStringView(line).first(kMaxShownLineLength);
+            text += QChar(0x2026);
+        }
+    }
+    return text;
+}
+
 /// Draws the thin grid lines of a report-style list between the cells.
 class GridDelegate : public QStyledItemDelegate
 {
@@ -66,6 +88,18 @@ class GridDelegate : public QStyledItemDelegate
         painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
         painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
         painter->restore();
+    }
+
+  protected:
+    // Eliding measures the whole text; a cell is never wider than the screen, so a cut-off text looks the
+    // same and keeps a huge clip name from freezing every paint.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->text.size() > kMaxShownLineLength) {
+            option->text.truncate(kMaxShownLineLength);
+            option->text += QChar(0x2026);
+        }
     }
 };
 
@@ -318,7 +352,7 @@ void TForm1::ListEvents()
     stern();
     const tarvello::EventListingResult listing = tarvello::BuildEventListingFromText(JvRichEdit1);
     fEventListing = listing.lines;
-    JvRichEdit2->setPlainText(fEventListing.join(u'\n'));
+    JvRichEdit2->setPlainText(shownListing(fEventListing));
     if (listing.failed)
         fPrompts.message(this, QStringLiteral("Error: Falsche Format"));
     Label10->setText(countText(fEventListing.size()));

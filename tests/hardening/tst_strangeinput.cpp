@@ -201,6 +201,19 @@ void TestStrangeInput::oneHugeLineOpensQuickly()
     QVERIFY2(ms < 15000, "the window froze on one huge line");
     QCOMPARE(form.eventListing().size(), listed);
     QVERIFY(prompts.errors.isEmpty());
+    if (listed) {
+        // The listing keeps the whole name for the cue table; the box shows it cut off.
+        QVERIFY(form.eventListing().first().size() > 50 * 1024 * 1024 - head.size());
+        QVERIFY(form.eventListing().first().endsWith(u"SONG END.WAV"));
+        QVERIFY(form.JvRichEdit2->toPlainText().endsWith(QChar(0x2026)));
+        clock.restart();
+        form.Button5Click();
+        QCoreApplication::processEvents();
+        qInfo("compute and first paint: %lld ms", clock.elapsed());
+        QVERIFY2(clock.elapsed() < 10000, "the window froze on one huge cue");
+        QCOMPARE(form.cueTable().rowCount(), 1);
+        QVERIFY(form.cueTable().rows().first().fields.last().endsWith(u"SONG END.WAV"));
+    }
 }
 
 QTEST_MAIN(TestStrangeInput)
