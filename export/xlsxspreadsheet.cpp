@@ -548,12 +548,13 @@ void writeSheet(lxw_worksheet *ws, const SheetModel &sheet, Formats &formats)
     }
 }
 
-void writeWorkbook(const WorkbookModel &book, const QString &path)
+/// Writes the workbook into the file `path`; errors name `shownPath`, the file the user asked for.
+void writeWorkbook(const WorkbookModel &book, const QString &path, const QString &shownPath)
 {
     const QByteArray fileName = QFile::encodeName(path);
     lxw_workbook *workbook = workbook_new(fileName.constData());
     if (!workbook)
-        writeFailed(path, QStringLiteral("Out of memory"));
+        writeFailed(shownPath, QStringLiteral("Out of memory"));
     Formats formats(workbook);
     for (const auto &sheet : book.sheets) {
         const QByteArray name = sheet->name.toUtf8();
@@ -561,7 +562,7 @@ void writeWorkbook(const WorkbookModel &book, const QString &path)
         if (!ws) {
             workbook_close(workbook);
             QFile::remove(path);
-            writeFailed(path, QStringLiteral("invalid sheet name \"%1\"").arg(sheet->name));
+            writeFailed(shownPath, QStringLiteral("invalid sheet name \"%1\"").arg(sheet->name));
         }
         writeSheet(ws, *sheet, formats);
     }
@@ -571,7 +572,7 @@ void writeWorkbook(const WorkbookModel &book, const QString &path)
         QString reason = QString::fromUtf8(lxw_strerror(error));
         if (errno != 0)
             reason += QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(errno)) + u')';
-        writeFailed(path, reason);
+        writeFailed(shownPath, reason);
     }
 }
 
@@ -589,7 +590,7 @@ void writeWorkbookReplacing(const WorkbookModel &book, const QString &path)
     ::umask(mask);
     ::chmod(QFile::encodeName(temporaryPath).constData(), 0666 & ~mask);
     try {
-        writeWorkbook(book, temporaryPath);
+        writeWorkbook(book, temporaryPath, path);
     } catch (...) {
         QFile::remove(temporaryPath);
         throw;
@@ -645,7 +646,7 @@ void XlsxSpreadsheetServer::release(std::shared_ptr<AutomationObject> app)
     folder.setAutoRemove(false); // the spreadsheet program reads the files after this command has ended
     for (size_t i = 0; i < model->workbooks.size(); ++i) {
         const QString path = folder.filePath(QStringLiteral("Mappe%1.xlsx").arg(i + 1));
-        writeWorkbook(*model->workbooks[i], path);
+        writeWorkbook(*model->workbooks[i], path, path);
         fSavedPaths << path;
     }
     if (!model->visible)
