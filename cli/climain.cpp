@@ -11,6 +11,7 @@
 #include "export/textexport.h"
 #include "export/xlsxspreadsheet.h"
 
+#include <QFileInfo>
 #include <QLocale>
 
 #include <functional>
@@ -137,6 +138,11 @@ int exportCommand(const QStringList &args, std::FILE *, std::FILE *err)
     const Arguments a = parse(args, kCueOptions | kExportOptions);
     if (!a.txt && !a.html && !a.xlsx)
         throw UsageError{QStringLiteral("export needs --txt, --html or --xlsx")};
+    const QString htmlPath = !a.html ? QString() : a.html->isEmpty() ? a.edl + QStringLiteral(".html") : *a.html;
+    for (const QString &target : {a.txt.value_or(QString()), htmlPath, a.xlsx.value_or(QString())}) {
+        if (!target.isEmpty() && QFileInfo(target).absoluteFilePath() == QFileInfo(a.edl).absoluteFilePath())
+            throw UsageError{QStringLiteral("an export would replace the EDL itself: ") + target};
+    }
     const CueComputation cues = ComputeCueTable(listing(a.edl, err), a.fps, !a.frames, QLocale::system());
     if (cues.failed()) { // a broken-off table is not exported
         write(err, cues.error + u'\n');
@@ -150,11 +156,8 @@ int exportCommand(const QStringList &args, std::FILE *, std::FILE *err)
     QString reason;
     if (a.txt && !SaveCueTableAsText(*a.txt, cues.rows, &reason))
         notSaved(*a.txt, reason);
-    if (a.html) {
-        const QString path = a.html->isEmpty() ? a.edl + QStringLiteral(".html") : *a.html;
-        if (!SaveCueTableAsHtml(cues.rows, path, &reason))
-            notSaved(path, reason);
-    }
+    if (a.html && !SaveCueTableAsHtml(cues.rows, htmlPath, &reason))
+        notSaved(htmlPath, reason);
     if (a.xlsx) {
         XlsxSpreadsheetServer server = XlsxSpreadsheetServer::writingTo(*a.xlsx);
         try {

@@ -59,6 +59,8 @@ void TestCliExport::exportCommand_data()
         << QStringList{"film01.edl.html"} << QStringLiteral("Error / Hat nicht gespeichert: \"");
     QTest::newRow("unwritable workbook") << QStringList{"export", "film01.edl", "--xlsx", "plain/cues.xlsx"} << 1
                                          << QStringList{} << QStringLiteral("plain/cues.xlsx");
+    QTest::newRow("output would replace the EDL") << QStringList{"export", "film01.edl", "--txt", "film01.edl"} << 2
+                                                  << QStringList{} << QStringLiteral("replace the EDL itself");
     QTest::newRow("missing EDL") << QStringList{"export", "gone.edl", "--html"} << 1 << QStringList{}
                                  << QStringLiteral("Cannot open file");
     QTest::newRow("broken-off computation exports nothing")
