@@ -6,9 +6,7 @@
 #include "export/spreadsheetexport.h"
 #include "export/textexport.h"
 
-#include <QDesktopServices>
 #include <QDir>
-#include <QUrl>
 
 void RunTextExport(Prompts &prompts, QWidget *parent, const tarvello::CueTable &table, const QString &edlPath)
 {
@@ -35,9 +33,4 @@ void RunHtmlExport(Prompts &prompts, QWidget *parent, const tarvello::CueTable &
 void RunSpreadsheetExport(const tarvello::CueTable &table, tarvello::SpreadsheetServer &server)
 {
     tarvello::ExportCueTableToSpreadsheet(server, table.rows());
-}
-
-tarvello::XlsxSpreadsheetServer::Opener DesktopOpener()
-{
-    return [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 }

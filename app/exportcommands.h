@@ -1,7 +1,5 @@
 #pragma once
 
-#include "export/xlsxspreadsheet.h"
-
 #include <QString>
 
 class Prompts;
@@ -27,6 +25,3 @@ void RunHtmlExport(Prompts &prompts, QWidget *parent, const tarvello::CueTable &
 /// "Nach Excel exportieren": sends the cue table into a new workbook of a spreadsheet application that
 /// server starts (ExportCueTableToSpreadsheet). Throws Error on failure, for RunCommand to show.
 void RunSpreadsheetExport(const tarvello::CueTable &table, tarvello::SpreadsheetServer &server);
-
-/// Opens a saved workbook in the desktop's program for it (QDesktopServices); false when there is none.
-tarvello::XlsxSpreadsheetServer::Opener DesktopOpener();
