@@ -500,7 +500,9 @@ double widthOf(const SheetModel &sheet, int column)
 void writeSheet(lxw_worksheet *ws, const SheetModel &sheet, Formats &formats)
 {
     // Columns: those a setting names or a cell uses get their own entry; the runs between them carry
-    // the whole sheet's style when there is one, so that cells typed later look the same.
+    // the whole sheet's style when there is one, so that cells typed later look the same. Nothing is
+    // written beyond the last such column: a style reaching the sheet's last column makes some
+    // spreadsheet programs warn that the sheet was not loaded completely.
     std::map<int, bool> named;
     for (const Setting &s : sheet.settings)
         if (s.range.kind == RangeRef::Column)
@@ -522,7 +524,6 @@ void writeSheet(lxw_worksheet *ws, const SheetModel &sheet, Formats &formats)
                              formats.get(style));
         next = column + 1;
     }
-    gap(kMaxColumns);
 
     std::map<int, bool> rows;
     for (const Setting &s : sheet.settings)
