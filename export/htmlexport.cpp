@@ -1,24 +1,14 @@
 #include "export/htmlexport.h"
 
+#include "export/savefile.h"
 #include "export/windows1252.h"
 
 #include <QDir>
-#include <QFileDevice>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#include <new>
 
 namespace tarvello {
 
 namespace {
-
-bool fail(QString *reason, const QString &text)
-{
-    if (reason)
-        *reason = text;
-    return false;
-}
 
 /// Builds the page text piece by piece; a piece followed by a line break ends with CR LF.
 class Page
@@ -77,36 +67,27 @@ bool WriteCueTableAsHtml(QIODevice &device, const QStringList &captions, const Q
         page.line(QStringLiteral("</html>"));
     }
 
-    const QByteArray bytes = EncodeWindows1252(page.text());
-    if (device.write(bytes) != bytes.size())
-        return fail(reason, device.errorString());
-    if (auto *file = qobject_cast<QFileDevice *>(&device); file && !file->flush())
-        return fail(reason, file->errorString());
-    if (!missing.isEmpty())
-        return fail(reason, missing);
+    if (!WriteAllBytes(device, EncodeWindows1252(page.text()), reason))
+        return false;
+    if (!missing.isEmpty()) {
+        if (reason)
+            *reason = missing;
+        return false;
+    }
     return true;
 }
 
 bool SaveCueTableAsHtml(const QList<CueRow> &rows, const QString &fileName, QString *reason)
 {
-    try {
-        if (fileName.isEmpty())
-            return fail(reason, QStringLiteral("Kein Dateiname"));
-        // A folder that cannot be made shows up as the failure to open the file below.
+    // A folder that cannot be made shows up as the failure to create the file.
+    if (!fileName.isEmpty())
         QDir().mkpath(QFileInfo(fileName).absolutePath());
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly))
-            return fail(reason, file.errorString());
-        if (!WriteCueTableAsHtml(file, CueTable::columnCaptions(), rows, reason)) {
-            file.cancelWriting();
-            return false;
-        }
-        if (!file.commit())
-            return fail(reason, file.errorString());
-        return true;
-    } catch (const std::bad_alloc &) {
-        return fail(reason, QStringLiteral("Out of memory"));
-    }
+    return SaveReplacing(
+        fileName,
+        [&](QIODevice &device, QString *why) {
+            return WriteCueTableAsHtml(device, CueTable::columnCaptions(), rows, why);
+        },
+        reason);
 }
 
 } // namespace tarvello
