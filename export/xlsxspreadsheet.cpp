@@ -12,8 +12,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <vector>
 
@@ -33,37 +35,52 @@ struct RangeRef
     int row = 0;    ///< 1-based, for Row and Cell
     int column = 0; ///< 1-based, for Column and Cell
 
-    bool coversColumn(int c) const { return kind == All || (kind == Column && column == c); }
-    bool coversRow(int r) const { return kind == All || (kind == Row && row == r); }
-    bool contains(int r, int c) const
-    {
-        switch (kind) {
-        case All: return true;
-        case Column: return column == c;
-        case Row: return row == r;
-        case Cell: return row == r && column == c;
-        }
-        return false;
-    }
 };
 
 enum class Property { Bold, Color, FontName, Align, Width };
 
-/// One property set on a range; later settings win over earlier ones where ranges overlap.
+/// One property set on a range; where ranges overlap, the setting made later (higher order) wins.
 struct Setting
 {
-    RangeRef range;
+    int order;
     Property property;
     qint32 number = 0;
     QString text;
 };
 
+using Settings = std::vector<Setting>;
+
 struct SheetModel
 {
     QString name;
     std::map<std::pair<int, int>, AutoValue> cells; ///< (row, column), 1-based
-    std::vector<Setting> settings;
+
+    // Settings filed by the range they were made on, so that a cell's formatting is found without
+    // looking at every other cell's.
+    Settings onAll;
+    std::map<int, Settings> onColumn;
+    std::map<int, Settings> onRow;
+    std::map<std::pair<int, int>, Settings> onCell;
+    int made = 0;
+
+    void add(const RangeRef &range, Property property, qint32 number, const QString &text = {})
+    {
+        const Setting setting{made++, property, number, text};
+        switch (range.kind) {
+        case RangeRef::All: onAll.push_back(setting); break;
+        case RangeRef::Column: onColumn[range.column].push_back(setting); break;
+        case RangeRef::Row: onRow[range.row].push_back(setting); break;
+        case RangeRef::Cell: onCell[{range.row, range.column}].push_back(setting); break;
+        }
+    }
 };
+
+template <typename Map, typename Key>
+const Settings *filed(const Map &map, const Key &key)
+{
+    const auto it = map.find(key);
+    return it == map.end() ? nullptr : &it->second;
+}
 
 struct WorkbookModel
 {
@@ -152,16 +169,16 @@ public:
     {
         expectArgs(indexArgs, 0);
         if (is(member, "Bold")) {
-            fSheet->settings.push_back({fRange, Property::Bold, numberValue(value) != 0 ? 1 : 0, {}});
+            fSheet->add(fRange, Property::Bold, numberValue(value) != 0 ? 1 : 0);
         } else if (is(member, "Color")) {
             const qint32 bgr = numberValue(value);
             if (bgr < 0 || bgr > 0xFFFFFF)
                 throw Error(QStringLiteral("Unable to set the Color property of the Font class"));
-            fSheet->settings.push_back({fRange, Property::Color, bgr, {}});
+            fSheet->add(fRange, Property::Color, bgr);
         } else if (is(member, "Name")) {
             if (value.type != VarType::BStr)
                 throw Error(QStringLiteral("Type mismatch"));
-            fSheet->settings.push_back({fRange, Property::FontName, 0, value.text});
+            fSheet->add(fRange, Property::FontName, 0, value.text);
         } else {
             unknownName(member);
         }
@@ -231,12 +248,12 @@ public:
                 columns = {RangeRef::Column, 0, fRange.column};
             else if (columns.kind == RangeRef::Row)
                 columns = {RangeRef::All, 0, 0};
-            fSheet->settings.push_back({columns, Property::Width, width, {}});
+            fSheet->add(columns, Property::Width, width);
         } else if (is(member, "HorizontalAlignment")) {
             const qint32 alignment = numberValue(value);
             if (!alignmentFor(alignment))
                 throw Error(QStringLiteral("Unable to set the HorizontalAlignment property of the Range class"));
-            fSheet->settings.push_back({fRange, Property::Align, alignment, {}});
+            fSheet->add(fRange, Property::Align, alignment);
         } else {
             unknownName(member);
         }
@@ -428,13 +445,23 @@ struct Style
     }
 };
 
-template <typename Covers>
-Style styleOf(const SheetModel &sheet, Covers covers)
+/// The settings of several ranges that share a cell, in the order they were made.
+std::vector<const Setting *> merged(std::initializer_list<const Settings *> lists)
+{
+    std::vector<const Setting *> all;
+    for (const Settings *list : lists)
+        if (list)
+            for (const Setting &s : *list)
+                all.push_back(&s);
+    std::sort(all.begin(), all.end(), [](const Setting *a, const Setting *b) { return a->order < b->order; });
+    return all;
+}
+
+Style styleOf(std::initializer_list<const Settings *> lists)
 {
     Style style;
-    for (const Setting &s : sheet.settings) {
-        if (!covers(s.range))
-            continue;
+    for (const Setting *setting : merged(lists)) {
+        const Setting &s = *setting;
         switch (s.property) {
         case Property::Bold: style.bold = s.number != 0; break;
         case Property::Color: style.colorBgr = s.number; break;
@@ -483,12 +510,13 @@ private:
     std::vector<QByteArray> fKeep;
 };
 
+/// The width of a column (0: of columns no setting names).
 double widthOf(const SheetModel &sheet, int column)
 {
     double width = LXW_DEF_COL_WIDTH;
-    for (const Setting &s : sheet.settings)
-        if (s.property == Property::Width && s.range.coversColumn(column))
-            width = s.number;
+    for (const Setting *s : merged({&sheet.onAll, filed(sheet.onColumn, column)}))
+        if (s->property == Property::Width)
+            width = s->number;
     return width;
 }
 
@@ -503,13 +531,12 @@ void writeSheet(lxw_worksheet *ws, const SheetModel &sheet, Formats &formats)
     // the whole sheet's style when there is one, so that cells typed later look the same. Nothing is
     // written beyond the last such column: a style reaching the sheet's last column makes some
     // spreadsheet programs warn that the sheet was not loaded completely.
-    std::map<int, bool> named;
-    for (const Setting &s : sheet.settings)
-        if (s.range.kind == RangeRef::Column)
-            named[s.range.column] = true;
+    std::set<int> named;
+    for (const auto &[column, settings] : sheet.onColumn)
+        named.insert(column);
     for (const auto &[at, value] : sheet.cells)
-        named[at.second] = true;
-    const Style sheetStyle = styleOf(sheet, [](const RangeRef &r) { return r.kind == RangeRef::All; });
+        named.insert(at.second);
+    const Style sheetStyle = styleOf({&sheet.onAll});
     const double sheetWidth = widthOf(sheet, 0);
     const bool fillGaps = !sheetStyle.empty() || sheetWidth != LXW_DEF_COL_WIDTH;
     int next = 1;
@@ -517,27 +544,23 @@ void writeSheet(lxw_worksheet *ws, const SheetModel &sheet, Formats &formats)
         if (fillGaps && next <= upTo)
             worksheet_set_column(ws, lxw_col_t(next - 1), lxw_col_t(upTo - 1), sheetWidth, formats.get(sheetStyle));
     };
-    for (const auto &[column, unused] : named) {
+    for (const int column : named) {
         gap(column - 1);
-        const Style style = styleOf(sheet, [c = column](const RangeRef &r) { return r.coversColumn(c); });
+        const Style style = styleOf({&sheet.onAll, filed(sheet.onColumn, column)});
         worksheet_set_column(ws, lxw_col_t(column - 1), lxw_col_t(column - 1), widthOf(sheet, column),
                              formats.get(style));
         next = column + 1;
     }
 
-    std::map<int, bool> rows;
-    for (const Setting &s : sheet.settings)
-        if (s.range.kind == RangeRef::Row && s.property != Property::Width)
-            rows[s.range.row] = true;
-    for (const auto &[row, unused] : rows) {
-        const Style style = styleOf(sheet, [r = row](const RangeRef &range) { return range.coversRow(r); });
+    for (const auto &[row, settings] : sheet.onRow) {
+        const Style style = styleOf({&sheet.onAll, &settings});
         worksheet_set_row(ws, lxw_row_t(row - 1), LXW_DEF_ROW_HEIGHT, formats.get(style));
     }
 
     for (const auto &[at, value] : sheet.cells) {
         const auto [r, c] = at;
-        lxw_format *format =
-            formats.get(styleOf(sheet, [r = r, c = c](const RangeRef &range) { return range.contains(r, c); }));
+        lxw_format *format = formats.get(styleOf(
+            {&sheet.onAll, filed(sheet.onRow, r), filed(sheet.onColumn, c), filed(sheet.onCell, at)}));
         const auto row = lxw_row_t(r - 1);
         const auto col = lxw_col_t(c - 1);
         if (value.type == VarType::BStr)
