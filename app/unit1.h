@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 class Prompts;
 class TForm4;
@@ -27,6 +28,7 @@ class QTreeView;
 
 namespace tarvello {
 class CueTable;
+class SpreadsheetServer;
 }
 
 /// The main window "Tarvello v.3.4": a fixed-size work panel with the open and compute commands, the
@@ -141,6 +143,7 @@ class TForm1 : public QMainWindow
     UrlOpener fOpenUrl;
     QLocale fLocale;
     tarvello::CueTable *fCueTable = nullptr;
+    std::unique_ptr<tarvello::SpreadsheetServer> fSpreadsheetServer;
     QStringList fEventListing;
     QString fOpenDialog1FileName;
     QString fOpenDialogFolder;
