@@ -22,9 +22,11 @@ private:
     QString fText;
 };
 
+// Escapes after the best-fit mapping: a "〈" or fullwidth "＜" in a clip name is written as "<" and
+// must not open a tag in the page.
 QString escaped(const QString &text)
 {
-    return text.toHtmlEscaped();
+    return AsWrittenInWindows1252(text).toHtmlEscaped();
 }
 
 } // namespace

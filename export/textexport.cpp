@@ -13,8 +13,15 @@ QByteArray CueTableTextBytes(const QList<CueRow> &rows)
 {
     QStringList lines;
     lines.reserve(rows.size());
-    for (const CueRow &row : rows)
-        lines.append(CommaText(row.fields));
+    for (const CueRow &row : rows) {
+        // Quote by the characters the file will hold: a fullwidth comma or quote, written as "," or
+        // "\"", must be quoted like the ASCII one.
+        QStringList fields;
+        fields.reserve(row.fields.size());
+        for (const QString &field : row.fields)
+            fields.append(AsWrittenInWindows1252(field));
+        lines.append(CommaText(fields));
+    }
     return Windows1252Lines(lines);
 }
 

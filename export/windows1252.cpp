@@ -31,6 +31,23 @@ QByteArray EncodeWindows1252(QStringView text)
     return bytes;
 }
 
+QString AsWrittenInWindows1252(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += u'?';
+            ++i;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(Windows1252Byte(c.unicode()));
+        out += byte < 0x80 ? QChar(byte) : c;
+    }
+    return out;
+}
+
 QByteArray Windows1252Lines(const QStringList &lines)
 {
     QByteArray bytes;

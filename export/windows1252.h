@@ -16,6 +16,12 @@ QByteArray EncodeWindows1252(QStringView text);
 /// The byte for one UTF-16 code unit by the same table; '?' when it has none (surrogates included).
 char Windows1252Byte(char16_t code);
 
+/// The text as its Windows-1252 bytes spell it in ASCII: every character that the encoder writes as an
+/// ASCII byte (a best-fit stand-in or "?") becomes that ASCII character, the others stay. Quoting and
+/// escaping run on this text, so that a fullwidth "＜", written as "<", is escaped like "<" itself.
+/// "a＜b，c" gives "a<b,c"; "Länge €" stays as it is. Encoding the result gives the same bytes.
+QString AsWrittenInWindows1252(QStringView text);
+
 /// Lines as a text file is written: each line, the last one too, followed by CR LF, in Windows-1252.
 /// {"a", "b"} gives "a\r\nb\r\n"; {} gives an empty array.
 QByteArray Windows1252Lines(const QStringList &lines);

@@ -31,7 +31,9 @@ void checkListingLine(const QString &line)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+namespace fuzz_conversion {
+
+int TestOneInput(const uint8_t *data, size_t size)
 {
     QByteArrayView input(reinterpret_cast<const char *>(data), qsizetype(size));
     QString frameRate = QStringLiteral("25");
@@ -63,3 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     return 0;
 }
+
+} // namespace fuzz_conversion
+
+#ifndef TARVELLO_FUZZ_REPLAY
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    return fuzz_conversion::TestOneInput(data, size);
+}
+#endif

@@ -72,7 +72,9 @@ void compare(MusicPattern pattern, const QRegularExpression &re, const QString &
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+namespace fuzz_matcher {
+
+int TestOneInput(const uint8_t *data, size_t size)
 {
     if (size > 600)
         return 0;
@@ -95,3 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     compare(MusicPattern::Cue, cue, text);
     return 0;
 }
+
+} // namespace fuzz_matcher
+
+#ifndef TARVELLO_FUZZ_REPLAY
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    return fuzz_matcher::TestOneInput(data, size);
+}
+#endif
