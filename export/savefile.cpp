@@ -20,8 +20,14 @@ bool fail(QString *reason, const QString &text)
 
 bool WriteAllBytes(QIODevice &device, const QByteArray &bytes, QString *reason)
 {
-    if (device.write(bytes) != bytes.size())
-        return fail(reason, device.errorString());
+    // A full disk first shows as a short write without an error; writing the rest then fails with the
+    // reason ("No space left on device") instead of "Unknown error".
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 n = device.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            return fail(reason, device.errorString());
+        done += qsizetype(n);
+    }
     if (auto *file = qobject_cast<QFileDevice *>(&device); file && !file->flush())
         return fail(reason, file->errorString());
     return true;

@@ -104,9 +104,9 @@ void TestWriteFaults::failureKeepsEarlierFile()
         const QString kept = kind == "text" ? tarvello::TextBackupName(path) : path;
         QCOMPARE(readBytes(kept), earlier);
         before = QStringList{QFileInfo(kept).fileName()};
+        QVERIFY2(failure.contains(u"File too large"), qPrintable(failure)); // the cause, not "Unknown error"
     }
 
-    qInfo("%s", qPrintable(failure));
     QVERIFY2(!failure.isEmpty(), "the export reported success");
     QVERIFY2(failure.size() > 1, "the failure has no reason");
     if (!before.isEmpty())
