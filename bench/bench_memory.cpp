@@ -1,0 +1,134 @@
+// Peak memory and time of a very large EDL (default 200 MB): "tarvello-cli cues" and the main window's
+// open and compute, each in a child process whose peak resident set size comes from wait4(). Budget:
+// the peak stays within ten times the file's size.
+//
+//   bench_memory [MEGABYTES]       generates the EDL (half music events) in a temporary folder
+//   bench_memory --window EDL      (child) opens and computes EDL in the main window, offscreen
+
+#include "app/prompts.h"
+#include "app/unit1.h"
+#include "bench/edlgen.h"
+#include "conversion/cuetable.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char **environ;
+
+namespace {
+
+class SilentPrompts : public Prompts
+{
+public:
+    QString openFileName(QWidget *, const QString &, const QString &) override { return {}; }
+    QString saveFileName(QWidget *, const QString &, const QString &) override { return {}; }
+    void message(QWidget *, const QString &text) override { shown << text; }
+    void error(QWidget *, const QString &text) override { shown << text; }
+    QStringList shown;
+};
+
+int windowChild(int argc, char **argv, const QString &path)
+{
+    QApplication app(argc, argv);
+    SilentPrompts prompts;
+    TForm1 form(prompts, [](const QUrl &) { return true; }, QLocale::c());
+    form.show();
+    QCoreApplication::processEvents();
+    form.OpenEdlFile(path);
+    QCoreApplication::processEvents();
+    form.Button5Click();
+    QCoreApplication::processEvents();
+    std::printf("  window: %lld listed, %d cue rows, %lld boxes%s%s\n", qint64(form.eventListing().size()),
+                form.cueTable().rowCount(), qint64(prompts.shown.size()), prompts.shown.isEmpty() ? "" : ": ",
+                qPrintable(prompts.shown.join(u" | ")));
+    return 0;
+}
+
+struct ChildResult
+{
+    int status = -1;
+    long maxRssKb = 0;
+    qint64 ms = 0;
+};
+
+ChildResult runChild(const QList<QByteArray> &args, const char *stdoutPath)
+{
+    std::vector<char *> argv;
+    for (const QByteArray &a : args)
+        argv.push_back(const_cast<char *>(a.constData()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (stdoutPath)
+        posix_spawn_file_actions_addopen(&actions, 1, stdoutPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ChildResult result;
+    QElapsedTimer clock;
+    clock.start();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        std::perror("posix_spawn");
+        return result;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    rusage usage{};
+    int status = 0;
+    wait4(pid, &status, 0, &usage);
+    result.ms = clock.elapsed();
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.maxRssKb = usage.ru_maxrss;
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && QByteArray(argv[1]) == "--window")
+        return windowChild(argc, argv, QString::fromLocal8Bit(argv[2]));
+
+    const int megabytes = argc > 1 ? QByteArray(argv[1]).toInt() : 200;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.edl"));
+    {
+        const qint64 perEvent = tarvello::bench::GenerateEdl(1000, tarvello::bench::EdlShape::Normal).size() / 1000;
+        const QByteArray edl = tarvello::bench::GenerateEdl(int(qint64(megabytes) * 1024 * 1024 / perEvent),
+                                                            tarvello::bench::EdlShape::Normal);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(edl) != edl.size()) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+    }
+    const double fileMb = double(QFileInfo(path).size()) / (1024 * 1024);
+    std::printf("EDL: %.1f MB\n", fileMb);
+
+    const QByteArray edl = QFile::encodeName(path);
+    const QByteArray out = QFile::encodeName(dir.filePath(QStringLiteral("out.txt")));
+    bool ok = true;
+    const struct
+    {
+        const char *name;
+        QList<QByteArray> args;
+    } runs[] = {
+        {"tarvello-cli cues", {TARVELLO_CLI_EXE, "cues", edl}},
+        {"window open + compute", {QByteArray(argv[0]), "--window", edl}},
+    };
+    for (const auto &run : runs) {
+        const ChildResult r = runChild(run.args, run.name[0] == 't' ? out.constData() : nullptr);
+        const double peakMb = double(r.maxRssKb) / 1024;
+        const bool within = r.status == 0 && peakMb <= 10 * fileMb;
+        ok = ok && within;
+        std::printf("%-22s exit %d, %lld ms, peak RSS %.0f MB = %.1f x file (budget 10 x) %s\n", run.name,
+                    r.status, r.ms, peakMb, peakMb / fileMb, within ? "ok" : "OVER");
+    }
+    return ok ? 0 : 1;
+}
