@@ -111,7 +111,7 @@ HostileHttpServer::Behaviour sendAndClose(const QByteArray &bytes)
 HttpClient::Limits shortLimits()
 {
     HttpClient::Limits limits;
-    limits.inactivityMs = 2000;
+    limits.inactivityMs = 1000;
     limits.connectTimeoutMs = 2000;
     limits.maxTextBytes = 1024 * 1024;
     limits.maxFileBytes = qint64(4) * 1024 * 1024 * 1024; // lets a 2 GB announcement through to the body
@@ -162,7 +162,8 @@ void TestNetworkFaults::hostileHttpPeerIsReported_data()
     QTest::newRow("2 GB announced, text limit") << QByteArray("/huge") << false << QString();
     QTest::newRow("invalid chunk size") << QByteArray("/chunked") << false << QString();
     QTest::newRow("header line of 1 MB") << QByteArray("/longheader") << false << QString();
-    QTest::newRow("body stops, connection stays open") << QByteArray("/stall") << true << QString();
+    QTest::newRow("body stops, connection stays open") << QByteArray("/stall") << true << QString("too slow");
+    QTest::newRow("drips slower than a byte a second") << QByteArray("/slowdrip") << false << QString("too slow");
 }
 
 void TestNetworkFaults::hostileHttpPeerIsReported()
@@ -177,6 +178,7 @@ void TestNetworkFaults::hostileHttpPeerIsReported()
     server.set("/chunked", sendAndClose(kOkHead + "Transfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n"));
     server.set("/longheader",
                sendAndClose(kOkHead + "X-Long: " + QByteArray(1024 * 1024, 'h') + "\r\nContent-Length: 2\r\n\r\nok"));
+    server.set("/slowdrip", drip(kOkHead + "Content-Length: 100\r\n\r\n", QByteArray(100, 's'), 2500));
     server.set("/stall", [](QTcpSocket *socket) { socket->write(kOkHead + "Content-Length: 10\r\n\r\nabc"); });
 
     QTemporaryDir dir;
@@ -219,26 +221,27 @@ void TestNetworkFaults::hostileHttpPeerIsReported()
 
 void TestNetworkFaults::drippingPeerCanBeCancelled()
 {
-    // One byte a second never trips the inactivity limit; the transfer stays harmless: the loop keeps
-    // running, and a cancel ends it at once without a handler.
+    // A byte every half second stays above the inactivity limit of one byte a second, so only the user
+    // ends it: the loop keeps running meanwhile, and a cancel ends it at once without a handler.
     HostileHttpServer server;
-    server.set("/drip", drip(kOkHead + "Content-Length: 1000\r\n\r\n", QByteArray(1000, 'd'), 1000));
+    server.set("/drip", drip(kOkHead + "Content-Length: 1000\r\n\r\n", QByteArray(1000, 'd'), 500));
     HttpClient client(shortLimits());
     qint64 received = 0;
     connect(&client, &HttpClient::Work, this, [&](qint64 count) { received = count; });
-    bool handled = false;
+    std::optional<QString> outcome;
     Heartbeat heartbeat;
     const quint64 id = client.getText(
-        server.url("/drip"), this, [&](const QString &) { handled = true; }, [&](const QString &) { handled = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(received >= 2, 6000);
+        server.url("/drip"), this, [&](const QString &t) { outcome = t; }, [&](const QString &e) { outcome = e; });
+    QTRY_VERIFY_WITH_TIMEOUT(received >= 4 || outcome, 6000);
+    QVERIFY2(!outcome, qPrintable(outcome.value_or(QString())));
     QVERIFY(heartbeat.alive());
     QElapsedTimer clock;
     clock.start();
     client.cancel(id);
     QTRY_COMPARE_WITH_TIMEOUT(client.activeCount(), 0, 3000);
-    QVERIFY2(clock.elapsed() < 2500, "cancel waited for the drip");
+    QVERIFY2(clock.elapsed() < 1500, "cancel waited for the drip");
     QTest::qWait(200);
-    QVERIFY(!handled);
+    QVERIFY(!outcome);
 }
 
 void TestNetworkFaults::ftpServerFailures_data()
