@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+class QDate;
+class QLocale;
+class QTime;
+
+namespace tarvello {
+
+/// The ticker text used when the internet cannot be reached: 70 blanks, the hint to the contact page,
+/// 33 blanks, "Unsere Webseiten:", 2 blanks and the maker's bare web host (261 characters in all).
+QString DefaultNewsText();
+
+/// The clock's date: the locale's short date format with a four-digit year ("13.12.2026" in German).
+QString ClockDateText(const QLocale &locale, const QDate &date);
+
+/// The clock's time: the locale's long time format without the time zone ("09:05:03" in German).
+QString ClockTimeText(const QLocale &locale, const QTime &time);
+
+/// State and drawing of the status bar's news ticker: the text scrolls one pixel to the left per tick
+/// through a panel 465 pixels wide and re-enters at the right edge once it has left on the left.
+class NewsTicker
+{
+public:
+    static constexpr int kPanelWidth = 465;   ///< width of the ticker panel and of its picture
+    static constexpr int kPictureHeight = 20; ///< height of the status bar
+    static constexpr int kVisibleWidth = kPanelWidth - 4;     ///< 461: the part put on screen
+    static constexpr int kVisibleHeight = kPictureHeight - 4; ///< 16
+
+    /// The font is the system's general font at 8 points.
+    NewsTicker();
+    explicit NewsTicker(const QFont &font);
+
+    /// The text being scrolled (TickerText). Line breaks are drawn as blanks, on one line.
+    const QString &text() const { return fText; }
+    void setText(const QString &text);
+
+    /// The text's left edge within the panel (TickerX).
+    int x() const { return fX; }
+    void setX(int x) { fX = x; }
+
+    /// Width W of the text in pixels.
+    int textWidth() const;
+
+    /// One tick: when x() <= -W the text restarts at the panel's right edge (465); the picture of
+    /// 465 x 20 is drawn with the text at x(), y = 1 on `background`; then x() moves one pixel left.
+    /// Returns the visible 461 x 16 top-left part of the picture.
+    QImage tick(const QColor &background, const QColor &textColor);
+
+private:
+    QString fText;
+    QString fDrawnText;
+    int fX = 0;
+    QFont fFont;
+};
+
+/// Shows the ticker's last picture at its fixed place on the status bar. Qt paints through its own
+/// back buffer, so the moving text does not flicker.
+class TickerView : public QWidget
+{
+public:
+    explicit TickerView(QWidget *parent = nullptr);
+    void setPicture(const QImage &picture);
+    const QImage &picture() const { return fPicture; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage fPicture;
+};
+
+} // namespace tarvello
