@@ -1,4 +1,8 @@
+#include "online/httpclient.h"
+#include "online/newsfeed.h"
 #include "online/newsticker.h"
+
+#include "httptestserver.h"
 
 #include <QDate>
 #include <QLocale>
@@ -113,6 +117,58 @@ private slots:
         withBreaks.setX(5);
         oneLine.setX(5);
         QCOMPARE(tick(withBreaks), tick(oneLine));
+    }
+
+    void newsFeed_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QByteArray>("response");
+        QTest::addColumn<QString>("text");
+
+        const QString before = u"bisherige Meldung"_qs;
+        QTest::newRow("reachable: news replaces the text")
+            << true << HttpTestServer::response("200 OK", "Neu\r\nheute", "Content-Type: text/plain; charset=utf-8")
+            << u"Neu\r\nheute"_qs;
+        QTest::newRow("reachable, news missing: text kept") << true << HttpTestServer::response("404 Not Found", "x")
+                                                            << before;
+        QTest::newRow("reachable, connection dropped: text kept") << true << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\nab")
+                                                                  << before;
+        QTest::newRow("not reachable: default text") << false << QByteArray() << tarvello::DefaultNewsText();
+    }
+
+    void newsFeed()
+    {
+        QFETCH(bool, reachable);
+        QFETCH(QByteArray, response);
+        HttpTestServer server;
+        server.set("/Tarvello/info.txt", response);
+        tarvello::HttpClient client;
+        NewsTicker ticker;
+        ticker.setText(u"bisherige Meldung"_qs);
+        ticker.setX(-7);
+        tarvello::NewsFeed feed(ticker, server.url("/Tarvello/info.txt"));
+        feed.setHttpClient(&client);
+        feed.probeResult(reachable);
+        QTRY_VERIFY(!feed.fetching());
+        QCOMPARE(server.paths.size(), reachable ? 1 : 0);
+        QTEST(ticker.text(), "text");
+        QCOMPARE(ticker.x(), -7); // a new text scrolls on from where the position stands
+    }
+
+    void oneNewsFetchAtATime()
+    {
+        HttpTestServer server;
+        server.set("/n", {}, HttpTestServer::Mode::Silent);
+        tarvello::HttpClient client;
+        NewsTicker ticker;
+        tarvello::NewsFeed feed(ticker, server.url("/n"));
+        feed.setHttpClient(&client);
+        feed.probeResult(true);
+        feed.probeResult(true);
+        QTRY_COMPARE(server.paths.size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(server.paths.size(), 1);
+        QCOMPARE(client.activeCount(), 1);
     }
 };
 
