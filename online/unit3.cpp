@@ -110,6 +110,7 @@ void TForm3::createUpdatePage(const TImageList &icons)
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
+    TabSheet2->installEventFilter(this);
 
     connect(Button3, &QPushButton::clicked, this, &TForm3::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TForm3::Button4Click);
@@ -151,9 +152,14 @@ void TForm3::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     PageControl1->setGeometry(rect());
+}
+
+bool TForm3::eventFilter(QObject *watched, QEvent *event)
+{
     // The bar runs along the bottom edge of the update page, 10 pixels high.
-    const QSize page = PageControl1->currentWidget() ? PageControl1->currentWidget()->size() : TabSheet2->size();
-    ProgressBar1->setGeometry(0, page.height() - 10, page.width(), 10);
+    if (watched == TabSheet2 && event->type() == QEvent::Resize)
+        ProgressBar1->setGeometry(0, TabSheet2->height() - 10, TabSheet2->width(), 10);
+    return QDialog::eventFilter(watched, event);
 }
 
 void TForm3::ShowModalOnPage(int pageIndex)
