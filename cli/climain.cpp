@@ -71,7 +71,9 @@ Arguments parse(const QStringList &args, bool acceptsCueOptions)
 /// Read, clean and list an EDL as the open command does. Throws Error.
 QStringList listing(const QString &edl, std::FILE *err)
 {
-    const EventListingResult listed = BuildEventListing(CleanHeldLines(ReadEdlLines(edl)));
+    QString text = ReadEdlText(edl);
+    CleanEdlText(text);
+    const EventListingResult listed = BuildEventListingFromText(text);
     if (listed.failed)
         write(err, QStringLiteral("Error: Falsche Format\n"));
     return listed.lines;

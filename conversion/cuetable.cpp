@@ -13,17 +13,19 @@ CueComputation ComputeCueTable(const QStringList &eventListing, const QString &f
     CueComputation result;
     const QString text = JoinLines(eventListing);
     qsizetype from = 0;
+    std::optional<double> frameRate; // read when the first row needs it, so its error belongs to that row
     try {
         while (auto m = FindMusicMatch(MusicPattern::Cue, text, from)) {
             from = m->whole.end;
             result.rows.append(CueRow{{m->group(text, 1).toString(), m->group(text, 2).toString()}});
             CueRow &row = result.rows.last();
-            const double frameRate = ReadFrameRate(frameRateText, locale);
-            const auto framesOut = TimecodeToFrames(row.fields[1], frameRate);
-            const auto framesIn = TimecodeToFrames(row.fields[0], frameRate);
+            if (!frameRate)
+                frameRate = ReadFrameRate(frameRateText, locale);
+            const auto framesOut = TimecodeToFrames(row.fields[1], *frameRate);
+            const auto framesIn = TimecodeToFrames(row.fields[0], *frameRate);
             const qint32 duration = FrameDifference(framesOut, framesIn);
-            row.fields.append(withoutFrames ? FramesToMinSec(duration, frameRate)
-                                            : FramesToTimecode(duration, frameRate));
+            row.fields.append(withoutFrames ? FramesToMinSec(duration, *frameRate)
+                                            : FramesToTimecode(duration, *frameRate));
             row.fields.append(m->group(text, 3).toString());
         }
     } catch (const Error &e) {

@@ -3,6 +3,7 @@
 #include "conversion/errors.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <cstring>
@@ -63,9 +64,9 @@ QByteArray readRegularFile(const QString &path)
 
 } // namespace
 
-bool IsWellFormedUtf8(const QByteArray &bytes)
+bool IsWellFormedUtf8(QByteArrayView bytes)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *end = p + bytes.size();
     while (p < end) {
         const unsigned char c = *p;
@@ -141,20 +142,87 @@ QString JoinLines(const QStringList &lines)
     return text;
 }
 
+namespace {
+
+// True when text already has the joined form: no NUL, every CR followed by LF, every LF preceded by
+// CR, and a CR LF at the end (or no text at all).
+bool isJoinedForm(QStringView text)
+{
+    const qsizetype n = text.size();
+    if (n == 0)
+        return true;
+    if (n < 2 || text[n - 2] != u'\r' || text[n - 1] != u'\n')
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c > u'\r')
+            continue;
+        if (c == 0 || (c == u'\r' && text[i + 1] != u'\n') || (c == u'\n' && (i == 0 || text[i - 1] != u'\r')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString NormalizeLineBreaks(const QString &text)
+{
+    if (isJoinedForm(text))
+        return text; // shares the data: most EDLs are written with CR LF
+    return NormalizeLineBreaks(QStringView(text));
+}
+
+QString NormalizeLineBreaks(QStringView text)
+{
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    if (nul >= 0)
+        text = text.first(nul);
+    QString out;
+    out.reserve(text.size() + text.size() / 32 + 2);
+    const qsizetype n = text.size();
+    qsizetype start = 0; // start of the current line
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != u'\r' && c != u'\n')
+            continue;
+        out.append(text.mid(start, i - start));
+        out.append(u"\r\n");
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n) {
+        out.append(text.mid(start));
+        out.append(u"\r\n");
+    }
+    return out;
+}
+
+QString DecodeEdlText(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    if (!IsWellFormedUtf8(bytes))
+        throw Error(kUtf8Error);
+    // The byte-order mark was handled above; a second one is text and must stay.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = decoder.decode(bytes);
+    return NormalizeLineBreaks(text);
+}
+
 QStringList DecodeEdlBytes(const QByteArray &bytes)
 {
-    QByteArrayView view(bytes);
-    if (view.startsWith("\xEF\xBB\xBF"))
-        view = view.sliced(3);
-    const QByteArray body = view.toByteArray();
-    if (!IsWellFormedUtf8(body))
-        throw Error(kUtf8Error);
-    return SplitLines(QString::fromUtf8(body));
+    return SplitLines(DecodeEdlText(bytes));
+}
+
+QString ReadEdlText(const QString &path)
+{
+    return DecodeEdlText(readRegularFile(path));
 }
 
 QStringList ReadEdlLines(const QString &path)
 {
-    return DecodeEdlBytes(readRegularFile(path));
+    return SplitLines(ReadEdlText(path));
 }
 
 } // namespace tarvello

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -13,11 +14,24 @@ namespace tarvello {
 /// in the target multi-byte code page") for bytes that are not UTF-8.
 QStringList ReadEdlLines(const QString &path);
 
+/// Reads an EDL file as ReadEdlLines does, but returns the held lines joined into one text, every line
+/// followed by CR LF: JoinLines(ReadEdlLines(path)) without building the list. Throws the same errors.
+QString ReadEdlText(const QString &path);
+
 /// Decodes EDL bytes as ReadEdlLines does after reading them; throws the same UTF-8 error.
 QStringList DecodeEdlBytes(const QByteArray &bytes);
 
+/// DecodeEdlBytes joined: the lines, each followed by CR LF.
+QString DecodeEdlText(QByteArrayView bytes);
+
+/// Rewrites every line break (CR LF, LF, CR) as CR LF, ends a last unterminated line with CR LF and
+/// cuts the text at a NUL: the same as JoinLines(SplitLines(text)). "a\rb" gives "a\r\nb\r\n".
+QString NormalizeLineBreaks(QStringView text);
+/// As above; returns text itself, without a copy, when it already has that form.
+QString NormalizeLineBreaks(const QString &text);
+
 /// True when bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
-bool IsWellFormedUtf8(const QByteArray &bytes);
+bool IsWellFormedUtf8(QByteArrayView bytes);
 
 /// Splits text into lines: CR LF, a lone LF and a lone CR each end a line; a break at the very end
 /// starts no further line; a NUL ends the text. "a\r\nb\rc\n" gives {"a", "b", "c"}; "" gives {}.

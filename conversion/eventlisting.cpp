@@ -21,9 +21,13 @@ QString FormatListingLine(QStringView recordIn, QStringView recordOut, QStringVi
 
 EventListingResult BuildEventListing(const QStringList &cleanedLines)
 {
+    return BuildEventListingFromText(JoinLines(cleanedLines));
+}
+
+EventListingResult BuildEventListingFromText(QStringView text)
+{
     EventListingResult result;
     try {
-        const QString text = JoinLines(cleanedLines);
         qsizetype from = 0;
         while (auto m = FindMusicMatch(MusicPattern::Listing, text, from)) {
             result.lines.append(FormatListingLine(m->group(text, 3), m->group(text, 4), m->group(text, 5)));

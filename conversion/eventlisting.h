@@ -22,4 +22,7 @@ struct EventListingResult
 /// listing pattern into one EventListing line, in text order.
 EventListingResult BuildEventListing(const QStringList &cleanedLines);
 
+/// BuildEventListing on the cleaned lines already joined, every line followed by CR LF.
+EventListingResult BuildEventListingFromText(QStringView cleanedText);
+
 } // namespace tarvello

@@ -20,11 +20,6 @@ namespace tarvello {
 
 namespace {
 
-struct Extension
-{
-    QStringView letters;
-};
-
 constexpr QStringView kListingExtensions[] = {u"MP3", u"WAV", u"M4A", u"AIFF", u"NEW"};
 constexpr QStringView kCueExtensions[] = {u"MP3", u"WAV", u"M4A", u"AIFF", u"AIF", u"NEW"};
 
@@ -94,7 +89,21 @@ inline qsizetype afterAnyChar(QStringView text, qsizetype e)
 
 inline bool extensionAt(QStringView text, qsizetype at, QStringView ext)
 {
-    return text.size() - at >= ext.size() && text.mid(at, ext.size()) == ext;
+    if (text.size() - at < ext.size())
+        return false;
+    for (qsizetype k = 0; k < ext.size(); ++k)
+        if (text[at + k] != ext[k])
+            return false;
+    return true;
+}
+
+// Every extension begins with one of these letters; most positions are ruled out by this one test.
+inline bool mayStartExtension(QStringView text, qsizetype at)
+{
+    if (at >= text.size())
+        return false;
+    const char16_t c = text[at].unicode();
+    return c == u'M' || c == u'W' || c == u'A' || c == u'N';
 }
 
 struct SuffixMatch
@@ -114,6 +123,8 @@ std::optional<SuffixMatch> suffixInRun(const PatternShape &shape, QStringView te
     const qsizetype lastDot = runEnd < text.size() ? runEnd : runEnd - 1;
     for (qsizetype e = lastDot; e > q && found < shape.extensionCount; --e) {
         const qsizetype extStart = afterAnyChar(text, e);
+        if (!mayStartExtension(text, extStart))
+            continue;
         for (int a = 0; a < shape.extensionCount; ++a) {
             if (best[a] < 0 && extensionAt(text, extStart, shape.extensions[a])) {
                 best[a] = e;

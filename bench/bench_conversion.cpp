@@ -1,0 +1,134 @@
+// Times read + clean + listing + cue table on generated EDLs, in process and through tarvello-cli,
+// and reports the CLI's peak memory.
+// Usage: bench_conversion [path-to-tarvello-cli]
+//        bench_conversion --generate EVENTS normal|pathological FILE   (writes one generated EDL)
+
+#include "bench/edlgen.h"
+#include "conversion/cleanup.h"
+#include "conversion/cuetable.h"
+#include "conversion/edlfile.h"
+#include "conversion/eventlisting.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace tarvello;
+
+namespace {
+
+double medianMs(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+// One open-and-compute in process; returns the number of cue rows.
+qsizetype convert(const QString &path)
+{
+    QString text = ReadEdlText(path);
+    CleanEdlText(text);
+    const EventListingResult listed = BuildEventListingFromText(text);
+    return ComputeCueTable(listed.lines, QStringLiteral("25"), true, QLocale::c()).rows.size();
+}
+
+struct CliRun
+{
+    double ms;
+    long peakKb;
+    int status;
+};
+
+CliRun runCli(const QByteArray &cli, const QByteArray &edl)
+{
+    QElapsedTimer timer;
+    timer.start();
+    // posix_spawn does not copy this process's memory, so the child's peak is its own.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    QByteArray command("cues");
+    QByteArray file(edl);
+    char *args[] = {const_cast<char *>(cli.constData()), command.data(), file.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, cli.constData(), &actions, nullptr, args, environ) != 0)
+        return {0, 0, -1};
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    return {double(timer.nsecsElapsed()) / 1e6, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 5 && QByteArray(argv[1]) == "--generate") { // --generate EVENTS normal|pathological FILE
+        QFile out(QString::fromLocal8Bit(argv[4]));
+        const auto shape = QByteArray(argv[3]) == "pathological" ? bench::EdlShape::Pathological
+                                                                 : bench::EdlShape::Normal;
+        return out.open(QIODevice::WriteOnly) && out.write(bench::GenerateEdl(atoi(argv[2]), shape)) > 0 ? 0 : 1;
+    }
+    const QByteArray cli = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    QTemporaryDir dir;
+    struct Case
+    {
+        bench::EdlShape shape;
+        int events;
+        QString path;
+        double mb;
+        CliRun cli{0, 0, 0};
+    };
+    std::vector<Case> cases;
+    for (const auto shape : {bench::EdlShape::Normal, bench::EdlShape::Pathological}) {
+        for (const int events : {1000, 10000, 100000}) {
+            const QByteArray edl = bench::GenerateEdl(events, shape);
+            const QString path = dir.filePath(QStringLiteral("bench-%1-%2.edl").arg(int(shape)).arg(events));
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || f.write(edl) != edl.size())
+                return 1;
+            cases.push_back({shape, events, path, double(edl.size()) / (1 << 20)});
+        }
+    }
+    // The CLI runs come first, while this process is still small: a spawned child shares this
+    // process's memory until it executes the CLI, and that would count towards the child's peak.
+    if (!cli.isEmpty()) {
+        for (Case &c : cases) {
+            std::vector<double> samples;
+            for (int i = 0; i < 3; ++i) {
+                c.cli = runCli(cli, QFile::encodeName(c.path));
+                samples.push_back(c.cli.ms);
+            }
+            c.cli.ms = medianMs(samples);
+        }
+    }
+    std::printf("%-13s %8s %9s %10s %12s %10s %10s %9s\n", "shape", "events", "size MB", "rows", "in-process ms",
+                "cli ms", "peak MB", "peak/size");
+    for (const Case &c : cases) {
+        std::vector<double> samples;
+        qsizetype rows = 0;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            rows = convert(c.path);
+            samples.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        std::printf("%-13s %8d %9.1f %10lld %12.1f %10.1f %10.1f %9.1f\n",
+                    c.shape == bench::EdlShape::Normal ? "normal" : "pathological", c.events, c.mb,
+                    static_cast<long long>(rows), medianMs(samples), c.cli.ms, c.cli.peakKb / 1024.0,
+                    c.cli.peakKb / 1024.0 / c.mb);
+    }
+    return 0;
+}

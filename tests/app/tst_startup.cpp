@@ -1,0 +1,175 @@
+// Runs the real program as a subprocess (offscreen, private runtime folder, boxes answered on standard
+// error) to check start-up: the one-instance rule (a second start ends with the message, a copy under
+// another file name runs, a killed instance does not block the next start) and the EDL named on the
+// command line.
+
+#include "app/singleinstance.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString kMessage = QStringLiteral("message: Das Programm ist bereits gestartet!!");
+
+/// True while some process holds a flock on path (looked up by inode in /proc/locks, without taking it).
+bool isLocked(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray inode = ':' + QByteArray::number(quint64(st.st_ino));
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 5 && fields[1] == "FLOCK" && fields[5].endsWith(inode))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void secondStartEnds();
+    void copyUnderOtherNameRuns();
+    void startAfterKill();
+    void lockFreedWithItsOwner();
+    void commandLineFileIsOpened();
+
+private:
+    QProcess *start(const QString &program, const QStringList &args = {});
+    void waitUntilRunning(QProcess *process, const QString &exeName);
+
+    QTemporaryDir *fRuntime = nullptr;
+    QList<QProcess *> fProcesses;
+};
+
+void TestStartup::init()
+{
+    fRuntime = new QTemporaryDir;
+    QVERIFY(fRuntime->isValid());
+}
+
+void TestStartup::cleanup()
+{
+    for (QProcess *p : fProcesses) {
+        if (p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished(10000);
+        }
+        delete p;
+    }
+    fProcesses.clear();
+    delete fRuntime;
+    fRuntime = nullptr;
+}
+
+QProcess *TestStartup::start(const QString &program, const QStringList &args)
+{
+    auto *p = new QProcess;
+    fProcesses << p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), fRuntime->path());
+    env.insert(QStringLiteral("TARVELLO_HEADLESS_PROMPTS"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p->setProcessEnvironment(env);
+    p->start(program, args);
+    return p;
+}
+
+void TestStartup::waitUntilRunning(QProcess *process, const QString &exeName)
+{
+    const QString lockFile = fRuntime->filePath(exeName + QStringLiteral(".instance"));
+    QVERIFY(process->waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(isLocked(lockFile) || process->state() == QProcess::NotRunning, 20000);
+    QCOMPARE(process->state(), QProcess::Running);
+}
+
+void TestStartup::secondStartEnds()
+{
+    QProcess *first = start(QStringLiteral(TARVELLO_EXE));
+    waitUntilRunning(first, QStringLiteral("tarvello"));
+
+    QProcess *second = start(QStringLiteral(TARVELLO_EXE));
+    QVERIFY(second->waitForFinished(20000));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    QVERIFY2(second->readAllStandardError().contains(kMessage.toUtf8()), "no single-instance message");
+
+    QCOMPARE(first->state(), QProcess::Running);
+    QVERIFY(!first->readAllStandardError().contains(kMessage.toUtf8()));
+}
+
+void TestStartup::copyUnderOtherNameRuns()
+{
+    const QString copy = fRuntime->filePath(QStringLiteral("tarvello-copy"));
+    QVERIFY(QFile::copy(QStringLiteral(TARVELLO_EXE), copy));
+    QVERIFY(QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+    QProcess *first = start(QStringLiteral(TARVELLO_EXE));
+    waitUntilRunning(first, QStringLiteral("tarvello"));
+    QProcess *other = start(copy);
+    waitUntilRunning(other, QStringLiteral("tarvello-copy"));
+    QVERIFY(!other->readAllStandardError().contains(kMessage.toUtf8()));
+}
+
+void TestStartup::startAfterKill()
+{
+    QProcess *first = start(QStringLiteral(TARVELLO_EXE));
+    waitUntilRunning(first, QStringLiteral("tarvello"));
+    first->kill(); // SIGKILL: no clean-up runs, as after a crash
+    QVERIFY(first->waitForFinished(10000));
+
+    QProcess *next = start(QStringLiteral(TARVELLO_EXE));
+    waitUntilRunning(next, QStringLiteral("tarvello"));
+    QVERIFY(!next->readAllStandardError().contains(kMessage.toUtf8()));
+}
+
+void TestStartup::lockFreedWithItsOwner()
+{
+    using tarvello::InstanceLock;
+    const QString dir = fRuntime->path();
+    {
+        InstanceLock owner;
+        QCOMPARE(owner.acquire(dir, QStringLiteral("app")), InstanceLock::Outcome::Acquired);
+        InstanceLock second;
+        QCOMPARE(second.acquire(dir, QStringLiteral("app")), InstanceLock::Outcome::AlreadyRunning);
+        InstanceLock other;
+        QCOMPARE(other.acquire(dir, QStringLiteral("app2")), InstanceLock::Outcome::Acquired);
+    }
+    InstanceLock again;
+    QCOMPARE(again.acquire(dir, QStringLiteral("app")), InstanceLock::Outcome::Acquired);
+    InstanceLock nowhere;
+    QCOMPARE(nowhere.acquire(dir + QStringLiteral("/missing"), QStringLiteral("app")),
+             InstanceLock::Outcome::Unavailable);
+}
+
+void TestStartup::commandLineFileIsOpened()
+{
+    // A missing file shows the open command's error at start, and the program goes on.
+    const QString missing = fRuntime->filePath(QStringLiteral("gone.edl"));
+    QProcess *p = start(QStringLiteral(TARVELLO_EXE), {missing});
+    const QByteArray expected = QStringLiteral("error: Cannot open file \"%1\". No such file or directory.\n")
+                                    .arg(missing)
+                                    .toUtf8();
+    QByteArray err;
+    QTRY_VERIFY_WITH_TIMEOUT((err += p->readAllStandardError()).contains(expected), 20000);
+    QCOMPARE(p->state(), QProcess::Running);
+}
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"

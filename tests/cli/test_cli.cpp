@@ -1,0 +1,108 @@
+#include "cli/climain.h"
+
+#include <QTest>
+
+#include <cstdio>
+
+using namespace tarvello;
+
+namespace {
+
+struct Outcome
+{
+    int status;
+    QString out;
+    QString err;
+};
+
+QString readAll(std::FILE *f)
+{
+    std::rewind(f);
+    QByteArray bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, qsizetype(n));
+    std::fclose(f);
+    return QString::fromUtf8(bytes);
+}
+
+Outcome run(const QStringList &args)
+{
+    std::FILE *out = std::tmpfile();
+    std::FILE *err = std::tmpfile();
+    const int status = cli::Run(args, out, err);
+    return {status, readAll(out), readAll(err)};
+}
+
+const QString kExample = TARVELLO_TEST_DATA "/eleven-line-example.edl";
+
+} // namespace
+
+// Runs under LC_ALL=de_DE.UTF-8, so the frame rate is read with a decimal comma.
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void commands_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("list") << QStringList{"list", kExample} << 0
+                              << "01:00:05:00      01:00:35:12         SUNRISE THEME.MP3\n"
+                                 "01:00:35:12      01:00:40:12         CLIA.WAV\n"
+                              << "";
+        QTest::newRow("cues in minutes and seconds")
+            << QStringList{"cues", kExample} << 0
+            << "01:00:05:00,01:00:35:12,00:30,\"         SUNRISE THEME.MP3\"\n"
+               "01:00:35:12,01:00:40:12,00:05,\"         CLIA.WAV\"\n"
+            << "";
+        QTest::newRow("cues with frames at a German rate")
+            << QStringList{"cues", kExample, "--fps", "29,97", "--frames"} << 0
+            << "01:00:05:00,01:00:35:12,00:00:31:12,\"         SUNRISE THEME.MP3\"\n"
+               "01:00:35:12,01:00:40:12,00:00:05:05,\"         CLIA.WAV\"\n"
+            << "";
+        QTest::newRow("rate with a dot fails after a partial row")
+            << QStringList{"cues", kExample, "--fps", "29.97"} << 1 << "01:00:05:00,01:00:35:12\n"
+            << "'29.97' is not a valid floating point value\n";
+        QTest::newRow("missing file") << QStringList{"cues", "/nonexistent/a.edl"} << 1 << ""
+                                      << "Cannot open file \"/nonexistent/a.edl\". No such file or directory\n";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "tarvello-cli 3.4.0\n" << "";
+    }
+    void commands()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const Outcome o = run(args);
+        QCOMPARE(o.out, out);
+        QCOMPARE(o.err, err);
+        QCOMPARE(o.status, status);
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("nothing") << QStringList{};
+        QTest::newRow("unknown command") << QStringList{"print", kExample};
+        QTest::newRow("missing EDL") << QStringList{"cues"};
+        QTest::newRow("fps without value") << QStringList{"cues", kExample, "--fps"};
+        QTest::newRow("option of another command") << QStringList{"list", kExample, "--frames"};
+        QTest::newRow("two EDLs") << QStringList{"list", kExample, kExample};
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, args);
+        const Outcome o = run(args);
+        QCOMPARE(o.status, 2);
+        QVERIFY(o.out.isEmpty());
+        QVERIFY(o.err.contains("Usage:"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "test_cli.moc"

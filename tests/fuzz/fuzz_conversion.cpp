@@ -1,0 +1,65 @@
+// Fuzz target: EDL bytes through reading, clean-up, listing and the cue table, with a fuzzed frame-rate
+// text. The input's first line (up to 16 bytes) is the frame-rate text when it has one; the rest is
+// the EDL. Any crash, sanitizer report or broken invariant is a finding.
+
+#include "conversion/cleanup.h"
+#include "conversion/cuetable.h"
+#include "conversion/edlfile.h"
+#include "conversion/errors.h"
+#include "conversion/eventlisting.h"
+
+#include <QLocale>
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace tarvello;
+
+namespace {
+
+void require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+void checkListingLine(const QString &line)
+{
+    require(line.size() >= 11 + 6 + 11 + 8 + 5);
+    require(line.mid(11, 6) == u"      " && line.mid(28, 8) == u"        ");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    QByteArrayView input(reinterpret_cast<const char *>(data), qsizetype(size));
+    QString frameRate = QStringLiteral("25");
+    const qsizetype newline = input.indexOf('\n');
+    if (newline >= 0 && newline <= 16) {
+        frameRate = QString::fromLatin1(input.first(newline));
+        input = input.sliced(newline + 1);
+    }
+    try {
+        QString text = DecodeEdlText(input);
+        require(text == JoinLines(SplitLines(text)));
+        CleanEdlText(text);
+        const EventListingResult listed = BuildEventListingFromText(text);
+        require(!listed.failed);
+        for (const QString &line : listed.lines)
+            checkListingLine(line);
+        static const QLocale german(QLocale::German, QLocale::Germany);
+        const bool withoutFrames = size % 2 == 0;
+        const CueComputation cues = ComputeCueTable(listed.lines, frameRate, withoutFrames, german);
+        if (cues.failed()) {
+            require(!cues.rows.isEmpty() && cues.rows.last().fields.size() == 2);
+        } else {
+            require(cues.rows.size() == listed.lines.size());
+            for (const CueRow &row : cues.rows)
+                require(row.fields.size() == 4 && row.title().startsWith(u"        "));
+        }
+    } catch (const Error &) {
+        // Malformed UTF-8: a message for the user, nothing else.
+    }
+    return 0;
+}

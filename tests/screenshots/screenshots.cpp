@@ -1,0 +1,120 @@
+// Renders every window of the program to PNG files for review. Each entry of renderSteps() is one picture:
+// it brings the windows into the state to show and names the widget to grab. Windows are added by adding
+// entries.
+
+#include "app/imagelist.h"
+#include "app/theme.h"
+#include "app/unit1.h"
+#include "common/scriptedprompts.h"
+#include "info/about.h"
+#include "info/info.h"
+#include "info/unit4.h"
+#include "online/unit3.h"
+
+#include "conversion/cuetable.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMenu>
+#include <QTreeView>
+#include <QDir>
+#include <QTabWidget>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+/// The program's windows as main.cpp creates them, with scripted dialogs and no browser.
+struct Windows
+{
+    ScriptedPrompts prompts;
+    TForm1 Form1{prompts, [](const QUrl &) { return true; }, QLocale::system()};
+    TForm4 Form4{Form1.ImageList1, &Form1};
+    TTForm2 TForm2{Form1.ImageList1, &Form1};
+    TAboutBox AboutBox{Form1.ImageList1, &Form1};
+    TForm3 Form3{Form1.ImageList1, prompts, &Form1};
+
+    Windows() { Form1.setSecondaryWindows(&Form4, &TForm2, &AboutBox, &Form3); }
+};
+
+struct RenderStep
+{
+    const char *name;                      ///< file name without ".png"
+    std::function<QWidget *(Windows &)> run; ///< prepares the state; returns the widget to render
+};
+
+QString examplePath()
+{
+    return QStringLiteral(TARVELLO_SOURCE_DIR "/examples/film01.edl");
+}
+
+std::vector<RenderStep> renderSteps()
+{
+    return {
+        {"mainwindow-start", [](Windows &w) { return &w.Form1; }},
+        {"mainwindow-opened",
+         [](Windows &w) {
+             w.Form1.OpenEdlFile(examplePath());
+             return &w.Form1;
+         }},
+        {"mainwindow-computed",
+         [](Windows &w) {
+             w.Form1.Button5Click();
+             return &w.Form1;
+         }},
+        {"mainwindow-computed-with-frames",
+         [](Windows &w) {
+             w.Form1.CheckBox1->click();
+             w.Form1.Button5Click();
+             w.Form1.ListView1->setCurrentIndex(w.Form1.cueTable().index(0, 0));
+             return &w.Form1;
+         }},
+        {"mainwindow-menu",
+         [](Windows &w) {
+             // The drop-down menu as a window of its own.
+             w.Form1.MainMenu1->popup(w.Form1.mapToGlobal(QPoint(0, 20)));
+             QWidget *menu = w.Form1.MainMenu1;
+             return menu;
+         }},
+    };
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ApplyAquaLightSlate(app);
+    QApplication::setApplicationName(QStringLiteral("Tarvello"));
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: tarvello-screenshots DIR\n");
+        return 2;
+    }
+    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    if (!QDir().mkpath(dir.path())) {
+        std::fprintf(stderr, "cannot create %s\n", argv[1]);
+        return 1;
+    }
+
+    Windows windows;
+    windows.Form1.show();
+    int failures = 0;
+    for (const RenderStep &step : renderSteps()) {
+        QWidget *widget = step.run(windows);
+        QCoreApplication::processEvents();
+        const QString file = dir.filePath(QString::fromLatin1(step.name) + QStringLiteral(".png"));
+        if (!widget || !widget->grab().save(file)) {
+            std::fprintf(stderr, "failed: %s\n", step.name);
+            ++failures;
+            continue;
+        }
+        std::printf("%s\n", qPrintable(file));
+        if (widget != &windows.Form1)
+            widget->hide();
+    }
+    for (const QString &error : windows.prompts.errors)
+        std::fprintf(stderr, "error box: %s\n", qPrintable(error));
+    return failures == 0 ? 0 : 1;
+}
