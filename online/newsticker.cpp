@@ -114,25 +114,4 @@ QImage NewsTicker::tick(const QColor &background, const QColor &textColor)
     return picture.copy(0, 0, kVisibleWidth, kVisibleHeight);
 }
 
-TickerView::TickerView(QWidget *parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setFixedSize(NewsTicker::kVisibleWidth, NewsTicker::kVisibleHeight);
-}
-
-void TickerView::setPicture(const QImage &picture)
-{
-    fPicture = picture;
-    update();
-}
-
-void TickerView::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    if (fPicture.isNull())
-        painter.fillRect(rect(), palette().window());
-    else
-        painter.drawImage(0, 0, fPicture);
-}
-
 } // namespace tarvello

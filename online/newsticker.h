@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QImage>
 #include <QString>
-#include <QWidget>
 
 class QDate;
 class QLocale;
@@ -56,22 +55,6 @@ private:
     QString fDrawnText;
     int fX = 0;
     QFont fFont;
-};
-
-/// Shows the ticker's last picture at its fixed place on the status bar. Qt paints through its own
-/// back buffer, so the moving text does not flicker.
-class TickerView : public QWidget
-{
-public:
-    explicit TickerView(QWidget *parent = nullptr);
-    void setPicture(const QImage &picture);
-    const QImage &picture() const { return fPicture; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QImage fPicture;
 };
 
 } // namespace tarvello
