@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -153,6 +154,22 @@ private slots:
         QVERIFY2(clock.elapsed() < 5000, "quitting must not wait for the line time-out");
         QCOMPARE(TInetCheckThread::liveCount(), 0);
         QTest::qWait(100);
+        QVERIFY(outcomes.results.isEmpty());
+    }
+
+    void applicationQuitStopsWaitingProbes()
+    {
+        HttpTestServer server;
+        server.set("/", {}, HttpTestServer::Mode::Silent);
+        Outcomes outcomes;
+        outcomes.start(server.url("/"), TInetCheckThread::kDefaultLineTimeoutMs);
+        QTRY_COMPARE(server.paths.size(), 1);
+        QElapsedTimer clock;
+        clock.start();
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+        QCoreApplication::exec(); // returns at once; quitting must not wait for the probe
+        QVERIFY(clock.elapsed() < 5000);
+        QCOMPARE(TInetCheckThread::liveCount(), 0);
         QVERIFY(outcomes.results.isEmpty());
     }
 
