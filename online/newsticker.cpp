@@ -83,32 +83,54 @@ NewsTicker::NewsTicker(const QFont &font) : fFont(font)
 void NewsTicker::setText(const QString &text)
 {
     fText = text;
-    fDrawnText = text;
-    fDrawnText.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    fDrawnText.replace(u'\r', u' ');
-    fDrawnText.replace(u'\n', u' ');
+    QString drawn = text;
+    drawn.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    drawn.replace(u'\r', u' ');
+    drawn.replace(u'\n', u' ');
+    constexpr qsizetype kPieceLength = 128;
+    const QFontMetrics metrics(fFont);
+    fPieces.clear();
+    fWidth = 0;
+    qsizetype i = 0;
+    while (i < drawn.size()) {
+        qsizetype n = std::min(kPieceLength, drawn.size() - i);
+        if (n < drawn.size() - i && drawn[i + n - 1].isHighSurrogate())
+            ++n; // keep a surrogate pair together
+        Piece piece{drawn.mid(i, n), 0};
+        piece.width = metrics.horizontalAdvance(piece.text);
+        fWidth += piece.width;
+        fPieces.append(piece);
+        i += n;
+    }
 }
 
 int NewsTicker::textWidth() const
 {
-    return fDrawnText.isEmpty() ? 0 : QFontMetrics(fFont).horizontalAdvance(fDrawnText);
+    return fWidth;
 }
 
 QImage NewsTicker::tick(const QColor &background, const QColor &textColor)
 {
     QImage picture(kPanelWidth, kPictureHeight, QImage::Format_RGB32);
     picture.fill(background);
-    const int width = textWidth();
     // "At or below" rather than "equal": a narrower new text may find the position already past its end.
-    if (fX <= -width)
+    if (fX <= -fWidth)
         fX = kPanelWidth;
-    if (!fDrawnText.isEmpty()) {
+    if (!fPieces.isEmpty()) {
         QPainter painter(&picture);
         painter.setFont(fFont);
         painter.setPen(textColor);
         painter.setBackgroundMode(Qt::OpaqueMode);
         painter.setBackground(background);
-        painter.drawText(fX, 1 + QFontMetrics(fFont).ascent(), fDrawnText);
+        const int baseline = 1 + QFontMetrics(fFont).ascent();
+        int x = fX;
+        for (const Piece &piece : std::as_const(fPieces)) {
+            if (x >= kPanelWidth)
+                break;
+            if (x + piece.width > 0)
+                painter.drawText(x, baseline, piece.text);
+            x += piece.width;
+        }
     }
     --fX;
     return picture.copy(0, 0, kVisibleWidth, kVisibleHeight);

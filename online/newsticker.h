@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QList>
 #include <QString>
 
 class QDate;
@@ -51,8 +52,17 @@ public:
     QImage tick(const QColor &background, const QColor &textColor);
 
 private:
+    /// A piece of the drawn text with its width. The text is measured once, in pieces, so that a
+    /// tick draws only what falls inside the panel, however long the text is.
+    struct Piece
+    {
+        QString text;
+        int width = 0;
+    };
+
     QString fText;
-    QString fDrawnText;
+    QList<Piece> fPieces;
+    int fWidth = 0;
     int fX = 0;
     QFont fFont;
 };

@@ -5,6 +5,7 @@
 #include "httptestserver.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QTest>
 #include <QTime>
@@ -104,6 +105,22 @@ private slots:
         ticker.setText(u"XXXX"_qs);
         ticker.setX(NewsTicker::kVisibleWidth); // drawn in the panel, right of the visible part
         QVERIFY(blank(tick(ticker)));
+    }
+
+    void longTextTicksQuickly()
+    {
+        // A news file of several MB must not stall the 25 ms timer.
+        NewsTicker ticker;
+        ticker.setText(QString(2'000'000, u'W'));
+        QVERIFY(ticker.textWidth() > 2'000'000);
+        ticker.setX(-1'000'000);
+        QElapsedTimer clock;
+        clock.start();
+        QImage picture;
+        for (int i = 0; i < 100; ++i)
+            picture = tick(ticker);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!blank(picture));
     }
 
     void lineBreaksDrawnOnOneLine()
