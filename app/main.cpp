@@ -33,8 +33,8 @@ int main(int argc, char **argv)
     // One running copy per executable file name; the lock lives as long as this process.
     tarvello::InstanceLock instanceLock;
     const QString exeName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    if (instanceLock.acquire(tarvello::InstanceLock::defaultRuntimeDir(), exeName)
-        == tarvello::InstanceLock::Outcome::AlreadyRunning) {
+    if (instanceLock.acquire(tarvello::InstanceLock::defaultRuntimeDir(), exeName) ==
+        tarvello::InstanceLock::Outcome::AlreadyRunning) {
         prompts->message(nullptr, QStringLiteral("Das Programm ist bereits gestartet!!"));
         return 0;
     }
@@ -45,11 +45,15 @@ int main(int argc, char **argv)
     TAboutBox AboutBox(Form1.ImageList1, &Form1);
     TForm3 Form3(Form1.ImageList1, *prompts, &Form1);
     Form1.setSecondaryWindows(&Form4, &TForm2, &AboutBox, &Form3);
+    // Closing the main window (or "Beenden") ends the program: the secondary windows are hidden then, so
+    // it is the last window, and the event loop stops.
+    QApplication::setQuitOnLastWindowClosed(true);
     Form1.show();
 
     // `tarvello FILE.edl` opens the file as "Öffnen EDL" does after its dialog, once the window is up.
     const QStringList args = app.arguments().mid(1);
-    const auto file = std::find_if(args.begin(), args.end(), [](const QString &a) { return !a.startsWith(u'-'); });
+    const auto file =
+        std::find_if(args.begin(), args.end(), [](const QString &a) { return !a.startsWith(u'-'); });
     if (file != args.end()) {
         const QString path = *file;
         QTimer::singleShot(0, &Form1, [&Form1, path] { Form1.OpenEdlFile(path); });

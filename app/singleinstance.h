@@ -10,11 +10,11 @@ namespace tarvello {
 /// browser or helper started by the program cannot keep the lock alive after the program is gone.
 class InstanceLock
 {
-public:
+  public:
     enum class Outcome {
-        Acquired,        ///< this process now owns the lock for as long as the object lives
-        AlreadyRunning,  ///< another live process holds the lock for the same file name
-        Unavailable,     ///< the lock file could not be opened (no runtime folder, no rights)
+        Acquired,       ///< this process now owns the lock for as long as the object lives
+        AlreadyRunning, ///< another live process holds the lock for the same file name
+        Unavailable,    ///< the lock file could not be opened (no runtime folder, no rights)
     };
 
     InstanceLock() = default;
@@ -31,7 +31,7 @@ public:
     /// The user's runtime folder: $XDG_RUNTIME_DIR, else Qt's per-user fallback below /tmp.
     static QString defaultRuntimeDir();
 
-private:
+  private:
     int fFd = -1;
     QString fPath;
 };

@@ -1,7 +1,7 @@
 #include "app/statusbar.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -31,8 +31,8 @@ QRect TStatusBar::panelRect(int index) const
     for (int i = 0; i < index; ++i)
         left += kPanelWidths[i];
     // As in the classic status bar, the last panel reaches to the bar's right edge.
-    const int width = index == panelCount() - 1 ? std::max(kPanelWidths[index], this->width() - left)
-                                                 : kPanelWidths[index];
+    const int width =
+        index == panelCount() - 1 ? std::max(kPanelWidths[index], this->width() - left) : kPanelWidths[index];
     return QRect(left, 0, width, kHeight);
 }
 

@@ -7,13 +7,14 @@
 #include <array>
 
 /// The main window's status bar: 20 pixels high, no size grip, four sunken panels from left to right,
-/// 80 (centred), 80 (centred), 465 and 45 pixels wide, the last one reaching to the right edge. Panel 2 hosts the news ticker: whatever image
-/// is handed to drawTicker() is shown in its inner area of 461 x 16 pixels at (163, 3), cut off there.
+/// 80 (centred), 80 (centred), 465 and 45 pixels wide, the last one reaching to the right edge. Panel 2 hosts
+/// the news ticker: whatever image is handed to drawTicker() is shown in its inner area of 461 x 16 pixels at
+/// (163, 3), cut off there.
 class TStatusBar : public QStatusBar
 {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int kHeight = 20;
     static constexpr std::array<int, 4> kPanelWidths{80, 80, 465, 45};
     static constexpr int kTickerPanel = 2;
@@ -33,10 +34,10 @@ public:
     void drawTicker(const QImage &image);
     const QImage &tickerImage() const { return fTicker; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *event) override;
 
-private:
+  private:
     std::array<QString, 4> fTexts;
     QImage fTicker;
 };

@@ -1,8 +1,8 @@
 #include "app/unit1.h"
 
+#include "app/maker.h"
 #include "app/prompts.h"
 #include "app/statusbar.h"
-#include "app/maker.h"
 #include "conversion/cleanup.h"
 #include "conversion/cuetable.h"
 #include "conversion/edlfile.h"
@@ -17,9 +17,7 @@
 #include "online/unit3.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
@@ -61,7 +59,7 @@ QString countText(qsizetype count)
 /// Draws the thin grid lines of a report-style list between the cells.
 class GridDelegate : public QStyledItemDelegate
 {
-public:
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -92,8 +90,8 @@ TForm1::TForm1(Prompts &prompts, UrlOpener openUrl, const QLocale &locale, QWidg
       fTicker(tahoma(11)) // the dialog font at 8 points (11 pixels at 96 dpi)
 {
     // A single fixed border with system menu and minimise button, but nothing that maximises.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Tarvello v.3.4"));
     setWindowIcon(TImageList::windowIcon());
     setFont(tahoma(11));
@@ -153,7 +151,7 @@ void TForm1::createPanel()
     auto button = [this](const QString &text, int icon, const QRect &geometry, void (TForm1::*handler)()) {
         auto *b = new QPushButton(ImageList1.icon(icon), text, Panel1);
         b->setFont(tahoma(13, true));
-        b->setIconSize(QSize(20, 20));
+        b->setIconSize(TImageList::kIconSize);
         b->setGeometry(geometry);
         connect(b, &QPushButton::clicked, this, handler);
         return b;
@@ -200,8 +198,8 @@ void TForm1::createPanel()
     ComboBox1->setFont(tahoma(11));
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->addItems({QStringLiteral("24"), QStringLiteral("25"), QStringLiteral("30"), QStringLiteral("50"),
-                         QStringLiteral("60")});
+    ComboBox1->addItems({QStringLiteral("24"), QStringLiteral("25"), QStringLiteral("30"),
+                         QStringLiteral("50"), QStringLiteral("60")});
     ComboBox1->setCurrentIndex(1);
     Label4 = label(QStringLiteral("fps"), 98, 298, 16);
     Label5 = label(QStringLiteral("Ohne frames"), 135, 298, 16);
@@ -254,11 +252,13 @@ void TForm1::createPanel()
                     ListView1Change();
             });
 
-    Button9 = button(QStringLiteral("Speichern als HTML"), 13, QRect(14, 583, 166, 30), &TForm1::Button9Click);
+    Button9 =
+        button(QStringLiteral("Speichern als HTML"), 13, QRect(14, 583, 166, 30), &TForm1::Button9Click);
     Label2 = label(QStringLiteral("Ausgang ZOVE VB"), 211, 586, 16);
-    Button3 = button(QStringLiteral("Speichern als Text"), 5, QRect(404, 583, 160, 30), &TForm1::Button3Click);
-    Button4 = button(QStringLiteral("Nach Excel exportieren"), 7, QRect(602, 583, 194, 30),
-                     &TForm1::Button4Click);
+    Button3 =
+        button(QStringLiteral("Speichern als Text"), 5, QRect(404, 583, 160, 30), &TForm1::Button3Click);
+    Button4 =
+        button(QStringLiteral("Nach Excel exportieren"), 7, QRect(602, 583, 194, 30), &TForm1::Button4Click);
     for (QPushButton *b : {Button9, Button3, Button4})
         b->setEnabled(false);
 
@@ -274,8 +274,8 @@ void TForm1::createStatusBar()
 
 void TForm1::createTabOrder()
 {
-    const QList<QWidget *> order{Button1, JvRichEdit2, Button5, ComboBox1, CheckBox1,
-                                 ListView1, Button9, Button3, Button4};
+    const QList<QWidget *> order{Button1,   JvRichEdit2, Button5, ComboBox1, CheckBox1,
+                                 ListView1, Button9,     Button3, Button4};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -297,7 +297,7 @@ void TForm1::Button1Click()
         const QString path = fPrompts.openFileName(this, initial, QStringLiteral("EDL (*.edl)"));
         if (!path.isEmpty()) {
             fOpenDialogFolder = QFileInfo(path).absolutePath();
-            JvRichEdit1 = tarvello::ReadEdlLines(path);
+            JvRichEdit1 = tarvello::ReadEdlText(path);
             fOpenDialog1FileName = path;
         }
         // A cancelled dialog cleans and lists the lines already held once more.
@@ -309,7 +309,7 @@ void TForm1::OpenEdlFile(const QString &path)
 {
     RunCommand(fPrompts, this, [this, path] {
         const QString absolute = QFileInfo(path).absoluteFilePath();
-        JvRichEdit1 = tarvello::ReadEdlLines(absolute);
+        JvRichEdit1 = tarvello::ReadEdlText(absolute);
         fOpenDialog1FileName = absolute;
         fOpenDialogFolder = QFileInfo(absolute).absolutePath();
         ListEvents();
@@ -318,13 +318,16 @@ void TForm1::OpenEdlFile(const QString &path)
 
 void TForm1::stern()
 {
-    JvRichEdit1 = tarvello::CleanHeldLines(JvRichEdit1);
+    // Deletions never leave a lone CR or LF behind, so the cleaned text is already held lines joined;
+    // normalising it again costs no copy and keeps the line rule explicit.
+    tarvello::CleanEdlText(JvRichEdit1);
+    JvRichEdit1 = tarvello::NormalizeLineBreaks(JvRichEdit1);
 }
 
 void TForm1::ListEvents()
 {
     stern();
-    const tarvello::EventListingResult listing = tarvello::BuildEventListing(JvRichEdit1);
+    const tarvello::EventListingResult listing = tarvello::BuildEventListingFromText(JvRichEdit1);
     fEventListing = listing.lines;
     JvRichEdit2->setPlainText(fEventListing.join(u'\n'));
     if (listing.failed)
@@ -344,8 +347,8 @@ void TForm1::JvRichEdit2Change()
 void TForm1::Button5Click()
 {
     RunCommand(fPrompts, this, [this] {
-        tarvello::CueComputation result = tarvello::ComputeCueTable(
-            fEventListing, ComboBox1->currentText(), CheckBox1->isChecked(), fLocale);
+        tarvello::CueComputation result = tarvello::ComputeCueTable(fEventListing, ComboBox1->currentText(),
+                                                                    CheckBox1->isChecked(), fLocale);
         const bool added = !result.rows.isEmpty();
         // The rows made before a failure stay, the broken-off row with its two timecodes.
         fCueTable->setRows(std::move(result.rows));
@@ -477,13 +480,6 @@ void TForm1::changeEvent(QEvent *event)
     static constexpr Qt::WindowStates kEnlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
     if (event->type() == QEvent::WindowStateChange && (windowState() & kEnlarged))
         QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~kEnlarged); });
-}
-
-void TForm1::closeEvent(QCloseEvent *event)
-{
-    // Closing the main window ends the program, whatever other window still exists.
-    event->accept();
-    QCoreApplication::exit(0);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event)

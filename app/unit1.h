@@ -38,7 +38,7 @@ class TForm1 : public QMainWindow
 {
     Q_OBJECT
 
-public:
+  public:
     /// Hands a web address to the desktop (the default browser); returns false when that failed.
     using UrlOpener = std::function<bool(const QUrl &)>;
 
@@ -91,7 +91,8 @@ public:
     void stern();
 
     /// The cue table that the export commands read.
-    tarvello::CueTable &cueTable() const { return *fCueTable; }
+    const tarvello::CueTable &cueTable() const { return *fCueTable; }
+    tarvello::CueTable &cueTable() { return *fCueTable; }
     /// Full path of the EDL last opened successfully; empty before the first one.
     QString OpenDialog1FileName() const { return fOpenDialog1FileName; }
     /// The EventListing as shown in JvRichEdit2, one entry per line.
@@ -130,18 +131,18 @@ public:
     QAction *N1 = nullptr;
     QAction *B1 = nullptr;
 
-    /// The held lines of the EDL (the hidden text box of the original); the EdlText once cleaned.
-    QStringList JvRichEdit1;
+    /// The held lines of the EDL, the EdlText once cleaned, each line followed by CR LF. The original's
+    /// hidden text box is kept as this one string because every step reads the lines joined.
+    QString JvRichEdit1;
 
-protected:
+  protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+  private:
     void createMenu();
     void createPanel();
     void createStatusBar();

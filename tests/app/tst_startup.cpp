@@ -20,7 +20,8 @@ const QString kMessage = QStringLiteral("message: Das Programm ist bereits gesta
 /// True while some process holds a flock on path (looked up by inode in /proc/locks, without taking it).
 bool isLocked(const QString &path)
 {
-    struct stat st {};
+    struct stat st {
+    };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
     QFile locks(QStringLiteral("/proc/locks"));
@@ -41,7 +42,7 @@ class TestStartup : public QObject
 {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void cleanup();
     void secondStartEnds();
@@ -50,7 +51,7 @@ private slots:
     void lockFreedWithItsOwner();
     void commandLineFileIsOpened();
 
-private:
+  private:
     QProcess *start(const QString &program, const QStringList &args = {});
     void waitUntilRunning(QProcess *process, const QString &exeName);
 
@@ -163,9 +164,8 @@ void TestStartup::commandLineFileIsOpened()
     // A missing file shows the open command's error at start, and the program goes on.
     const QString missing = fRuntime->filePath(QStringLiteral("gone.edl"));
     QProcess *p = start(QStringLiteral(TARVELLO_EXE), {missing});
-    const QByteArray expected = QStringLiteral("error: Cannot open file \"%1\". No such file or directory.\n")
-                                    .arg(missing)
-                                    .toUtf8();
+    const QByteArray expected =
+        QStringLiteral("error: Cannot open file \"%1\". No such file or directory.\n").arg(missing).toUtf8();
     QByteArray err;
     QTRY_VERIFY_WITH_TIMEOUT((err += p->readAllStandardError()).contains(expected), 20000);
     QCOMPARE(p->state(), QProcess::Running);

@@ -45,10 +45,15 @@ QStringList rowTexts(const tarvello::CueRow &row)
 }
 
 /// A window with scripted dialogs, a recorded URL opener and a chosen locale.
-struct Fixture
-{
+struct Fixture {
     explicit Fixture(const QLocale &locale = QLocale::c())
-        : form(prompts, [this](const QUrl &url) { openedUrls << url; return true; }, locale)
+        : form(
+              prompts,
+              [this](const QUrl &url) {
+                  openedUrls << url;
+                  return true;
+              },
+              locale)
     {
     }
 
@@ -87,11 +92,13 @@ class TestUnit1 : public QObject
 {
     Q_OBJECT
 
-private slots:
+  private slots:
+    void initTestCase();
     void controlsAtStart_data();
     void controlsAtStart();
     void windowAtStart();
     void focusOrder();
+    void tickerDrawnOnlyInItsArea();
     void exampleOpenAndCompute();
     void openFailureChangesNothing_data();
     void openFailureChangesNothing();
@@ -103,9 +110,15 @@ private slots:
     void exportButtonsFollowTable();
     void logoOpensWebSite();
     void droppedEdlIsOpened();
-    void menuShowsDialogOnItsPage_data();
-    void menuShowsDialogOnItsPage();
+    void menuItemsOpenTheirWindows_data();
+    void menuItemsOpenTheirWindows();
 };
+
+void TestUnit1::initTestCase()
+{
+    // Windows of one test are closed while the next runs; none of that may end the application.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
 
 void TestUnit1::controlsAtStart_data()
 {
@@ -131,7 +144,8 @@ void TestUnit1::controlsAtStart_data()
     QTest::newRow("Button9") << "Button9" << QRect(14, 583, 166, 30) << "Speichern als HTML" << 13 << false;
     QTest::newRow("Label2") << "Label2" << QRect(211, 586, 0, 0) << "Ausgang ZOVE VB" << 16 << true;
     QTest::newRow("Button3") << "Button3" << QRect(404, 583, 160, 30) << "Speichern als Text" << 13 << false;
-    QTest::newRow("Button4") << "Button4" << QRect(602, 583, 194, 30) << "Nach Excel exportieren" << 13 << false;
+    QTest::newRow("Button4") << "Button4" << QRect(602, 583, 194, 30) << "Nach Excel exportieren" << 13
+                             << false;
     QTest::newRow("Image4") << "Image4" << QRect(14, 4, 274, 35) << "" << -1 << true;
 }
 
@@ -145,12 +159,12 @@ void TestUnit1::controlsAtStart()
 
     Fixture f;
     const QHash<QString, QWidget *> controls{
-        {"Label10", f.form.Label10}, {"Label1", f.form.Label1},       {"Button1", f.form.Button1},
-        {"JvRichEdit2", f.form.JvRichEdit2}, {"Label6", f.form.Label6}, {"ComboBox1", f.form.ComboBox1},
-        {"Label4", f.form.Label4},   {"Label5", f.form.Label5},       {"CheckBox1", f.form.CheckBox1},
-        {"Label11", f.form.Label11}, {"Label3", f.form.Label3},       {"Button5", f.form.Button5},
-        {"ListView1", f.form.ListView1}, {"Button9", f.form.Button9}, {"Label2", f.form.Label2},
-        {"Button3", f.form.Button3}, {"Button4", f.form.Button4},     {"Image4", f.form.Image4},
+        {"Label10", f.form.Label10},         {"Label1", f.form.Label1},   {"Button1", f.form.Button1},
+        {"JvRichEdit2", f.form.JvRichEdit2}, {"Label6", f.form.Label6},   {"ComboBox1", f.form.ComboBox1},
+        {"Label4", f.form.Label4},           {"Label5", f.form.Label5},   {"CheckBox1", f.form.CheckBox1},
+        {"Label11", f.form.Label11},         {"Label3", f.form.Label3},   {"Button5", f.form.Button5},
+        {"ListView1", f.form.ListView1},     {"Button9", f.form.Button9}, {"Label2", f.form.Label2},
+        {"Button3", f.form.Button3},         {"Button4", f.form.Button4}, {"Image4", f.form.Image4},
     };
     QWidget *w = controls.value(name);
     QVERIFY(w);
@@ -269,8 +283,9 @@ void TestUnit1::focusOrder()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(QApplication::focusWidget(), form.Button1);
 
-    const QList<QWidget *> expected{form.JvRichEdit2, form.Button5, form.ComboBox1, form.CheckBox1,
-                                    form.ListView1, form.Button9, form.Button3, form.Button4, form.Button1};
+    const QList<QWidget *> expected{form.JvRichEdit2, form.Button5,   form.ComboBox1,
+                                    form.CheckBox1,   form.ListView1, form.Button9,
+                                    form.Button3,     form.Button4,   form.Button1};
     // Disabled buttons take no focus; enable them so the whole order shows.
     for (QPushButton *b : {form.Button5, form.Button9, form.Button3, form.Button4})
         b->setEnabled(true);
@@ -284,10 +299,28 @@ void TestUnit1::focusOrder()
     }
 }
 
+void TestUnit1::tickerDrawnOnlyInItsArea()
+{
+    TStatusBar bar;
+    bar.resize(863, 20);
+    QImage ticker(465, 20, QImage::Format_RGB32);
+    ticker.fill(Qt::red);
+    bar.drawTicker(ticker);
+    const QImage shot = bar.grab().toImage();
+    const QRect area = TStatusBar::tickerArea();
+    QCOMPARE(shot.pixelColor(area.topLeft()), QColor(Qt::red));
+    QCOMPARE(shot.pixelColor(area.bottomRight()), QColor(Qt::red));
+    for (const QPoint outside : {area.topLeft() - QPoint(1, 0), area.bottomRight() + QPoint(1, 0),
+                                 area.bottomRight() + QPoint(0, 1), area.topLeft() - QPoint(0, 1)})
+        QVERIFY2(shot.pixelColor(outside) != QColor(Qt::red),
+                 qPrintable(QStringLiteral("%1,%2").arg(outside.x()).arg(outside.y())));
+}
+
 void TestUnit1::exampleOpenAndCompute()
 {
     Fixture f;
-    QAbstractItemModelTester tester(&f.form.cueTable(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester tester(&f.form.cueTable(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
     f.open(kExample);
 
     QCOMPARE(f.prompts.shown, QStringList({"open: |EDL (*.edl)"}));
@@ -302,7 +335,8 @@ void TestUnit1::exampleOpenAndCompute()
     f.form.Button5->click();
     const auto &rows = f.form.cueTable().rows();
     QCOMPARE(rows.size(), 2);
-    QCOMPARE(rowTexts(rows[0]), QStringList({"01:00:05:00", "01:00:35:12", "00:30", nineSpaces("SUNRISE THEME.MP3")}));
+    QCOMPARE(rowTexts(rows[0]),
+             QStringList({"01:00:05:00", "01:00:35:12", "00:30", nineSpaces("SUNRISE THEME.MP3")}));
     QCOMPARE(rowTexts(rows[1]), QStringList({"01:00:35:12", "01:00:40:12", "00:05", nineSpaces("CLIA.WAV")}));
     QCOMPARE(f.form.ListView1->model()->data(f.form.ListView1->model()->index(1, 3)).toString(),
              nineSpaces("CLIA.WAV"));
@@ -325,8 +359,7 @@ void TestUnit1::openFailureChangesNothing_data()
     QTest::addColumn<QByteArray>("bytes"); // empty: the file does not exist
     QTest::addColumn<QString>("message");  // %1: the file's path
 
-    QTest::newRow("missing file") << QByteArray()
-                                  << "Cannot open file \"%1\". No such file or directory.";
+    QTest::newRow("missing file") << QByteArray() << "Cannot open file \"%1\". No such file or directory.";
     QTest::newRow("Windows-1252 umlaut") << QByteArray("001  A  A3  C  00:00:00:00 00:00:01:00 01:00:00:00 "
                                                        "01:00:01:00\r\n* FROM CLIP NAME:  \xC4 SONG.MP3\r\n")
                                          << "No mapping for the Unicode character exists in the target "
@@ -339,12 +372,13 @@ void TestUnit1::openFailureChangesNothing()
     QFETCH(QString, message);
 
     QTemporaryDir dir;
-    const QString path = bytes.isEmpty() ? dir.filePath("gone.edl") : writeFile(dir, "cp1252-umlaut.edl", bytes);
+    const QString path =
+        bytes.isEmpty() ? dir.filePath("gone.edl") : writeFile(dir, "cp1252-umlaut.edl", bytes);
     Fixture f;
     f.open(kExample);
     f.form.Button5Click();
     f.form.ListView1->clearSelection();
-    const QStringList held = f.form.JvRichEdit1;
+    const QString held = f.form.JvRichEdit1;
 
     f.open(path);
     QCOMPARE(f.prompts.errors, QStringList({message.contains(u'%') ? message.arg(path) : message}));
@@ -378,9 +412,9 @@ void TestUnit1::cancelCleansHeldLinesAgain()
     const QString path = writeFile(dir, "aud-joined-by-removal.edl", "XAAUDUDY\r\n");
     Fixture f;
     f.open(path);
-    QCOMPARE(f.form.JvRichEdit1, QStringList({"XAUDY"}));
+    QCOMPARE(f.form.JvRichEdit1, QStringLiteral("XAUDY\r\n"));
     f.form.Button1Click(); // cancelled
-    QCOMPARE(f.form.JvRichEdit1, QStringList({"XY"}));
+    QCOMPARE(f.form.JvRichEdit1, QStringLiteral("XY\r\n"));
     QCOMPARE(f.form.OpenDialog1FileName(), path);
     QCOMPARE(f.prompts.shown.last(), QStringLiteral("open: %1|EDL (*.edl)").arg(path));
 }
@@ -395,10 +429,11 @@ void TestUnit1::frameRateByLocale_data()
     const QLocale german(QLocale::German, QLocale::Germany);
     QTest::newRow("25 under German") << german << "25" << QStringList({"00:30", "00:05"}) << "";
     QTest::newRow("29,97 under German") << german << "29,97" << QStringList({"00:31", "00:05"}) << "";
-    QTest::newRow("29.97 under German") << german << "29.97" << QStringList({""})
-                                        << "'29.97' is not a valid floating point value.";
+    QTest::newRow("29.97 under German")
+        << german << "29.97" << QStringList({""}) << "'29.97' is not a valid floating point value.";
     QTest::newRow("29.97 under C") << QLocale::c() << "29.97" << QStringList({"00:31", "00:05"}) << "";
-    QTest::newRow("letters") << german << "abc" << QStringList({""}) << "'abc' is not a valid floating point value.";
+    QTest::newRow("letters") << german << "abc" << QStringList({""})
+                             << "'abc' is not a valid floating point value.";
     QTest::newRow("zero") << german << "0" << QStringList({""}) << "'' is not a valid floating point value.";
     QTest::newRow("below one") << german << "0,5" << QStringList({""}) << "Division by zero.";
 }
@@ -507,36 +542,69 @@ void TestUnit1::droppedEdlIsOpened()
     QVERIFY(f.prompts.shown.isEmpty()); // no dialog
 }
 
-void TestUnit1::menuShowsDialogOnItsPage_data()
+void TestUnit1::menuItemsOpenTheirWindows_data()
 {
-    QTest::addColumn<bool>("contact");
-    QTest::addColumn<int>("startPage");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("startPage"); // the dialog's page before, -1 for the other windows
     QTest::addColumn<int>("page");
-    QTest::newRow("Kontakten from update page") << true << 0 << 1;
-    QTest::newRow("Software Update from message page") << false << 1 << 0;
+
+    QTest::newRow("Hilfe") << "K1"
+                           << "TTForm2" << -1 << -1;
+    QTest::newRow("Garantie") << "Garantie1"
+                              << "TForm4" << -1 << -1;
+    QTest::newRow("Kontakten from update page") << "K2"
+                                                << "TForm3" << 0 << 1;
+    QTest::newRow("Software Update from message page") << "U1"
+                                                       << "TForm3" << 1 << 0;
+    QTest::newRow("Ueber Tarvello") << "About1"
+                                    << "TAboutBox" << -1 << -1;
 }
 
-void TestUnit1::menuShowsDialogOnItsPage()
+void TestUnit1::menuItemsOpenTheirWindows()
 {
-    QFETCH(bool, contact);
+    QFETCH(QString, item);
+    QFETCH(QString, window);
     QFETCH(int, startPage);
     QFETCH(int, page);
 
+    // The windows as start-up creates them, in its order.
     Fixture f;
+    TForm4 form4(f.form.ImageList1, &f.form);
+    TTForm2 form2(f.form.ImageList1, &f.form);
+    TAboutBox aboutBox(f.form.ImageList1, &f.form);
     TForm3 form3(f.form.ImageList1, f.prompts, &f.form);
-    f.form.setSecondaryWindows(nullptr, nullptr, nullptr, &form3);
-    form3.PageControl1->setCurrentIndex(startPage);
+    f.form.setSecondaryWindows(&form4, &form2, &aboutBox, &form3);
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+    if (startPage >= 0)
+        form3.PageControl1->setCurrentIndex(startPage);
+
+    QString shown;
     int shownPage = -1;
-    bool wasModal = false;
-    QTimer::singleShot(0, &form3, [&] {
-        shownPage = form3.PageControl1->currentIndex();
-        wasModal = form3.isModal() && form3.isVisible();
-        form3.reject();
+    QTimer::singleShot(0, &f.form, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        shown = QString::fromLatin1(modal->metaObject()->className());
+        if (modal == &form3)
+            shownPage = form3.PageControl1->currentIndex();
+        modal->close();
     });
-    (contact ? f.form.K2 : f.form.U1)->trigger();
+    const QHash<QString, QAction *> items{{"K1", f.form.K1},
+                                          {"Garantie1", f.form.Garantie1},
+                                          {"K2", f.form.K2},
+                                          {"U1", f.form.U1},
+                                          {"About1", f.form.About1}};
+    items.value(item)->trigger();
+    QCOMPARE(shown, window);
     QCOMPARE(shownPage, page);
-    QVERIFY(wasModal);
-    QVERIFY(!form3.isVisible());
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(f.form.isVisible());
+
+    // "Beenden" closes the main window.
+    f.form.B1->trigger();
+    QVERIFY(!f.form.isVisible());
 }
 
 QTEST_MAIN(TestUnit1)

@@ -15,10 +15,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QMenu>
-#include <QTreeView>
 #include <QDir>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTreeView>
 
 #include <cstdio>
 #include <functional>
@@ -27,8 +29,7 @@
 namespace {
 
 /// The program's windows as main.cpp creates them, with scripted dialogs and no browser.
-struct Windows
-{
+struct Windows {
     ScriptedPrompts prompts;
     TForm1 Form1{prompts, [](const QUrl &) { return true; }, QLocale::system()};
     TForm4 Form4{Form1.ImageList1, &Form1};
@@ -39,9 +40,8 @@ struct Windows
     Windows() { Form1.setSecondaryWindows(&Form4, &TForm2, &AboutBox, &Form3); }
 };
 
-struct RenderStep
-{
-    const char *name;                      ///< file name without ".png"
+struct RenderStep {
+    const char *name;                        ///< file name without ".png"
     std::function<QWidget *(Windows &)> run; ///< prepares the state; returns the widget to render
 };
 
@@ -77,6 +77,29 @@ std::vector<RenderStep> renderSteps()
              w.Form1.MainMenu1->popup(w.Form1.mapToGlobal(QPoint(0, 20)));
              QWidget *menu = w.Form1.MainMenu1;
              return menu;
+         }},
+        {"help-top",
+         [](Windows &w) {
+             w.TForm2.JvScrollBox1->verticalScrollBar()->setValue(0);
+             w.TForm2.show();
+             return &w.TForm2;
+         }},
+        {"help-bottom",
+         [](Windows &w) {
+             w.TForm2.show();
+             QScrollBar *bar = w.TForm2.JvScrollBox1->verticalScrollBar();
+             bar->setValue(bar->maximum());
+             return &w.TForm2;
+         }},
+        {"warranty",
+         [](Windows &w) {
+             w.Form4.show();
+             return &w.Form4;
+         }},
+        {"about",
+         [](Windows &w) {
+             w.AboutBox.show();
+             return &w.AboutBox;
          }},
     };
 }
@@ -114,7 +137,10 @@ int main(int argc, char **argv)
         if (widget != &windows.Form1)
             widget->hide();
     }
-    for (const QString &error : windows.prompts.errors)
-        std::fprintf(stderr, "error box: %s\n", qPrintable(error));
+    // A dialog or box that came up while rendering means a step did not reach the state it meant to show.
+    for (const QString &box : windows.prompts.shown) {
+        std::fprintf(stderr, "unexpected box: %s\n", qPrintable(box));
+        ++failures;
+    }
     return failures == 0 ? 0 : 1;
 }
