@@ -20,6 +20,7 @@ CurlEasy NewCurlEasy(const char *protocols)
     if (!easy)
         return easy;
     curl_easy_setopt(easy.get(), CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy.get(), CURLOPT_PROXY, ""); // direct connections, whatever *_proxy says
     curl_easy_setopt(easy.get(), CURLOPT_PROTOCOLS_STR, protocols);
     curl_easy_setopt(easy.get(), CURLOPT_REDIR_PROTOCOLS_STR, protocols);
     return easy;

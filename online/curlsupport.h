@@ -24,7 +24,7 @@ struct CurlSlistDeleter
 using CurlSlist = std::unique_ptr<curl_slist, CurlSlistDeleter>;
 
 /// A new easy handle with the settings every transfer of the program shares: no signals (worker
-/// threads), only the protocols in `protocols` ("http,https" or "ftp"), also after redirects.
+/// threads), no proxy, only the protocols in `protocols` ("http,https" or "ftp"), also after redirects.
 CurlEasy NewCurlEasy(const char *protocols);
 
 /// The text of a failed transfer: libcurl's detailed message when it wrote one, else its code's text.
