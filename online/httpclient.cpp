@@ -134,7 +134,7 @@ private:
         contentType = type ? QByteArray(type) : QByteArray();
 
         if (code == CURLE_OK && !IsSuccess(status)) {
-            error = QString::fromLatin1(fStatusLine);
+            error = fStatusLine.isEmpty() ? QStringLiteral("HTTP status %1").arg(status) : QString::fromLatin1(fStatusLine);
         } else if (fTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             error = QStringLiteral("Die Antwort des Servers ist größer als %1 Bytes.").arg(fRequest->maxBytes);
         } else if (!fWriteError.isEmpty()) {
