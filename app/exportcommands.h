@@ -11,17 +11,17 @@ class SpreadsheetServer;
 }
 
 // The window side of the three export commands; TForm1's Button3Click, Button9Click and Button4Click
-// call these with the cue table and the path of the EDL last opened.
+// call these with the cue table and the path of the EDL last opened, each inside RunCommand.
 
-/// "Speichern als Text": save dialog seeded with edlPath and the filter "EDL-Text (*.txt)", ".txt"
-/// appended, SaveCueTableAsText; tells the user when the save failed.
+/// "Speichern als Text": the save dialog seeded with edlPath and the filter "EDL-Text (*.txt)"; the chosen
+/// name plus ".txt" is saved by SaveCueTableAsText (with its ".bak" backup). Cancelling does nothing.
+/// The user is told "OK / Hat .txt gespeichert", or why the file was not saved.
 void RunTextExport(Prompts &prompts, QWidget *parent, const tarvello::CueTable &table, const QString &edlPath);
 
 /// "Speichern als HTML": writes edlPath + ".html" and reports "OK / Hat .html gespeichert" or
-/// "Error / Hat nicht gespeichert".
+/// "Error / Hat nicht gespeichert" in a plain box.
 void RunHtmlExport(Prompts &prompts, QWidget *parent, const tarvello::CueTable &table, const QString &edlPath);
 
-/// "Nach Excel exportieren": drives the spreadsheet server through its automation calls; a failure goes
-/// to the default error display.
-void RunSpreadsheetExport(Prompts &prompts, QWidget *parent, const tarvello::CueTable &table,
-                          tarvello::SpreadsheetServer &server);
+/// "Nach Excel exportieren": sends the cue table into a new workbook of a spreadsheet application that
+/// server starts (ExportCueTableToSpreadsheet). Throws Error on failure, for RunCommand to show.
+void RunSpreadsheetExport(const tarvello::CueTable &table, tarvello::SpreadsheetServer &server);

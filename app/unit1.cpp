@@ -1,5 +1,6 @@
 #include "app/unit1.h"
 
+#include "app/exportcommands.h"
 #include "app/maker.h"
 #include "app/prompts.h"
 #include "app/statusbar.h"
@@ -8,6 +9,7 @@
 #include "conversion/edlfile.h"
 #include "conversion/errors.h"
 #include "conversion/eventlisting.h"
+#include "export/xlsxspreadsheet.h"
 #include "info/about.h"
 #include "info/info.h"
 #include "info/unit4.h"
@@ -96,6 +98,9 @@ TForm1::TForm1(Prompts &prompts, UrlOpener openUrl, const QLocale &locale, QWidg
     setWindowIcon(TImageList::windowIcon());
     setFont(tahoma(11));
     setAcceptDrops(true);
+    // Workbooks of "Nach Excel exportieren" are saved to a private folder and opened like a web address.
+    fSpreadsheetServer = std::make_unique<tarvello::XlsxSpreadsheetServer>(
+        [this](const QString &path) { return fOpenUrl && fOpenUrl(QUrl::fromLocalFile(path)); });
 
     createMenu();
     createPanel();
@@ -363,17 +368,17 @@ void TForm1::Button5Click()
 
 void TForm1::Button3Click()
 {
-    // "Speichern als Text": filled by the text export.
+    RunCommand(fPrompts, this, [this] { RunTextExport(fPrompts, this, *fCueTable, fOpenDialog1FileName); });
 }
 
 void TForm1::Button9Click()
 {
-    // "Speichern als HTML": filled by the HTML export.
+    RunCommand(fPrompts, this, [this] { RunHtmlExport(fPrompts, this, *fCueTable, fOpenDialog1FileName); });
 }
 
 void TForm1::Button4Click()
 {
-    // "Nach Excel exportieren": filled by the spreadsheet export.
+    RunCommand(fPrompts, this, [this] { RunSpreadsheetExport(*fCueTable, *fSpreadsheetServer); });
 }
 
 void TForm1::CheckBox1MouseDown()

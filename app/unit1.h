@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 class Prompts;
 class TForm4;
@@ -30,6 +31,7 @@ class QTreeView;
 namespace tarvello {
 class CueTable;
 class NewsFeed;
+class SpreadsheetServer;
 }
 
 /// The main window "Tarvello v.3.4": a fixed-size work panel with the open and compute commands, the
@@ -153,6 +155,7 @@ class TForm1 : public QMainWindow
     UrlOpener fOpenUrl;
     QLocale fLocale;
     tarvello::CueTable *fCueTable = nullptr;
+    std::unique_ptr<tarvello::SpreadsheetServer> fSpreadsheetServer;
     QStringList fEventListing;
     QString fOpenDialog1FileName;
     QString fOpenDialogFolder;

@@ -6,10 +6,16 @@
 #include "conversion/errors.h"
 #include "conversion/eventlisting.h"
 #include "export/commatext.h"
+#include "export/htmlexport.h"
+#include "export/spreadsheetexport.h"
+#include "export/textexport.h"
+#include "export/xlsxspreadsheet.h"
 
+#include <QFileInfo>
 #include <QLocale>
 
 #include <functional>
+#include <optional>
 
 namespace tarvello::cli {
 
@@ -22,6 +28,11 @@ const char kUsageText[] =
     "                                            the cue table as comma text; --fps is read with the\n"
     "                                            locale's decimal separator (default 25); --frames shows\n"
     "                                            durations as full timecodes instead of minutes:seconds\n"
+    "  tarvello-cli export EDL [--fps TEXT] [--frames] [--txt PATH] [--html [PATH]] [--xlsx PATH]\n"
+    "                                            saves the cue table: --txt as comma text in Windows-1252\n"
+    "                                            (an existing PATH is first moved to its .bak name),\n"
+    "                                            --html as an HTML page (default PATH: the EDL's name plus\n"
+    "                                            .html), --xlsx as a workbook; at least one is needed\n"
     "  tarvello-cli --help | --version\n";
 
 void write(std::FILE *stream, const QString &text)
@@ -30,12 +41,16 @@ void write(std::FILE *stream, const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
-/// The arguments of one command: the EDL, then options. Options with a value take the next argument.
+/// The arguments of one command: the EDL, then options. Options with a value take the next argument;
+/// --html takes it only when it is not an option, and when no EDL follows, that argument is the EDL.
 struct Arguments
 {
     QString edl;
     QString fps = QStringLiteral("25");
     bool frames = false;
+    std::optional<QString> txt;
+    std::optional<QString> html; ///< empty: the EDL's name plus ".html"
+    std::optional<QString> xlsx;
 };
 
 class UsageError
@@ -44,24 +59,44 @@ public:
     QString text;
 };
 
-Arguments parse(const QStringList &args, bool acceptsCueOptions)
+enum Options { kNoOptions = 0, kCueOptions = 1, kExportOptions = 2 };
+
+Arguments parse(const QStringList &args, int options)
 {
     Arguments parsed;
     bool haveEdl = false;
+    bool htmlTookNext = false;
+    const auto value = [&](qsizetype &i, const QString &option) {
+        if (i + 1 >= args.size())
+            throw UsageError{option + QStringLiteral(" needs a value")};
+        return args[++i];
+    };
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
-        if (acceptsCueOptions && a == u"--fps") {
-            if (i + 1 >= args.size())
-                throw UsageError{QStringLiteral("--fps needs a value")};
-            parsed.fps = args[++i];
-        } else if (acceptsCueOptions && a == u"--frames") {
+        if ((options & kCueOptions) && a == u"--fps") {
+            parsed.fps = value(i, a);
+        } else if ((options & kCueOptions) && a == u"--frames") {
             parsed.frames = true;
+        } else if ((options & kExportOptions) && a == u"--txt") {
+            parsed.txt = value(i, a);
+        } else if ((options & kExportOptions) && a == u"--xlsx") {
+            parsed.xlsx = value(i, a);
+        } else if ((options & kExportOptions) && a == u"--html") {
+            parsed.html = QString();
+            htmlTookNext = i + 1 < args.size() && !args[i + 1].startsWith(u"--");
+            if (htmlTookNext)
+                parsed.html = args[++i];
         } else if (a.startsWith(u"--") || haveEdl) {
             throw UsageError{QStringLiteral("unexpected argument: ") + a};
         } else {
             parsed.edl = a;
             haveEdl = true;
         }
+    }
+    if (!haveEdl && htmlTookNext) { // "export --html film.edl": the argument was the EDL
+        parsed.edl = *parsed.html;
+        parsed.html = QString();
+        haveEdl = true;
     }
     if (!haveEdl)
         throw UsageError{QStringLiteral("missing EDL file")};
@@ -81,7 +116,7 @@ QStringList listing(const QString &edl, std::FILE *err)
 
 int listCommand(const QStringList &args, std::FILE *out, std::FILE *err)
 {
-    const Arguments a = parse(args, false);
+    const Arguments a = parse(args, kNoOptions);
     for (const QString &line : listing(a.edl, err))
         write(out, line + u'\n');
     return kSuccess;
@@ -89,7 +124,7 @@ int listCommand(const QStringList &args, std::FILE *out, std::FILE *err)
 
 int cuesCommand(const QStringList &args, std::FILE *out, std::FILE *err)
 {
-    const Arguments a = parse(args, true);
+    const Arguments a = parse(args, kCueOptions);
     const CueComputation cues = ComputeCueTable(listing(a.edl, err), a.fps, !a.frames, QLocale::system());
     for (const CueRow &row : cues.rows)
         write(out, CommaText(row.fields) + u'\n');
@@ -100,6 +135,43 @@ int cuesCommand(const QStringList &args, std::FILE *out, std::FILE *err)
     return kSuccess;
 }
 
+int exportCommand(const QStringList &args, std::FILE *, std::FILE *err)
+{
+    const Arguments a = parse(args, kCueOptions | kExportOptions);
+    if (!a.txt && !a.html && !a.xlsx)
+        throw UsageError{QStringLiteral("export needs --txt, --html or --xlsx")};
+    const QString htmlPath = !a.html ? QString() : a.html->isEmpty() ? a.edl + QStringLiteral(".html") : *a.html;
+    for (const QString &target : {a.txt.value_or(QString()), htmlPath, a.xlsx.value_or(QString())}) {
+        if (!target.isEmpty() && QFileInfo(target).absoluteFilePath() == QFileInfo(a.edl).absoluteFilePath())
+            throw UsageError{QStringLiteral("an export would replace the EDL itself: ") + target};
+    }
+    const CueComputation cues = ComputeCueTable(listing(a.edl, err), a.fps, !a.frames, QLocale::system());
+    if (cues.failed()) { // a broken-off table is not exported
+        write(err, cues.error + u'\n');
+        return kFailure;
+    }
+    int status = kSuccess;
+    const auto notSaved = [&](const QString &path, const QString &reason) {
+        write(err, QStringLiteral("Error / Hat nicht gespeichert: \"%1\": %2\n").arg(path, reason));
+        status = kFailure;
+    };
+    QString reason;
+    if (a.txt && !SaveCueTableAsText(*a.txt, cues.rows, &reason))
+        notSaved(*a.txt, reason);
+    if (a.html && !SaveCueTableAsHtml(cues.rows, htmlPath, &reason))
+        notSaved(htmlPath, reason);
+    if (a.xlsx) {
+        XlsxSpreadsheetServer server = XlsxSpreadsheetServer::writingTo(*a.xlsx);
+        try {
+            ExportCueTableToSpreadsheet(server, cues.rows);
+        } catch (const Error &e) {
+            write(err, e.message() + u'\n');
+            status = kFailure;
+        }
+    }
+    return status;
+}
+
 } // namespace
 
 int Run(const QStringList &arguments, std::FILE *out, std::FILE *err)
@@ -108,6 +180,7 @@ int Run(const QStringList &arguments, std::FILE *out, std::FILE *err)
     const QList<std::pair<QString, Command>> commands = {
         {QStringLiteral("list"), listCommand},
         {QStringLiteral("cues"), cuesCommand},
+        {QStringLiteral("export"), exportCommand},
     };
     if (arguments.isEmpty()) {
         write(err, QString::fromLatin1(kUsageText));

@@ -1,5 +1,7 @@
 #include "online/contactmessage.h"
 
+#include "export/windows1252.h"
+
 namespace tarvello {
 
 QString BuildContactMessage(const QString &email, const QString &subject, const QString &text)
@@ -36,8 +38,7 @@ QString ContactMessageFileText(const QString &message)
 
 QByteArray ContactMessageBytes(const QString &message)
 {
-    // Placeholder until the shared Windows-1252 encoder is available: Latin-1 with "?" for the rest.
-    return ContactMessageFileText(message).toLatin1();
+    return EncodeWindows1252(ContactMessageFileText(message));
 }
 
 } // namespace tarvello

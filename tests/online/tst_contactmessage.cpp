@@ -39,8 +39,8 @@ private slots:
 
     void bytes()
     {
-        const QByteArray bytes = ContactMessageBytes(u"Grüße"_qs);
-        QCOMPARE(bytes, QByteArray("Gr\xfc\xdf" "e\r\n"));
+        // Windows-1252 with best fit, CR LF line ends, no byte-order mark.
+        QCOMPARE(ContactMessageBytes(u"Grüße €\nＡ→x"_qs), QByteArray("Gr\xfc\xdf" "e \x80\r\nA?x\r\n"));
     }
 };
 

@@ -418,7 +418,7 @@ private slots:
         const QByteArray one = "\r\n\r\n\r\nNeu Nachrichten:\r\nEmail: a@b.de:\r\nBetref:  Betreff:\r\n\r\n"
                                " Text:  Erste Zeile\r\nZweite Zeile\r\n";
         const QByteArray two = "\r\n\r\n\r\nNeu Nachrichten:\r\nEmail: a@b.de:\r\nBetref:  Betreff:\r\n\r\n"
-                               " Text:  Gr\xfc\xdf" "e ?\r\n";
+                               " Text:  Gr\xfc\xdf" "e \x80\r\n";
         QCOMPARE(ftp.file(u"info.txt"_qs), one + two);
         QVERIFY(local.open(QIODevice::ReadOnly));
         QCOMPARE(local.readAll(), QByteArray("mine"));

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "conversion/cuetable.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class QIODevice;
+
+namespace tarvello {
+
+/// The cue table as comma text: one line per row with all the fields the row holds (a broken-off row
+/// gives two), in Windows-1252, every line followed by CR LF. No rows give no bytes.
+QByteArray CueTableTextBytes(const QList<CueRow> &rows);
+
+/// Writes CueTableTextBytes(rows) to an open device. False, with the device's reason in *reason, when
+/// the device takes fewer bytes than given.
+bool WriteCueTableAsText(QIODevice &device, const QList<CueRow> &rows, QString *reason = nullptr);
+
+/// The backup name of a text export: the target with its final ".txt" replaced by ".bak"
+/// ("/f/a.edl.txt" gives "/f/a.edl.bak"); a target that does not end in ".txt" gets ".bak" appended.
+QString TextBackupName(const QString &target);
+
+/// Saves the cue table as comma text under target. A file (not a folder) that already bears the name is
+/// first moved to TextBackupName(target), replacing an older backup; failures of that move are ignored.
+/// The text is then written to a temporary file beside the target and renamed into place, so a failed
+/// write leaves no partial file: the previous contents survive as the backup (or, when the move failed,
+/// as the target itself). Returns false, with the reason in *reason, when the file was not written.
+bool SaveCueTableAsText(const QString &target, const QList<CueRow> &rows, QString *reason = nullptr);
+
+} // namespace tarvello

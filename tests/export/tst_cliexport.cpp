@@ -1,0 +1,108 @@
+#include "cli/climain.h"
+
+#include "exporttestutil.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace exporttest;
+
+namespace {
+
+QByteArray contents(std::FILE *stream)
+{
+    std::fflush(stream);
+    std::rewind(stream);
+    QByteArray bytes;
+    char buffer[4096];
+    while (const size_t n = std::fread(buffer, 1, sizeof buffer, stream))
+        bytes.append(buffer, qsizetype(n));
+    return bytes;
+}
+
+} // namespace
+
+class TestCliExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void exportCommand_data();
+    void exportCommand();
+};
+
+void TestCliExport::exportCommand_data()
+{
+    // Arguments and file names are relative to a fresh folder holding film01.edl and a plain file "plain".
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("created"); // files that exist afterwards besides film01.edl and plain
+    QTest::addColumn<QString>("stderrPart");
+
+    QTest::newRow("all three formats")
+        << QStringList{"export", "film01.edl", "--txt", "cues.txt", "--html", "page.html", "--xlsx", "cues.xlsx"} << 0
+        << QStringList{"cues.txt", "cues.xlsx", "page.html"} << QString();
+    QTest::newRow("html takes the EDL's name") << QStringList{"export", "film01.edl", "--html"} << 0
+                                               << QStringList{"film01.edl.html"} << QString();
+    QTest::newRow("html before the EDL") << QStringList{"export", "--html", "film01.edl"} << 0
+                                         << QStringList{"film01.edl.html"} << QString();
+    QTest::newRow("txt written as given") << QStringList{"export", "film01.edl", "--txt", "film01.edl.txt"} << 0
+                                          << QStringList{"film01.edl.txt"} << QString();
+    QTest::newRow("nothing to export") << QStringList{"export", "film01.edl"} << 2 << QStringList{}
+                                       << QStringLiteral("export needs --txt, --html or --xlsx");
+    QTest::newRow("txt without a value") << QStringList{"export", "film01.edl", "--txt"} << 2 << QStringList{}
+                                         << QStringLiteral("--txt needs a value");
+    QTest::newRow("unwritable txt, html still saved")
+        << QStringList{"export", "film01.edl", "--txt", "plain/cues.txt", "--html"} << 1
+        << QStringList{"film01.edl.html"} << QStringLiteral("Error / Hat nicht gespeichert: \"");
+    QTest::newRow("unwritable workbook") << QStringList{"export", "film01.edl", "--xlsx", "plain/cues.xlsx"} << 1
+                                         << QStringList{} << QStringLiteral("plain/cues.xlsx");
+    QTest::newRow("output would replace the EDL") << QStringList{"export", "film01.edl", "--txt", "film01.edl"} << 2
+                                                  << QStringList{} << QStringLiteral("replace the EDL itself");
+    QTest::newRow("missing EDL") << QStringList{"export", "gone.edl", "--html"} << 1 << QStringList{}
+                                 << QStringLiteral("Cannot open file");
+    QTest::newRow("broken-off computation exports nothing")
+        << QStringList{"export", "film01.edl", "--fps", "abc", "--html"} << 1 << QStringList{}
+        << QStringLiteral("'abc' is not a valid floating point value");
+}
+
+void TestCliExport::exportCommand()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QStringList, created);
+    QFETCH(QString, stderrPart);
+
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(fixture(QStringLiteral("film01.edl")), dir.filePath(QStringLiteral("film01.edl"))));
+    QVERIFY(writeBytes(dir.filePath(QStringLiteral("plain")), "x"));
+    QStringList absolute;
+    for (const QString &a : args)
+        absolute << (a.startsWith(u"--") || a == u"export" || a == u"abc" ? a : dir.filePath(a));
+
+    std::FILE *out = std::tmpfile();
+    std::FILE *err = std::tmpfile();
+    const int result = tarvello::cli::Run(absolute, out, err);
+    const QString errors = QString::fromUtf8(contents(err));
+    std::fclose(out);
+    std::fclose(err);
+
+    QVERIFY2(errors.contains(stderrPart), qPrintable(errors));
+    QCOMPARE(result, status);
+    QStringList expected = created + QStringList{QStringLiteral("film01.edl"), QStringLiteral("plain")};
+    expected.sort();
+    QCOMPARE(entries(dir.path()), expected);
+    for (const QString &name : created) {
+        if (name.endsWith(u".txt"))
+            QCOMPARE(readBytes(dir.filePath(name)), readBytes(fixture(QStringLiteral("film01.edl.txt"))));
+        else if (name.endsWith(u".html"))
+            QCOMPARE(readBytes(dir.filePath(name)), readBytes(fixture(QStringLiteral("film01.edl.html"))));
+        else
+            QVERIFY(readBytes(dir.filePath(name)).startsWith("PK")); // a zip container
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCliExport)
+#include "tst_cliexport.moc"

@@ -1,0 +1,271 @@
+#include "conversion/errors.h"
+#include "export/automationrecorder.h"
+#include "export/spreadsheetexport.h"
+#include "export/xlsxspreadsheet.h"
+
+#include "exporttestutil.h"
+
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace exporttest;
+using tarvello::AutomationRecorder;
+using tarvello::CueRow;
+using tarvello::ExportCueTableToSpreadsheet;
+using tarvello::XlsxSpreadsheetServer;
+
+namespace {
+
+QStringList logFixture(const QString &name)
+{
+    QStringList lines = QString::fromUtf8(readBytes(fixture(name))).split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+/// Runs the export and returns the message of the Error it threw (empty when none).
+QString exportMessage(tarvello::SpreadsheetServer &server, const QList<CueRow> &rows)
+{
+    try {
+        ExportCueTableToSpreadsheet(server, rows);
+    } catch (const tarvello::Error &e) {
+        return e.message();
+    }
+    return {};
+}
+
+QList<CueRow> withBrokenOffRow()
+{
+    QList<CueRow> rows = film01Rows().mid(0, 1);
+    rows.append({{QStringLiteral("01:00:35:12"), QStringLiteral("01:00:40:12")}});
+    return rows;
+}
+
+/// The workbook as check_workbook.py (openpyxl) reads it.
+QJsonObject readBack(const QString &path)
+{
+    QProcess checker;
+    checker.start(QStringLiteral("/usr/bin/python3"),
+                  {QStringLiteral(TARVELLO_SOURCE_DIR "/tests/export/check_workbook.py"), path});
+    if (!checker.waitForFinished(60000) || checker.exitStatus() != QProcess::NormalExit || checker.exitCode() != 0) {
+        qWarning("%s", checker.readAllStandardError().constData());
+        return {};
+    }
+    return QJsonDocument::fromJson(checker.readAllStandardOutput()).object();
+}
+
+/// An opener that records what it was asked to open.
+struct RecordingOpener
+{
+    QStringList opened;
+    bool answer = true;
+    XlsxSpreadsheetServer::Opener opener()
+    {
+        return [this](const QString &path) {
+            opened << path;
+            return answer;
+        };
+    }
+};
+
+} // namespace
+
+class TestSpreadsheetExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void callSequence_data();
+    void callSequence();
+    void brokenOffRowStopsAfterItsFirstTwoCells();
+    void failures_data();
+    void failures();
+    void workbookReadBack();
+    void brokenOffRowStillSavesAndOpens();
+    void noProgramForWorkbookNamesThePath();
+    void everyUseStartsANewApplication();
+    void writingToPathKeepsEarlierFileOnFailure();
+};
+
+void TestSpreadsheetExport::callSequence_data()
+{
+    QTest::addColumn<QList<CueRow>>("rows");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty table") << QList<CueRow>{} << QStringLiteral("spreadsheet-empty.log");
+    QTest::newRow("two rows") << film01Rows() << QStringLiteral("spreadsheet-two-rows.log");
+}
+
+void TestSpreadsheetExport::callSequence()
+{
+    QFETCH(QList<CueRow>, rows);
+    QFETCH(QString, expected);
+    AutomationRecorder recorder;
+    QCOMPARE(exportMessage(recorder, rows), QString());
+    QCOMPARE(recorder.log(), logFixture(expected));
+    QCOMPARE(recorder.liveObjects(), 0);
+}
+
+void TestSpreadsheetExport::brokenOffRowStopsAfterItsFirstTwoCells()
+{
+    AutomationRecorder recorder;
+    QCOMPARE(exportMessage(recorder, withBrokenOffRow()), QStringLiteral("List index out of bounds (1)"));
+    QStringList expected = logFixture(QStringLiteral("spreadsheet-two-rows.log"));
+    expected = expected.mid(0, expected.size() - 1 - 6); // the second row's last two cells and the release
+    expected << QStringLiteral("release #0");
+    QCOMPARE(recorder.log(), expected);
+    QCOMPARE(recorder.liveObjects(), 0);
+}
+
+void TestSpreadsheetExport::failures_data()
+{
+    QTest::addColumn<bool>("atStart");
+    QTest::addColumn<int>("failingCall");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("lastLogLine");
+
+    QTest::newRow("application cannot be started")
+        << true << -1 << QStringLiteral("Class not registered, ProgID: \"Excel.Application\"")
+        << QStringLiteral("create Excel.Application ! Class not registered");
+    QTest::newRow("application refuses a call") << false << 20 << QStringLiteral("Call was rejected by callee")
+                                                << QStringLiteral("release #0");
+}
+
+void TestSpreadsheetExport::failures()
+{
+    QFETCH(bool, atStart);
+    QFETCH(int, failingCall);
+    QFETCH(QString, message);
+    QFETCH(QString, lastLogLine);
+    AutomationRecorder recorder;
+    if (atStart)
+        recorder.failCreate(QStringLiteral("Class not registered"));
+    else
+        recorder.failCall(failingCall, message);
+    QCOMPARE(exportMessage(recorder, film01Rows()), message);
+    QCOMPARE(recorder.log().last(), lastLogLine);
+    if (!atStart)
+        QCOMPARE(recorder.log().size(), 1 + failingCall + 1 + 1); // create, the calls, the failed one, release
+    QCOMPARE(recorder.liveObjects(), 0);
+}
+
+void TestSpreadsheetExport::workbookReadBack()
+{
+    QTemporaryDir temp;
+    RecordingOpener opener;
+    XlsxSpreadsheetServer server(opener.opener(), temp.path());
+    QList<CueRow> rows = film01Rows();
+    rows.append({{QStringLiteral("00:00:00:00"), QStringLiteral("00:00:01:00"), QStringLiteral("1.5"),
+                  QStringLiteral("\u00C4 & <b>\"Z\"</b> \U0001F3B5")}});
+    QCOMPARE(exportMessage(server, rows), QString());
+
+    QCOMPARE(server.savedPaths().size(), 1);
+    const QString path = server.savedPaths().first();
+    QCOMPARE(opener.opened, QStringList{path});
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    QCOMPARE(folder.absolutePath(), QFileInfo(temp.path()).absoluteFilePath());
+    QCOMPARE(int(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther)), 0);
+
+    const QJsonObject book = readBack(path);
+    QVERIFY2(!book.isEmpty(), "check_workbook.py could not read the workbook");
+    QCOMPARE(book[u"sheets"].toVariant().toStringList(), QStringList{QStringLiteral("DaraZI")});
+
+    const QJsonObject cells = book[u"cells"].toObject();
+    QCOMPARE(cells.size(), 4 * 4);
+    const QStringList header = {QStringLiteral("TC in"), QStringLiteral("TC out"), QStringLiteral("L\u00E4nge"),
+                                QStringLiteral("Musiktitel")};
+    const QString columns = QStringLiteral("ABCD");
+    for (int r = 1; r <= 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            const QString ref = columns[c] + QString::number(r);
+            const QJsonObject cell = cells[ref].toObject();
+            const QString want = r == 1 ? header[c] : rows[r - 2].fields[c];
+            QCOMPARE(cell[u"value"].toString(), want);
+            QCOMPARE(cell[u"type"].toString(), QStringLiteral("s")); // every value is text, also "1.5"
+            QCOMPARE(cell[u"font"].toString(), QStringLiteral(" MS Sans Serif"));
+            QCOMPARE(cell[u"bold"].toBool(), r == 1);
+            QCOMPARE(cell[u"color"].toString(), r == 1 ? QStringLiteral("FF0000FF") : QString());
+            QCOMPARE(cell[u"align"].toString(), r == 1 ? QString() : QStringLiteral("left"));
+        }
+    }
+
+    const QJsonObject widths = book[u"widths"].toObject();
+    for (const QChar column : QStringLiteral("ABCDEFGH"))
+        QCOMPARE(int(widths[QString(column)].toDouble()), 18);
+    QCOMPARE(int(widths[u"I"].toDouble()), 10);
+}
+
+void TestSpreadsheetExport::brokenOffRowStillSavesAndOpens()
+{
+    QTemporaryDir temp;
+    RecordingOpener opener;
+    XlsxSpreadsheetServer server(opener.opener(), temp.path());
+    QCOMPARE(exportMessage(server, withBrokenOffRow()), QStringLiteral("List index out of bounds (1)"));
+    QCOMPARE(opener.opened, server.savedPaths());
+    const QJsonObject cells = readBack(server.savedPaths().value(0))[u"cells"].toObject();
+    QCOMPARE(cells[u"B3"].toObject()[u"value"].toString(), QStringLiteral("01:00:40:12"));
+    QVERIFY(!cells.contains(u"C3"));
+    QCOMPARE(cells.size(), 4 + 4 + 2);
+}
+
+void TestSpreadsheetExport::noProgramForWorkbookNamesThePath()
+{
+    QTemporaryDir temp;
+    RecordingOpener opener;
+    opener.answer = false;
+    XlsxSpreadsheetServer server(opener.opener(), temp.path());
+    const QString message = exportMessage(server, film01Rows());
+    QCOMPARE(server.savedPaths().size(), 1);
+    const QString path = server.savedPaths().first();
+    QVERIFY2(message.contains(u'"' + path + u'"'), qPrintable(message));
+    QVERIFY(QFileInfo(path).size() > 0);
+
+    // A broken-off row and a missing program: the user learns both.
+    const QString both = exportMessage(server, withBrokenOffRow());
+    QVERIFY2(both.startsWith(QStringLiteral("List index out of bounds (1)\n")), qPrintable(both));
+    QVERIFY2(both.contains(server.savedPaths().value(0)), qPrintable(both));
+}
+
+void TestSpreadsheetExport::everyUseStartsANewApplication()
+{
+    QTemporaryDir temp;
+    RecordingOpener opener;
+    XlsxSpreadsheetServer server(opener.opener(), temp.path());
+    QCOMPARE(exportMessage(server, film01Rows()), QString());
+    QCOMPARE(exportMessage(server, {}), QString());
+    QCOMPARE(opener.opened.size(), 2);
+    QVERIFY(opener.opened[0] != opener.opened[1]);
+    QVERIFY(QFile::exists(opener.opened[0]) && QFile::exists(opener.opened[1]));
+
+    AutomationRecorder recorder;
+    ExportCueTableToSpreadsheet(recorder, {});
+    ExportCueTableToSpreadsheet(recorder, {});
+    QCOMPARE(recorder.log().filter(QStringLiteral("create Excel.Application")).size(), 2);
+}
+
+void TestSpreadsheetExport::writingToPathKeepsEarlierFileOnFailure()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cues.xlsx"));
+    XlsxSpreadsheetServer server = XlsxSpreadsheetServer::writingTo(path);
+    QCOMPARE(exportMessage(server, film01Rows()), QString());
+    QCOMPARE(readBack(path)[u"cells"].toObject()[u"D2"].toObject()[u"value"].toString(),
+             QStringLiteral("         SUNRISE THEME.MP3"));
+
+    QVERIFY(writeBytes(path, "earlier file"));
+    QString message;
+    {
+        FileSizeLimit full(1024);
+        message = exportMessage(server, manyRows(200));
+    }
+    QVERIFY2(message.contains(path), qPrintable(message));
+    QCOMPARE(readBytes(path), QByteArray("earlier file"));
+    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("cues.xlsx")});
+}
+
+QTEST_GUILESS_MAIN(TestSpreadsheetExport)
+#include "tst_spreadsheetexport.moc"
