@@ -13,10 +13,14 @@
 #include "info/about.h"
 #include "info/info.h"
 #include "info/unit4.h"
+#include "online/checkunit.h"
+#include "online/endpoints.h"
+#include "online/newsfeed.h"
 #include "online/unit3.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -118,7 +122,8 @@ TForm1::TForm1(Prompts &prompts, QWidget *parent)
 }
 
 TForm1::TForm1(Prompts &prompts, UrlOpener openUrl, const QLocale &locale, QWidget *parent)
-    : QMainWindow(parent), fPrompts(prompts), fOpenUrl(std::move(openUrl)), fLocale(locale)
+    : QMainWindow(parent), fPrompts(prompts), fOpenUrl(std::move(openUrl)), fLocale(locale),
+      fTicker(tahoma(11)) // the dialog font at 8 points (11 pixels at 96 dpi)
 {
     // A single fixed border with system menu and minimise button, but nothing that maximises.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -139,6 +144,10 @@ TForm1::TForm1(Prompts &prompts, UrlOpener openUrl, const QLocale &locale, QWidg
     Timer1 = new QTimer(this);
     Timer1->setInterval(25);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+
+    const tarvello::Endpoints endpoints = tarvello::Endpoints::fromEnvironment();
+    fProbeUrl = endpoints.probeUrl;
+    fNewsFeed = new tarvello::NewsFeed(fTicker, endpoints.newsUrl, this);
 
     // The client area is the 863 x 622 work panel and the 20-pixel status bar below the menu bar.
     setFixedSize(kPanelWidth, menuBar()->sizeHint().height() + kPanelHeight + TStatusBar::kHeight);
@@ -316,6 +325,8 @@ void TForm1::setSecondaryWindows(TForm4 *form4, TTForm2 *form2, TAboutBox *about
     fForm2 = form2;
     fAboutBox = aboutBox;
     fForm3 = form3;
+    // The news comes through the dialog's HTTP client, so its progress also moves the dialog's bar.
+    fNewsFeed->setHttpClient(form3 ? form3->IdHTTP1 : nullptr);
 }
 
 void TForm1::Button1Click()
@@ -430,12 +441,27 @@ void TForm1::FormShow()
 
 void TForm1::FormActivate()
 {
-    // Connectivity probe and news refresh: filled by the online services.
+    auto *probe = new TInetCheckThread(fProbeUrl);
+    probe->setOnResult(this, [this](TInetCheckThread *sender, bool &result) { thrOnResult(sender, result); });
+    probe->start();
+}
+
+void TForm1::thrOnResult(TInetCheckThread *, bool &aResult)
+{
+    fNewsFeed->probeResult(aResult);
+    if (!Timer1->isActive())
+        Timer1->start();
 }
 
 void TForm1::Timer1Timer()
 {
-    // Clock and news ticker: filled by the online services.
+    const QDateTime now = QDateTime::currentDateTime();
+    StatusBar1->setPanelText(0, tarvello::ClockDateText(fLocale, now.date()));
+    StatusBar1->setPanelText(1, tarvello::ClockTimeText(fLocale, now.time()));
+    if (StatusBar1->panelCount() > TickerPanel) {
+        const QPalette pal = StatusBar1->palette();
+        StatusBar1->drawTicker(fTicker.tick(pal.color(QPalette::Window), pal.color(QPalette::WindowText)));
+    }
 }
 
 void TForm1::K1Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/imagelist.h"
+#include "online/newsticker.h"
 
 #include <QLocale>
 #include <QMainWindow>
@@ -17,6 +18,7 @@ class TTForm2;
 class TAboutBox;
 class TForm3;
 class TStatusBar;
+class TInetCheckThread;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -28,6 +30,7 @@ class QTreeView;
 
 namespace tarvello {
 class CueTable;
+class NewsFeed;
 class SpreadsheetServer;
 }
 
@@ -67,8 +70,17 @@ class TForm1 : public QMainWindow
     void ListView1Change();
     void Image4Click();
     void FormShow();
+    /// Starts a connectivity probe; its outcome goes to thrOnResult.
     void FormActivate();
+    /// Probe outcome: the news text is fetched (reachable) or the default text is used; Timer1 runs.
+    void thrOnResult(TInetCheckThread *Sender, bool &aResult);
+    /// Clock panels and one step of the news ticker.
     void Timer1Timer();
+
+    /// The news ticker's text (TickerText) and position (TickerX).
+    tarvello::NewsTicker &ticker() { return fTicker; }
+    /// Index of the status-bar panel that hosts the ticker.
+    static constexpr int TickerPanel = 2;
 
     void K1Click();
     void Garantie1Click();
@@ -152,4 +164,7 @@ class TForm1 : public QMainWindow
     TTForm2 *fForm2 = nullptr;
     TAboutBox *fAboutBox = nullptr;
     TForm3 *fForm3 = nullptr;
+    QString fProbeUrl;
+    tarvello::NewsTicker fTicker;
+    tarvello::NewsFeed *fNewsFeed = nullptr;
 };

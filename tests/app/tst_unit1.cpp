@@ -253,8 +253,9 @@ void TestUnit1::windowAtStart()
     QVERIFY(bar->panelRect(3).width() >= 45);
     QCOMPARE(TStatusBar::tickerArea(), QRect(163, 3, 461, 16));
     QCOMPARE(bar->panelText(3), QStringLiteral("Version 3.4"));
-    for (int i = 0; i < 3; ++i)
-        QVERIFY(bar->panelText(i).isEmpty());
+    // Once shown, the clock fills panels 0 and 1; the ticker draws into panel 2, whose text stays empty.
+    QTRY_VERIFY(!bar->panelText(0).isEmpty() && !bar->panelText(1).isEmpty());
+    QVERIFY(bar->panelText(2).isEmpty());
 
     // The menu "Menü" and its seven items.
     QCOMPARE(form.MainMenu1->title(), QStringLiteral("Men\u00FC"));

@@ -1,0 +1,144 @@
+#include "online/ftpupload.h"
+
+#include "online/curlsupport.h"
+
+#include <QThread>
+#include <QUrl>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+
+namespace tarvello {
+
+class FtpUploadJob : public QThread
+{
+public:
+    QByteArray url;
+    QByteArray user;
+    QByteArray password;
+    QByteArray data;
+    int readTimeoutMs = 0;
+    QPointer<QObject> context;
+    FtpUploader::Finished done;
+    FtpUploader *owner = nullptr;
+
+    std::atomic_bool abort{false};
+    bool ok = false;
+    QString error;
+
+protected:
+    void run() override
+    {
+        perform();
+        QMetaObject::invokeMethod(owner, [o = owner] { o->finished(); }, Qt::QueuedConnection);
+    }
+
+private:
+    void perform()
+    {
+        CurlEasy easy = NewCurlEasy("ftp");
+        if (!easy) {
+            error = QStringLiteral("Out of memory");
+            return;
+        }
+        CURL *h = easy.get();
+        char errorBuffer[CURL_ERROR_SIZE] = {};
+        CurlSlist quote(curl_slist_append(nullptr, "CWD /"));
+        curl_easy_setopt(h, CURLOPT_URL, url.constData());
+        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
+        curl_easy_setopt(h, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
+        curl_easy_setopt(h, CURLOPT_QUOTE, quote.get());
+        curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(h, CURLOPT_APPEND, 1L);
+        curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, 1L);
+        curl_easy_setopt(h, CURLOPT_FTP_USE_EPSV, 0L); // plain PASV, as every passive server knows it
+        curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(data.size()));
+        curl_easy_setopt(h, CURLOPT_READFUNCTION, &FtpUploadJob::read);
+        curl_easy_setopt(h, CURLOPT_READDATA, this);
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>((readTimeoutMs + 999) / 1000));
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &FtpUploadJob::progress);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+        const CURLcode code = curl_easy_perform(h);
+        ok = code == CURLE_OK;
+        if (!ok)
+            error = CurlErrorText(code, errorBuffer);
+        // The account must not outlive the transfer in memory longer than needed.
+        password.fill('\0');
+    }
+
+    static size_t read(char *buffer, size_t size, size_t count, void *self)
+    {
+        auto *job = static_cast<FtpUploadJob *>(self);
+        const size_t n = std::min(size * count, static_cast<size_t>(job->data.size() - job->sent));
+        std::memcpy(buffer, job->data.constData() + job->sent, n);
+        job->sent += static_cast<qsizetype>(n);
+        return n;
+    }
+
+    static int progress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        return static_cast<FtpUploadJob *>(self)->abort.load() ? 1 : 0;
+    }
+
+    qsizetype sent = 0;
+};
+
+FtpUploader::FtpUploader(int readTimeoutMs, QObject *parent) : QObject(parent), fReadTimeoutMs(readTimeoutMs)
+{
+}
+
+FtpUploader::~FtpUploader()
+{
+    if (fJob) {
+        fJob->abort = true;
+        fJob->wait();
+        delete fJob;
+    }
+}
+
+bool FtpUploader::append(const QString &host, const QString &user, const QString &password, const QString &remoteName,
+                         const QByteArray &data, QObject *context, Finished done)
+{
+    if (fJob)
+        return false;
+    auto *job = new FtpUploadJob;
+    // The host comes from a setting; QUrl keeps a stray "/" or "@" in it from changing the path or account.
+    QUrl url;
+    url.setScheme(QStringLiteral("ftp"));
+    const qsizetype colon = host.lastIndexOf(u':');
+    bool portOk = false;
+    const int port = colon > 0 ? host.mid(colon + 1).toInt(&portOk) : 0;
+    url.setHost(portOk ? host.left(colon) : host);
+    if (portOk)
+        url.setPort(port);
+    url.setPath(u'/' + remoteName);
+    job->url = url.toEncoded();
+    job->user = user.toUtf8();
+    job->password = password.toUtf8();
+    job->data = data;
+    job->readTimeoutMs = fReadTimeoutMs;
+    job->context = context;
+    job->done = std::move(done);
+    job->owner = this;
+    fJob = job;
+    job->start();
+    return true;
+}
+
+void FtpUploader::finished()
+{
+    std::unique_ptr<FtpUploadJob> job(fJob);
+    fJob = nullptr;
+    if (!job)
+        return;
+    job->wait();
+    if (job->context && job->done)
+        job->done(job->ok, job->error);
+}
+
+} // namespace tarvello
