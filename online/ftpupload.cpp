@@ -60,6 +60,9 @@ private:
         curl_easy_setopt(h, CURLOPT_READDATA, this);
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>((readTimeoutMs + 999) / 1000));
+        // The speed limit covers data only; a server that stops answering commands is bounded here,
+        // else libcurl waits two minutes for each reply.
+        curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>((readTimeoutMs + 999) / 1000));
         curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &FtpUploadJob::progress);
         curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
