@@ -24,6 +24,14 @@ namespace {
 
 const QString kExample = QStringLiteral(TARVELLO_SOURCE_DIR "/examples/film01.edl");
 
+// The huge line: 50 MB, or 8 MB under the address sanitizer, which makes every byte several times
+// slower (that build looks for memory faults, not freezes).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qsizetype kHugeLineBytes = 8 * 1024 * 1024;
+#else
+constexpr qsizetype kHugeLineBytes = 50 * 1024 * 1024;
+#endif
+
 /// Prompts whose open dialog returns the chosen path and then lets the test change the file before the
 /// window reads it (deleted, replaced by a FIFO, ...), as another program might in that moment.
 class RacingPrompts : public ScriptedPrompts
@@ -157,7 +165,7 @@ void TestStrangeInput::openFailureKeepsPreviousEdl()
 void TestStrangeInput::oneHugeLineOpensQuickly_data()
 {
     QTest::addColumn<QByteArray>("head");
-    QTest::addColumn<QByteArray>("fill"); // repeated up to 50 MB
+    QTest::addColumn<QByteArray>("fill"); // repeated up to kHugeLineBytes
     QTest::addColumn<QByteArray>("tail");
     QTest::addColumn<int>("listed");
 
@@ -167,7 +175,7 @@ void TestStrangeInput::oneHugeLineOpensQuickly_data()
     QTest::newRow("clip name that never ends in an extension")
         << event << QByteArray("SONG.WA ") << QByteArray() << 0;
     QTest::newRow("timecodes without a clip") << QByteArray() << QByteArray("01:00:00:00 ") << QByteArray() << 0;
-    QTest::newRow("50 MB clip name listed") << event << QByteArray("SONG ") << QByteArray("END.WAV\r\n") << 1;
+    QTest::newRow("huge clip name listed") << event << QByteArray("SONG ") << QByteArray("END.WAV\r\n") << 1;
 }
 
 void TestStrangeInput::oneHugeLineOpensQuickly()
@@ -181,8 +189,8 @@ void TestStrangeInput::oneHugeLineOpensQuickly()
     const QString path = dir.filePath("one-line.edl");
     {
         QByteArray bytes = head;
-        bytes.reserve(50 * 1024 * 1024 + tail.size() + head.size());
-        while (bytes.size() < 50 * 1024 * 1024)
+        bytes.reserve(kHugeLineBytes + tail.size() + head.size());
+        while (bytes.size() < kHugeLineBytes)
             bytes += fill;
         bytes += tail;
         writeFile(path, bytes);
@@ -203,7 +211,7 @@ void TestStrangeInput::oneHugeLineOpensQuickly()
     QVERIFY(prompts.errors.isEmpty());
     if (listed) {
         // The listing keeps the whole name for the cue table; the box shows it cut off.
-        QVERIFY(form.eventListing().first().size() > 50 * 1024 * 1024 - head.size());
+        QVERIFY(form.eventListing().first().size() > kHugeLineBytes - head.size());
         QVERIFY(form.eventListing().first().endsWith(u"SONG END.WAV"));
         QVERIFY(form.JvRichEdit2->toPlainText().endsWith(QChar(0x2026)));
         clock.restart();
