@@ -75,6 +75,15 @@ std::vector<RenderStep> renderSteps()
              w.Form1.ListView1->setCurrentIndex(w.Form1.cueTable().index(0, 0));
              return &w.Form1;
          }},
+        {"mainwindow-ticker",
+         [](Windows &w) {
+             // No internet: the default news text, scrolled in for 300 ticks of the clock timer.
+             bool reachable = false;
+             w.Form1.thrOnResult(nullptr, reachable);
+             for (int tick = 0; tick < 300; ++tick)
+                 w.Form1.Timer1Timer();
+             return &w.Form1;
+         }},
         {"mainwindow-menu",
          [](Windows &w) {
              // The drop-down menu as a window of its own.
