@@ -2,6 +2,7 @@
 #include "conversion/edlfile.h"
 #include "conversion/eventlisting.h"
 #include "conversion/musicpattern.h"
+#include "common/patternreference.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -36,40 +37,6 @@ QStringList elevenLines(const QString &firstClipName = QStringLiteral("SUNRISE T
 QString listingLine(const QString &recordIn, const QString &recordOut, const QString &name)
 {
     return FormatListingLine(recordIn, recordOut, name);
-}
-
-// One match as text, for readable comparisons: "[start,end) g1|g2|...".
-QString describe(QStringView text, const PatternMatch &m)
-{
-    QStringList groups;
-    for (int g = 1; g <= m.groupCount; ++g)
-        groups << m.group(text, g).toString();
-    return QStringLiteral("[%1,%2) ").arg(m.whole.begin).arg(m.whole.end) + groups.join(u'|');
-}
-
-QStringList ourMatches(MusicPattern pattern, const QString &text)
-{
-    QStringList out;
-    qsizetype from = 0;
-    while (auto m = FindMusicMatch(pattern, text, from)) {
-        out << describe(text, *m);
-        from = m->whole.end;
-    }
-    return out;
-}
-
-QStringList referenceMatches(const QRegularExpression &re, const QString &text)
-{
-    QStringList out;
-    auto it = re.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        QStringList groups;
-        for (int g = 1; g <= re.captureCount(); ++g)
-            groups << m.captured(g);
-        out << QStringLiteral("[%1,%2) ").arg(m.capturedStart()).arg(m.capturedEnd()) + groups.join(u'|');
-    }
-    return out;
 }
 
 // Builds EDL-like texts that exercise every rule of the patterns.
@@ -264,9 +231,9 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(int, events);
         const QString text = JoinLines(CleanHeldLines(ReadEdlLines(TARVELLO_TEST_DATA "/corpus/" + file)));
-        const QRegularExpression re(QString::fromUtf16(kListingPattern), QRegularExpression::DotMatchesEverythingOption);
-        const QStringList actual = ourMatches(MusicPattern::Listing, text);
-        QCOMPARE(actual, referenceMatches(re, text));
+        const QRegularExpression re = ReferencePattern(MusicPattern::Listing);
+        const QStringList actual = OurMatches(MusicPattern::Listing, text);
+        QCOMPARE(actual, ReferenceMatches(re, text));
         QCOMPARE(actual.size(), events);
     }
 
@@ -280,8 +247,7 @@ private Q_SLOTS:
     {
         QFETCH(int, pattern);
         const auto which = MusicPattern(pattern);
-        const QRegularExpression re(QString::fromUtf16(which == MusicPattern::Listing ? kListingPattern : kCuePattern),
-                                    QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpression re = ReferencePattern(which);
         QVERIFY2(re.isValid(), qPrintable(re.errorString()));
         EdlLikeGenerator generator(20261213 + pattern);
         int texts = 0, matches = 0;
@@ -289,8 +255,8 @@ private Q_SLOTS:
             QString text = which == MusicPattern::Listing ? generator.listingText() : generator.cueText();
             if (which == MusicPattern::Listing && i % 2 == 0)
                 CleanEdlText(text);
-            const QStringList expected = referenceMatches(re, text);
-            const QStringList actual = ourMatches(which, text);
+            const QStringList expected = ReferenceMatches(re, text);
+            const QStringList actual = OurMatches(which, text);
             if (actual != expected) {
                 qWarning().noquote() << "text:" << text.toUtf8().toPercentEncoding(" :.*-_");
                 QCOMPARE(actual, expected);

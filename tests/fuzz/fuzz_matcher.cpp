@@ -2,6 +2,7 @@
 // from an alphabet made of what the two patterns care about, so short inputs reach deep cases; any
 // difference in matches, groups or order aborts.
 
+#include "common/patternreference.h"
 #include "conversion/musicpattern.h"
 
 #include <QRegularExpression>
@@ -31,38 +32,10 @@ const QStringList &alphabet()
     return chars;
 }
 
-QStringList describeOurs(MusicPattern pattern, const QString &text)
-{
-    QStringList out;
-    qsizetype from = 0;
-    while (auto m = FindMusicMatch(pattern, text, from)) {
-        QString d = QString::number(m->whole.begin) + u',' + QString::number(m->whole.end);
-        for (int g = 1; g <= m->groupCount; ++g)
-            d += u'|' + m->group(text, g).toString();
-        out << d;
-        from = m->whole.end;
-    }
-    return out;
-}
-
-QStringList describeReference(const QRegularExpression &re, const QString &text)
-{
-    QStringList out;
-    auto it = re.globalMatch(text);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        QString d = QString::number(m.capturedStart()) + u',' + QString::number(m.capturedEnd());
-        for (int g = 1; g <= re.captureCount(); ++g)
-            d += u'|' + m.captured(g);
-        out << d;
-    }
-    return out;
-}
-
 void compare(MusicPattern pattern, const QRegularExpression &re, const QString &text)
 {
-    const QStringList ours = describeOurs(pattern, text);
-    const QStringList reference = describeReference(re, text);
+    const QStringList ours = OurMatches(pattern, text);
+    const QStringList reference = ReferenceMatches(re, text);
     if (ours == reference)
         return;
     std::fprintf(stderr, "text: %s\nours:      %s\nreference: %s\n", text.toUtf8().toPercentEncoding(" :.").constData(),
@@ -78,9 +51,8 @@ int TestOneInput(const uint8_t *data, size_t size)
 {
     if (size > 600)
         return 0;
-    static const QRegularExpression listing(QString::fromUtf16(kListingPattern),
-                                            QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression cue(QString::fromUtf16(kCuePattern), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression listing = ReferencePattern(MusicPattern::Listing);
+    static const QRegularExpression cue = ReferencePattern(MusicPattern::Cue);
     // Timecode-shaped pieces make matches likely: byte values above the alphabet insert them.
     QString text;
     const QStringList &chars = alphabet();

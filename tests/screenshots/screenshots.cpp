@@ -16,7 +16,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -71,6 +75,15 @@ std::vector<RenderStep> renderSteps()
              w.Form1.ListView1->setCurrentIndex(w.Form1.cueTable().index(0, 0));
              return &w.Form1;
          }},
+        {"mainwindow-ticker",
+         [](Windows &w) {
+             // No internet: the default news text, scrolled in for 300 ticks of the clock timer.
+             bool reachable = false;
+             w.Form1.thrOnResult(nullptr, reachable);
+             for (int tick = 0; tick < 300; ++tick)
+                 w.Form1.Timer1Timer();
+             return &w.Form1;
+         }},
         {"mainwindow-menu",
          [](Windows &w) {
              // The drop-down menu as a window of its own.
@@ -100,6 +113,31 @@ std::vector<RenderStep> renderSteps()
          [](Windows &w) {
              w.AboutBox.show();
              return &w.AboutBox;
+         }},
+        // The update-and-contact dialog is laid out without going on screen: activating it would start
+        // its connectivity probe (a closed local port here), which would bring up the offline box.
+        {"update-page",
+         [](Windows &w) {
+             w.Form3.setAttribute(Qt::WA_DontShowOnScreen);
+             w.Form3.show();
+             w.Form3.PageControl1->setCurrentIndex(0);
+             w.Form3.TabSheet2Show();
+             w.Form3.Label1->setText(QStringLiteral("Ihre Version Tarvello  3.4.0"));
+             w.Form3.Label1->adjustSize();
+             w.Form3.Memo1->setPlainText(QStringLiteral("Neue Version 3.4.1 gefunden\nKlicken Sie auf Update"));
+             w.Form3.Button3->hide();
+             w.Form3.Button4->show();
+             w.Form3.Button4->setEnabled(true);
+             return &w.Form3;
+         }},
+        {"message-page",
+         [](Windows &w) {
+             w.Form3.PageControl1->setCurrentIndex(1);
+             w.Form3.TabSheet1Show();
+             w.Form3.Edit1->setText(QStringLiteral("musik@produktion.test"));
+             w.Form3.Edit2->setText(QStringLiteral("Frage zur Cue-Liste"));
+             w.Form3.Memo2->setPlainText(QStringLiteral("Hallo,\nbeim Export fehlt ein Titel.\nGr\u00FC\u00DFe"));
+             return &w.Form3;
          }},
     };
 }
@@ -134,7 +172,7 @@ int main(int argc, char **argv)
             continue;
         }
         std::printf("%s\n", qPrintable(file));
-        if (widget != &windows.Form1)
+        if (widget != &windows.Form1 && widget->isVisible())
             widget->hide();
     }
     // A dialog or box that came up while rendering means a step did not reach the state it meant to show.
