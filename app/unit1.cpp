@@ -25,6 +25,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
@@ -52,6 +53,18 @@ QFont tahoma(int pixelSize, bool bold = false)
     f.setBold(bold);
     return f;
 }
+
+// EDLs above this size take seconds to open and compute; the user is told before the window is busy.
+constexpr qint64 kLargeEdlBytes = 64 * 1024 * 1024;
+
+// Shows the busy cursor while a long command runs on the main thread.
+struct WaitCursor
+{
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
 
 QString countText(qsizetype count)
 {
@@ -334,13 +347,13 @@ void TForm1::Button1Click()
     RunCommand(fPrompts, this, [this] {
         const QString initial = fOpenDialog1FileName.isEmpty() ? fOpenDialogFolder : fOpenDialog1FileName;
         const QString path = fPrompts.openFileName(this, initial, QStringLiteral("EDL (*.edl)"));
-        if (!path.isEmpty()) {
-            fOpenDialogFolder = QFileInfo(path).absolutePath();
-            JvRichEdit1 = tarvello::ReadEdlText(path);
-            fOpenDialog1FileName = path;
+        if (path.isEmpty()) {
+            // A cancelled dialog cleans and lists the lines already held once more.
+            ListEvents();
+            return;
         }
-        // A cancelled dialog cleans and lists the lines already held once more.
-        ListEvents();
+        fOpenDialogFolder = QFileInfo(path).absolutePath();
+        ReadAndListEdl(path);
     });
 }
 
@@ -348,11 +361,22 @@ void TForm1::OpenEdlFile(const QString &path)
 {
     RunCommand(fPrompts, this, [this, path] {
         const QString absolute = QFileInfo(path).absoluteFilePath();
-        JvRichEdit1 = tarvello::ReadEdlText(absolute);
-        fOpenDialog1FileName = absolute;
         fOpenDialogFolder = QFileInfo(absolute).absolutePath();
-        ListEvents();
+        ReadAndListEdl(absolute);
     });
+}
+
+void TForm1::ReadAndListEdl(const QString &path)
+{
+    const qint64 size = QFileInfo(path).size();
+    if (size > kLargeEdlBytes)
+        fPrompts.message(this, QStringLiteral("Die EDL-Datei ist sehr gro\u00DF (%1 MB). Das \u00D6ffnen und "
+                                              "Rechnen kann einige Sekunden dauern.")
+                                   .arg(size / (1024 * 1024)));
+    WaitCursor busy;
+    JvRichEdit1 = tarvello::ReadEdlText(path);
+    fOpenDialog1FileName = path;
+    ListEvents();
 }
 
 void TForm1::stern()
@@ -386,6 +410,7 @@ void TForm1::JvRichEdit2Change()
 void TForm1::Button5Click()
 {
     RunCommand(fPrompts, this, [this] {
+        WaitCursor busy;
         tarvello::CueComputation result = tarvello::ComputeCueTable(fEventListing, ComboBox1->currentText(),
                                                                     CheckBox1->isChecked(), fLocale);
         const bool added = !result.rows.isEmpty();

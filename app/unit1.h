@@ -150,6 +150,8 @@ class TForm1 : public QMainWindow
     void createStatusBar();
     void createTabOrder();
     void ListEvents();
+    /// Reads the EDL at path into the held lines and lists it; says so first when the file is large.
+    void ReadAndListEdl(const QString &path);
 
     Prompts &fPrompts;
     UrlOpener fOpenUrl;
