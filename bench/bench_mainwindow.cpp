@@ -4,7 +4,7 @@
 //
 //   bench_mainwindow [EVENTS [EDL]]   without EDL, an EDL of EVENTS events (default 100000) is generated
 
-#include "app/prompts.h"
+#include "common/scriptedprompts.h"
 #include "bench/edlgen.h"
 #include "app/unit1.h"
 #include "conversion/cuetable.h"
@@ -17,20 +17,6 @@
 #include <QTreeView>
 
 #include <cstdio>
-
-namespace {
-
-class SilentPrompts : public Prompts
-{
-  public:
-    QString openFileName(QWidget *, const QString &, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &, const QString &) override { return {}; }
-    void message(QWidget *, const QString &text) override { shown << text; }
-    void error(QWidget *, const QString &text) override { shown << text; }
-    QStringList shown;
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -49,7 +35,7 @@ int main(int argc, char **argv)
         }
     }
 
-    SilentPrompts prompts;
+    ScriptedPrompts prompts;
     TForm1 form(
         prompts, [](const QUrl &) { return true; }, QLocale::c());
     form.show();
@@ -70,7 +56,7 @@ int main(int argc, char **argv)
     std::printf("open (Oeffnen EDL): %lld ms\n", openMs);
     std::printf("compute (Rechnen TC): %lld ms\n", computeMs);
     std::printf("total:             %lld ms (budget 2000 ms)\n", openMs + computeMs);
-    for (const QString &box : prompts.shown)
+    for (const QString &box : prompts.messages + prompts.errors)
         std::printf("box: %s\n", qPrintable(box));
-    return openMs + computeMs <= 2000 && prompts.shown.isEmpty() ? 0 : 1;
+    return openMs + computeMs <= 2000 && prompts.messages.isEmpty() && prompts.errors.isEmpty() ? 0 : 1;
 }

@@ -5,7 +5,7 @@
 //   bench_memory [MEGABYTES]       generates the EDL (half music events) in a temporary folder
 //   bench_memory --window EDL      (child) opens and computes EDL in the main window, offscreen
 
-#include "app/prompts.h"
+#include "common/scriptedprompts.h"
 #include "app/unit1.h"
 #include "bench/edlgen.h"
 #include "conversion/cuetable.h"
@@ -25,20 +25,10 @@ extern char **environ;
 
 namespace {
 
-class SilentPrompts : public Prompts
-{
-public:
-    QString openFileName(QWidget *, const QString &, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &, const QString &) override { return {}; }
-    void message(QWidget *, const QString &text) override { shown << text; }
-    void error(QWidget *, const QString &text) override { shown << text; }
-    QStringList shown;
-};
-
 int windowChild(int argc, char **argv, const QString &path)
 {
     QApplication app(argc, argv);
-    SilentPrompts prompts;
+    ScriptedPrompts prompts;
     TForm1 form(prompts, [](const QUrl &) { return true; }, QLocale::c());
     form.show();
     QCoreApplication::processEvents();
@@ -46,9 +36,9 @@ int windowChild(int argc, char **argv, const QString &path)
     QCoreApplication::processEvents();
     form.Button5Click();
     QCoreApplication::processEvents();
-    std::printf("  window: %lld listed, %d cue rows, %lld boxes%s%s\n", qint64(form.eventListing().size()),
-                form.cueTable().rowCount(), qint64(prompts.shown.size()), prompts.shown.isEmpty() ? "" : ": ",
-                qPrintable(prompts.shown.join(u" | ")));
+    std::printf("  window: %lld listed, %d cue rows, %lld error boxes%s%s\n", qint64(form.eventListing().size()),
+                form.cueTable().rowCount(), qint64(prompts.errors.size()), prompts.errors.isEmpty() ? "" : ": ",
+                qPrintable(prompts.errors.join(u" | ")));
     return 0;
 }
 
