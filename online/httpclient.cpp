@@ -118,6 +118,8 @@ private:
         }
         if (limits.connectTimeoutMs > 0)
             curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeoutMs));
+        if (fRequest->fileName.isEmpty() && limits.textTotalMs > 0)
+            curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.textTotalMs));
         curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &HttpTransfer::onHeader);
         curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &HttpTransfer::onBody);

@@ -32,6 +32,7 @@ public:
     static constexpr qint64 kDefaultMaxTextBytes = 4 * 1024 * 1024;
     static constexpr qint64 kDefaultMaxFileBytes = 512 * 1024 * 1024;
     static constexpr int kDefaultInactivityMs = 60000;
+    static constexpr int kDefaultTextTotalMs = 180000;
 
     struct Limits
     {
@@ -39,6 +40,9 @@ public:
         qint64 maxFileBytes = kDefaultMaxFileBytes; ///< largest body download() accepts
         int inactivityMs = kDefaultInactivityMs;    ///< a silence this long fails the request (whole seconds, rounded up)
         int connectTimeoutMs = 0;                   ///< 0: the operating system's limit
+        /// Longest a text request (news, version) may take in all: a peer that drips a byte now and then
+        /// never falls silent long enough for the inactivity limit. 0: no limit.
+        int textTotalMs = kDefaultTextTotalMs;
     };
 
     using TextHandler = std::function<void(const QString &text)>;

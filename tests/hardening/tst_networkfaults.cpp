@@ -146,6 +146,7 @@ private slots:
     void hostileHttpPeerIsReported_data();
     void hostileHttpPeerIsReported();
     void drippingPeerCanBeCancelled();
+    void drippingTextHitsTotalLimit();
     void ftpServerFailures_data();
     void ftpServerFailures();
 };
@@ -242,6 +243,27 @@ void TestNetworkFaults::drippingPeerCanBeCancelled()
     QVERIFY2(clock.elapsed() < 1500, "cancel waited for the drip");
     QTest::qWait(200);
     QVERIFY(!outcome);
+}
+
+void TestNetworkFaults::drippingTextHitsTotalLimit()
+{
+    // The same drip against a text request: the news and version files are small, so a text request
+    // has a limit on its whole duration and ends with a reported failure on its own.
+    HostileHttpServer server;
+    server.set("/drip", drip(kOkHead + "Content-Length: 1000\r\n\r\n", QByteArray(1000, 'd'), 500));
+    HttpClient::Limits limits = shortLimits();
+    limits.textTotalMs = 2000;
+    HttpClient client(limits);
+    std::optional<QString> error;
+    bool succeeded = false;
+    Heartbeat heartbeat;
+    client.getText(server.url("/drip"), this, [&](const QString &) { succeeded = true; },
+                   [&](const QString &e) { error = e; });
+    QTRY_VERIFY_WITH_TIMEOUT(error || succeeded, 8000);
+    QVERIFY(!succeeded);
+    QVERIFY2(error->contains("timed out"), qPrintable(*error));
+    QVERIFY(heartbeat.alive());
+    QCOMPARE(client.activeCount(), 0);
 }
 
 void TestNetworkFaults::ftpServerFailures_data()
