@@ -381,10 +381,9 @@ void TForm1::ReadAndListEdl(const QString &path)
 
 void TForm1::stern()
 {
-    // Deletions never leave a lone CR or LF behind, so the cleaned text is already held lines joined;
-    // normalising it again costs no copy and keeps the line rule explicit.
+    // Deletions never leave a lone CR or LF behind (" \r\n*" goes as a whole), so the cleaned text is
+    // still the held lines joined with CR LF: splitting it again would give the same lines.
     tarvello::CleanEdlText(JvRichEdit1);
-    JvRichEdit1 = tarvello::NormalizeLineBreaks(JvRichEdit1);
 }
 
 void TForm1::ListEvents()

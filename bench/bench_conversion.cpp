@@ -36,9 +36,7 @@ double medianMs(std::vector<double> samples)
 // One open-and-compute in process; returns the number of cue rows.
 qsizetype convert(const QString &path)
 {
-    QString text = ReadEdlText(path);
-    CleanEdlText(text);
-    const EventListingResult listed = BuildEventListingFromText(text);
+    const EventListingResult listed = ListEdlFile(path);
     return ComputeCueTable(listed.lines, QStringLiteral("25"), true, QLocale::c()).rows.size();
 }
 

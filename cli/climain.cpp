@@ -106,9 +106,7 @@ Arguments parse(const QStringList &args, int options)
 /// Read, clean and list an EDL as the open command does. Throws Error.
 QStringList listing(const QString &edl, std::FILE *err)
 {
-    QString text = ReadEdlText(edl);
-    CleanEdlText(text);
-    const EventListingResult listed = BuildEventListingFromText(text);
+    const EventListingResult listed = ListEdlFile(edl);
     if (listed.failed)
         write(err, QStringLiteral("Error: Falsche Format\n"));
     return listed.lines;

@@ -1,5 +1,6 @@
 #include "conversion/eventlisting.h"
 
+#include "conversion/cleanup.h"
 #include "conversion/edlfile.h"
 #include "conversion/musicpattern.h"
 
@@ -22,6 +23,13 @@ QString FormatListingLine(QStringView recordIn, QStringView recordOut, QStringVi
 EventListingResult BuildEventListing(const QStringList &cleanedLines)
 {
     return BuildEventListingFromText(JoinLines(cleanedLines));
+}
+
+EventListingResult ListEdlFile(const QString &path)
+{
+    QString text = ReadEdlText(path);
+    CleanEdlText(text);
+    return BuildEventListingFromText(text);
 }
 
 EventListingResult BuildEventListingFromText(QStringView text)

@@ -25,4 +25,8 @@ EventListingResult BuildEventListing(const QStringList &cleanedLines);
 /// BuildEventListing on the cleaned lines already joined, every line followed by CR LF.
 EventListingResult BuildEventListingFromText(QStringView cleanedText);
 
+/// What the open command does after its dialog: reads the EDL (ReadEdlText), cleans it (CleanEdlText)
+/// and lists its music events. Throws the reader's Error.
+EventListingResult ListEdlFile(const QString &path);
+
 } // namespace tarvello

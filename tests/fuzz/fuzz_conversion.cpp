@@ -46,6 +46,7 @@ int TestOneInput(const uint8_t *data, size_t size)
         QString text = DecodeEdlText(input);
         require(text == JoinLines(SplitLines(text)));
         CleanEdlText(text);
+        require(text == JoinLines(SplitLines(text))); // the clean-up keeps the joined form
         const EventListingResult listed = BuildEventListingFromText(text);
         require(!listed.failed);
         for (const QString &line : listed.lines)

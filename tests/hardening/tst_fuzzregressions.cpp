@@ -12,9 +12,7 @@
 namespace fuzz_conversion { int TestOneInput(const uint8_t *data, size_t size); }
 namespace fuzz_matcher { int TestOneInput(const uint8_t *data, size_t size); }
 namespace fuzz_export { int TestOneInput(const uint8_t *data, size_t size); }
-#ifdef TARVELLO_HAVE_FUZZ_RESPONSE
 namespace fuzz_response { int TestOneInput(const uint8_t *data, size_t size); }
-#endif
 
 namespace {
 
@@ -26,9 +24,7 @@ const QMap<QString, Target> &targets()
         {QStringLiteral("fuzz_conversion"), fuzz_conversion::TestOneInput},
         {QStringLiteral("fuzz_matcher"), fuzz_matcher::TestOneInput},
         {QStringLiteral("fuzz_export"), fuzz_export::TestOneInput},
-#ifdef TARVELLO_HAVE_FUZZ_RESPONSE
         {QStringLiteral("fuzz_response"), fuzz_response::TestOneInput},
-#endif
     };
     return all;
 }

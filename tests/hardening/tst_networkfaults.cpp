@@ -4,16 +4,14 @@
 // a cancel) within the client's short time-outs, and the event loop keeps running throughout: a timer on
 // the main thread keeps ticking while the transfer lasts.
 
+#include "common/httptestserver.h"
 #include "online/ftpupload.h"
 #include "online/httpclient.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QHash>
-#include <QPointer>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,50 +25,10 @@ using tarvello::HttpClient;
 
 namespace {
 
-/// An HTTP server whose answer to each path is a function that may keep writing, stall or reset.
-class HostileHttpServer : public QObject
-{
-public:
-    using Behaviour = std::function<void(QTcpSocket *)>;
-
-    HostileHttpServer()
-    {
-        connect(&fServer, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = fServer.nextPendingConnection())
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onRead(socket); });
-        });
-        fServer.listen(QHostAddress::LocalHost, 0);
-    }
-
-    QString url(const QByteArray &path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(fServer.serverPort()).arg(QString::fromLatin1(path));
-    }
-    void set(const QByteArray &path, Behaviour behaviour) { fRoutes[path] = std::move(behaviour); }
-
-private:
-    void onRead(QTcpSocket *socket)
-    {
-        QByteArray &buffer = fBuffers[socket];
-        buffer += socket->readAll();
-        const qsizetype end = buffer.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        const QByteArray path = buffer.left(end).split(' ').value(1);
-        buffer.clear();
-        if (const auto it = fRoutes.constFind(path); it != fRoutes.cend())
-            (*it)(socket);
-        else
-            socket->abort();
-    }
-
-    QTcpServer fServer;
-    QHash<QByteArray, Behaviour> fRoutes;
-    QHash<QTcpSocket *, QByteArray> fBuffers;
-};
+using Behaviour = HttpTestServer::Behaviour;
 
 /// Sends head, then one byte of body every interval until the body is out.
-HostileHttpServer::Behaviour drip(const QByteArray &head, const QByteArray &body, int intervalMs)
+Behaviour drip(const QByteArray &head, const QByteArray &body, int intervalMs)
 {
     return [=](QTcpSocket *socket) {
         socket->write(head);
@@ -87,7 +45,7 @@ HostileHttpServer::Behaviour drip(const QByteArray &head, const QByteArray &body
 }
 
 /// Sends bytes and then resets the connection (RST, not an orderly close).
-HostileHttpServer::Behaviour resetAfter(const QByteArray &bytes)
+Behaviour resetAfter(const QByteArray &bytes)
 {
     return [=](QTcpSocket *socket) {
         socket->write(bytes);
@@ -100,7 +58,7 @@ HostileHttpServer::Behaviour resetAfter(const QByteArray &bytes)
     };
 }
 
-HostileHttpServer::Behaviour sendAndClose(const QByteArray &bytes)
+Behaviour sendAndClose(const QByteArray &bytes)
 {
     return [=](QTcpSocket *socket) {
         socket->write(bytes);
@@ -173,7 +131,7 @@ void TestNetworkFaults::hostileHttpPeerIsReported()
     QFETCH(bool, download);
     QFETCH(QString, errorPart);
 
-    HostileHttpServer server;
+    HttpTestServer server;
     server.set("/reset", resetAfter(kOkHead + "Content-Length: 100000\r\n\r\n" + QByteArray(5000, 'r')));
     server.set("/huge", sendAndClose(kOkHead + "Content-Length: 2147483648\r\n\r\nshort body"));
     server.set("/chunked", sendAndClose(kOkHead + "Transfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n"));
@@ -224,7 +182,7 @@ void TestNetworkFaults::drippingPeerCanBeCancelled()
 {
     // A byte every half second stays above the inactivity limit of one byte a second, so only the user
     // ends it: the loop keeps running meanwhile, and a cancel ends it at once without a handler.
-    HostileHttpServer server;
+    HttpTestServer server;
     server.set("/drip", drip(kOkHead + "Content-Length: 1000\r\n\r\n", QByteArray(1000, 'd'), 500));
     HttpClient client(shortLimits());
     qint64 received = 0;
@@ -249,7 +207,7 @@ void TestNetworkFaults::drippingTextHitsTotalLimit()
 {
     // The same drip against a text request: the news and version files are small, so a text request
     // has a limit on its whole duration and ends with a reported failure on its own.
-    HostileHttpServer server;
+    HttpTestServer server;
     server.set("/drip", drip(kOkHead + "Content-Length: 1000\r\n\r\n", QByteArray(1000, 'd'), 500));
     HttpClient::Limits limits = shortLimits();
     limits.textTotalMs = 2000;

@@ -1,6 +1,6 @@
 #include "online/checkunit.h"
 
-#include "httptestserver.h"
+#include "common/httptestserver.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>

@@ -3,7 +3,7 @@
 #include "app/imagelist.h"
 #include "common/scriptedprompts.h"
 #include "online/checkunit.h"
-#include "httptestserver.h"
+#include "common/httptestserver.h"
 
 #include <QDir>
 #include <QFile>

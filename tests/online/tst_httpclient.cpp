@@ -1,6 +1,6 @@
 #include "online/httpclient.h"
 
-#include "httptestserver.h"
+#include "common/httptestserver.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 #include "online/checkunit.h"
 #include "online/unit3.h"
 
-#include "httptestserver.h"
+#include "common/httptestserver.h"
 
 #include <QDate>
 #include <QTest>

@@ -2,7 +2,7 @@
 #include "online/newsfeed.h"
 #include "online/newsticker.h"
 
-#include "httptestserver.h"
+#include "common/httptestserver.h"
 
 #include <QDate>
 #include <QElapsedTimer>

@@ -7,8 +7,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <functional>
+
 /// An HTTP server on 127.0.0.1 (free port) in the test process whose answers the test picks per path.
-/// Every answer is raw bytes, so status lines, headers and broken heads are exactly what the test says.
+/// Every answer is raw bytes, so status lines, headers and broken heads are exactly what the test says;
+/// a path may also get a behaviour that keeps writing, stalls or resets the connection as it likes.
 class HttpTestServer : public QObject
 {
 public:
@@ -17,10 +20,12 @@ public:
         Silent, ///< accept and never answer
         Stall,  ///< send `raw` (an unfinished head) and then nothing more
     };
+    using Behaviour = std::function<void(QTcpSocket *)>;
     struct Route
     {
         QByteArray raw;
         Mode mode = Mode::Answer;
+        Behaviour behaviour; ///< when set, runs instead of the raw answer
     };
 
     HttpTestServer()
@@ -46,7 +51,9 @@ public:
         return QStringLiteral("http://127.0.0.1:%1%2").arg(fServer.serverPort()).arg(QString::fromLatin1(path));
     }
 
-    void set(const QByteArray &path, const QByteArray &raw, Mode mode = Mode::Answer) { fRoutes[path] = {raw, mode}; }
+    void set(const QByteArray &path, const QByteArray &raw, Mode mode = Mode::Answer) { fRoutes[path] = {raw, mode, {}}; }
+    /// The request for path is answered by behaviour, which gets the connection.
+    void set(const QByteArray &path, Behaviour behaviour) { fRoutes[path] = {{}, Mode::Answer, std::move(behaviour)}; }
 
     /// A complete answer with Content-Length; `headers` are extra lines without the final CR LF.
     static QByteArray response(const QByteArray &status, const QByteArray &body, const QByteArray &headers = {})
@@ -81,6 +88,10 @@ private:
         if (it == fRoutes.cend()) {
             socket->write(response("404 Not Found", "no such file"));
             socket->disconnectFromHost();
+            return;
+        }
+        if (it->behaviour) {
+            it->behaviour(socket);
             return;
         }
         if (it->mode == Mode::Silent)
