@@ -1,13 +1,13 @@
-#include "app/headlessprompts.h"
-#include "app/imagelist.h"
-#include "app/prompts.h"
+#include "widgets/headlessprompts.h"
+#include "widgets/iconlist.h"
+#include "widgets/prompts.h"
 #include "app/singleinstance.h"
-#include "app/theme.h"
-#include "app/unit1.h"
-#include "info/about.h"
-#include "info/info.h"
-#include "info/unit4.h"
-#include "online/unit3.h"
+#include "widgets/theme.h"
+#include "windows/mainwindow.h"
+#include "windows/aboutbox.h"
+#include "windows/helpwindow.h"
+#include "windows/warrantywindow.h"
+#include "windows/updatecontactdialog.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -22,7 +22,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Tarvello"));
     QApplication::setApplicationVersion(QStringLiteral("3.4.0"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tarvello"));
-    QApplication::setWindowIcon(TImageList::windowIcon());
+    QApplication::setWindowIcon(IconList::windowIcon());
 
     std::unique_ptr<Prompts> prompts;
     if (qEnvironmentVariableIntValue("TARVELLO_HEADLESS_PROMPTS") == 1)
@@ -39,16 +39,16 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    TForm1 Form1(*prompts);
-    TForm4 Form4(Form1.ImageList1, &Form1);
-    TTForm2 TForm2(Form1.ImageList1, &Form1);
-    TAboutBox AboutBox(Form1.ImageList1, &Form1);
-    TForm3 Form3(Form1.ImageList1, *prompts, &Form1);
-    Form1.setSecondaryWindows(&Form4, &TForm2, &AboutBox, &Form3);
+    MainWindow mainWindow(*prompts);
+    WarrantyWindow warrantyWindow(mainWindow.icons, &mainWindow);
+    HelpWindow helpWindow(mainWindow.icons, &mainWindow);
+    AboutBox aboutBox(mainWindow.icons, &mainWindow);
+    UpdateContactDialog updateDialog(mainWindow.icons, *prompts, &mainWindow);
+    mainWindow.setSecondaryWindows(&warrantyWindow, &helpWindow, &aboutBox, &updateDialog);
     // Closing the main window (or "Beenden") ends the program: the secondary windows are hidden then, so
     // it is the last window, and the event loop stops.
     QApplication::setQuitOnLastWindowClosed(true);
-    Form1.show();
+    mainWindow.show();
 
     // `tarvello FILE.edl` opens the file as "Öffnen EDL" does after its dialog, once the window is up.
     const QStringList args = app.arguments().mid(1);
@@ -56,7 +56,7 @@ int main(int argc, char **argv)
         std::find_if(args.begin(), args.end(), [](const QString &a) { return !a.startsWith(u'-'); });
     if (file != args.end()) {
         const QString path = *file;
-        QTimer::singleShot(0, &Form1, [&Form1, path] { Form1.OpenEdlFile(path); });
+        QTimer::singleShot(0, &mainWindow, [&mainWindow, path] { mainWindow.openEdlFile(path); });
     }
     return app.exec();
 }

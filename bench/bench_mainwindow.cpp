@@ -6,7 +6,7 @@
 
 #include "common/scriptedprompts.h"
 #include "bench/edlgen.h"
-#include "app/unit1.h"
+#include "windows/mainwindow.h"
 #include "conversion/cuetable.h"
 
 #include <QApplication>
@@ -36,17 +36,17 @@ int main(int argc, char **argv)
     }
 
     ScriptedPrompts prompts;
-    TForm1 form(
+    MainWindow form(
         prompts, [](const QUrl &) { return true; }, QLocale::c());
     form.show();
     QCoreApplication::processEvents();
 
     QElapsedTimer clock;
     clock.start();
-    form.OpenEdlFile(path);
+    form.openEdlFile(path);
     QCoreApplication::processEvents(); // lay out and paint the listing once
     const qint64 openMs = clock.restart();
-    form.Button5Click();
+    form.computeCueTable();
     QCoreApplication::processEvents(); // lay out and paint the cue table once
     const qint64 computeMs = clock.elapsed();
 

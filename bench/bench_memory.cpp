@@ -6,7 +6,7 @@
 //   bench_memory --window EDL      (child) opens and computes EDL in the main window, offscreen
 
 #include "common/scriptedprompts.h"
-#include "app/unit1.h"
+#include "windows/mainwindow.h"
 #include "bench/edlgen.h"
 #include "conversion/cuetable.h"
 
@@ -29,12 +29,12 @@ int windowChild(int argc, char **argv, const QString &path)
 {
     QApplication app(argc, argv);
     ScriptedPrompts prompts;
-    TForm1 form(prompts, [](const QUrl &) { return true; }, QLocale::c());
+    MainWindow form(prompts, [](const QUrl &) { return true; }, QLocale::c());
     form.show();
     QCoreApplication::processEvents();
-    form.OpenEdlFile(path);
+    form.openEdlFile(path);
     QCoreApplication::processEvents();
-    form.Button5Click();
+    form.computeCueTable();
     QCoreApplication::processEvents();
     std::printf("  window: %lld listed, %d cue rows, %lld error boxes%s%s\n", qint64(form.eventListing().size()),
                 form.cueTable().rowCount(), qint64(prompts.errors.size()), prompts.errors.isEmpty() ? "" : ": ",

@@ -1,5 +1,5 @@
-#include "app/exportcommands.h"
-#include "app/prompts.h"
+#include "windows/exportcommands.h"
+#include "widgets/prompts.h"
 #include "common/scriptedprompts.h"
 #include "export/automationrecorder.h"
 

@@ -1,4 +1,4 @@
-#include "app/unit1.h"
+#include "windows/mainwindow.h"
 #include "common/scriptedprompts.h"
 
 #include "exporttestutil.h"
@@ -30,15 +30,15 @@ void TestExportWindow::exportsThroughTheWindow()
     QVERIFY(QFile::copy(fixture(QStringLiteral("film01.edl")), edl));
     ScriptedPrompts prompts;
     QList<QUrl> opened;
-    TForm1 form(prompts, [&](const QUrl &url) { opened << url; return true; }, QLocale::c());
-    form.OpenEdlFile(edl);
-    form.Button5Click();
-    QVERIFY(form.Button3->isEnabled() && form.Button9->isEnabled() && form.Button4->isEnabled());
+    MainWindow form(prompts, [&](const QUrl &url) { opened << url; return true; }, QLocale::c());
+    form.openEdlFile(edl);
+    form.computeCueTable();
+    QVERIFY(form.textButton->isEnabled() && form.htmlButton->isEnabled() && form.spreadsheetButton->isEnabled());
 
     prompts.saveAnswers << edl; // the suggested name accepted
-    form.Button3->click();
-    form.Button9->click();
-    form.Button4->click();
+    form.textButton->click();
+    form.htmlButton->click();
+    form.spreadsheetButton->click();
 
     QCOMPARE(prompts.shown, (QStringList{QStringLiteral("save: ") + edl + QStringLiteral("|EDL-Text (*.txt)"),
                                          QStringLiteral("message: OK / Hat .txt gespeichert"),

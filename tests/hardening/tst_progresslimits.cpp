@@ -2,9 +2,9 @@
 // lengths and byte counts of 2 GB and more must neither wrap to negative values nor leave the bar's
 // range.
 
-#include "app/imagelist.h"
+#include "widgets/iconlist.h"
 #include "common/scriptedprompts.h"
-#include "online/unit3.h"
+#include "windows/updatecontactdialog.h"
 
 #include <QApplication>
 #include <QProgressBar>
@@ -32,21 +32,21 @@ private slots:
         QFETCH(qint64, announced);
         QFETCH(qint64, received);
 
-        TImageList icons;
+        IconList icons;
         ScriptedPrompts prompts;
-        TForm3 form(icons, prompts);
-        form.IdHTTP1WorkBegin(announced);
-        QVERIFY(form.ProgressBar1->maximum() >= 0);
-        QVERIFY(form.ProgressBar1->maximum() >= form.ProgressBar1->minimum());
-        form.IdHTTP1Work(received);
-        const int value = form.ProgressBar1->value();
+        UpdateContactDialog form(icons, prompts);
+        form.downloadStarted(announced);
+        QVERIFY(form.progressBar->maximum() >= 0);
+        QVERIFY(form.progressBar->maximum() >= form.progressBar->minimum());
+        form.downloadProgressed(received);
+        const int value = form.progressBar->value();
         // -1 is the bar's reset state; a range of 0..0 is the busy indicator, which takes any value.
-        const int maximum = form.ProgressBar1->maximum();
+        const int maximum = form.progressBar->maximum();
         QVERIFY2(value >= -1 && (maximum == 0 || value <= maximum),
-                 qPrintable(QStringLiteral("value %1 of %2").arg(value).arg(form.ProgressBar1->maximum())));
+                 qPrintable(QStringLiteral("value %1 of %2").arg(value).arg(form.progressBar->maximum())));
         if (announced > 0 && received <= announced)
             QVERIFY(value >= 0);
-        form.IdHTTP1WorkEnd();
+        form.downloadEnded();
         QVERIFY(prompts.errors.isEmpty());
     }
 };

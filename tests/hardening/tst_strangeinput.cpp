@@ -2,7 +2,7 @@
 // error box, never hangs, and leaves the EDL that was open before, its listing and its cue table as they
 // were.
 
-#include "app/unit1.h"
+#include "windows/mainwindow.h"
 #include "common/scriptedprompts.h"
 #include "conversion/cuetable.h"
 
@@ -100,15 +100,15 @@ void TestStrangeInput::openFailureKeepsPreviousEdl()
     QTemporaryDir dir;
     QString path = dir.filePath(kind + ".edl");
     RacingPrompts prompts;
-    TForm1 form(prompts, [](const QUrl &) { return true; }, QLocale::c());
+    MainWindow form(prompts, [](const QUrl &) { return true; }, QLocale::c());
 
     prompts.openAnswers.enqueue(kExample);
-    form.Button1Click();
-    form.Button5Click();
+    form.openEdl();
+    form.computeCueTable();
     QCOMPARE(prompts.errors + prompts.messages, QStringList());
     const QStringList listing = form.eventListing();
     const QStringList rows = rowsOf(form.cueTable());
-    const QString listingText = form.JvRichEdit2->toPlainText();
+    const QString listingText = form.listingBox->toPlainText();
     QCOMPARE(listing.size(), 2);
 
     if (kind == "vanished") {
@@ -141,7 +141,7 @@ void TestStrangeInput::openFailureKeepsPreviousEdl()
     QElapsedTimer clock;
     clock.start();
     prompts.openAnswers.enqueue(path);
-    form.Button1Click();
+    form.openEdl();
     QVERIFY2(clock.elapsed() < 5000, "opening took too long");
 
     const QString expected = reason.isEmpty()
@@ -149,16 +149,16 @@ void TestStrangeInput::openFailureKeepsPreviousEdl()
         : QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
     QCOMPARE(prompts.errors, QStringList{expected});
     QVERIFY(prompts.messages.isEmpty());
-    QCOMPARE(form.OpenDialog1FileName(), kExample);
+    QCOMPARE(form.edlPath(), kExample);
     QCOMPARE(form.eventListing(), listing);
-    QCOMPARE(form.JvRichEdit2->toPlainText(), listingText);
+    QCOMPARE(form.listingBox->toPlainText(), listingText);
     QCOMPARE(rowsOf(form.cueTable()), rows);
-    QVERIFY(form.Button3->isEnabled());
+    QVERIFY(form.textButton->isEnabled());
 
     // The next open after the failure works as before.
     prompts.afterDialog = nullptr;
     prompts.openAnswers.enqueue(kExample);
-    form.Button1Click();
+    form.openEdl();
     QCOMPARE(form.eventListing(), listing);
     QCOMPARE(prompts.errors.size(), 1);
 }
@@ -197,12 +197,12 @@ void TestStrangeInput::oneHugeLineOpensQuickly()
         writeFile(path, bytes);
     }
     ScriptedPrompts prompts;
-    TForm1 form(prompts, [](const QUrl &) { return true; }, QLocale::c());
+    MainWindow form(prompts, [](const QUrl &) { return true; }, QLocale::c());
     form.show();
 
     QElapsedTimer clock;
     clock.start();
-    form.OpenEdlFile(path);
+    form.openEdlFile(path);
     const qint64 openMs = clock.elapsed();
     QCoreApplication::processEvents(); // lays out and paints the listing once
     const qint64 ms = clock.elapsed();
@@ -213,9 +213,9 @@ void TestStrangeInput::oneHugeLineOpensQuickly()
         // The listing keeps the whole name for the cue table; the box shows it cut off.
         QVERIFY(form.eventListing().first().size() > kHugeLineBytes - head.size());
         QVERIFY(form.eventListing().first().endsWith(u"SONG END.WAV"));
-        QVERIFY(form.JvRichEdit2->toPlainText().endsWith(QChar(0x2026)));
+        QVERIFY(form.listingBox->toPlainText().endsWith(QChar(0x2026)));
         clock.restart();
-        form.Button5Click();
+        form.computeCueTable();
         QCoreApplication::processEvents();
         qInfo("compute and first paint: %lld ms", clock.elapsed());
         QCOMPARE(form.cueTable().rowCount(), 1);
@@ -236,13 +236,13 @@ void TestStrangeInput::largeFileIsAnnounced()
 
     ScriptedPrompts prompts;
     prompts.openAnswers << path;
-    TForm1 form(prompts, [](const QUrl &) { return true; }, QLocale::c());
-    form.Button1Click();
+    MainWindow form(prompts, [](const QUrl &) { return true; }, QLocale::c());
+    form.openEdl();
     QCOMPARE(prompts.messages,
              QStringList{"Die EDL-Datei ist sehr gro\u00DF (65 MB). Das \u00D6ffnen und Rechnen kann einige "
                          "Sekunden dauern."});
     QVERIFY(prompts.errors.isEmpty());
-    QCOMPARE(form.OpenDialog1FileName(), path);
+    QCOMPARE(form.edlPath(), path);
     QCOMPARE(form.eventListing(), QStringList{});
 }
 

@@ -2,14 +2,14 @@
 // it brings the windows into the state to show and names the widget to grab. Windows are added by adding
 // entries.
 
-#include "app/imagelist.h"
-#include "app/theme.h"
-#include "app/unit1.h"
+#include "widgets/iconlist.h"
+#include "widgets/theme.h"
+#include "windows/mainwindow.h"
 #include "common/scriptedprompts.h"
-#include "info/about.h"
-#include "info/info.h"
-#include "info/unit4.h"
-#include "online/unit3.h"
+#include "windows/aboutbox.h"
+#include "windows/helpwindow.h"
+#include "windows/warrantywindow.h"
+#include "windows/updatecontactdialog.h"
 
 #include "conversion/cuetable.h"
 
@@ -35,13 +35,13 @@ namespace {
 /// The program's windows as main.cpp creates them, with scripted dialogs and no browser.
 struct Windows {
     ScriptedPrompts prompts;
-    TForm1 Form1{prompts, [](const QUrl &) { return true; }, QLocale::system()};
-    TForm4 Form4{Form1.ImageList1, &Form1};
-    TTForm2 TForm2{Form1.ImageList1, &Form1};
-    TAboutBox AboutBox{Form1.ImageList1, &Form1};
-    TForm3 Form3{Form1.ImageList1, prompts, &Form1};
+    MainWindow mainWindow{prompts, [](const QUrl &) { return true; }, QLocale::system()};
+    WarrantyWindow warrantyWindow{mainWindow.icons, &mainWindow};
+    HelpWindow helpWindow{mainWindow.icons, &mainWindow};
+    AboutBox aboutBox{mainWindow.icons, &mainWindow};
+    UpdateContactDialog updateDialog{mainWindow.icons, prompts, &mainWindow};
 
-    Windows() { Form1.setSecondaryWindows(&Form4, &TForm2, &AboutBox, &Form3); }
+    Windows() { mainWindow.setSecondaryWindows(&warrantyWindow, &helpWindow, &aboutBox, &updateDialog); }
 };
 
 struct RenderStep {
@@ -57,87 +57,87 @@ QString examplePath()
 std::vector<RenderStep> renderSteps()
 {
     return {
-        {"mainwindow-start", [](Windows &w) { return &w.Form1; }},
+        {"mainwindow-start", [](Windows &w) { return &w.mainWindow; }},
         {"mainwindow-opened",
          [](Windows &w) {
-             w.Form1.OpenEdlFile(examplePath());
-             return &w.Form1;
+             w.mainWindow.openEdlFile(examplePath());
+             return &w.mainWindow;
          }},
         {"mainwindow-computed",
          [](Windows &w) {
-             w.Form1.Button5Click();
-             return &w.Form1;
+             w.mainWindow.computeCueTable();
+             return &w.mainWindow;
          }},
         {"mainwindow-computed-with-frames",
          [](Windows &w) {
-             w.Form1.CheckBox1->click();
-             w.Form1.Button5Click();
-             w.Form1.ListView1->setCurrentIndex(w.Form1.cueTable().index(0, 0));
-             return &w.Form1;
+             w.mainWindow.frameModeCheck->click();
+             w.mainWindow.computeCueTable();
+             w.mainWindow.cueView->setCurrentIndex(w.mainWindow.cueTable().index(0, 0));
+             return &w.mainWindow;
          }},
         {"mainwindow-ticker",
          [](Windows &w) {
              // No internet: the default news text, scrolled in for 300 ticks of the clock timer.
              bool reachable = false;
-             w.Form1.thrOnResult(nullptr, reachable);
+             w.mainWindow.probeFinished(nullptr, reachable);
              for (int tick = 0; tick < 300; ++tick)
-                 w.Form1.Timer1Timer();
-             return &w.Form1;
+                 w.mainWindow.tick();
+             return &w.mainWindow;
          }},
         {"mainwindow-menu",
          [](Windows &w) {
              // The drop-down menu as a window of its own.
-             w.Form1.MainMenu1->popup(w.Form1.mapToGlobal(QPoint(0, 20)));
-             QWidget *menu = w.Form1.MainMenu1;
+             w.mainWindow.mainMenu->popup(w.mainWindow.mapToGlobal(QPoint(0, 20)));
+             QWidget *menu = w.mainWindow.mainMenu;
              return menu;
          }},
         {"help-top",
          [](Windows &w) {
-             w.TForm2.JvScrollBox1->verticalScrollBar()->setValue(0);
-             w.TForm2.show();
-             return &w.TForm2;
+             w.helpWindow.scrollBox->verticalScrollBar()->setValue(0);
+             w.helpWindow.show();
+             return &w.helpWindow;
          }},
         {"help-bottom",
          [](Windows &w) {
-             w.TForm2.show();
-             QScrollBar *bar = w.TForm2.JvScrollBox1->verticalScrollBar();
+             w.helpWindow.show();
+             QScrollBar *bar = w.helpWindow.scrollBox->verticalScrollBar();
              bar->setValue(bar->maximum());
-             return &w.TForm2;
+             return &w.helpWindow;
          }},
         {"warranty",
          [](Windows &w) {
-             w.Form4.show();
-             return &w.Form4;
+             w.warrantyWindow.show();
+             return &w.warrantyWindow;
          }},
         {"about",
          [](Windows &w) {
-             w.AboutBox.show();
-             return &w.AboutBox;
+             w.aboutBox.show();
+             return &w.aboutBox;
          }},
         // The update-and-contact dialog is laid out without going on screen: activating it would start
         // its connectivity probe (a closed local port here), which would bring up the offline box.
         {"update-page",
          [](Windows &w) {
-             w.Form3.setAttribute(Qt::WA_DontShowOnScreen);
-             w.Form3.show();
-             w.Form3.PageControl1->setCurrentIndex(0);
-             w.Form3.TabSheet2Show();
-             w.Form3.Label1->setText(QStringLiteral("Ihre Version Tarvello  3.4.0"));
-             w.Form3.Label1->adjustSize();
-             w.Form3.Memo1->setPlainText(QStringLiteral("Neue Version 3.4.1 gefunden\nKlicken Sie auf Update"));
-             w.Form3.Button3->hide();
-             w.Form3.Button4->show();
-             w.Form3.Button4->setEnabled(true);
-             return &w.Form3;
+             w.updateDialog.setAttribute(Qt::WA_DontShowOnScreen);
+             w.updateDialog.show();
+             w.updateDialog.pages->setCurrentIndex(0);
+             w.updateDialog.updatePageShown();
+             w.updateDialog.versionLabel->setText(QStringLiteral("Ihre Version Tarvello  3.4.0"));
+             w.updateDialog.versionLabel->adjustSize();
+             w.updateDialog.versionBox->setPlainText(QStringLiteral("Neue Version 3.4.1 gefunden\nKlicken Sie auf Update"));
+             w.updateDialog.checkButton->hide();
+             w.updateDialog.updateButton->show();
+             w.updateDialog.updateButton->setEnabled(true);
+             return &w.updateDialog;
          }},
         {"message-page",
          [](Windows &w) {
-             w.Form3.PageControl1->setCurrentIndex(1);
-             w.Form3.TabSheet1Show();
-             w.Form3.Edit1->setText(QStringLiteral("musik@produktion.test"));
-             w.Form3.Edit2->setText(QStringLiteral("Frage zur Cue-Liste"));
-             w.Form3.Memo2->setPlainText(QStringLiteral("Hallo,\nbeim Export fehlt ein Titel.\nGr\u00FC\u00DFe"));
-             return &w.Form3;
+             w.updateDialog.pages->setCurrentIndex(1);
+             w.updateDialog.messagePageShown();
+             w.updateDialog.addressEdit->setText(QStringLiteral("musik@produktion.test"));
+             w.updateDialog.subjectEdit->setText(QStringLiteral("Frage zur Cue-Liste"));
+             w.updateDialog.messageEdit->setPlainText(QStringLiteral("Hallo,\nbeim Export fehlt ein Titel.\nGr\u00FC\u00DFe"));
+             return &w.updateDialog;
          }},
     };
 }
@@ -160,7 +160,7 @@ int main(int argc, char **argv)
     }
 
     Windows windows;
-    windows.Form1.show();
+    windows.mainWindow.show();
     int failures = 0;
     for (const RenderStep &step : renderSteps()) {
         QWidget *widget = step.run(windows);
@@ -172,7 +172,7 @@ int main(int argc, char **argv)
             continue;
         }
         std::printf("%s\n", qPrintable(file));
-        if (widget != &windows.Form1 && widget->isVisible())
+        if (widget != &windows.mainWindow && widget->isVisible())
             widget->hide();
     }
     // A dialog or box that came up while rendering means a step did not reach the state it meant to show.

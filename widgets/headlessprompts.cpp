@@ -1,0 +1,29 @@
+#include "widgets/headlessprompts.h"
+
+#include <cstdio>
+
+static void writeLine(const char *kind, const QString &text)
+{
+    std::fprintf(stderr, "%s: %s\n", kind, text.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+QString HeadlessPrompts::openFileName(QWidget *, const QString &, const QString &)
+{
+    return {};
+}
+
+QString HeadlessPrompts::saveFileName(QWidget *, const QString &, const QString &)
+{
+    return {};
+}
+
+void HeadlessPrompts::message(QWidget *, const QString &text)
+{
+    writeLine("message", text);
+}
+
+void HeadlessPrompts::error(QWidget *, const QString &text)
+{
+    writeLine("error", text);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "widgets/prompts.h"
+
+/// Prompts for unattended runs (TARVELLO_HEADLESS_PROMPTS=1): every box is written to standard error as
+/// "message: text" or "error: text" and answered at once; file dialogs are cancelled.
+class HeadlessPrompts : public Prompts
+{
+  public:
+    QString openFileName(QWidget *parent, const QString &initialPath, const QString &filter) override;
+    QString saveFileName(QWidget *parent, const QString &initialPath, const QString &filter) override;
+    void message(QWidget *parent, const QString &text) override;
+    void error(QWidget *parent, const QString &text) override;
+};

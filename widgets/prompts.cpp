@@ -1,0 +1,61 @@
+#include "widgets/prompts.h"
+
+#include "conversion/errors.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include <exception>
+
+QString DialogPrompts::openFileName(QWidget *parent, const QString &initialPath, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, QString(), initialPath, filter);
+}
+
+QString DialogPrompts::saveFileName(QWidget *parent, const QString &initialPath, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(parent, QString(), initialPath, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+static void showBox(QWidget *parent, QMessageBox::Icon icon, const QString &text)
+{
+    QMessageBox box(icon, QStringLiteral("Tarvello"), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void DialogPrompts::message(QWidget *parent, const QString &text)
+{
+    showBox(parent, QMessageBox::NoIcon, text);
+}
+
+void DialogPrompts::error(QWidget *parent, const QString &text)
+{
+    showBox(parent, QMessageBox::Critical, text);
+}
+
+QString WithFullStop(const QString &message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + u'.';
+    return message;
+}
+
+void RunCommand(Prompts &prompts, QWidget *parent, const std::function<void()> &command)
+{
+    QString failure;
+    try {
+        command();
+        return;
+    } catch (const tarvello::Error &e) {
+        failure = e.message();
+    } catch (const std::bad_alloc &) {
+        failure = QStringLiteral("Out of memory");
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = QStringLiteral("Unknown error");
+    }
+    prompts.error(parent, WithFullStop(failure));
+}

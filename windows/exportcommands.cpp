@@ -1,0 +1,36 @@
+#include "windows/exportcommands.h"
+
+#include "widgets/prompts.h"
+#include "conversion/cuetable.h"
+#include "export/htmlexport.h"
+#include "export/spreadsheetexport.h"
+#include "export/textexport.h"
+
+#include <QDir>
+
+void RunTextExport(Prompts &prompts, QWidget *parent, const tarvello::CueTable &table, const QString &edlPath)
+{
+    const QString chosen = prompts.saveFileName(parent, edlPath, QStringLiteral("EDL-Text (*.txt)"));
+    if (chosen.isEmpty())
+        return;
+    const QString target = chosen + QStringLiteral(".txt");
+    QString reason;
+    if (tarvello::SaveCueTableAsText(target, table.rows(), &reason)) {
+        prompts.message(parent, QStringLiteral("OK / Hat .txt gespeichert"));
+    } else {
+        prompts.message(parent, QStringLiteral("Error / Hat nicht gespeichert: \"%1\"\n%2")
+                                    .arg(QDir::toNativeSeparators(target), reason));
+    }
+}
+
+void RunHtmlExport(Prompts &prompts, QWidget *parent, const tarvello::CueTable &table, const QString &edlPath)
+{
+    const bool saved = tarvello::SaveCueTableAsHtml(table.rows(), edlPath + QStringLiteral(".html"));
+    prompts.message(parent, saved ? QStringLiteral("OK / Hat .html gespeichert")
+                                  : QStringLiteral("Error / Hat nicht gespeichert"));
+}
+
+void RunSpreadsheetExport(const tarvello::CueTable &table, tarvello::SpreadsheetServer &server)
+{
+    tarvello::ExportCueTableToSpreadsheet(server, table.rows());
+}

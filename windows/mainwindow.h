@@ -1,0 +1,172 @@
+#pragma once
+
+#include "widgets/iconlist.h"
+#include "windows/newsticker.h"
+
+#include <QLocale>
+#include <QMainWindow>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class Prompts;
+class WarrantyWindow;
+class HelpWindow;
+class AboutBox;
+class UpdateContactDialog;
+class StatusBar;
+class ConnectivityProbe;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeView;
+
+namespace tarvello {
+class CueTable;
+class NewsFeed;
+class SpreadsheetServer;
+}
+
+/// The main window "Tarvello v.3.4": a fixed-size work panel with the open and compute commands, the
+/// listing and the cue table, the export buttons, the menu "Menü" and the status bar.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+  public:
+    /// Hands a web address to the desktop (the default browser); returns false when that failed.
+    using UrlOpener = std::function<bool(const QUrl &)>;
+
+    /// The real window: addresses open through QDesktopServices, numbers are read by QLocale::system().
+    explicit MainWindow(Prompts &prompts, QWidget *parent = nullptr);
+    /// For tests: the URL opener and the locale that reads the frame rate are given.
+    MainWindow(Prompts &prompts, UrlOpener openUrl, const QLocale &locale, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    /// The secondary windows that the menu shows; created after this window, in start-up order.
+    void setSecondaryWindows(WarrantyWindow *warrantyWindow, HelpWindow *helpWindow, AboutBox *aboutBox, UpdateContactDialog *updateDialog);
+
+    /// "Öffnen EDL": the open dialog, then reading, clean-up and listing.
+    void openEdl();
+    /// Opens path as "Öffnen EDL" does after its dialog (command line, drop); errors go to the error box.
+    void openEdlFile(const QString &path);
+    /// "Rechnen TC": computes the cue table from the listing at the chosen frame rate and mode.
+    void computeCueTable();
+    void saveAsText();
+    void saveAsHtml();
+    void exportToSpreadsheet();
+    /// Keeps the mode texts of frameModeLabel and frameModeCheck in step with the check state.
+    void toggleFrameMode();
+    /// Enables computeButton once the listing has content.
+    void listingChanged();
+    /// Enables the three export commands (a row was added or selected).
+    void cueRowChosen();
+    void openWebSite();
+    void prepareFirstShow();
+    /// Starts a connectivity probe; its outcome goes to probeFinished.
+    void startConnectivityProbe();
+    /// Probe outcome: the news text is fetched (reachable) or the default text is used; tickTimer runs.
+    void probeFinished(ConnectivityProbe *sender, bool &reachable);
+    /// Clock panels and one step of the news ticker.
+    void tick();
+
+    /// The news ticker's text (TickerText) and position (TickerX).
+    tarvello::NewsTicker &ticker() { return fTicker; }
+    /// Index of the status-bar panel that hosts the ticker.
+    static constexpr int TickerPanel = 2;
+
+    void showHelp();
+    void showWarranty();
+    void showContact();
+    void showUpdate();
+    void showAbout();
+    void quitProgram();
+
+    /// The clean-up of the held lines: joins, runs CleanEdlText, splits again.
+    void cleanHeldLines();
+
+    /// The cue table that the export commands read.
+    const tarvello::CueTable &cueTable() const { return *fCueTable; }
+    tarvello::CueTable &cueTable() { return *fCueTable; }
+    /// Full path of the EDL last opened successfully; empty before the first one.
+    QString edlPath() const { return fEdlPath; }
+    /// The EventListing as shown in listingBox, one entry per line.
+    const QStringList &eventListing() const { return fEventListing; }
+
+    IconList icons;
+
+    QWidget *workPanel = nullptr;
+    QLabel *logo = nullptr;
+    QLabel *listingCountLabel = nullptr;
+    QLabel *openLabel = nullptr;
+    QPushButton *openButton = nullptr;
+    QPlainTextEdit *listingBox = nullptr;
+    QLabel *filmLabel = nullptr;
+    QComboBox *frameRateBox = nullptr;
+    QLabel *fpsLabel = nullptr;
+    QLabel *frameModeLabel = nullptr;
+    QCheckBox *frameModeCheck = nullptr;
+    QLabel *cueCountLabel = nullptr;
+    QLabel *computeLabel = nullptr;
+    QPushButton *computeButton = nullptr;
+    QTreeView *cueView = nullptr;
+    QPushButton *htmlButton = nullptr;
+    QLabel *exportLabel = nullptr;
+    QPushButton *textButton = nullptr;
+    QPushButton *spreadsheetButton = nullptr;
+    StatusBar *panelBar = nullptr;
+    QTimer *tickTimer = nullptr;
+
+    QMenu *mainMenu = nullptr;
+    QAction *helpAction = nullptr;
+    QAction *warrantyAction = nullptr;
+    QAction *contactAction = nullptr;
+    QAction *updateAction = nullptr;
+    QAction *aboutAction = nullptr;
+    QAction *menuSeparator = nullptr;
+    QAction *quitAction = nullptr;
+
+    /// The held lines of the EDL, the EdlText once cleaned, each line followed by CR LF. The original's
+    /// hidden text box is kept as this one string because every step reads the lines joined.
+    QString heldLines;
+
+  protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    void createMenu();
+    void createPanel();
+    void createStatusBar();
+    void createTabOrder();
+    void listEvents();
+    /// Reads the EDL at path into the held lines and lists it; says so first when the file is large.
+    void readAndListEdl(const QString &path);
+
+    Prompts &fPrompts;
+    UrlOpener fOpenUrl;
+    QLocale fLocale;
+    tarvello::CueTable *fCueTable = nullptr;
+    std::unique_ptr<tarvello::SpreadsheetServer> fSpreadsheetServer;
+    QStringList fEventListing;
+    QString fEdlPath;
+    QString fOpenDialogFolder;
+    bool fShownOnce = false;
+    WarrantyWindow *fWarrantyWindow = nullptr;
+    HelpWindow *fHelpWindow = nullptr;
+    AboutBox *fAboutBox = nullptr;
+    UpdateContactDialog *fUpdateDialog = nullptr;
+    QString fProbeUrl;
+    tarvello::NewsTicker fTicker;
+    tarvello::NewsFeed *fNewsFeed = nullptr;
+};

@@ -1,0 +1,399 @@
+#include "windows/updatecontactdialog.h"
+
+#include "widgets/iconlist.h"
+#include "widgets/prompts.h"
+#include "online/connectivityprobe.h"
+#include "online/contactmessage.h"
+#include "online/ftpupload.h"
+#include "online/responsetext.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <limits>
+
+namespace {
+
+constexpr int kClientWidth = 301;
+constexpr int kClientHeight = 354;
+
+QPushButton *MakeButton(QWidget *parent, const QString &caption, const QIcon &icon, int x, int y, int w, int h)
+{
+    auto *button = new QPushButton(icon, caption, parent);
+    QFont font = button->font();
+    font.setBold(true);
+    button->setFont(font);
+    button->setIconSize(IconList::kIconSize);
+    button->setGeometry(x, y, w, h);
+    return button;
+}
+
+int ClampToInt(qint64 value)
+{
+    return static_cast<int>(std::clamp<qint64>(value, 0, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+UpdateContactDialog::UpdateContactDialog(const IconList &icons, Prompts &prompts, QWidget *parent) : UpdateContactDialog(icons, prompts, Options{}, parent)
+{
+}
+
+UpdateContactDialog::UpdateContactDialog(const IconList &icons, Prompts &prompts, const Options &options, QWidget *parent)
+    : QDialog(parent), fPrompts(prompts), fOptions(options)
+{
+    setWindowTitle(QStringLiteral("Form3"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    resize(kClientWidth, kClientHeight);
+
+    http = new tarvello::HttpClient(fOptions.httpLimits, this);
+    connect(http, &tarvello::HttpClient::WorkBegin, this, &UpdateContactDialog::downloadStarted);
+    connect(http, &tarvello::HttpClient::Work, this, &UpdateContactDialog::downloadProgressed);
+    connect(http, &tarvello::HttpClient::WorkEnd, this, &UpdateContactDialog::downloadEnded);
+    fFtp = new tarvello::FtpUploader(fOptions.ftpReadTimeoutMs, this);
+    fPause = new QTimer(this);
+    fPause->setSingleShot(true);
+    connect(fPause, &QTimer::timeout, this, [this] {
+        fPauseRunning = false;
+        addVersionText(QStringLiteral("Update erfolgreich"));
+        addVersionText(QStringLiteral("Ausführbare Datei wurde unter ursprünglichem Programmpfad gespeichert."));
+        addVersionText(QStringLiteral("Starten sie das Programm mit der aktuellen ausführbaren Datei neu."));
+        applyButtonStates();
+    });
+
+    pages = new QTabWidget(this);
+    updatePage = new QWidget;
+    messagePage = new QWidget;
+    pages->addTab(updatePage, QStringLiteral("Software Update"));
+    pages->addTab(messagePage, QStringLiteral("Nachricht senden"));
+    createUpdatePage(icons);
+    createMessagePage(icons);
+    pages->setCurrentIndex(1);
+    pages->setGeometry(0, 0, kClientWidth, kClientHeight);
+    connect(pages, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 0)
+            updatePageShown();
+        else if (index == 1)
+            messagePageShown();
+    });
+    applyButtonStates();
+}
+
+UpdateContactDialog::~UpdateContactDialog() = default;
+
+void UpdateContactDialog::createUpdatePage(const IconList &icons)
+{
+    versionLabel = new QLabel(QStringLiteral("Label1"), updatePage);
+    versionLabel->move(16, 14);
+    versionLabel->adjustSize();
+
+    versionGroup = new QGroupBox(QStringLiteral("Update Informationen"), updatePage);
+    versionGroup->setGeometry(0, 33, 297, 248);
+    versionBox = new QPlainTextEdit(versionGroup);
+    versionBox->setReadOnly(true);
+    versionBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    versionBox->setGeometry(versionGroup->contentsRect().adjusted(2, 16, -2, -2));
+
+    checkButton = MakeButton(updatePage, QStringLiteral("Prüfen"), icons.icon(9), 31, 283, 95, 30);
+    updateButton = MakeButton(updatePage, QStringLiteral("Update"), icons.icon(10), 31, 284, 95, 30);
+    updateButton->hide();
+    updateCloseButton = MakeButton(updatePage, QStringLiteral("Beenden"), icons.icon(11), 157, 284, 89, 30);
+
+    progressBar = new QProgressBar(updatePage);
+    progressBar->setTextVisible(false);
+    progressBar->setRange(0, 100);
+    progressBar->setValue(0);
+    updatePage->installEventFilter(this);
+
+    connect(checkButton, &QPushButton::clicked, this, &UpdateContactDialog::checkVersion);
+    connect(updateButton, &QPushButton::clicked, this, &UpdateContactDialog::downloadUpdate);
+    connect(updateCloseButton, &QPushButton::clicked, this, &UpdateContactDialog::closeUpdatePage);
+}
+
+void UpdateContactDialog::createMessagePage(const IconList &icons)
+{
+    addressGroup = new QGroupBox(QStringLiteral("E-Mail-Adresse"), messagePage);
+    addressGroup->setGeometry(1, 19, 290, 39);
+    addressEdit = new QLineEdit(addressGroup);
+    addressEdit->setGeometry(3, 14, 283, 21);
+    addressEdit->setPlaceholderText(QStringLiteral("Ihre E-Mail-Adresse"));
+
+    subjectGroup = new QGroupBox(QStringLiteral("Betreff"), messagePage);
+    subjectGroup->setGeometry(1, 59, 290, 39);
+    subjectEdit = new QLineEdit(subjectGroup);
+    subjectEdit->setGeometry(3, 14, 283, 21);
+    subjectEdit->setPlaceholderText(QStringLiteral("Betreff"));
+
+    textGroup = new QGroupBox(QStringLiteral("Text"), messagePage);
+    textGroup->setGeometry(4, 99, 289, 193);
+    messageEdit = new QPlainTextEdit(textGroup);
+    messageEdit->setGeometry(3, 16, 283, 174);
+    messageEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    messageEdit->setTabChangesFocus(true);
+
+    sendButton = MakeButton(messagePage, QStringLiteral("Senden"), icons.icon(2), 40, 295, 95, 30);
+    sendButton->setDefault(true);
+    messageCloseButton = MakeButton(messagePage, QStringLiteral("Beenden"), icons.icon(11), 152, 295, 95, 30);
+
+    // Only the subject re-evaluates "Senden"; typing in the other two fields does not.
+    connect(subjectEdit, &QLineEdit::textChanged, this, &UpdateContactDialog::updateSendEnabled);
+    connect(sendButton, &QPushButton::clicked, this, &UpdateContactDialog::sendMessage);
+    connect(messageCloseButton, &QPushButton::clicked, this, &UpdateContactDialog::closeMessagePage);
+}
+
+void UpdateContactDialog::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    pages->setGeometry(rect());
+}
+
+bool UpdateContactDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // The bar runs along the bottom edge of the update page, 10 pixels high.
+    if (watched == updatePage && event->type() == QEvent::Resize)
+        progressBar->setGeometry(0, updatePage->height() - 10, updatePage->width(), 10);
+    return QDialog::eventFilter(watched, event);
+}
+
+void UpdateContactDialog::showModalOnPage(int pageIndex)
+{
+    pages->setCurrentIndex(pageIndex);
+    if (pageIndex == 0)
+        updatePageShown();
+    else
+        messagePageShown();
+    exec();
+}
+
+void UpdateContactDialog::updatePageShown()
+{
+    setWindowTitle(QStringLiteral("Software Update"));
+}
+
+void UpdateContactDialog::messagePageShown()
+{
+    setWindowTitle(QStringLiteral("Nachricht senden"));
+}
+
+void UpdateContactDialog::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        startConnectivityProbe();
+}
+
+void UpdateContactDialog::setVersionLabel()
+{
+    versionLabel->setText(QStringLiteral("Ihre Version Tarvello  ") + remoteVersion);
+    versionLabel->adjustSize();
+}
+
+void UpdateContactDialog::startConnectivityProbe()
+{
+    remoteVersion = QString::fromLatin1(kRunningVersion);
+    setVersionLabel();
+    // Closing our own "no connection" box activates the dialog again; probing then would show the
+    // box again and again while the network is missing.
+    if (fSkipActivationProbe) {
+        fSkipActivationProbe = false;
+        return;
+    }
+    auto *probe = new ConnectivityProbe(fOptions.endpoints.probeUrl, fOptions.probeLineTimeoutMs);
+    probe->setOnResult(this, [this](ConnectivityProbe *sender, bool &result) { probeFinished(sender, result); });
+    probe->start();
+}
+
+void UpdateContactDialog::probeFinished(ConnectivityProbe *, bool &reachable)
+{
+    if (reachable) {
+        fCheckEnabled = true;
+        fUpdateEnabled = true;
+        applyButtonStates();
+        return;
+    }
+    fSendEnabled = false;
+    fCheckEnabled = false;
+    fUpdateEnabled = false;
+    applyButtonStates();
+    fSkipActivationProbe = true;
+    fPrompts.message(this, QStringLiteral(" Internetverbindung ist nicht verfügbar! :("));
+    if (!isVisible())
+        fSkipActivationProbe = false;
+}
+
+void UpdateContactDialog::applyButtonStates()
+{
+    const bool httpBusy = fTransferId != 0 || fPauseRunning;
+    checkButton->setEnabled(fCheckEnabled && !httpBusy);
+    updateButton->setEnabled(fUpdateEnabled && !httpBusy);
+    sendButton->setEnabled(fSendEnabled && !fSending);
+}
+
+void UpdateContactDialog::addVersionText(const QString &text)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(u'\r', u'\n');
+    versionBox->appendPlainText(lines);
+}
+
+void UpdateContactDialog::checkVersion()
+{
+    if (transferRunning())
+        return;
+    versionBox->clear();
+    remoteVersion = QString::fromLatin1(kRunningVersion);
+    setVersionLabel();
+    versionLabel->setVisible(true);
+    fTransferId = http->getText(
+        fOptions.endpoints.versionUrl, this, [this](const QString &text) { checkFinished(text); },
+        [this](const QString &message) { transferFailed(message); });
+    applyButtonStates();
+}
+
+void UpdateContactDialog::checkFinished(const QString &text)
+{
+    fTransferId = 0;
+    remoteVersion = text;
+    if (tarvello::OrdinalCompare(remoteVersion, QString::fromLatin1(kRunningVersion)) > 0) {
+        addVersionText(QStringLiteral("Neue Version ") + remoteVersion + QStringLiteral(" gefunden"));
+        addVersionText(QStringLiteral("Klicken Sie auf Update"));
+        checkButton->hide();
+        updateButton->show();
+    } else {
+        addVersionText(QStringLiteral("Tarvello\r\nist auf dem neuesten Stand."));
+        checkButton->show();
+        updateButton->hide();
+    }
+    applyButtonStates();
+}
+
+void UpdateContactDialog::transferFailed(const QString &message)
+{
+    fTransferId = 0;
+    applyButtonStates();
+    fPrompts.error(this, WithFullStop(message));
+}
+
+void UpdateContactDialog::downloadUpdate()
+{
+    downloadFile(fOptions.endpoints.updateUrl, QString::fromLatin1(kArchiveFileName));
+}
+
+void UpdateContactDialog::downloadFile(const QString &url, const QString &fileName)
+{
+    if (transferRunning())
+        return;
+    fTransferId = http->download(
+        url, fileName, this, [this] { downloadFinished(); },
+        [this](const QString &message) { transferFailed(message); });
+    applyButtonStates();
+}
+
+void UpdateContactDialog::downloadFinished()
+{
+    fTransferId = 0;
+    fUpdateEnabled = false;
+    // A short pause before the success lines, without stopping the event loop.
+    fPauseRunning = true;
+    applyButtonStates();
+    fPause->start(fOptions.downloadPauseMs);
+}
+
+void UpdateContactDialog::downloadStarted(qint64 total)
+{
+    progressBar->setMaximum(ClampToInt(total));
+}
+
+void UpdateContactDialog::downloadProgressed(qint64 done)
+{
+    progressBar->setValue(ClampToInt(done));
+}
+
+void UpdateContactDialog::downloadEnded()
+{
+    // A maximum of 0 would leave Qt's bar in its endless "busy" animation.
+    if (progressBar->maximum() == 0)
+        progressBar->setMaximum(100);
+    progressBar->setValue(0);
+}
+
+void UpdateContactDialog::closeUpdatePage()
+{
+    close();
+}
+
+void UpdateContactDialog::done(int result)
+{
+    dialogClosed();
+    QDialog::done(result);
+}
+
+void UpdateContactDialog::dialogClosed()
+{
+    if (fTransferId != 0) {
+        http->cancel(fTransferId);
+        fTransferId = 0;
+    }
+    fPause->stop();
+    fPauseRunning = false;
+    fSkipActivationProbe = false;
+    checkButton->show();
+    updateButton->hide();
+    versionBox->clear();
+    applyButtonStates();
+}
+
+void UpdateContactDialog::updateSendEnabled()
+{
+    fSendEnabled = !addressEdit->text().isEmpty() && !subjectEdit->text().isEmpty() && !messageEdit->toPlainText().isEmpty();
+    applyButtonStates();
+}
+
+void UpdateContactDialog::sendMessage()
+{
+    if (fSending || !sendButton->isEnabled())
+        return;
+    const tarvello::Endpoints &endpoints = fOptions.endpoints;
+    if (!endpoints.hasFtpAccount()) {
+        fPrompts.message(this, QStringLiteral("Fehler: Für das Senden ist kein Zugang eingerichtet "
+                                              "(TARVELLO_FTP_USER und TARVELLO_FTP_PASSWORD oder "
+                                              "~/.config/tarvello/ftp.conf)."));
+        return;
+    }
+    QString text = messageEdit->toPlainText();
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    const QString message = tarvello::BuildContactMessage(addressEdit->text(), subjectEdit->text(), text);
+    fSending = fFtp->append(endpoints.ftpHost, endpoints.ftpUser, endpoints.ftpPassword, QStringLiteral("info.txt"),
+                            tarvello::ContactMessageBytes(message), this,
+                            [this](bool ok, const QString &error) { sendFinished(ok, error); });
+    applyButtonStates();
+}
+
+void UpdateContactDialog::sendFinished(bool ok, const QString &error)
+{
+    fSending = false;
+    if (!ok) {
+        // The user's text stays, so a network failure never loses a message.
+        applyButtonStates();
+        fPrompts.message(this, QStringLiteral("Fehler: ") + error);
+        return;
+    }
+    addressEdit->clear();
+    subjectEdit->clear();
+    messageEdit->clear();
+    updateSendEnabled();
+    close();
+}
+
+void UpdateContactDialog::closeMessagePage()
+{
+    close();
+}
