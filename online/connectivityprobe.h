@@ -34,7 +34,7 @@ public:
                               int connectTimeoutMs = 0);
     ~ConnectivityProbe() override;
 
-    /// The result handler (OnResult). It is only called while `receiver` is alive; an exception it
+    /// The result handler. It is only called while `receiver` is alive; an exception it
     /// throws ends the hand-over silently. Set it before start(); a probe without handler just ends.
     void setOnResult(QObject *receiver, ProbeResultHandler handler);
 

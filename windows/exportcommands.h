@@ -10,7 +10,7 @@ class CueTable;
 class SpreadsheetServer;
 }
 
-// The window side of the three export commands; MainWindow's Button3Click, Button9Click and Button4Click
+// The window side of the three export commands; MainWindow's saveAsText, saveAsHtml and exportToSpreadsheet
 // call these with the cue table and the path of the EDL last opened, each inside RunCommand.
 
 /// "Speichern als Text": the save dialog seeded with edlPath and the filter "EDL-Text (*.txt)"; the chosen

@@ -77,8 +77,13 @@ class MainWindow : public QMainWindow
     /// Clock panels and one step of the news ticker.
     void tick();
 
-    /// The news ticker's text (TickerText) and position (TickerX).
+    /// The news ticker: its text and position.
     tarvello::NewsTicker &ticker() { return fTicker; }
+    /// Longest listing line the listing box and the cue table show in full. The text layout of a single
+    /// line grows far worse than linearly: a clip name of 50 MB froze the window for half a minute. Longer
+    /// lines are shown cut off with an ellipsis; the listing itself, and so the cue table, keeps them whole.
+    static constexpr qsizetype kMaxShownLineLength = 4096;
+
     /// Index of the status-bar panel that hosts the ticker.
     static constexpr int TickerPanel = 2;
 
@@ -133,7 +138,7 @@ class MainWindow : public QMainWindow
     QAction *menuSeparator = nullptr;
     QAction *quitAction = nullptr;
 
-    /// The held lines of the EDL, the EdlText once cleaned, each line followed by CR LF. The original's
+    /// The held lines of the EDL, the EDL text once cleaned, each line followed by CR LF. The original's
     /// hidden text box is kept as this one string because every step reads the lines joined.
     QString heldLines;
 
@@ -145,6 +150,8 @@ class MainWindow : public QMainWindow
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
+    /// "Anzahl Titel: N", the text of the two count labels.
+    static QString countText(qsizetype count);
     void createMenu();
     void createPanel();
     void createStatusBar();

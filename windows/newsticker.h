@@ -35,11 +35,11 @@ public:
     NewsTicker();
     explicit NewsTicker(const QFont &font);
 
-    /// The text being scrolled (TickerText). Line breaks are drawn as blanks, on one line.
+    /// The text being scrolled. Line breaks are drawn as blanks, on one line.
     const QString &text() const { return fText; }
     void setText(const QString &text);
 
-    /// The text's left edge within the panel (TickerX).
+    /// The text's left edge within the panel.
     int x() const { return fX; }
     void setX(int x) { fX = x; }
 

@@ -1,0 +1,273 @@
+#include "windows/mainwindow.h"
+
+#include "windows/newsfeed.h"
+#include "widgets/maker.h"
+#include "widgets/statusbar.h"
+#include "online/endpoints.h"
+#include "conversion/cuetable.h"
+#include "export/xlsxspreadsheet.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QSvgRenderer>
+#include <QTreeView>
+
+// How the main window is built: the menu, the work panel with its controls at their pixel positions, the
+// status bar and the tab order. The commands behind the controls are in mainwindow.cpp.
+
+namespace {
+
+constexpr int kPanelWidth = 863;
+constexpr int kPanelHeight = 622;
+
+QFont tahoma(int pixelSize, bool bold = false)
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"),
+                   QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Sans Serif")});
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+/// Draws the thin grid lines of a report-style list between the cells.
+class GridDelegate : public QStyledItemDelegate
+{
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Midlight));
+        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+    }
+
+  protected:
+    // Eliding measures the whole text; a cell is never wider than the screen, so a cut-off text looks the
+    // same and keeps a huge clip name from freezing every paint.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->text.size() > MainWindow::kMaxShownLineLength) {
+            option->text.truncate(MainWindow::kMaxShownLineLength);
+            option->text += QChar(0x2026);
+        }
+    }
+};
+
+} // namespace
+
+MainWindow::MainWindow(Prompts &prompts, QWidget *parent)
+    : MainWindow(prompts, &QDesktopServices::openUrl, QLocale::system(), parent)
+{
+}
+
+MainWindow::MainWindow(Prompts &prompts, UrlOpener openUrl, const QLocale &locale, QWidget *parent)
+    : QMainWindow(parent), fPrompts(prompts), fOpenUrl(std::move(openUrl)), fLocale(locale),
+      fTicker(tahoma(11)) // the dialog font at 8 points (11 pixels at 96 dpi)
+{
+    // A single fixed border with system menu and minimise button, but nothing that maximises.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Tarvello v.3.4"));
+    setWindowIcon(IconList::windowIcon());
+    setFont(tahoma(11));
+    setAcceptDrops(true);
+    // Workbooks of "Nach Excel exportieren" are saved to a private folder and opened like a web address.
+    fSpreadsheetServer = std::make_unique<tarvello::XlsxSpreadsheetServer>(
+        [this](const QString &path) { return fOpenUrl && fOpenUrl(QUrl::fromLocalFile(path)); });
+
+    createMenu();
+    createPanel();
+    createStatusBar();
+    createTabOrder();
+
+    tickTimer = new QTimer(this);
+    tickTimer->setInterval(25);
+    connect(tickTimer, &QTimer::timeout, this, &MainWindow::tick);
+
+    const tarvello::Endpoints endpoints = tarvello::Endpoints::fromEnvironment();
+    fProbeUrl = endpoints.probeUrl;
+    fNewsFeed = new tarvello::NewsFeed(fTicker, endpoints.newsUrl, this);
+
+    // The client area is the 863 x 622 work panel and the 20-pixel status bar below the menu bar.
+    setFixedSize(kPanelWidth, menuBar()->sizeHint().height() + kPanelHeight + StatusBar::kHeight);
+    openButton->setFocus();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createMenu()
+{
+    mainMenu = menuBar()->addMenu(QStringLiteral("Men\u00FC"));
+    auto add = [this](const QString &caption, int icon, void (MainWindow::*handler)()) {
+        QAction *action = mainMenu->addAction(icons.icon(icon), caption);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    helpAction = add(QStringLiteral("     Hilfe"), 1, &MainWindow::showHelp);
+    warrantyAction = add(QStringLiteral("     Garantie"), 6, &MainWindow::showWarranty);
+    contactAction = add(QStringLiteral("     Kontakten"), 2, &MainWindow::showContact);
+    updateAction = add(QStringLiteral("     Software Update"), 9, &MainWindow::showUpdate);
+    aboutAction = add(QStringLiteral("     \u00DCber Tarvello"), 0, &MainWindow::showAbout);
+    menuSeparator = mainMenu->addSeparator();
+    quitAction = add(QStringLiteral("     Beenden"), 11, &MainWindow::quitProgram);
+}
+
+void MainWindow::createPanel()
+{
+    workPanel = new QWidget(this);
+    workPanel->setObjectName(QStringLiteral("workPanel"));
+    workPanel->setFixedSize(kPanelWidth, kPanelHeight);
+    setCentralWidget(workPanel);
+
+    auto label = [this](const QString &text, int left, int top, int pixelSize) {
+        auto *l = new QLabel(text, workPanel);
+        l->setFont(tahoma(pixelSize));
+        l->move(left, top);
+        l->adjustSize();
+        return l;
+    };
+    auto button = [this](const QString &text, int icon, const QRect &geometry, void (MainWindow::*handler)()) {
+        auto *b = new QPushButton(icons.icon(icon), text, workPanel);
+        b->setFont(tahoma(13, true));
+        b->setIconSize(IconList::kIconSize);
+        b->setGeometry(geometry);
+        connect(b, &QPushButton::clicked, this, handler);
+        return b;
+    };
+
+    logo = new QLabel(workPanel);
+    logo->setGeometry(14, 4, 274, 35);
+    logo->setCursor(Qt::PointingHandCursor);
+    logo->setToolTip(QString::fromLatin1(tarvello::maker::kWebUrl));
+    logo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    {
+        // The logo is scaled proportionally into the picture's box, sharp on high-density screens.
+        QSvgRenderer renderer(QStringLiteral(":/pictures/logo.svg"));
+        const qreal dpr = devicePixelRatioF();
+        QSizeF size = renderer.defaultSize();
+        size.scale(logo->size(), Qt::KeepAspectRatio);
+        QPixmap pixmap((size * dpr).toSize());
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        painter.end();
+        pixmap.setDevicePixelRatio(dpr);
+        logo->setPixmap(pixmap);
+    }
+    logo->installEventFilter(this);
+
+    listingCountLabel = label(countText(0), 348, 13, 13);
+    openLabel = label(QStringLiteral("Eingang EDL Datei"), 472, 10, 16);
+    openButton = button(QStringLiteral("\u00D6ffnen EDL"), 3, QRect(679, 4, 117, 30), &MainWindow::openEdl);
+
+    listingBox = new QPlainTextEdit(workPanel);
+    listingBox->setGeometry(6, 40, 850, 250);
+    listingBox->setFont(tahoma(11));
+    listingBox->setReadOnly(true);
+    listingBox->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    listingBox->setFocusPolicy(Qt::StrongFocus);
+    listingBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+    listingBox->setTabChangesFocus(true);
+    connect(listingBox, &QPlainTextEdit::textChanged, this, &MainWindow::listingChanged);
+
+    filmLabel = label(QStringLiteral("Film:"), 8, 298, 16);
+    frameRateBox = new QComboBox(workPanel);
+    frameRateBox->setGeometry(47, 298, 44, 21);
+    frameRateBox->setFont(tahoma(11));
+    frameRateBox->setEditable(true);
+    frameRateBox->setInsertPolicy(QComboBox::NoInsert);
+    frameRateBox->addItems({QStringLiteral("24"), QStringLiteral("25"), QStringLiteral("30"),
+                         QStringLiteral("50"), QStringLiteral("60")});
+    frameRateBox->setCurrentIndex(1);
+    fpsLabel = label(QStringLiteral("fps"), 98, 298, 16);
+    frameModeLabel = label(QStringLiteral("Ohne frames"), 135, 298, 16);
+    // Wide enough for the longer text of the other mode.
+    frameModeLabel->resize(QFontMetrics(frameModeLabel->font()).horizontalAdvance(QStringLiteral("Ohne frames")) + 4,
+                   frameModeLabel->height());
+
+    frameModeCheck = new QCheckBox(QStringLiteral("00:00"), workPanel);
+    frameModeCheck->setGeometry(240, 298, 105, 20);
+    frameModeCheck->setFont(tahoma(13));
+    frameModeCheck->setChecked(true);
+    connect(frameModeCheck, &QCheckBox::stateChanged, this, &MainWindow::toggleFrameMode);
+
+    cueCountLabel = label(countText(0), 348, 299, 13);
+    computeLabel = label(QStringLiteral("Rechnen TC Code"), 472, 296, 16);
+    computeButton = button(QStringLiteral("Rechnen TC"), 4, QRect(679, 291, 117, 30), &MainWindow::computeCueTable);
+    computeButton->setEnabled(false);
+
+    fCueTable = new tarvello::CueTable(this);
+    cueView = new QTreeView(workPanel);
+    cueView->setGeometry(6, 327, 850, 250);
+    cueView->setFont(tahoma(11));
+    cueView->setModel(fCueTable);
+    cueView->setRootIsDecorated(false);
+    cueView->setItemsExpandable(false);
+    cueView->setUniformRowHeights(true);
+    cueView->setAllColumnsShowFocus(true);
+    cueView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cueView->setSelectionMode(QAbstractItemView::SingleSelection);
+    cueView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cueView->setItemDelegate(new GridDelegate(cueView));
+    cueView->setTextElideMode(Qt::ElideRight);
+    QHeaderView *header = cueView->header();
+    header->setStretchLastSection(false);
+    header->setSectionsMovable(false);
+    header->setFont(tahoma(11));
+    const int widths[] = {80, 80, 80, 600};
+    for (int column = 0; column < 4; ++column) {
+        header->setSectionResizeMode(column, QHeaderView::Interactive);
+        header->resizeSection(column, widths[column]);
+    }
+    connect(cueView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected) {
+                if (!selected.isEmpty())
+                    cueRowChosen();
+            });
+    connect(cueView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid())
+                    cueRowChosen();
+            });
+
+    htmlButton =
+        button(QStringLiteral("Speichern als HTML"), 13, QRect(14, 583, 166, 30), &MainWindow::saveAsHtml);
+    exportLabel = label(QStringLiteral("Ausgang ZOVE VB"), 211, 586, 16);
+    textButton =
+        button(QStringLiteral("Speichern als Text"), 5, QRect(404, 583, 160, 30), &MainWindow::saveAsText);
+    spreadsheetButton =
+        button(QStringLiteral("Nach Excel exportieren"), 7, QRect(602, 583, 194, 30), &MainWindow::exportToSpreadsheet);
+    for (QPushButton *b : {htmlButton, textButton, spreadsheetButton})
+        b->setEnabled(false);
+
+    for (QLabel *l : {listingCountLabel, openLabel, filmLabel, fpsLabel, frameModeLabel, cueCountLabel, computeLabel, exportLabel})
+        l->setFocusPolicy(Qt::NoFocus);
+}
+
+void MainWindow::createStatusBar()
+{
+    panelBar = new StatusBar(this);
+    setStatusBar(panelBar);
+}
+
+void MainWindow::createTabOrder()
+{
+    const QList<QWidget *> order{openButton,   listingBox, computeButton, frameRateBox, frameModeCheck,
+                                 cueView, htmlButton,     textButton, spreadsheetButton};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
