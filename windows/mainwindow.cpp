@@ -159,6 +159,7 @@ void MainWindow::computeCueTable()
         const bool added = !result.rows.isEmpty();
         // The rows made before a failure stay, the broken-off row with its two timecodes.
         fCueTable->setRows(std::move(result.rows));
+        fTablePath = fEdlPath;
         if (added)
             cueRowChosen();
         if (result.failed())
@@ -170,12 +171,12 @@ void MainWindow::computeCueTable()
 
 void MainWindow::saveAsText()
 {
-    RunCommand(fPrompts, this, [this] { RunTextExport(fPrompts, this, *fCueTable, fEdlPath); });
+    RunCommand(fPrompts, this, [this] { RunTextExport(fPrompts, this, *fCueTable, fTablePath); });
 }
 
 void MainWindow::saveAsHtml()
 {
-    RunCommand(fPrompts, this, [this] { RunHtmlExport(fPrompts, this, *fCueTable, fEdlPath); });
+    RunCommand(fPrompts, this, [this] { RunHtmlExport(fPrompts, this, *fCueTable, fTablePath); });
 }
 
 void MainWindow::exportToSpreadsheet()

@@ -66,7 +66,8 @@ class MainWindow : public QMainWindow
     void toggleFrameMode();
     /// Enables computeButton once the listing has content.
     void listingChanged();
-    /// Enables the three export commands (a row was added or selected).
+    /// Enables the three export commands (rows were added, or the user selected a row). Qt's own choice
+    /// of a current row when the list gets the focus selects nothing and enables nothing.
     void cueRowChosen();
     void openWebSite();
     void prepareFirstShow();
@@ -102,6 +103,9 @@ class MainWindow : public QMainWindow
     tarvello::CueTable &cueTable() { return *fCueTable; }
     /// Full path of the EDL last opened successfully; empty before the first one.
     QString edlPath() const { return fEdlPath; }
+    /// Full path of the EDL the cue table was computed from: the exports are named after it, even when
+    /// another EDL has been opened since.
+    QString tablePath() const { return fTablePath; }
     /// The EventListing as shown in listingBox, one entry per line.
     const QStringList &eventListing() const { return fEventListing; }
 
@@ -167,6 +171,7 @@ class MainWindow : public QMainWindow
     std::unique_ptr<tarvello::SpreadsheetServer> fSpreadsheetServer;
     QStringList fEventListing;
     QString fEdlPath;
+    QString fTablePath;
     QString fOpenDialogFolder;
     bool fShownOnce = false;
     WarrantyWindow *fWarrantyWindow = nullptr;

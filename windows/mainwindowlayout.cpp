@@ -238,11 +238,6 @@ void MainWindow::createPanel()
                 if (!selected.isEmpty())
                     cueRowChosen();
             });
-    connect(cueView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid())
-                    cueRowChosen();
-            });
 
     htmlButton =
         button(QStringLiteral("Speichern als HTML"), 13, QRect(14, 583, 166, 30), &MainWindow::saveAsHtml);

@@ -18,6 +18,7 @@ class TestMainWindow : public QObject
     void frameRateByLocale();
     void modeTextsFollowCheckBox();
     void exportButtonsFollowTable();
+    void exportsNamedAfterTheTablesEdl();
     void logoOpensWebSite();
     void droppedEdlIsOpened();
     void menuItemsOpenTheirWindows_data();
@@ -224,6 +225,36 @@ void TestMainWindow::exportButtonsFollowTable()
     QCOMPARE(f.form.cueTable().rowCount(), 0);
     QCOMPARE(f.form.cueCountLabel->text(), QStringLiteral("Anzahl Titel: 0"));
     QVERIFY(f.exportsDisabled());
+}
+
+// Compute A, open B: the table is still A's. Tabbing into the list (Qt makes row 0 current) enables no
+// export; a row the user selects does, and the files are named after A, never after B.
+void TestMainWindow::exportsNamedAfterTheTablesEdl()
+{
+    QTemporaryDir dir;
+    QFile example(kExample);
+    QVERIFY(example.open(QIODevice::ReadOnly));
+    const QString a = writeFile(dir, "a.edl", example.readAll());
+    const QString b = writeFile(dir, "b.edl", "TITLE: NOTHING\r\n");
+    Fixture f;
+    f.open(a);
+    f.form.computeCueTable();
+    f.open(b);
+    QVERIFY(f.exportsDisabled());
+
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(f.form.cueView, &focusIn);
+    QVERIFY(f.exportsDisabled());
+
+    f.form.cueView->selectionModel()->select(f.form.cueTable().index(0, 0),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QVERIFY(f.exportsEnabled());
+    QCOMPARE(f.form.tablePath(), a);
+    f.form.saveAsHtml();
+    QVERIFY(QFile::exists(a + ".html"));
+    QVERIFY(!QFile::exists(b + ".html"));
+    f.form.saveAsText(); // the dialog is cancelled by the script
+    QVERIFY(f.prompts.shown.contains(QStringLiteral("save: %1|EDL-Text (*.txt)").arg(a)));
 }
 
 void TestMainWindow::logoOpensWebSite()
