@@ -628,6 +628,12 @@ void writeWorkbookReplacing(const WorkbookModel &book, const QString &path)
 
 } // namespace
 
+QString WorkbookNotOpenedMessage(const QString &path)
+{
+    return QStringLiteral("Kein Programm zum \u00D6ffnen der Arbeitsmappe gefunden. Sie wurde unter \"%1\" gespeichert")
+        .arg(path);
+}
+
 XlsxSpreadsheetServer::XlsxSpreadsheetServer(Opener opener, QString tempBase)
     : fOpener(std::move(opener)), fTempBase(std::move(tempBase))
 {
@@ -671,14 +677,16 @@ void XlsxSpreadsheetServer::release(std::shared_ptr<AutomationObject> app)
     for (size_t i = 0; i < model->workbooks.size(); ++i) {
         const QString path = folder.filePath(QStringLiteral("Mappe%1.xlsx").arg(i + 1));
         writeWorkbook(*model->workbooks[i], path, path);
+        // Read-only, so that the spreadsheet program treats it like a new workbook: saving asks for a
+        // place instead of writing the user's work into a temporary folder.
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther);
         fSavedPaths << path;
     }
     if (!model->visible)
         return;
     for (const QString &path : std::as_const(fSavedPaths)) {
         if (!fOpener || !fOpener(path))
-            throw Error(QStringLiteral("Kein Programm zum \u00D6ffnen der Arbeitsmappe gefunden. "
-                                       "Sie wurde unter \"%1\" gespeichert").arg(path));
+            throw Error(WorkbookNotOpenedMessage(path));
     }
 }
 

@@ -23,7 +23,8 @@ public:
     /// Opens a saved workbook; false when the desktop has no program for it.
     using Opener = std::function<bool(const QString &path)>;
 
-    /// Workbooks go to a new folder "tarvello-XXXXXX" (mode 0700, kept after the run) under tempBase.
+    /// Workbooks go to a new folder "tarvello-XXXXXX" (mode 0700, kept after the run) under tempBase, each
+    /// file read-only, so that saving in the spreadsheet program asks for a place.
     explicit XlsxSpreadsheetServer(Opener opener, QString tempBase = QDir::tempPath());
 
     /// A server that writes the first workbook of a released application to path and opens nothing.
@@ -45,5 +46,8 @@ private:
     QString fOutputPath;
     QStringList fSavedPaths;
 };
+
+/// What the user is told when no program opened a saved workbook: where it is.
+QString WorkbookNotOpenedMessage(const QString &path);
 
 } // namespace tarvello

@@ -166,6 +166,8 @@ class MainWindow : public QMainWindow
 
     Prompts &fPrompts;
     UrlOpener fOpenUrl;
+    /// Opens a saved workbook; false when that failed at once.
+    std::function<bool(const QString &path)> fOpenWorkbook;
     QLocale fLocale;
     tarvello::CueTable *fCueTable = nullptr;
     std::unique_ptr<tarvello::SpreadsheetServer> fSpreadsheetServer;

@@ -1,7 +1,9 @@
 #include "windows/mainwindow.h"
 
 #include "windows/newsfeed.h"
+#include "widgets/desktopopen.h"
 #include "widgets/maker.h"
+#include "widgets/prompts.h"
 #include "widgets/statusbar.h"
 #include "online/endpoints.h"
 #include "conversion/cuetable.h"
@@ -72,6 +74,15 @@ class GridDelegate : public QStyledItemDelegate
 MainWindow::MainWindow(Prompts &prompts, QWidget *parent)
     : MainWindow(prompts, &QDesktopServices::openUrl, QLocale::system(), parent)
 {
+    // A workbook goes to the desktop's opener, which is watched: the helper starting is not yet the
+    // workbook open, and when no program takes it the user must learn where it was saved.
+    fOpenWorkbook = [this](const QString &path) {
+        OpenFileWithDesktop(path, this, [this, path](const QString &reason) {
+            fPrompts.error(this, WithFullStop(tarvello::WorkbookNotOpenedMessage(path) + QStringLiteral(" (") +
+                                              reason + u')'));
+        });
+        return true;
+    };
 }
 
 MainWindow::MainWindow(Prompts &prompts, UrlOpener openUrl, const QLocale &locale, QWidget *parent)
@@ -85,9 +96,10 @@ MainWindow::MainWindow(Prompts &prompts, UrlOpener openUrl, const QLocale &local
     setWindowIcon(IconList::windowIcon());
     setFont(tahoma(11));
     setAcceptDrops(true);
-    // Workbooks of "Nach Excel exportieren" are saved to a private folder and opened like a web address.
+    // Workbooks of "Nach Excel exportieren" are saved to a private folder and opened by the desktop.
     fSpreadsheetServer = std::make_unique<tarvello::XlsxSpreadsheetServer>(
-        [this](const QString &path) { return fOpenUrl && fOpenUrl(QUrl::fromLocalFile(path)); });
+        [this](const QString &path) { return fOpenWorkbook(path); });
+    fOpenWorkbook = [this](const QString &path) { return fOpenUrl && fOpenUrl(QUrl::fromLocalFile(path)); };
 
     createMenu();
     createPanel();

@@ -169,6 +169,8 @@ void TestSpreadsheetExport::workbookReadBack()
     const QFileInfo folder(QFileInfo(path).absolutePath());
     QCOMPARE(folder.absolutePath(), QFileInfo(temp.path()).absoluteFilePath());
     QCOMPARE(int(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther)), 0);
+    // Read-only: the spreadsheet program must not save the user's edits into the temporary folder.
+    QCOMPARE(int(QFileInfo(path).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)), 0);
 
     const QJsonObject book = readBack(path);
     QVERIFY2(!book.isEmpty(), "check_workbook.py could not read the workbook");
