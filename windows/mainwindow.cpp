@@ -3,6 +3,7 @@
 #include "windows/exportcommands.h"
 #include "widgets/maker.h"
 #include "widgets/prompts.h"
+#include "widgets/showntext.h"
 #include "widgets/statusbar.h"
 #include "conversion/cleanup.h"
 #include "conversion/cuetable.h"
@@ -47,22 +48,6 @@ struct WaitCursor
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
-QString shownListing(const QStringList &lines)
-{
-    QString text;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            text += u'\n';
-        const QString &line = lines[i];
-        if (line.size() <= MainWindow::kMaxShownLineLength) {
-            text += line;
-        } else {
-            text += QStringView(line).first(MainWindow::kMaxShownLineLength);
-            text += QChar(0x2026);
-        }
-    }
-    return text;
-}
 
 bool isEdlUrl(const QUrl &url)
 {
@@ -135,7 +120,7 @@ void MainWindow::listEvents()
     cleanHeldLines();
     const tarvello::EventListingResult listing = tarvello::BuildEventListingFromText(heldLines);
     fEventListing = listing.lines;
-    listingBox->setPlainText(shownListing(fEventListing));
+    listingBox->setPlainText(ShownLines(fEventListing));
     if (listing.failed)
         fPrompts.message(this, QStringLiteral("Error: Falsche Format"));
     listingCountLabel->setText(countText(fEventListing.size()));

@@ -80,11 +80,6 @@ class MainWindow : public QMainWindow
 
     /// The news ticker: its text and position.
     tarvello::NewsTicker &ticker() { return fTicker; }
-    /// Longest listing line the listing box and the cue table show in full. The text layout of a single
-    /// line grows far worse than linearly: a clip name of 50 MB froze the window for half a minute. Longer
-    /// lines are shown cut off with an ellipsis; the listing itself, and so the cue table, keeps them whole.
-    static constexpr qsizetype kMaxShownLineLength = 4096;
-
     /// Index of the status-bar panel that hosts the ticker.
     static constexpr int TickerPanel = 2;
 

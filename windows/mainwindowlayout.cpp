@@ -4,6 +4,7 @@
 #include "widgets/desktopopen.h"
 #include "widgets/maker.h"
 #include "widgets/prompts.h"
+#include "widgets/showntext.h"
 #include "widgets/statusbar.h"
 #include "online/endpoints.h"
 #include "conversion/cuetable.h"
@@ -62,8 +63,8 @@ class GridDelegate : public QStyledItemDelegate
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (option->text.size() > MainWindow::kMaxShownLineLength) {
-            option->text.truncate(MainWindow::kMaxShownLineLength);
+        if (option->text.size() > kMaxShownLineLength) {
+            option->text.truncate(kMaxShownLineLength);
             option->text += QChar(0x2026);
         }
     }

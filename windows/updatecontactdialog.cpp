@@ -2,12 +2,15 @@
 
 #include "widgets/iconlist.h"
 #include "widgets/prompts.h"
+#include "widgets/showntext.h"
 #include "online/connectivityprobe.h"
 #include "online/contactmessage.h"
 #include "online/ftpupload.h"
 #include "online/responsetext.h"
 
 #include <QEvent>
+#include <QKeyEvent>
+#include <QTextDocument>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,10 +145,22 @@ void UpdateContactDialog::createMessagePage(const IconList &icons)
     sendButton->setDefault(true);
     messageCloseButton = MakeButton(messagePage, QStringLiteral("Beenden"), icons.icon(11), 152, 295, 95, 30);
 
-    // Only the subject re-evaluates "Senden"; typing in the other two fields does not.
+    // A change of any of the three fields re-evaluates "Senden", whatever order the user fills them in.
+    connect(addressEdit, &QLineEdit::textChanged, this, &UpdateContactDialog::updateSendEnabled);
     connect(subjectEdit, &QLineEdit::textChanged, this, &UpdateContactDialog::updateSendEnabled);
+    connect(messageEdit, &QPlainTextEdit::textChanged, this, &UpdateContactDialog::updateSendEnabled);
     connect(sendButton, &QPushButton::clicked, this, &UpdateContactDialog::sendMessage);
     connect(messageCloseButton, &QPushButton::clicked, this, &UpdateContactDialog::closeMessagePage);
+}
+
+void UpdateContactDialog::keyPressEvent(QKeyEvent *event)
+{
+    // The dialog has no cancel button: Escape closes it no more than it closes the help or about window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void UpdateContactDialog::resizeEvent(QResizeEvent *event)
@@ -191,7 +206,8 @@ void UpdateContactDialog::changeEvent(QEvent *event)
 
 void UpdateContactDialog::setVersionLabel()
 {
-    versionLabel->setText(QStringLiteral("Ihre Version Tarvello  ") + remoteVersion);
+    // The version text comes from a server: a captive portal may answer with megabytes on one line.
+    versionLabel->setText(ShownLine(QString(QStringLiteral("Ihre Version Tarvello  ") + remoteVersion)));
     versionLabel->adjustSize();
 }
 
@@ -230,10 +246,15 @@ void UpdateContactDialog::probeFinished(ConnectivityProbe *, bool &reachable)
 
 void UpdateContactDialog::applyButtonStates()
 {
-    const bool httpBusy = fTransferId != 0 || fPauseRunning;
-    checkButton->setEnabled(fCheckEnabled && !httpBusy);
-    updateButton->setEnabled(fUpdateEnabled && !httpBusy);
+    // The HTTP commands wait while any transfer of the dialog runs, the upload of a message included.
+    const bool busy = transferRunning();
+    checkButton->setEnabled(fCheckEnabled && !busy);
+    updateButton->setEnabled(fUpdateEnabled && !busy);
     sendButton->setEnabled(fSendEnabled && !fSending);
+    // The fields hold the message being sent: nothing typed meanwhile could be sent or kept.
+    for (QLineEdit *edit : {addressEdit, subjectEdit})
+        edit->setReadOnly(fSending);
+    messageEdit->setReadOnly(fSending);
 }
 
 void UpdateContactDialog::addVersionText(const QString &text)
@@ -241,7 +262,7 @@ void UpdateContactDialog::addVersionText(const QString &text)
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     lines.replace(u'\r', u'\n');
-    versionBox->appendPlainText(lines);
+    versionBox->appendPlainText(ShownLines(lines.split(u'\n')));
 }
 
 void UpdateContactDialog::checkVersion()
@@ -332,6 +353,7 @@ void UpdateContactDialog::closeUpdatePage()
 
 void UpdateContactDialog::done(int result)
 {
+    ++fClosings;
     dialogClosed();
     QDialog::done(result);
 }
@@ -368,12 +390,16 @@ void UpdateContactDialog::sendMessage()
                                               "~/.config/tarvello/ftp.conf)."));
         return;
     }
-    QString text = messageEdit->toPlainText();
-    text.replace(u'\n', QStringLiteral("\r\n"));
+    // The raw text keeps what the user typed (toPlainText would turn a no-break space into a blank);
+    // its block and line separators become CR LF.
+    QString text = messageEdit->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
     const QString message = tarvello::BuildContactMessage(addressEdit->text(), subjectEdit->text(), text);
     fSending = fFtp->append(endpoints.ftpHost, endpoints.ftpUser, endpoints.ftpPassword, QStringLiteral("info.txt"),
                             tarvello::ContactMessageBytes(message), this,
                             [this](bool ok, const QString &error) { sendFinished(ok, error); });
+    fClosingsAtSend = fClosings;
     applyButtonStates();
 }
 
@@ -390,7 +416,9 @@ void UpdateContactDialog::sendFinished(bool ok, const QString &error)
     subjectEdit->clear();
     messageEdit->clear();
     updateSendEnabled();
-    close();
+    // Only the showing of the dialog that sent closes; one the user opened again meanwhile stays.
+    if (fClosings == fClosingsAtSend)
+        close();
 }
 
 void UpdateContactDialog::closeMessagePage()

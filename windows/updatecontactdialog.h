@@ -102,6 +102,7 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void done(int result) override;
@@ -131,4 +132,7 @@ private:
     bool fSending = false;
     bool fPauseRunning = false;
     bool fSkipActivationProbe = false;
+    // How often the dialog was closed, and that count when the running send began.
+    quint64 fClosings = 0;
+    quint64 fClosingsAtSend = 0;
 };

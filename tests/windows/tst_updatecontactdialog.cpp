@@ -6,6 +6,7 @@
 #include "common/httptestserver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -65,7 +66,7 @@ private:
 
 } // namespace
 
-class TestForm3 : public QObject
+class TestUpdateContactDialog : public QObject
 {
     Q_OBJECT
 
@@ -337,22 +338,24 @@ private slots:
         QVERIFY(fPrompts.shown.isEmpty());
     }
 
-    void sendEnabledBySubjectOnly_data()
+    void sendEnabledByAnyField_data()
     {
         QTest::addColumn<QStringList>("steps"); // "field=value"
         QTest::addColumn<bool>("enabled");
 
-        QTest::newRow("subject first, others later") << QStringList{"subject=Hallo", "email=a@b", "text=x"} << false;
+        QTest::newRow("natural order: address, subject, text")
+            << QStringList{"email=a@b", "subject=Hallo", "text=x"} << true;
+        QTest::newRow("subject first, others later") << QStringList{"subject=Hallo", "email=a@b", "text=x"} << true;
         QTest::newRow("subject last") << QStringList{"email=a@b", "text=x", "subject=Hallo"} << true;
         QTest::newRow("subject changed once more") << QStringList{"subject=H", "email=a@b", "text=x", "subject=Ha"} << true;
         QTest::newRow("blanks count as filled") << QStringList{"email= ", "text=\n", "subject= "} << true;
         QTest::newRow("subject emptied") << QStringList{"email=a@b", "text=x", "subject=H", "subject="} << false;
-        QTest::newRow("email emptied later is not noticed")
-            << QStringList{"email=a@b", "text=x", "subject=H", "email="} << true;
+        QTest::newRow("email emptied later") << QStringList{"email=a@b", "text=x", "subject=H", "email="} << false;
+        QTest::newRow("text emptied later") << QStringList{"email=a@b", "text=x", "subject=H", "text="} << false;
         QTest::newRow("text missing") << QStringList{"email=a@b", "subject=H"} << false;
     }
 
-    void sendEnabledBySubjectOnly()
+    void sendEnabledByAnyField()
     {
         QFETCH(QStringList, steps);
         UpdateContactDialog form(fIcons, fPrompts, options());
@@ -402,7 +405,7 @@ private slots:
         local.write("mine");
         local.close();
 
-        const QStringList texts{u"Erste Zeile\nZweite Zeile"_qs, u"Grüße €"_qs};
+        const QStringList texts{u"Erste Zeile\nZweite Zeile"_qs, u"Grüße €"_qs, u"1\u00A0000\u00A0€"_qs};
         for (const QString &text : texts) {
             form.show();
             form.addressEdit->setText(u"a@b.de"_qs);
@@ -419,9 +422,78 @@ private slots:
                                " Text:  Erste Zeile\r\nZweite Zeile\r\n";
         const QByteArray two = "\r\n\r\n\r\nNeu Nachrichten:\r\nEmail: a@b.de:\r\nBetref:  Betreff:\r\n\r\n"
                                " Text:  Gr\xfc\xdf" "e \x80\r\n";
-        QCOMPARE(ftp.file(u"info.txt"_qs), one + two);
+        // The no-break spaces arrive as typed.
+        const QByteArray three = "\r\n\r\n\r\nNeu Nachrichten:\r\nEmail: a@b.de:\r\nBetref:  Betreff:\r\n\r\n"
+                                 " Text:  1\xa0" "000\xa0\x80\r\n";
+        QCOMPARE(ftp.file(u"info.txt"_qs), one + two + three);
         QVERIFY(local.open(QIODevice::ReadOnly));
         QCOMPARE(local.readAll(), QByteArray("mine"));
+    }
+
+    // While a message is on its way its fields are read-only and the HTTP commands wait; a dialog the
+    // user closed and opened again meanwhile is not closed by the finished send.
+    void fieldsAndCommandsWhileSending()
+    {
+        FtpTestServer ftp(u"user0001"_qs, u"Pass0001"_qs);
+        QVERIFY(ftp.running());
+        UpdateContactDialog::Options o = options();
+        o.endpoints.ftpHost = ftp.host();
+        o.endpoints.ftpUser = u"user0001"_qs;
+        o.endpoints.ftpPassword = u"Pass0001"_qs;
+        UpdateContactDialog form(fIcons, fPrompts, o);
+        form.show();
+        online(form);
+        form.addressEdit->setText(u"a@b.de"_qs);
+        form.subjectEdit->setText(u"Betreff"_qs);
+        form.messageEdit->setPlainText(u"Text"_qs);
+        QVERIFY(form.checkButton->isEnabled());
+        form.sendMessage();
+        QVERIFY(form.transferRunning());
+        QVERIFY(form.addressEdit->isReadOnly() && form.subjectEdit->isReadOnly() && form.messageEdit->isReadOnly());
+        QVERIFY(!form.checkButton->isEnabled());
+        QVERIFY(!form.updateButton->isEnabled());
+
+        form.close();
+        form.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.transferRunning(), 10000);
+        QVERIFY(form.isVisible());
+        QVERIFY(!form.addressEdit->isReadOnly() && !form.subjectEdit->isReadOnly() && !form.messageEdit->isReadOnly());
+        QVERIFY(!ftp.file(u"info.txt"_qs).isEmpty());
+    }
+
+    void escapeKeepsDialogOpen()
+    {
+        UpdateContactDialog form(fIcons, fPrompts, options());
+        form.show();
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QVERIFY(form.isVisible());
+    }
+
+    // A server that answers with one unbroken megabyte: shown cut, and the window keeps running.
+    void hugeOneLineVersionTextStaysResponsive()
+    {
+        setVersion(QByteArray(1024 * 1024, 'x'));
+        UpdateContactDialog form(fIcons, fPrompts, options());
+        form.show();
+        online(form);
+        QElapsedTimer sinceBeat;
+        qint64 longestGap = 0;
+        QTimer heartbeat;
+        heartbeat.setInterval(50);
+        connect(&heartbeat, &QTimer::timeout, [&] {
+            longestGap = std::max(longestGap, sinceBeat.restart());
+        });
+        sinceBeat.start();
+        heartbeat.start();
+        form.checkVersion();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.transferRunning(), 20000);
+        QTest::qWait(200);
+        heartbeat.stop();
+        QCOMPARE(form.remoteVersion.size(), 1024 * 1024); // the comparison sees the whole text
+        QVERIFY(form.versionLabel->text().size() < 5000);
+        for (const QString &line : memo(form).split(u'\n'))
+            QVERIFY(line.size() < 5000);
+        QVERIFY2(longestGap < 5000, qPrintable(QString::number(longestGap)));
     }
 
     void failedSendKeepsMessage_data()
@@ -465,5 +537,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestForm3)
+QTEST_MAIN(TestUpdateContactDialog)
 #include "tst_updatecontactdialog.moc"
