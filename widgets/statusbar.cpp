@@ -73,6 +73,8 @@ void StatusBar::paintEvent(QPaintEvent *)
     if (!fTicker.isNull()) {
         const QRect area = tickerArea();
         p.setClipRect(area);
-        p.drawImage(area.topLeft(), fTicker, QRect(QPoint(0, 0), area.size()));
+        // The image may be drawn at the screen's pixel ratio: its source rectangle is in device pixels.
+        const QSizeF source = QSizeF(area.size()) * fTicker.devicePixelRatio();
+        p.drawImage(QRectF(area), fTicker, QRectF(QPointF(0, 0), source));
     }
 }

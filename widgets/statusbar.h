@@ -30,7 +30,8 @@ class StatusBar : public QStatusBar
 
     /// The ticker's visible area: (163, 3, 461, 16).
     static QRect tickerArea();
-    /// Shows the top-left 461 x 16 pixels of image in the ticker area, replacing what was there.
+    /// Shows the top-left 461 x 16 pixels (in the image's device-independent pixels) of image in the
+    /// ticker area, replacing what was there.
     void drawTicker(const QImage &image);
     const QImage &tickerImage() const { return fTicker; }
 

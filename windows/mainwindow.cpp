@@ -214,7 +214,8 @@ void MainWindow::tick()
     panelBar->setPanelText(1, tarvello::ClockTimeText(fLocale, now.time()));
     if (panelBar->panelCount() > TickerPanel) {
         const QPalette pal = panelBar->palette();
-        panelBar->drawTicker(fTicker.tick(pal.color(QPalette::Window), pal.color(QPalette::WindowText)));
+        panelBar->drawTicker(
+            fTicker.tick(pal.color(QPalette::Window), pal.color(QPalette::WindowText), panelBar->devicePixelRatioF()));
     }
 }
 

@@ -57,6 +57,15 @@ class GridDelegate : public QStyledItemDelegate
         painter->restore();
     }
 
+    // The style's row is only as high as the font, so the grid line would cover the lowest pixels of the
+    // text (underscores, commas, descenders): two pixels above and below keep the whole font clear.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), option.fontMetrics.height() + 4));
+        return size;
+    }
+
   protected:
     // Eliding measures the whole text; a cell is never wider than the screen, so a cut-off text looks the
     // same and keeps a huge clip name from freezing every paint.

@@ -109,9 +109,11 @@ int NewsTicker::textWidth() const
     return fWidth;
 }
 
-QImage NewsTicker::tick(const QColor &background, const QColor &textColor)
+QImage NewsTicker::tick(const QColor &background, const QColor &textColor, qreal devicePixelRatio)
 {
-    QImage picture(kPanelWidth, kPictureHeight, QImage::Format_RGB32);
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    QImage picture(QSize(kPanelWidth, kPictureHeight) * ratio, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(background);
     // "At or below" rather than "equal": a narrower new text may find the position already past its end.
     if (fX <= -fWidth)
@@ -133,7 +135,9 @@ QImage NewsTicker::tick(const QColor &background, const QColor &textColor)
         }
     }
     --fX;
-    return picture.copy(0, 0, kVisibleWidth, kVisibleHeight);
+    QImage visible = picture.copy(QRect(QPoint(0, 0), QSize(kVisibleWidth, kVisibleHeight) * ratio));
+    visible.setDevicePixelRatio(ratio);
+    return visible;
 }
 
 } // namespace tarvello

@@ -48,8 +48,9 @@ public:
 
     /// One tick: when x() <= -W the text restarts at the panel's right edge (465); the picture of
     /// 465 x 20 is drawn with the text at x(), y = 1 on `background`; then x() moves one pixel left.
-    /// Returns the visible 461 x 16 top-left part of the picture.
-    QImage tick(const QColor &background, const QColor &textColor);
+    /// Returns the visible 461 x 16 top-left part of the picture, drawn at `devicePixelRatio` (the
+    /// screen's), so that the text is as sharp as the rest of the window on a scaled screen.
+    QImage tick(const QColor &background, const QColor &textColor, qreal devicePixelRatio = 1.0);
 
 private:
     /// A piece of the drawn text with its width. The text is measured once, in pieces, so that a

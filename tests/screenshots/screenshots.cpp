@@ -75,6 +75,13 @@ std::vector<RenderStep> renderSteps()
              w.mainWindow.cueView->setCurrentIndex(w.mainWindow.cueTable().index(0, 0));
              return &w.mainWindow;
          }},
+        {"mainwindow-underscores",
+         [](Windows &w) {
+             // Underscores, commas and the grid line under each row must all be visible.
+             w.mainWindow.openEdlFile(QStringLiteral(TARVELLO_SOURCE_DIR "/tests/data/underscore-titles.edl"));
+             w.mainWindow.computeCueTable();
+             return &w.mainWindow;
+         }},
         {"mainwindow-ticker",
          [](Windows &w) {
              // No internet: the default news text, scrolled in for 300 ticks of the clock timer.

@@ -2,6 +2,7 @@
 // the focus order and the ticker area.
 
 #include "mainwindowfixture.h"
+#include "windows/newsticker.h"
 
 class TestMainWindowLayout : public QObject
 {
@@ -14,6 +15,8 @@ class TestMainWindowLayout : public QObject
     void windowAtStart();
     void focusOrder();
     void tickerDrawnOnlyInItsArea();
+    void cueRowsShowTheWholeFont();
+    void tickerSharpOnScaledScreen();
 };
 
 void TestMainWindowLayout::initTestCase()
@@ -216,6 +219,48 @@ void TestMainWindowLayout::tickerDrawnOnlyInItsArea()
                                  area.bottomRight() + QPoint(0, 1), area.topLeft() - QPoint(0, 1)})
         QVERIFY2(shot.pixelColor(outside) != QColor(Qt::red),
                  qPrintable(QStringLiteral("%1,%2").arg(outside.x()).arg(outside.y())));
+}
+
+// On a screen scaled by 2 the ticker is drawn from a picture of twice the pixels, pixel for pixel:
+// a pattern of single device pixels arrives unchanged, neither stretched nor blurred.
+void TestMainWindowLayout::tickerSharpOnScaledScreen()
+{
+    tarvello::NewsTicker news;
+    news.setText(QStringLiteral("Tarvello"));
+    const QImage picture = news.tick(Qt::white, Qt::black, 2.0);
+    QCOMPARE(picture.devicePixelRatio(), 2.0);
+    QCOMPARE(picture.size(), StatusBar::tickerArea().size() * 2);
+
+    StatusBar bar;
+    bar.resize(863, 20);
+    QImage ticker(StatusBar::tickerArea().size() * 2, QImage::Format_RGB32);
+    for (int y = 0; y < ticker.height(); ++y)
+        for (int x = 0; x < ticker.width(); ++x)
+            ticker.setPixelColor(x, y, (x + y) % 2 ? Qt::black : Qt::white);
+    ticker.setDevicePixelRatio(2.0);
+    bar.drawTicker(ticker);
+    QImage shot(bar.size() * 2, QImage::Format_RGB32);
+    shot.setDevicePixelRatio(2.0);
+    bar.render(&shot);
+    const QPoint origin = StatusBar::tickerArea().topLeft() * 2;
+    for (int y = 0; y < ticker.height(); y += 7)
+        for (int x = 0; x < ticker.width(); x += 13)
+            QCOMPARE(shot.pixelColor(origin + QPoint(x, y)), ticker.pixelColor(x, y));
+}
+
+// The grid line at the bottom of each row must not cover the lowest pixels of the text (underscores,
+// commas, descenders): a row is at least the font's full height plus the line and one pixel.
+void TestMainWindowLayout::cueRowsShowTheWholeFont()
+{
+    Fixture f;
+    f.open(QStringLiteral(TARVELLO_TEST_DATA "/underscore-titles.edl"));
+    f.form.computeCueTable();
+    QCOMPARE(f.form.cueTable().rowCount(), 2);
+    const QFontMetrics metrics(f.form.cueView->font());
+    for (int row = 0; row < 2; ++row) {
+        const int height = f.form.cueView->visualRect(f.form.cueTable().index(row, 3)).height();
+        QVERIFY2(height >= metrics.height() + 2, qPrintable(QStringLiteral("row %1 is %2 pixels, font %3").arg(row).arg(height).arg(metrics.height())));
+    }
 }
 
 QTEST_MAIN(TestMainWindowLayout)
