@@ -174,6 +174,8 @@ bool ListEdlBytes(QByteArrayView bytes, const ListingSink &sink, const JobContro
         if (sink.listed)
             sink.listed(m.group(3), m.group(4), m.group(5));
     };
+    if (sink.measured)
+        sink.measured(reader.decodedLength());
     QString block;
     for (;;) {
         if (control.cancelled && control.cancelled())

@@ -56,6 +56,8 @@ struct JobControl
 /// clip name, views valid during the call).
 struct ListingSink
 {
+    /// Called once before the first block with the decoded text's length (an upper bound of the cleaned one).
+    std::function<void(qsizetype decodedLength)> measured;
     std::function<void(QStringView cleanedBlock)> cleaned;
     std::function<void(QStringView recordIn, QStringView recordOut, QStringView clipName)> listed;
 };
