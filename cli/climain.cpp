@@ -1,10 +1,10 @@
 #include "cli/climain.h"
 
-#include "conversion/cleanup.h"
 #include "conversion/cuetable.h"
+#include "conversion/edlblocks.h"
+#include "conversion/edlcues.h"
 #include "conversion/edlfile.h"
 #include "conversion/errors.h"
-#include "conversion/eventlisting.h"
 #include "export/commatext.h"
 #include "export/htmlexport.h"
 #include "export/spreadsheetexport.h"
@@ -103,31 +103,73 @@ Arguments parse(const QStringList &args, int options)
     return parsed;
 }
 
-/// Read, clean and list an EDL as the open command does. Throws Error.
-QStringList listing(const QString &edl, std::FILE *err)
+/// Standard output filled a piece at a time: lines are gathered as UTF-16 and written as UTF-8 in large
+/// pieces, so that no line needs an allocation or a write of its own.
+class PieceWriter
 {
-    const EventListingResult listed = ListEdlFile(edl);
-    if (listed.failed)
-        write(err, QStringLiteral("Error: Falsche Format\n"));
-    return listed.lines;
-}
+public:
+    explicit PieceWriter(std::FILE *stream) : fStream(stream) { fText.reserve(kPieceChars + 1024); }
+    ~PieceWriter() { flush(); }
+
+    QString &text() { return fText; }
+    void endLine()
+    {
+        fText += u'\n';
+        if (fText.size() >= kPieceChars)
+            flush();
+    }
+    void flush()
+    {
+        write(fStream, fText);
+        fText.resize(0); // keeps the capacity
+    }
+
+private:
+    static constexpr qsizetype kPieceChars = 64 * 1024;
+    std::FILE *fStream;
+    QString fText;
+};
 
 int listCommand(const QStringList &args, std::FILE *out, std::FILE *err)
 {
     const Arguments a = parse(args, kNoOptions);
-    for (const QString &line : listing(a.edl, err))
-        write(out, line + u'\n');
+    const QByteArray bytes = ReadEdlBytes(a.edl);
+    PieceWriter lines(out);
+    ListingSink sink;
+    sink.listed = [&](QStringView recordIn, QStringView recordOut, QStringView clipName) {
+        QString &text = lines.text();
+        text += recordIn;
+        text += u"      ";
+        text += recordOut;
+        text += u"        ";
+        text += clipName;
+        lines.endLine();
+    };
+    try {
+        ListEdlBytes(bytes, sink);
+    } catch (const Error &) {
+        throw;
+    } catch (const std::exception &) {
+        lines.flush();
+        write(err, QStringLiteral("Error: Falsche Format\n"));
+    }
     return kSuccess;
 }
 
 int cuesCommand(const QStringList &args, std::FILE *out, std::FILE *err)
 {
     const Arguments a = parse(args, kCueOptions);
-    const CueComputation cues = ComputeCueTable(listing(a.edl, err), a.fps, !a.frames, QLocale::system());
-    for (const CueRow &row : cues.rows)
-        write(out, CommaText(row.fields) + u'\n');
-    if (cues.failed()) {
-        write(err, cues.error + u'\n');
+    PieceWriter rows(out);
+    const EdlCueScan scan = ScanEdlCues(a.edl, a.fps, !a.frames, QLocale::system(), [&](const CueRowView &row) {
+        const QStringView fields[] = {row.tcIn, row.tcOut, row.duration, row.title};
+        AppendCommaText(rows.text(), std::span(fields, row.complete ? 4 : 2));
+        rows.endLine();
+    });
+    rows.flush();
+    if (scan.listingFailed)
+        write(err, QStringLiteral("Error: Falsche Format\n"));
+    if (!scan.error.isEmpty()) {
+        write(err, scan.error + u'\n');
         return kFailure;
     }
     return kSuccess;
@@ -143,7 +185,10 @@ int exportCommand(const QStringList &args, std::FILE *, std::FILE *err)
         if (!target.isEmpty() && QFileInfo(target).absoluteFilePath() == QFileInfo(a.edl).absoluteFilePath())
             throw UsageError{QStringLiteral("an export would replace the EDL itself: ") + target};
     }
-    const CueComputation cues = ComputeCueTable(listing(a.edl, err), a.fps, !a.frames, QLocale::system());
+    bool listingFailed = false;
+    const CueComputation cues = ComputeEdlCueTable(a.edl, a.fps, !a.frames, QLocale::system(), &listingFailed);
+    if (listingFailed)
+        write(err, QStringLiteral("Error: Falsche Format\n"));
     if (cues.failed()) { // a broken-off table is not exported
         write(err, cues.error + u'\n');
         return kFailure;

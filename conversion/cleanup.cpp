@@ -58,9 +58,15 @@ qsizetype findOccurrence(const char16_t *data, qsizetype size, qsizetype from, c
 {
     const qsizetype length = d.text.size();
     if (d.anchor < 0) {
-        for (qsizetype i = from; i + length <= size; ++i)
-            if (occursAt(data + i, d))
+        // Only letters: a character other than the first letter in either case, or a non-ASCII character
+        // that may upper-case to it, rules its position out at once.
+        const char16_t first = d.text[0].unicode();
+        const char16_t firstLower = first + (u'a' - u'A');
+        for (qsizetype i = from; i + length <= size; ++i) {
+            const char16_t c = data[i];
+            if ((c == first || c == firstLower || c >= 0x80) && occursAt(data + i, d))
                 return i;
+        }
         return -1;
     }
     const QStringView all(data, size);

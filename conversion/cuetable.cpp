@@ -1,37 +1,28 @@
 #include "conversion/cuetable.h"
 
-#include "conversion/edlfile.h"
-#include "conversion/errors.h"
-#include "conversion/musicpattern.h"
-#include "conversion/timecode.h"
-
 namespace tarvello {
 
 CueComputation ComputeCueTable(const QStringList &eventListing, const QString &frameRateText,
                                bool withoutFrames, const QLocale &locale)
 {
     CueComputation result;
-    const QString text = JoinLines(eventListing);
-    qsizetype from = 0;
-    std::optional<double> frameRate; // read when the first row needs it, so its error belongs to that row
-    try {
-        while (auto m = FindMusicMatch(MusicPattern::Cue, text, from)) {
-            from = m->whole.end;
-            result.rows.append(CueRow{{m->group(text, 1).toString(), m->group(text, 2).toString()}});
-            CueRow &row = result.rows.last();
-            if (!frameRate)
-                frameRate = ReadFrameRate(frameRateText, locale);
-            const auto framesOut = TimecodeToFrames(row.fields[1], *frameRate);
-            const auto framesIn = TimecodeToFrames(row.fields[0], *frameRate);
-            const qint32 duration = FrameDifference(framesOut, framesIn);
-            row.fields.append(withoutFrames ? FramesToMinSec(duration, *frameRate)
-                                            : FramesToTimecode(duration, *frameRate));
-            row.fields.append(m->group(text, 3).toString());
-        }
-    } catch (const Error &e) {
-        result.error = e.message();
-    }
+    CueRowStream cues(frameRateText, withoutFrames, locale, CueRowCollector(result.rows));
+    for (const QString &line : eventListing)
+        cues.addLine(line);
+    cues.finish();
+    result.error = cues.error();
     return result;
+}
+
+CueRowStream::Callback CueRowCollector(QList<CueRow> &rows)
+{
+    return [&rows](const CueRowView &row) {
+        if (row.complete)
+            rows.append(CueRow{{row.tcIn.toString(), row.tcOut.toString(), row.duration.toString(),
+                                row.title.toString()}});
+        else
+            rows.append(CueRow{{row.tcIn.toString(), row.tcOut.toString()}});
+    };
 }
 
 CueTable::CueTable(QObject *parent) : QAbstractTableModel(parent) {}
@@ -81,3 +72,7 @@ QVariant CueTable::headerData(int section, Qt::Orientation orientation, int role
 }
 
 } // namespace tarvello
+
+// The model's meta-object code is compiled here rather than with every other class's, so that a program
+// using the cue table (tarvello-cli) does not link the network clients and their libraries.
+#include "moc_cuetable.cpp"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "conversion/matchstream.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QLocale>
@@ -34,6 +36,9 @@ struct CueComputation
 /// (read by locale), as minutes:seconds when withoutFrames is set, else as a full timecode.
 CueComputation ComputeCueTable(const QStringList &eventListing, const QString &frameRateText,
                                bool withoutFrames, const QLocale &locale);
+
+/// A CueRowStream callback that appends each row to rows as a CueRow; rows must outlive the stream.
+CueRowStream::Callback CueRowCollector(QList<CueRow> &rows);
 
 /// The cue table: a model of CueRows with the columns "In", "Out", "Länge", "Music Titles".
 class CueTable : public QAbstractTableModel

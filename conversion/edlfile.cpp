@@ -45,11 +45,13 @@ QByteArray readRegularFile(const QString &path)
     if (!S_ISREG(st.st_mode))
         throwOpenError(path, ENODEV);
 
-    QByteArray bytes;
-    bytes.reserve(st.st_size > 0 ? qsizetype(st.st_size) : 0);
-    char buffer[1 << 16];
+    // One read into a buffer of the file's size; a file that grows meanwhile is read to its end.
+    QByteArray bytes(st.st_size > 0 ? qsizetype(st.st_size) : 0, Qt::Uninitialized);
+    qsizetype filled = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (filled == bytes.size())
+            bytes.resize(filled + (1 << 16));
+        const ssize_t n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
         if (n == 0)
             break;
         if (n < 0) {
@@ -57,8 +59,9 @@ QByteArray readRegularFile(const QString &path)
                 continue;
             throwOpenError(path, errno);
         }
-        bytes.append(buffer, qsizetype(n));
+        filled += qsizetype(n);
     }
+    bytes.truncate(filled);
     return bytes;
 }
 
@@ -69,6 +72,14 @@ bool IsWellFormedUtf8(QByteArrayView bytes)
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *end = p + bytes.size();
     while (p < end) {
+        if (end - p >= 8) { // eight ASCII bytes at once
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                p += 8;
+                continue;
+            }
+        }
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;
@@ -213,6 +224,11 @@ QString DecodeEdlText(QByteArrayView bytes)
 QStringList DecodeEdlBytes(const QByteArray &bytes)
 {
     return SplitLines(DecodeEdlText(bytes));
+}
+
+QByteArray ReadEdlBytes(const QString &path)
+{
+    return readRegularFile(path);
 }
 
 QString ReadEdlText(const QString &path)

@@ -18,6 +18,10 @@ QStringList ReadEdlLines(const QString &path);
 /// followed by CR LF: JoinLines(ReadEdlLines(path)) without building the list. Throws the same errors.
 QString ReadEdlText(const QString &path);
 
+/// The bytes of an EDL file, read once into a buffer of the file's size, not yet decoded. Throws the
+/// same "Cannot open file" errors as ReadEdlLines.
+QByteArray ReadEdlBytes(const QString &path);
+
 /// Decodes EDL bytes as ReadEdlLines does after reading them; throws the same UTF-8 error.
 QStringList DecodeEdlBytes(const QByteArray &bytes);
 

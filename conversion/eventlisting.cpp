@@ -1,8 +1,9 @@
 #include "conversion/eventlisting.h"
 
-#include "conversion/cleanup.h"
+#include "conversion/edlblocks.h"
 #include "conversion/edlfile.h"
-#include "conversion/musicpattern.h"
+#include "conversion/errors.h"
+#include "conversion/matchstream.h"
 
 #include <exception>
 
@@ -27,20 +28,29 @@ EventListingResult BuildEventListing(const QStringList &cleanedLines)
 
 EventListingResult ListEdlFile(const QString &path)
 {
-    QString text = ReadEdlText(path);
-    CleanEdlText(text);
-    return BuildEventListingFromText(text);
+    const QByteArray bytes = ReadEdlBytes(path);
+    EventListingResult result;
+    ListingSink sink;
+    sink.listed = [&](QStringView recordIn, QStringView recordOut, QStringView clipName) {
+        result.lines.append(FormatListingLine(recordIn, recordOut, clipName));
+    };
+    try {
+        ListEdlBytes(bytes, sink);
+    } catch (const Error &) {
+        throw; // the reader's message about the file
+    } catch (const std::exception &) {
+        result.failed = true; // the lines made so far stay
+    }
+    return result;
 }
 
 EventListingResult BuildEventListingFromText(QStringView text)
 {
     EventListingResult result;
     try {
-        qsizetype from = 0;
-        while (auto m = FindMusicMatch(MusicPattern::Listing, text, from)) {
-            result.lines.append(FormatListingLine(m->group(text, 3), m->group(text, 4), m->group(text, 5)));
-            from = m->whole.end;
-        }
+        MusicMatchStream(MusicPattern::Listing).feed(text, [&](const MusicMatchGroups &m) {
+            result.lines.append(FormatListingLine(m.group(3), m.group(4), m.group(5)));
+        });
     } catch (const std::exception &) {
         result.failed = true; // the lines made so far stay
     }

@@ -161,27 +161,49 @@ std::optional<SuffixMatch> findSuffix(const PatternShape &shape, QStringView tex
 
 } // namespace
 
-std::optional<PatternMatch> FindMusicMatch(MusicPattern pattern, QStringView text, qsizetype from)
+qsizetype MusicTimecodesLength(MusicPattern pattern)
+{
+    return (pattern == MusicPattern::Listing ? kListingShape : kCueShape).prefixLength();
+}
+
+qsizetype FindMusicTimecodes(MusicPattern pattern, QStringView text, qsizetype from)
 {
     const PatternShape &shape = pattern == MusicPattern::Listing ? kListingShape : kCueShape;
     const qsizetype prefixLength = shape.prefixLength();
     for (qsizetype s = from; s + prefixLength <= text.size(); ++s) {
-        if (!isDigit(text[s]) || !prefixAt(shape, text, s))
-            continue;
-        const auto suffix = findSuffix(shape, text, s + prefixLength);
-        if (!suffix)
-            return std::nullopt; // no later prefix can find a suffix either
-        PatternMatch m;
-        m.whole = {s, suffix->end};
-        m.groupCount = shape.timecodes + 1;
-        for (int t = 0; t < shape.timecodes; ++t) {
-            const qsizetype begin = s + t * (11 + shape.separator);
-            m.groups[t] = {begin, begin + 11};
-        }
-        m.groups[shape.timecodes] = {suffix->begin, suffix->end};
-        return m;
+        if (isDigit(text[s]) && prefixAt(shape, text, s))
+            return s;
     }
+    return -1;
+}
+
+std::optional<TextSpan> FindMusicClipName(MusicPattern pattern, QStringView text, qsizetype p)
+{
+    const PatternShape &shape = pattern == MusicPattern::Listing ? kListingShape : kCueShape;
+    if (const auto suffix = findSuffix(shape, text, p))
+        return TextSpan{suffix->begin, suffix->end};
     return std::nullopt;
+}
+
+std::optional<PatternMatch> FindMusicMatch(MusicPattern pattern, QStringView text, qsizetype from)
+{
+    const PatternShape &shape = pattern == MusicPattern::Listing ? kListingShape : kCueShape;
+    const qsizetype s = FindMusicTimecodes(pattern, text, from);
+    if (s < 0)
+        return std::nullopt;
+    // No later timecodes can find a clip name either when these find none.
+    const auto name = FindMusicClipName(pattern, text, s + shape.prefixLength());
+    if (!name)
+        return std::nullopt;
+    PatternMatch m;
+    m.whole = {s, name->end};
+    m.groupCount = shape.timecodes + 1;
+    for (int t = 0; t < shape.timecodes; ++t) {
+        const qsizetype begin = s + t * (11 + shape.separator);
+        m.groups[t] = {begin, begin + 11};
+    }
+    m.groups[shape.timecodes] = *name;
+    return m;
 }
 
 } // namespace tarvello

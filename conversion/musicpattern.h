@@ -56,4 +56,16 @@ constexpr bool IsNameClassChar(char16_t c)
 /// time linear in text.size() - from. Returns nullopt when there is no further match.
 std::optional<PatternMatch> FindMusicMatch(MusicPattern pattern, QStringView text, qsizetype from);
 
+/// Length of the pattern's timecode part: 47 for the listing pattern, 28 for the cue pattern.
+qsizetype MusicTimecodesLength(MusicPattern pattern);
+
+/// The first half of FindMusicMatch: the first position at or after `from` where the pattern's timecodes
+/// stand, or -1.
+qsizetype FindMusicTimecodes(MusicPattern pattern, QStringView text, qsizetype from);
+
+/// The second half of FindMusicMatch: the clip name (the last group) that the lazy gap and the alternatives
+/// take when the timecodes end at p, or nullopt when none follows up to the end of the text. A clip name
+/// never spans a line break, so a text cut just after a CR LF gives the same answer piece by piece.
+std::optional<TextSpan> FindMusicClipName(MusicPattern pattern, QStringView text, qsizetype p);
+
 } // namespace tarvello

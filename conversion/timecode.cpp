@@ -92,6 +92,31 @@ qint32 FrameDifference(std::optional<double> framesOut, std::optional<double> fr
     return qint32(difference);
 }
 
+namespace {
+
+// Writes value in decimal with zeros in front up to width, as ZeroPad does; returns the end.
+char16_t *writePadded(char16_t *out, qint64 value, int width)
+{
+    char16_t digits[24];
+    int n = 0;
+    // Digits of the magnitude, taken as unsigned so that the smallest qint64 has one too.
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        digits[n++] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    const int length = n + (value < 0 ? 1 : 0);
+    for (int k = length; k < width; ++k)
+        *out++ = u'0';
+    if (value < 0)
+        *out++ = u'-';
+    while (n > 0)
+        *out++ = digits[--n];
+    return out;
+}
+
+} // namespace
+
 QString ZeroPad(qint64 value, int width)
 {
     QString text = QString::number(value);
@@ -100,18 +125,36 @@ QString ZeroPad(qint64 value, int width)
     return text;
 }
 
-QString FramesToTimecode(qint32 frames, double frameRate)
+qsizetype WriteDuration(qint32 frames, double frameRate, bool withoutFrames, char16_t *out)
 {
     const DurationFields f = splitDuration(frames, frameRate);
-    return ZeroPad(f.hours, 2) + u':' + ZeroPad(f.minutes, 2) + u':' + ZeroPad(f.seconds, 2) + u':' +
-           ZeroPad(f.frames, 2);
+    char16_t *p = out;
+    if (withoutFrames) {
+        p = writePadded(p, f.minutes, 2);
+        *p++ = u':';
+        p = writePadded(p, f.seconds, 2);
+        if (QStringView(out, p - out) == u"00:00")
+            out[4] = u'1'; // a piece never lasts "00:00"
+        return p - out;
+    }
+    p = writePadded(p, f.hours, 2);
+    for (const qint64 field : {f.minutes, f.seconds, f.frames}) {
+        *p++ = u':';
+        p = writePadded(p, field, 2);
+    }
+    return p - out;
+}
+
+QString FramesToTimecode(qint32 frames, double frameRate)
+{
+    char16_t text[kDurationTextCapacity];
+    return QString::fromUtf16(text, WriteDuration(frames, frameRate, false, text));
 }
 
 QString FramesToMinSec(qint32 frames, double frameRate)
 {
-    const DurationFields f = splitDuration(frames, frameRate);
-    const QString text = ZeroPad(f.minutes, 2) + u':' + ZeroPad(f.seconds, 2);
-    return text == u"00:00" ? QStringLiteral("00:01") : text;
+    char16_t text[kDurationTextCapacity];
+    return QString::fromUtf16(text, WriteDuration(frames, frameRate, true, text));
 }
 
 } // namespace tarvello

@@ -32,6 +32,11 @@ QString FramesToTimecode(qint32 frames, double frameRate);
 /// Throws Error("Division by zero") when the frame base is 0.
 QString FramesToMinSec(qint32 frames, double frameRate);
 
+/// FramesToMinSec (withoutFrames) or FramesToTimecode written into out, which holds at least
+/// kDurationTextCapacity units; returns the length written. Throws the same errors, and allocates nothing.
+inline constexpr qsizetype kDurationTextCapacity = 96;
+qsizetype WriteDuration(qint32 frames, double frameRate, bool withoutFrames, char16_t *out);
+
 /// Decimal text of value with zeros in front up to width; a negative value is never padded:
 /// ZeroPad(5, 2) is "05", ZeroPad(-5, 2) is "-5", ZeroPad(100, 2) is "100".
 QString ZeroPad(qint64 value, int width);

@@ -4,7 +4,7 @@ namespace tarvello {
 
 namespace {
 
-bool needsQuotes(const QString &field)
+bool needsQuotes(QStringView field)
 {
     for (const QChar c : field) {
         const char16_t u = c.unicode();
@@ -12,6 +12,21 @@ bool needsQuotes(const QString &field)
             return true;
     }
     return false;
+}
+
+void appendField(QString &line, QStringView field)
+{
+    if (!needsQuotes(field)) {
+        line += field;
+        return;
+    }
+    line += u'"';
+    for (const QChar c : field) {
+        if (c == u'"')
+            line += u'"';
+        line += c;
+    }
+    line += u'"';
 }
 
 } // namespace
@@ -22,20 +37,18 @@ QString CommaText(const QStringList &fields)
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
             line += u',';
-        const QString &field = fields[i];
-        if (!needsQuotes(field)) {
-            line += field;
-            continue;
-        }
-        line += u'"';
-        for (const QChar c : field) {
-            if (c == u'"')
-                line += u'"';
-            line += c;
-        }
-        line += u'"';
+        appendField(line, fields[i]);
     }
     return line;
+}
+
+void AppendCommaText(QString &line, std::span<const QStringView> fields)
+{
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            line += u',';
+        appendField(line, fields[i]);
+    }
 }
 
 } // namespace tarvello

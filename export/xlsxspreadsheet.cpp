@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <sys/stat.h>
 #include <vector>
 
@@ -435,13 +436,11 @@ struct Style
     std::optional<qint32> alignment;
 
     bool empty() const { return !bold && !colorBgr && !fontName && !alignment; }
-    QString key() const
+    /// Tells styles apart without building text: formats are looked up once a cell.
+    auto key() const
     {
-        return QStringLiteral("%1|%2|%3|%4")
-            .arg(bold ? int(*bold) : -1)
-            .arg(colorBgr ? *colorBgr : -1)
-            .arg(alignment ? *alignment : 0)
-            .arg(fontName ? u'=' + *fontName : QString());
+        return std::make_tuple(bold ? int(*bold) : -1, colorBgr ? *colorBgr : -1, alignment ? *alignment : 0,
+                               fontName ? 1 : 0, fontName ? *fontName : QString());
     }
 };
 
@@ -483,7 +482,7 @@ public:
     {
         if (style.empty())
             return nullptr;
-        const QString key = style.key();
+        const auto key = style.key();
         if (auto it = fFormats.find(key); it != fFormats.end())
             return it->second;
         lxw_format *format = workbook_add_format(fBook);
@@ -506,7 +505,7 @@ public:
 
 private:
     lxw_workbook *fBook;
-    std::map<QString, lxw_format *> fFormats;
+    std::map<decltype(Style().key()), lxw_format *> fFormats;
     std::vector<QByteArray> fKeep;
 };
 
@@ -552,13 +551,18 @@ void writeSheet(lxw_worksheet *ws, const SheetModel &sheet, Formats &formats)
         next = column + 1;
     }
 
-    for (const auto &[row, settings] : sheet.onRow) {
-        const Style style = styleOf({&sheet.onAll, &settings});
-        worksheet_set_row(ws, lxw_row_t(row - 1), LXW_DEF_ROW_HEIGHT, formats.get(style));
-    }
-
+    // Rows go out in order, each row's own style before its cells: the workbook is written in
+    // constant-memory mode, which keeps only the current row.
+    auto rowSetting = sheet.onRow.begin();
+    const auto styleRowsUpTo = [&](int row) {
+        for (; rowSetting != sheet.onRow.end() && rowSetting->first <= row; ++rowSetting) {
+            const Style style = styleOf({&sheet.onAll, &rowSetting->second});
+            worksheet_set_row(ws, lxw_row_t(rowSetting->first - 1), LXW_DEF_ROW_HEIGHT, formats.get(style));
+        }
+    };
     for (const auto &[at, value] : sheet.cells) {
         const auto [r, c] = at;
+        styleRowsUpTo(r);
         lxw_format *format = formats.get(styleOf(
             {&sheet.onAll, filed(sheet.onRow, r), filed(sheet.onColumn, c), filed(sheet.onCell, at)}));
         const auto row = lxw_row_t(r - 1);
@@ -570,13 +574,16 @@ void writeSheet(lxw_worksheet *ws, const SheetModel &sheet, Formats &formats)
         else
             worksheet_write_number(ws, row, col, value.number, format);
     }
+    styleRowsUpTo(kMaxRows);
 }
 
 /// Writes the workbook into the file `path`; errors name `shownPath`, the file the user asked for.
 void writeWorkbook(const WorkbookModel &book, const QString &path, const QString &shownPath)
 {
     const QByteArray fileName = QFile::encodeName(path);
-    lxw_workbook *workbook = workbook_new(fileName.constData());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE; // rows are written as they come instead of kept until the end
+    lxw_workbook *workbook = workbook_new_opt(fileName.constData(), &options);
     if (!workbook)
         writeFailed(shownPath, QStringLiteral("Out of memory"));
     Formats formats(workbook);

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "conversion/cuetable.h"
+#include "conversion/edlblocks.h"
+#include "conversion/eventlisting.h"
+
+#include <QLocale>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <optional>
+
+class QThread;
+
+namespace tarvello {
+
+/// What the open command keeps of an EDL: the cleaned text (the held lines joined with CR LF) and its
+/// listing.
+struct OpenedEdl
+{
+    QString cleanedText;
+    EventListingResult listing;
+};
+
+/// The open command's work (ReadEdlText, CleanEdlText, BuildEventListingFromText) in one pass over the file,
+/// block by block: the same text and lines. Reports progress in bytes; nullopt when control cancelled it.
+/// Throws the reader's Error.
+std::optional<OpenedEdl> OpenEdlFile(const QString &path, const JobControl &control = {});
+
+/// ComputeCueTable, reporting progress in listing lines; nullopt when control cancelled it.
+std::optional<CueComputation> ComputeCueTable(const QStringList &eventListing, const QString &frameRateText,
+                                              bool withoutFrames, const QLocale &locale, const JobControl &control);
+
+/// Runs the open and compute work on a thread of its own, one job at a time, so the window stays
+/// responsive: progress and the outcome arrive as signals on the thread that owns the worker. A new job
+/// cancels the one running, which then sends nothing; cancel() stops it at its next block (or few thousand lines) and brings
+/// cancelled() instead of a result. The destructor cancels and waits for the thread.
+class ConversionWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ConversionWorker(QObject *parent = nullptr);
+    ~ConversionWorker() override;
+
+    /// Starts opening path: opened() or failed() (the reader's message) or cancelled() follows.
+    void open(const QString &path);
+    /// Starts computing the cue table: computed() or cancelled() follows.
+    void compute(const QStringList &eventListing, const QString &frameRateText, bool withoutFrames,
+                 const QLocale &locale);
+    /// Stops the running job, if any; its cancelled() still arrives.
+    void cancel();
+    /// True from open() or compute() until its outcome's signal has been sent.
+    bool isBusy() const { return fThread != nullptr; }
+
+Q_SIGNALS:
+    /// done of total (bytes when opening, lines when computing); sent from the worker's thread, queued.
+    void progress(qint64 done, qint64 total);
+    void opened(const tarvello::OpenedEdl &edl);
+    void computed(const tarvello::CueComputation &result);
+    void failed(const QString &message);
+    void cancelled();
+
+private:
+    template <typename Job>
+    void start(Job job);
+    void stopThread();
+
+    QThread *fThread = nullptr;
+    std::shared_ptr<std::atomic<bool>> fCancel;
+};
+
+} // namespace tarvello
+
+Q_DECLARE_METATYPE(tarvello::OpenedEdl)
+Q_DECLARE_METATYPE(tarvello::CueComputation)
