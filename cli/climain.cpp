@@ -1,5 +1,8 @@
 #include "cli/climain.h"
 
+#include "cli/cuesheetcommand.h"
+#include "cli/usageerror.h"
+
 #include "conversion/cleanup.h"
 #include "conversion/cuetable.h"
 #include "conversion/edlfile.h"
@@ -33,7 +36,13 @@ const char kUsageText[] =
     "                                            (an existing PATH is first moved to its .bak name),\n"
     "                                            --html as an HTML page (default PATH: the EDL's name plus\n"
     "                                            .html), --xlsx as a workbook; at least one is needed\n"
+    "%1"
     "  tarvello-cli --help | --version\n";
+
+QString usageText()
+{
+    return QString::fromUtf8(kUsageText).arg(QString::fromUtf8(kCueSheetUsage));
+}
 
 void write(std::FILE *stream, const QString &text)
 {
@@ -51,12 +60,6 @@ struct Arguments
     std::optional<QString> txt;
     std::optional<QString> html; ///< empty: the EDL's name plus ".html"
     std::optional<QString> xlsx;
-};
-
-class UsageError
-{
-public:
-    QString text;
 };
 
 enum Options { kNoOptions = 0, kCueOptions = 1, kExportOptions = 2 };
@@ -179,14 +182,15 @@ int Run(const QStringList &arguments, std::FILE *out, std::FILE *err)
         {QStringLiteral("list"), listCommand},
         {QStringLiteral("cues"), cuesCommand},
         {QStringLiteral("export"), exportCommand},
+        {QStringLiteral("cuesheet"), CueSheetCommand},
     };
     if (arguments.isEmpty()) {
-        write(err, QString::fromLatin1(kUsageText));
+        write(err, usageText());
         return kUsage;
     }
     const QString &name = arguments.first();
     if (name == u"--help" || name == u"-h") {
-        write(out, QString::fromLatin1(kUsageText));
+        write(out, usageText());
         return kSuccess;
     }
     if (name == u"--version") {
@@ -199,14 +203,14 @@ int Run(const QStringList &arguments, std::FILE *out, std::FILE *err)
         try {
             return command(arguments.mid(1), out, err);
         } catch (const UsageError &e) {
-            write(err, QStringLiteral("tarvello-cli: ") + e.text + u'\n' + QString::fromLatin1(kUsageText));
+            write(err, QStringLiteral("tarvello-cli: ") + e.text + u'\n' + usageText());
             return kUsage;
         } catch (const Error &e) {
             write(err, e.message() + u'\n');
             return kFailure;
         }
     }
-    write(err, QStringLiteral("tarvello-cli: unknown command: ") + name + u'\n' + QString::fromLatin1(kUsageText));
+    write(err, QStringLiteral("tarvello-cli: unknown command: ") + name + u'\n' + usageText());
     return kUsage;
 }
 
