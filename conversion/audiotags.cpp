@@ -8,9 +8,10 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include <algorithm>
 
 #include <taglib/fileref.h>
+#include <taglib/mpegfile.h>
+#include <taglib/rifffile.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/infotag.h>
 #include <taglib/tfilestream.h>
@@ -72,6 +73,17 @@ void fillFromInfo(AudioTags &tags, const TagLib::RIFF::Info::Tag &info)
     fill(tags.album, "IPRD");
 }
 
+/// TagLib picks the reader by the file's extension and accepts a file without any audio in it; an MP3
+/// needs an audio frame, a WAV or AIFF a format chunk.
+bool hasAudio(const TagLib::FileRef &ref)
+{
+    if (auto *mpeg = dynamic_cast<TagLib::MPEG::File *>(ref.file()))
+        return mpeg->firstFrameOffset() >= 0;
+    if (dynamic_cast<const TagLib::RIFF::File *>(ref.file()))
+        return ref.audioProperties() && ref.audioProperties()->sampleRate() > 0;
+    return true;
+}
+
 } // namespace
 
 QMap<WorkField, QString> AudioTags::asWorkFields() const
@@ -102,8 +114,8 @@ AudioTags ReadAudioTags(const QString &path)
     TagLib::FileStream stream(name.constData(), true);
     if (!stream.isOpen())
         throw Error(QStringLiteral("kann nicht geöffnet werden"));
-    const TagLib::FileRef ref(&stream, false);
-    if (ref.isNull() || !ref.file()->isValid())
+    const TagLib::FileRef ref(&stream, true, TagLib::AudioProperties::Fast);
+    if (ref.isNull() || !ref.file()->isValid() || !hasAudio(ref))
         throw Error(QStringLiteral("kein lesbares Audioformat oder beschädigte Datei"));
     AudioTags tags;
     if (auto *wav = dynamic_cast<TagLib::RIFF::WAV::File *>(ref.file())) {
@@ -130,17 +142,14 @@ MediaFolders::MediaFolders(const QStringList &folders)
         while (it.hasNext())
             paths.append(it.next());
         paths.sort();
-        // QMultiHash returns the values of a key latest first; insert in reverse to read them in order.
-        for (auto p = paths.crbegin(); p != paths.crend(); ++p)
-            fByName.insert(QFileInfo(*p).fileName().toCaseFolded(), *p);
+        for (const QString &path : std::as_const(paths))
+            fByName[QFileInfo(path).fileName().toCaseFolded()].append(path);
     }
 }
 
 QStringList MediaFolders::filesNamed(const QString &name) const
 {
-    QStringList files = fByName.values(name.trimmed().toCaseFolded());
-    std::reverse(files.begin(), files.end());
-    return files;
+    return fByName.value(name.trimmed().toCaseFolded());
 }
 
 TagReadReport ReadTagsIntoCatalogue(WorksCatalogue &catalogue, const QStringList &titles, const MediaFolders &media)

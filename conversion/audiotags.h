@@ -45,7 +45,7 @@ public:
     QStringList missing() const { return fMissing; }
 
 private:
-    QMultiHash<QString, QString> fByName;
+    QHash<QString, QStringList> fByName; ///< by case-folded file name
     QStringList fMissing;
 };
 
