@@ -1,5 +1,6 @@
 #include "cli/climain.h"
 
+#include "cli/checkcommand.h"
 #include "cli/cuesheetcommand.h"
 #include "cli/usageerror.h"
 
@@ -35,13 +36,12 @@ const char kUsageText[] =
     "                                            saves the cue table: --txt as comma text in Windows-1252\n"
     "                                            (an existing PATH is first moved to its .bak name),\n"
     "                                            --html as an HTML page (default PATH: the EDL's name plus\n"
-    "                                            .html), --xlsx as a workbook; at least one is needed\n"
-    "%1"
-    "  tarvello-cli --help | --version\n";
+    "                                            .html), --xlsx as a workbook; at least one is needed\n";
 
 QString usageText()
 {
-    return QString::fromUtf8(kUsageText).arg(QString::fromUtf8(kCueSheetUsage));
+    return QString::fromLatin1(kUsageText) + QString::fromLatin1(kCheckUsage) + QString::fromUtf8(kCueSheetUsage)
+           + QStringLiteral("  tarvello-cli --help | --version\n");
 }
 
 void write(std::FILE *stream, const QString &text)
@@ -182,6 +182,7 @@ int Run(const QStringList &arguments, std::FILE *out, std::FILE *err)
         {QStringLiteral("list"), listCommand},
         {QStringLiteral("cues"), cuesCommand},
         {QStringLiteral("export"), exportCommand},
+        {QStringLiteral("check"), CheckCommand},
         {QStringLiteral("cuesheet"), CueSheetCommand},
     };
     if (arguments.isEmpty()) {

@@ -146,6 +146,11 @@ QString readableText(const CueSheet &sheet)
 int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
 {
     const CueSheetArguments a = parse(args);
+    try {
+        CheckEdls({}, a.fps, !a.frames, QLocale::system()); // only reads the frame rate
+    } catch (const Error &e) {
+        throw UsageError{QStringLiteral("--fps: ") + e.message()};
+    }
     const CheckReport report = CheckEdlFiles(a.edls, a.fps, !a.frames, QLocale::system());
     WorksCatalogue catalogue(a.catalogue.value_or(WorksCatalogue::defaultPath()));
     if (!a.media.isEmpty()) {

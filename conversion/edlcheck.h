@@ -116,7 +116,8 @@ struct CheckReport
 /// list and the totals per title at the frame-rate text (read by locale, as the compute command reads
 /// it), as minutes:seconds when withoutFrames is set. The listing, cue table and exports are not touched.
 /// Throws Error with the compute command's message when the frame rate is no usable number
-/// ("'abc' is not a valid floating point value", "Division by zero").
+/// ("'abc' is not a valid floating point value", "Division by zero"). With no sources it only reads the
+/// frame rate, so a caller can refuse a bad one before reading any file.
 CheckReport CheckEdls(const QList<EdlSource> &sources, const QString &frameRateText, bool withoutFrames,
                       const QLocale &locale);
 
