@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <functional>
@@ -22,7 +23,6 @@ const int kResolution = 72;
 const qreal kMargin = 28;      // about 10 mm
 const qreal kFooter = 18;      // the page-number line
 const qreal kPad = 2.5;        // inside each cell
-const int kCellFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere;
 
 struct Column
 {
@@ -67,12 +67,26 @@ private:
         return f;
     }
 
-    qreal textHeight(const QFont &f, qreal width, const QString &text) const
+    /// Lays text out in lines of at most width, breaking between words where it can and inside a word
+    /// only where it must; paints it at topLeft when a painter is given. Returns the height.
+    qreal text(const QString &text, const QFont &f, qreal width, QPainter *painter = nullptr,
+               QPointF topLeft = {}) const
     {
-        const QFontMetricsF metrics(f, &fDevice);
-        if (text.isEmpty())
-            return metrics.height();
-        return metrics.boundingRect(QRectF(0, 0, std::max<qreal>(width, 1), 1e6), kCellFlags, text).height();
+        QTextLayout layout(text, f, &fDevice);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        qreal height = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max<qreal>(width, 1));
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout.endLayout();
+        if (painter)
+            layout.draw(painter, topLeft);
+        return text.isEmpty() ? QFontMetricsF(f, &fDevice).height() : height;
     }
 
     void layoutColumns()
@@ -89,6 +103,14 @@ private:
                 qreal widest = bold.horizontalAdvance(column.caption);
                 for (const CueSheetRow &row : fSheet.rows)
                     widest = std::max(widest, body.horizontalAdvance(CueSheetRowCells(row)[c]));
+                // The totals per work share the first and the last column: count and length.
+                const QStringList workCaptions = CueSheetWorkCaptions();
+                if (c == 0 || c == captions.size() - 1) {
+                    widest = std::max(widest, bold.horizontalAdvance(workCaptions[c == 0 ? 1 : 2]));
+                    for (const CueSheetWork &work : fSheet.works)
+                        widest = std::max(widest, body.horizontalAdvance(c == 0 ? QString::number(work.cues)
+                                                                                : work.length));
+                }
                 column.width = std::min<qreal>(widest, 110) + 2 * kPad + 1;
                 fixed += column.width;
             } else {
@@ -131,12 +153,14 @@ private:
     /// A line of text across the page; wraps, and starts a new page when it does not fit.
     void paragraph(const QString &text, const QFont &f, qreal spaceAfter)
     {
-        const qreal height = std::min(textHeight(f, fPage.width(), text), bottom() - fPage.top());
+        const qreal height = std::min(this->text(text, f, fPage.width()), bottom() - fPage.top());
         if (fY + height > bottom())
             newPage();
         if (fPainter) {
-            fPainter->setFont(f);
-            fPainter->drawText(QRectF(fPage.left(), fY, fPage.width(), height), kCellFlags, text);
+            fPainter->save();
+            fPainter->setClipRect(QRectF(fPage.left(), fY, fPage.width(), height));
+            this->text(text, f, fPage.width(), fPainter, QPointF(fPage.left(), fY));
+            fPainter->restore();
         }
         fY += height + spaceAfter;
     }
@@ -156,8 +180,8 @@ private:
              const std::function<void()> &onNewPage)
     {
         qreal height = 0;
-        for (const auto &[width, text] : cells)
-            height = std::max(height, textHeight(f, width - 2 * kPad, text));
+        for (const auto &[width, content] : cells)
+            height = std::max(height, text(content, f, width - 2 * kPad));
         height = std::min(height + 2 * kPad, bottom() - fPage.top() - 40);
         if (fY + height > bottom()) {
             newPage();
@@ -172,11 +196,11 @@ private:
             fPainter->setPen(Qt::black);
             fPainter->setFont(f);
             qreal x = fPage.left();
-            for (const auto &[cellWidth, text] : cells) {
+            for (const auto &[cellWidth, content] : cells) {
                 const QRectF cell(x + kPad, fY + kPad, cellWidth - 2 * kPad, height - 2 * kPad);
                 fPainter->save();
                 fPainter->setClipRect(cell.adjusted(0, 0, 0, 1));
-                fPainter->drawText(cell, kCellFlags, text);
+                text(content, f, cell.width(), fPainter, cell.topLeft());
                 fPainter->restore();
                 x += cellWidth;
             }
