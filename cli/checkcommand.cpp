@@ -156,7 +156,7 @@ int CheckCommand(const QStringList &args, std::FILE *out, std::FILE *err)
     CheckArguments a;
     const QString usage = parse(args, &a);
     const auto usageError = [&](const QString &why) {
-        write(err, QStringLiteral("tarvello-cli: ") + why + u'\n' + QString::fromLatin1(kCheckUsage));
+        write(err, QStringLiteral("tarvello-cli: ") + why + QStringLiteral("\nUsage:\n") + QString::fromLatin1(kCheckUsage));
         return int(kUsage);
     };
     if (!usage.isEmpty())
