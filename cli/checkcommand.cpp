@@ -174,9 +174,10 @@ int CheckCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         write(err, e.message() + u'\n');
         return kFailure;
     }
-    if (a.json)
-        std::fwrite(reportJson(report).constData(), 1, size_t(reportJson(report).size()), out);
-    else
+    if (a.json) {
+        const QByteArray json = reportJson(report);
+        std::fwrite(json.constData(), 1, size_t(json.size()), out);
+    } else
         write(out, reportText(report));
     return kSuccess;
 }
