@@ -156,7 +156,7 @@ int CheckCommand(const QStringList &args, std::FILE *out, std::FILE *err)
     CheckArguments a;
     const QString usage = parse(args, &a);
     const auto usageError = [&](const QString &why) {
-        write(err, QStringLiteral("tarvello-cli: ") + why + u'\n' + QString::fromLatin1(kCheckUsage));
+        write(err, QStringLiteral("tarvello-cli: ") + why + QStringLiteral("\nUsage:\n") + QString::fromLatin1(kCheckUsage));
         return int(kUsage);
     };
     if (!usage.isEmpty())
@@ -174,9 +174,10 @@ int CheckCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         write(err, e.message() + u'\n');
         return kFailure;
     }
-    if (a.json)
-        std::fwrite(reportJson(report).constData(), 1, size_t(reportJson(report).size()), out);
-    else
+    if (a.json) {
+        const QByteArray json = reportJson(report);
+        std::fwrite(json.constData(), 1, size_t(json.size()), out);
+    } else
         write(out, reportText(report));
     return kSuccess;
 }

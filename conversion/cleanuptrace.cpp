@@ -24,6 +24,8 @@ bool sameChar(char16_t textChar, char16_t patternChar, bool ignoreCase)
         return true;
     if (!ignoreCase)
         return false;
+    if (textChar < 0x80) // ASCII needs no table: only a to z change
+        return textChar >= u'a' && textChar <= u'z' && textChar - (u'a' - u'A') == patternChar;
     return QChar::toUpper(char32_t(textChar)) == patternChar;
 }
 
@@ -61,7 +63,7 @@ CleanupTrace TraceCleanup(QStringView text)
         const qsizetype size = trace.cleaned.size();
         while (i < size) {
             const QChar c = trace.cleaned[i];
-            if ((c == first || d.ignoreCase) && occursAt(trace.cleaned, i, d)) {
+            if (sameChar(c.unicode(), first.unicode(), d.ignoreCase) && occursAt(trace.cleaned, i, d)) {
                 for (qsizetype k = 0; k < d.text.size(); ++k)
                     trace.removedBy[size_t(trace.origin[size_t(i + k)])] = step;
                 i += d.text.size();
