@@ -1,5 +1,9 @@
 #include "cli/climain.h"
 
+#include "cli/checkcommand.h"
+#include "cli/cuesheetcommand.h"
+#include "cli/usageerror.h"
+
 #include "conversion/cuetable.h"
 #include "conversion/edlblocks.h"
 #include "conversion/edlcues.h"
@@ -32,8 +36,13 @@ const char kUsageText[] =
     "                                            saves the cue table: --txt as comma text in Windows-1252\n"
     "                                            (an existing PATH is first moved to its .bak name),\n"
     "                                            --html as an HTML page (default PATH: the EDL's name plus\n"
-    "                                            .html), --xlsx as a workbook; at least one is needed\n"
-    "  tarvello-cli --help | --version\n";
+    "                                            .html), --xlsx as a workbook; at least one is needed\n";
+
+QString usageText()
+{
+    return QString::fromLatin1(kUsageText) + QString::fromLatin1(kCheckUsage) + QString::fromUtf8(kCueSheetUsage)
+           + QStringLiteral("  tarvello-cli --help | --version\n");
+}
 
 void write(std::FILE *stream, const QString &text)
 {
@@ -51,12 +60,6 @@ struct Arguments
     std::optional<QString> txt;
     std::optional<QString> html; ///< empty: the EDL's name plus ".html"
     std::optional<QString> xlsx;
-};
-
-class UsageError
-{
-public:
-    QString text;
 };
 
 enum Options { kNoOptions = 0, kCueOptions = 1, kExportOptions = 2 };
@@ -224,14 +227,16 @@ int Run(const QStringList &arguments, std::FILE *out, std::FILE *err)
         {QStringLiteral("list"), listCommand},
         {QStringLiteral("cues"), cuesCommand},
         {QStringLiteral("export"), exportCommand},
+        {QStringLiteral("check"), CheckCommand},
+        {QStringLiteral("cuesheet"), CueSheetCommand},
     };
     if (arguments.isEmpty()) {
-        write(err, QString::fromLatin1(kUsageText));
+        write(err, usageText());
         return kUsage;
     }
     const QString &name = arguments.first();
     if (name == u"--help" || name == u"-h") {
-        write(out, QString::fromLatin1(kUsageText));
+        write(out, usageText());
         return kSuccess;
     }
     if (name == u"--version") {
@@ -244,14 +249,14 @@ int Run(const QStringList &arguments, std::FILE *out, std::FILE *err)
         try {
             return command(arguments.mid(1), out, err);
         } catch (const UsageError &e) {
-            write(err, QStringLiteral("tarvello-cli: ") + e.text + u'\n' + QString::fromLatin1(kUsageText));
+            write(err, QStringLiteral("tarvello-cli: ") + e.text + u'\n' + usageText());
             return kUsage;
         } catch (const Error &e) {
             write(err, e.message() + u'\n');
             return kFailure;
         }
     }
-    write(err, QStringLiteral("tarvello-cli: unknown command: ") + name + u'\n' + QString::fromLatin1(kUsageText));
+    write(err, QStringLiteral("tarvello-cli: unknown command: ") + name + u'\n' + usageText());
     return kUsage;
 }
 

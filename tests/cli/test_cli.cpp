@@ -1,5 +1,11 @@
 #include "cli/climain.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -93,6 +99,9 @@ private Q_SLOTS:
         QTest::newRow("fps without value") << QStringList{"cues", kExample, "--fps"};
         QTest::newRow("option of another command") << QStringList{"list", kExample, "--frames"};
         QTest::newRow("two EDLs") << QStringList{"list", kExample, kExample};
+        QTest::newRow("check without EDL") << QStringList{"check", "--json"};
+        QTest::newRow("check with an unknown option") << QStringList{"check", kExample, "--csv"};
+        QTest::newRow("check with a rate that is no number") << QStringList{"check", kExample, "--fps", "29.97"};
     }
     void usageErrors()
     {
@@ -101,6 +110,69 @@ private Q_SLOTS:
         QCOMPARE(o.status, 2);
         QVERIFY(o.out.isEmpty());
         QVERIFY(o.err.contains("Usage:"));
+    }
+
+    void checkJson()
+    {
+        const Outcome o = run({"check", kExample, "--json"});
+        QCOMPARE(o.status, 0);
+        QVERIFY(o.err.isEmpty());
+        const QJsonObject report = QJsonDocument::fromJson(o.out.toUtf8()).object();
+        QCOMPARE(report["events"].toInt(), 4);
+        QCOMPARE(report["listed"].toInt(), 2);
+        const QJsonObject stolen{{"kind", "name-from-other-event"}, {"event", "002"}, {"line", 11},
+                                 {"clip", "CLAUDIA.WAV"}, {"listed", "CLIA.WAV"}};
+        QVERIFY(report["findings"].toArray().contains(stolen));
+        const QJsonObject skipped{{"kind", "skipped-small-letters"}, {"event", "003"}, {"line", 9},
+                                  {"clip", "Night Drive.mp3"}, {"listed", QJsonValue::Null}};
+        QVERIFY(report["findings"].toArray().contains(skipped));
+        const QJsonObject first = report["corrected"].toArray().first().toObject();
+        QCOMPARE(first["event"].toString(), "001");
+        QCOMPARE(first["in"].toString(), "01:00:05:00");
+        QCOMPARE(first["out"].toString(), "01:00:35:12");
+        QCOMPARE(first["length"].toString(), "00:30");
+        QCOMPARE(first["title"].toString(), "SUNRISE THEME.MP3");
+        QVERIFY(!first.contains("file"));
+        const QJsonObject total = report["totals"].toArray().last().toObject();
+        QCOMPARE(total, (QJsonObject{{"title", "CLAUDIA.WAV"}, {"cues", 1}, {"length", "00:20"}}));
+    }
+
+    // Several EDLs: every finding and corrected row names its file, and the totals run over all of them.
+    void checkSeveralEdls()
+    {
+        QTemporaryDir dir;
+        const QString reel2 = dir.filePath("reel2.edl");
+        QVERIFY(QFile::copy(kExample, reel2));
+        const Outcome o = run({"check", kExample, reel2, "--json", "--frames"});
+        QCOMPARE(o.status, 0);
+        const QJsonObject report = QJsonDocument::fromJson(o.out.toUtf8()).object();
+        QCOMPARE(report["events"].toInt(), 8);
+        for (const char *list : {"findings", "corrected"}) {
+            QStringList files;
+            for (const QJsonValue &v : report[list].toArray())
+                files.append(v.toObject()["file"].toString());
+            files.removeDuplicates();
+            QCOMPARE(files, (QStringList{kExample, reel2}));
+        }
+        const QJsonObject total = report["totals"].toArray().first().toObject();
+        QCOMPARE(total["cues"].toInt(), 2);
+        QCOMPARE(total["length"].toString(), "00:01:00:24");
+    }
+
+    void checkText()
+    {
+        const Outcome o = run({"check", kExample});
+        QCOMPARE(o.status, 0);
+        QVERIFY(o.out.contains(QRegularExpression("name-from-other-event +002 +11 +CLAUDIA.WAV +CLIA.WAV\n")));
+        QVERIFY(o.out.contains(QRegularExpression("003 +01:00:40:12 +01:00:50:12 +00:10 +Night Drive.mp3\n")));
+    }
+
+    void checkUnreadableEdl()
+    {
+        const Outcome o = run({"check", kExample, "/nonexistent/a.edl"});
+        QCOMPARE(o.status, 1);
+        QVERIFY(o.out.isEmpty());
+        QCOMPARE(o.err, "Cannot open file \"/nonexistent/a.edl\". No such file or directory\n");
     }
 };
 

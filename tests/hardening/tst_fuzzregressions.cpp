@@ -13,6 +13,8 @@ namespace fuzz_conversion { int TestOneInput(const uint8_t *data, size_t size); 
 namespace fuzz_matcher { int TestOneInput(const uint8_t *data, size_t size); }
 namespace fuzz_export { int TestOneInput(const uint8_t *data, size_t size); }
 namespace fuzz_response { int TestOneInput(const uint8_t *data, size_t size); }
+namespace fuzz_check { int TestOneInput(const uint8_t *data, size_t size); }
+namespace fuzz_audiotags { int TestOneInput(const uint8_t *data, size_t size); }
 
 namespace {
 
@@ -25,6 +27,8 @@ const QMap<QString, Target> &targets()
         {QStringLiteral("fuzz_matcher"), fuzz_matcher::TestOneInput},
         {QStringLiteral("fuzz_export"), fuzz_export::TestOneInput},
         {QStringLiteral("fuzz_response"), fuzz_response::TestOneInput},
+        {QStringLiteral("fuzz_check"), fuzz_check::TestOneInput},
+        {QStringLiteral("fuzz_audiotags"), fuzz_audiotags::TestOneInput},
     };
     return all;
 }

@@ -1,0 +1,185 @@
+#include "cli/checkcommand.h"
+
+#include "cli/climain.h"
+#include "conversion/edlcheck.h"
+#include "conversion/errors.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace tarvello::cli {
+
+const char kCheckUsage[] =
+    "  tarvello-cli check EDL... [--fps TEXT] [--frames] [--json]\n"
+    "                                            where the cue list and the EDLs disagree (findings), the\n"
+    "                                            corrected list and the totals per title over all EDLs, as\n"
+    "                                            text or as one JSON object\n";
+
+namespace {
+
+void write(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+struct CheckArguments
+{
+    QStringList edls;
+    QString fps = QStringLiteral("25");
+    bool frames = false;
+    bool json = false;
+};
+
+/// Parses the arguments; returns the usage error's text, empty when they are fine.
+QString parse(const QStringList &args, CheckArguments *parsed)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == u"--fps") {
+            if (i + 1 >= args.size())
+                return QStringLiteral("--fps needs a value");
+            parsed->fps = args[++i];
+        } else if (a == u"--frames") {
+            parsed->frames = true;
+        } else if (a == u"--json") {
+            parsed->json = true;
+        } else if (a.startsWith(u"--")) {
+            return QStringLiteral("unexpected argument: ") + a;
+        } else {
+            parsed->edls.append(a);
+        }
+    }
+    return parsed->edls.isEmpty() ? QStringLiteral("missing EDL file") : QString();
+}
+
+QJsonValue optionalText(const std::optional<QString> &text)
+{
+    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
+}
+
+QByteArray reportJson(const CheckReport &report)
+{
+    const bool several = report.files.size() > 1;
+    QJsonArray findings;
+    for (const Finding &f : report.findings) {
+        QJsonObject o{{"kind", f.kind}, {"event", f.event}, {"line", f.line}, {"clip", f.clip},
+                      {"listed", optionalText(f.listed)}};
+        if (several)
+            o.insert("file", f.file);
+        findings.append(o);
+    }
+    QJsonArray corrected;
+    for (const CorrectedRow &r : report.corrected) {
+        QJsonObject o{{"event", r.event}, {"in", r.in}, {"out", r.out}, {"length", r.length}, {"title", r.title},
+                      {"line", r.line}};
+        if (several)
+            o.insert("file", r.file);
+        corrected.append(o);
+    }
+    QJsonArray totals;
+    for (const TitleTotal &t : report.totals)
+        totals.append(QJsonObject{{"title", t.title}, {"cues", t.cues}, {"length", t.length}});
+    QJsonArray files;
+    for (const CheckedFile &f : report.files)
+        files.append(QJsonObject{{"file", f.file}, {"events", f.events}, {"listed", f.listed}});
+    const QJsonObject all{{"events", report.events()}, {"listed", report.listed()}, {"findings", findings},
+                          {"corrected", corrected}, {"totals", totals}, {"files", files}};
+    return QJsonDocument(all).toJson(QJsonDocument::Indented);
+}
+
+/// Rows of cells as columns padded to their widest cell, two spaces apart, each line indented.
+QString table(const QList<QStringList> &rows)
+{
+    QList<qsizetype> widths;
+    for (const QStringList &row : rows)
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            if (widths.size() <= c)
+                widths.append(0);
+            widths[c] = std::max(widths[c], row[c].size());
+        }
+    QString text;
+    for (const QStringList &row : rows) {
+        QString line = QStringLiteral("  ");
+        for (qsizetype c = 0; c < row.size(); ++c)
+            line += c + 1 < row.size() ? row[c].leftJustified(widths[c] + 2) : row[c];
+        text += line + u'\n';
+    }
+    return text;
+}
+
+QString reportText(const CheckReport &report)
+{
+    const bool several = report.files.size() > 1;
+    const auto withFile = [&](const QString &file, QStringList cells) {
+        if (several)
+            cells.prepend(file);
+        return cells;
+    };
+    QString text;
+    for (const CheckedFile &f : report.files)
+        text += QStringLiteral("%1: %2 events, %3 listed\n").arg(f.file).arg(f.events).arg(f.listed);
+
+    text += QStringLiteral("\nFindings: %1\n").arg(report.findings.size());
+    if (!report.findings.isEmpty()) {
+        QList<QStringList> rows{withFile("file", {"kind", "event", "line", "clip", "listed"})};
+        for (const Finding &f : report.findings)
+            rows.append(withFile(f.file, {f.kind, f.event, QString::number(f.line), f.clip,
+                                          f.listed.value_or(QStringLiteral("-"))}));
+        text += table(rows);
+    }
+    text += QStringLiteral("\nCorrected list: %1 rows\n").arg(report.corrected.size());
+    if (!report.corrected.isEmpty()) {
+        QList<QStringList> rows{withFile("file", {"event", "in", "out", "length", "title"})};
+        for (const CorrectedRow &r : report.corrected)
+            rows.append(withFile(r.file, {r.event, r.in, r.out, r.length, r.title}));
+        text += table(rows);
+    }
+    text += QStringLiteral("\nTotals per title: %1 titles\n").arg(report.totals.size());
+    if (!report.totals.isEmpty()) {
+        QList<QStringList> rows{{"title", "cues", "length"}};
+        for (const TitleTotal &t : report.totals)
+            rows.append({t.title, QString::number(t.cues), t.length});
+        text += table(rows);
+    }
+    return text;
+}
+
+} // namespace
+
+int CheckCommand(const QStringList &args, std::FILE *out, std::FILE *err)
+{
+    CheckArguments a;
+    const QString usage = parse(args, &a);
+    const auto usageError = [&](const QString &why) {
+        write(err, QStringLiteral("tarvello-cli: ") + why + QStringLiteral("\nUsage:\n") + QString::fromLatin1(kCheckUsage));
+        return int(kUsage);
+    };
+    if (!usage.isEmpty())
+        return usageError(usage);
+    const QLocale locale = QLocale::system();
+    try {
+        CheckEdls({}, a.fps, !a.frames, locale); // only reads the frame rate
+    } catch (const Error &e) {
+        return usageError(QStringLiteral("--fps: ") + e.message());
+    }
+    CheckReport report;
+    try {
+        report = CheckEdlFiles(a.edls, a.fps, !a.frames, locale);
+    } catch (const Error &e) {
+        write(err, e.message() + u'\n');
+        return kFailure;
+    }
+    if (a.json) {
+        const QByteArray json = reportJson(report);
+        std::fwrite(json.constData(), 1, size_t(json.size()), out);
+    } else
+        write(out, reportText(report));
+    return kSuccess;
+}
+
+} // namespace tarvello::cli

@@ -1,0 +1,186 @@
+#include "cli/cuesheetcommand.h"
+
+#include "cli/usageerror.h"
+#include "conversion/audiotags.h"
+#include "conversion/cuesheet.h"
+#include "conversion/edlcheck.h"
+#include "conversion/edlfile.h"
+#include "conversion/errors.h"
+#include "conversion/workscatalogue.h"
+#include "export/cuesheetexport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QLocale>
+
+#include <optional>
+
+namespace tarvello::cli {
+
+const char kCueSheetUsage[] =
+    "  tarvello-cli cuesheet EDL... [--fps TEXT] [--frames] [--media DIR]... [--catalogue FILE]\n"
+    "                        [--csv PATH] [--xlsx PATH] [--pdf PATH] [--json]\n"
+    "                                            the cue sheet (Musikfolge) of the EDLs' corrected list\n"
+    "                                            with composer, publisher and the other works data from\n"
+    "                                            the works catalogue; --media reads the tags of the audio\n"
+    "                                            files under DIR into the catalogue first; --catalogue\n"
+    "                                            uses FILE instead of the one in the user's data folder;\n"
+    "                                            --csv, --xlsx, --pdf save it; --json prints it as JSON,\n"
+    "                                            otherwise it is printed as text when nothing is saved\n";
+
+namespace {
+
+void write(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+}
+
+struct CueSheetArguments
+{
+    QStringList edls;
+    QString fps = QStringLiteral("25");
+    bool frames = false;
+    QStringList media;
+    std::optional<QString> catalogue;
+    std::optional<QString> csv;
+    std::optional<QString> xlsx;
+    std::optional<QString> pdf;
+    bool json = false;
+};
+
+CueSheetArguments parse(const QStringList &args)
+{
+    CueSheetArguments parsed;
+    const auto value = [&](qsizetype &i, const QString &option) {
+        if (i + 1 >= args.size() || args[i + 1].startsWith(u"--"))
+            throw UsageError{option + QStringLiteral(" needs a value")};
+        return args[++i];
+    };
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == u"--fps")
+            parsed.fps = value(i, a);
+        else if (a == u"--frames")
+            parsed.frames = true;
+        else if (a == u"--media")
+            parsed.media.append(value(i, a));
+        else if (a == u"--catalogue")
+            parsed.catalogue = value(i, a);
+        else if (a == u"--csv")
+            parsed.csv = value(i, a);
+        else if (a == u"--xlsx")
+            parsed.xlsx = value(i, a);
+        else if (a == u"--pdf")
+            parsed.pdf = value(i, a);
+        else if (a == u"--json")
+            parsed.json = true;
+        else if (a.startsWith(u"--"))
+            throw UsageError{QStringLiteral("unexpected argument: ") + a};
+        else
+            parsed.edls.append(a);
+    }
+    if (parsed.edls.isEmpty())
+        throw UsageError{QStringLiteral("missing EDL file")};
+    QStringList inputs = parsed.edls;
+    if (parsed.catalogue)
+        inputs.append(*parsed.catalogue);
+    for (const std::optional<QString> &target : {parsed.csv, parsed.xlsx, parsed.pdf}) {
+        if (!target)
+            continue;
+        for (const QString &input : inputs) {
+            if (QFileInfo(*target).absoluteFilePath() == QFileInfo(input).absoluteFilePath())
+                throw UsageError{QStringLiteral("an export would replace an input file: ") + *target};
+        }
+    }
+    return parsed;
+}
+
+/// The production: the TITLE line of the first EDL that has one, else the first EDL's file name.
+QString productionOf(const QStringList &edls)
+{
+    for (const QString &edl : edls) {
+        const QString title = EdlProductionTitle(ReadEdlLines(edl));
+        if (!title.isEmpty())
+            return title;
+    }
+    return QFileInfo(edls.first()).completeBaseName();
+}
+
+CueSheet makeSheet(const CueSheetArguments &a, const CheckReport &report, const WorksCatalogue &catalogue)
+{
+    QStringList reels;
+    for (const QString &edl : a.edls)
+        reels.append(QFileInfo(edl).fileName());
+    QList<CueSheetInput> cues;
+    for (const CorrectedRow &row : report.corrected)
+        cues.append({row.title, row.in, row.out, row.length, QFileInfo(row.file).fileName()});
+    QList<CueSheetWork> works;
+    for (const TitleTotal &total : report.totals)
+        works.append({total.title, total.cues, total.length});
+    return BuildCueSheet(productionOf(a.edls), reels, cues, works,
+                         [&](const QString &title) { return catalogue.find(title); });
+}
+
+QString readableText(const CueSheet &sheet)
+{
+    QString text = QStringLiteral("Musikfolge: %1\nEDL: %2\n\n").arg(sheet.production, sheet.reels.join(QStringLiteral(", ")));
+    const QStringList captions = CueSheetColumnCaptions();
+    for (const CueSheetRow &row : sheet.rows) {
+        const QStringList cells = CueSheetRowCells(row);
+        text += QStringLiteral("%1. %2  %3 - %4  (%5)\n").arg(cells[0], row.cue.title, row.cue.in, row.cue.out, row.cue.length);
+        for (qsizetype c = 2; c < 9; ++c) {
+            if (!cells[c].isEmpty())
+                text += QStringLiteral("    %1: %2\n").arg(captions[c], cells[c]);
+        }
+    }
+    text += QStringLiteral("\nSummen je Werk\n");
+    for (const CueSheetWork &work : sheet.works)
+        text += QStringLiteral("%1  %2 Cue(s)  %3\n").arg(work.title).arg(work.cues).arg(work.length);
+    return text;
+}
+
+} // namespace
+
+int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
+{
+    const CueSheetArguments a = parse(args);
+    try {
+        CheckEdls({}, a.fps, !a.frames, QLocale::system()); // only reads the frame rate
+    } catch (const Error &e) {
+        throw UsageError{QStringLiteral("--fps: ") + e.message()};
+    }
+    const CheckReport report = CheckEdlFiles(a.edls, a.fps, !a.frames, QLocale::system());
+    WorksCatalogue catalogue(a.catalogue.value_or(WorksCatalogue::defaultPath()));
+    if (!a.media.isEmpty()) {
+        QStringList titles;
+        for (const CorrectedRow &row : report.corrected)
+            titles.append(row.title);
+        const TagReadReport tags = ReadTagsIntoCatalogue(catalogue, titles, MediaFolders(a.media));
+        for (const QString &line : DescribeTagReadReport(tags))
+            write(err, line + u'\n');
+    }
+    const CueSheet sheet = makeSheet(a, report, catalogue);
+
+    int status = 0;
+    const auto save = [&](const std::optional<QString> &path,
+                          bool (*saver)(const CueSheet &, const QString &, QString *)) {
+        QString reason;
+        if (path && !saver(sheet, *path, &reason)) {
+            write(err, QStringLiteral("Error / Hat nicht gespeichert: \"%1\": %2\n").arg(*path, reason));
+            status = 1;
+        }
+    };
+    save(a.csv, SaveCueSheetAsCsv);
+    save(a.xlsx, SaveCueSheetAsXlsx);
+    save(a.pdf, SaveCueSheetAsPdf);
+
+    if (a.json)
+        write(out, QString::fromUtf8(QJsonDocument(CueSheetToJson(sheet)).toJson(QJsonDocument::Compact)) + u'\n');
+    else if (!a.csv && !a.xlsx && !a.pdf)
+        write(out, readableText(sheet));
+    return status;
+}
+
+} // namespace tarvello::cli

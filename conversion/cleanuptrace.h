@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+namespace tarvello {
+
+/// The clean-up of CleanEdlText, done again while keeping track of where every character came from, so
+/// that the check can tell which lines of the EDL a listed title was made of and what was cut out of it.
+struct CleanupTrace
+{
+    QString cleaned; ///< equal to what CleanEdlText makes of the text
+    std::vector<qsizetype> origin; ///< for each character of `cleaned`, its position in the text
+    /// For each character of the text: 0 when it was kept, else the number (1 to 8) of the deletion that
+    /// removed it; 4 is the joining of a line ending in a space with a following "*" line.
+    std::vector<quint8> removedBy;
+};
+
+/// Number of the deletion that joins lines (" \r\n*").
+inline constexpr quint8 kJoinDeletion = 4;
+
+/// Runs the eight deletions over text (the held lines joined with CR LF) with the trace described above.
+CleanupTrace TraceCleanup(QStringView text);
+
+} // namespace tarvello

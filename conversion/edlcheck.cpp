@@ -1,0 +1,479 @@
+#include "conversion/edlcheck.h"
+
+#include "conversion/cleanup.h"
+#include "conversion/cleanuptrace.h"
+#include "conversion/edlfile.h"
+#include "conversion/edlreader.h"
+#include "conversion/errors.h"
+#include "conversion/eventlisting.h"
+#include "conversion/musicpattern.h"
+#include "conversion/timecode.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace tarvello {
+
+namespace {
+
+struct KindText
+{
+    const char16_t *kind;
+    const char16_t *german;
+};
+
+constexpr KindText kKindTexts[] = {
+    {FindingKind::NameFromOtherEvent, u"Titel eines anderen Events"},
+    {FindingKind::NameFromOtherLine, u"Titel aus einer anderen Zeile des Events"},
+    {FindingKind::MergedLines, u"Zeilen zusammengefügt"},
+    {FindingKind::TextRemoved, u"Text aus dem Titel entfernt"},
+    {FindingKind::NameCut, u"Name abgeschnitten"},
+    {FindingKind::NotAudio, u"Keine Audiodatei"},
+    {FindingKind::SkippedSmallLetters, u"Ausgelassen: Kleinbuchstaben"},
+    {FindingKind::SkippedExtension, u"Ausgelassen: Dateiendung"},
+    {FindingKind::SkippedOther, u"Ausgelassen: Zeichen oder Eventzeile"},
+    {FindingKind::FrameRateMismatch, u"Bildrate passt nicht"},
+};
+
+/// Where the lines of a text start, to turn a position into a 1-based line number.
+class LineIndex
+{
+public:
+    explicit LineIndex(QStringView text)
+    {
+        fStarts.push_back(0);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            if (text[i] == u'\r' || text[i] == u'\n')
+                fStarts.push_back(i + 1);
+        }
+    }
+    int lineOf(qsizetype position) const
+    {
+        return int(std::upper_bound(fStarts.begin(), fStarts.end(), position) - fStarts.begin());
+    }
+    qsizetype startOf(int line) const { return fStarts[size_t(line - 1)]; }
+
+private:
+    std::vector<qsizetype> fStarts;
+};
+
+/// One listed cue, traced back to the EDL's lines.
+struct ListedCue
+{
+    int timecodeLine = 0; ///< line of the record-in timecode (the event line)
+    int titleLine = 0; ///< line of the title's first non-blank character
+    int titleLastLine = 0;
+    qsizetype titleStart = 0; ///< position of that character in the text as read
+    qsizetype titleLast = 0; ///< position of the title's last character
+    QString title; ///< as listed, without the blanks before it
+};
+
+/// Per event line: which event, which line of it; per comment line: its event and comment.
+struct LineOwner
+{
+    int event = -1;
+    int eventLine = -1; ///< index in the event's lines when this is an event line
+    int comment = -1; ///< index in the event's comments when this is a comment line
+};
+
+QString trimmedTitle(QStringView group)
+{
+    qsizetype b = 0;
+    while (b < group.size() && group[b] == u' ')
+        ++b;
+    return group.sliced(b).toString();
+}
+
+/// The clip name that belongs to one event line: the "from" name for the first line of an event, the
+/// "to" name for the lines a transition goes to; the source file when the event names no clip.
+const EdlComment *clipNameOf(const EdlEvent &event, int lineIndex)
+{
+    const EdlComment *name = nullptr;
+    if (lineIndex > 0)
+        name = event.firstComment(EdlCommentKind::ToClipName);
+    if (!name)
+        name = event.firstComment(EdlCommentKind::FromClipName);
+    if (!name)
+        name = event.firstComment(EdlCommentKind::SourceFile);
+    return name;
+}
+
+bool isListedExtension(QStringView nameUpToExtension)
+{
+    const QString extension = nameUpToExtension.sliced(nameUpToExtension.lastIndexOf(u'.') + 1).toString().toUpper();
+    return extension == u"MP3" || extension == u"WAV" || extension == u"M4A" || extension == u"AIFF";
+}
+
+bool hasSmallLetters(QStringView s)
+{
+    return std::any_of(s.begin(), s.end(), [](QChar c) { return c.isLower(); });
+}
+
+/// The frame rate as the compute command reads it, refused where the compute command would fail.
+double usableFrameRate(const QString &text, const QLocale &locale)
+{
+    const double rate = ReadFrameRate(text, locale);
+    if (rate == 0)
+        throw Error(QStringLiteral("'' is not a valid floating point value"));
+    if (std::floor(rate) == 0)
+        throw Error(QStringLiteral("Division by zero"));
+    return rate;
+}
+
+bool isDropFrameRate(double rate)
+{
+    return std::abs(rate - 29.97) < 0.01 || std::abs(rate - 59.94) < 0.01;
+}
+
+int framesField(const QString &timecode)
+{
+    return timecode.mid(9, 2).toInt();
+}
+
+class FileCheck
+{
+public:
+    FileCheck(const EdlSource &source, double frameRate, bool withoutFrames, CheckReport &report)
+        : fSource(source), fRate(frameRate), fWithoutFrames(withoutFrames), fReport(report),
+          fDoc(ReadEdlTolerantly(source.text)), fLines(source.text)
+    {
+    }
+
+    void run()
+    {
+        indexLines();
+        const bool traced = traceListing();
+        checkFrameRate();
+        for (int e = 0; e < fDoc.events.size(); ++e)
+            checkEvent(e, traced);
+        fReport.files.append({fSource.file, int(fDoc.events.size()), fListedCount});
+    }
+
+private:
+    void indexLines()
+    {
+        fOwners.assign(size_t(fDoc.lineCount + 2), LineOwner{});
+        for (int e = 0; e < fDoc.events.size(); ++e) {
+            const EdlEvent &event = fDoc.events[e];
+            for (int l = 0; l < event.lines.size(); ++l)
+                fOwners[size_t(event.lines[l].line)] = {e, l, -1};
+            for (int c = 0; c < event.comments.size(); ++c)
+                fOwners[size_t(event.comments[c].line)] = {e, -1, c};
+        }
+    }
+
+    /// Lists the EDL as the open command does and traces every listed cue back to the lines it came from.
+    /// False when the trace could not follow the listing (then only the listing's size is known).
+    bool traceListing()
+    {
+        QString cleaned = fSource.text;
+        CleanEdlText(cleaned);
+        const EventListingResult listing = BuildEventListingFromText(cleaned);
+        fListedCount = int(listing.lines.size());
+        const CleanupTrace trace = TraceCleanup(fSource.text);
+        if (trace.cleaned != cleaned)
+            return false;
+        QStringList traced;
+        const QStringView text(trace.cleaned);
+        qsizetype from = 0;
+        while (auto m = FindMusicMatch(MusicPattern::Listing, text, from)) {
+            from = m->whole.end;
+            traced.append(FormatListingLine(m->group(text, 3), m->group(text, 4), m->group(text, 5)));
+            const TextSpan title = m->groups[4];
+            qsizetype first = title.begin;
+            while (first < title.end - 1 && text[first] == u' ')
+                ++first;
+            ListedCue cue;
+            cue.timecodeLine = fLines.lineOf(trace.origin[size_t(m->groups[2].begin)]);
+            cue.titleStart = trace.origin[size_t(first)];
+            cue.titleLast = trace.origin[size_t(title.end - 1)];
+            cue.titleLine = fLines.lineOf(cue.titleStart);
+            cue.titleLastLine = fLines.lineOf(cue.titleLast);
+            cue.title = trimmedTitle(m->group(text, 5));
+            fCues.append(cue);
+        }
+        if (traced != listing.lines) {
+            fCues.clear();
+            return false;
+        }
+        for (int i = 0; i < fCues.size(); ++i) {
+            fCueOfEventLine.insert(fCues[i].timecodeLine, i);
+            for (int l = fCues[i].titleLine; l <= fCues[i].titleLastLine; ++l)
+                fLinesInTitles.insert(l, true);
+        }
+        for (int i = 0; i < fCues.size(); ++i)
+            checkCue(fCues[i], trace);
+        return true;
+    }
+
+    QString eventNumberAt(int line) const
+    {
+        const LineOwner &o = fOwners[size_t(line)];
+        return o.event < 0 ? QString() : fDoc.events[o.event].number;
+    }
+
+    /// The clip name as it stands on a line: a comment's value, else the whole line trimmed.
+    QString clipAt(int line) const
+    {
+        const LineOwner &o = fOwners[size_t(line)];
+        if (o.event >= 0 && o.comment >= 0)
+            return fDoc.events[o.event].comments[o.comment].value;
+        return lineText(line).trimmed().toString();
+    }
+
+    QStringView lineText(int line) const
+    {
+        const qsizetype start = fLines.startOf(line);
+        qsizetype end = start;
+        const QString &t = fSource.text;
+        while (end < t.size() && t[end] != u'\r' && t[end] != u'\n')
+            ++end;
+        return QStringView(t).mid(start, end - start);
+    }
+
+    void add(QStringView kind, const QString &event, int line, const QString &clip, std::optional<QString> listed)
+    {
+        fFindings.push_back({line, Finding{kind.toString(), fSource.file, event, line, clip, std::move(listed)}});
+    }
+
+    void checkCue(const ListedCue &cue, const CleanupTrace &trace)
+    {
+        const LineOwner &timecodeOwner = fOwners[size_t(cue.timecodeLine)];
+        const LineOwner &titleOwner = fOwners[size_t(cue.titleLine)];
+        const QString event = eventNumberAt(cue.timecodeLine);
+        const QString clip = clipAt(cue.titleLine);
+        const auto report = [&](QStringView kind) { add(kind, event, cue.titleLine, clip, cue.title); };
+
+        if (titleOwner.event != timecodeOwner.event) {
+            report(FindingKind::NameFromOtherEvent);
+        } else if (timecodeOwner.event >= 0) {
+            const EdlComment *own = clipNameOf(fDoc.events[timecodeOwner.event], timecodeOwner.eventLine);
+            if (!own || own->line != cue.titleLine)
+                report(FindingKind::NameFromOtherLine);
+        }
+        if (cue.titleLastLine != cue.titleLine)
+            report(FindingKind::MergedLines);
+
+        // Text cut out of the title (the joining of lines aside), or cut away right before it ("AUD").
+        bool removed = false;
+        for (qsizetype p = cue.titleStart; p <= cue.titleLast && !removed; ++p)
+            removed = trace.removedBy[size_t(p)] != 0 && trace.removedBy[size_t(p)] != kJoinDeletion;
+        const qsizetype lineStart = fLines.startOf(cue.titleLine);
+        for (qsizetype p = cue.titleStart - 1; p >= lineStart && trace.removedBy[size_t(p)] != 0 && !removed; --p)
+            removed = trace.removedBy[size_t(p)] >= 6;
+        if (removed)
+            report(FindingKind::TextRemoved);
+
+        // Kept characters of the clip name before the title's start: the title is only the name's tail.
+        if (titleOwner.comment >= 0) {
+            const QStringView line = lineText(cue.titleLine);
+            const qsizetype colon = line.indexOf(u':');
+            qsizetype valueStart = colon < 0 ? line.indexOf(u'*') + 1 : colon + 1;
+            while (valueStart < line.size() && (line[valueStart] == u' ' || line[valueStart] == u'\t'))
+                ++valueStart;
+            bool cut = false;
+            for (qsizetype p = lineStart + valueStart; p < cue.titleStart && !cut; ++p)
+                cut = trace.removedBy[size_t(p)] == 0 && fSource.text[p] != u' ';
+            if (cut)
+                report(FindingKind::NameCut);
+        }
+        if (!HasAudioExtension(cue.title))
+            report(FindingKind::NotAudio);
+    }
+
+    void checkFrameRate()
+    {
+        const bool dropRate = isDropFrameRate(fRate);
+        for (const EdlFrameCodeMode &mode : fDoc.frameCodeModes) {
+            if (!mode.dropFrame || dropRate)
+                continue;
+            QString next;
+            for (const EdlEvent &event : fDoc.events) {
+                if (event.firstLine() > mode.line) {
+                    next = event.number;
+                    break;
+                }
+            }
+            add(FindingKind::FrameRateMismatch, next, mode.line, QString(), std::nullopt);
+        }
+    }
+
+    void checkEvent(int e, bool traced)
+    {
+        const EdlEvent &event = fDoc.events[e];
+        for (int l = 0; l < event.lines.size(); ++l) {
+            const EdlEventLine &line = event.lines[l];
+            const int cueIndex = fCueOfEventLine.value(line.line, -1);
+            const std::optional<QString> listed =
+                cueIndex < 0 ? std::nullopt : std::optional<QString>(fCues[cueIndex].title);
+            for (const QString *tc : {&line.sourceIn, &line.sourceOut, &line.recordIn, &line.recordOut}) {
+                if (framesField(*tc) >= fRate) {
+                    add(FindingKind::FrameRateMismatch, event.number, line.line, clipNameOf(event, l)
+                        ? clipNameOf(event, l)->value : QString(), listed);
+                    break;
+                }
+            }
+            const EdlComment *name = clipNameOf(event, l);
+            qsizetype audioLength = 0;
+            if (!name || !HasAudioExtension(name->value, &audioLength))
+                continue;
+            CorrectedRow row{fSource.file, event.number, name->line, line.recordIn, line.recordOut, QString(),
+                             name->value.left(audioLength)};
+            const qint32 frames = FrameDifference(TimecodeToFrames(line.recordOut, fRate),
+                                                  TimecodeToFrames(line.recordIn, fRate));
+            row.length = fWithoutFrames ? FramesToMinSec(frames, fRate) : FramesToTimecode(frames, fRate);
+            fReport.corrected.append(row);
+
+            if (!traced || cueIndex >= 0 || fLinesInTitles.contains(name->line))
+                continue; // listed, or its name went into another event's title (reported there)
+            QStringView kind = FindingKind::SkippedOther;
+            if (!isListedExtension(row.title))
+                kind = FindingKind::SkippedExtension;
+            else if (hasSmallLetters(row.title))
+                kind = FindingKind::SkippedSmallLetters;
+            add(kind, event.number, name->line, name->value, std::nullopt);
+        }
+    }
+
+public:
+    /// The findings in the order of their lines (stable, so the kinds of one line keep their order).
+    QList<Finding> findings()
+    {
+        std::stable_sort(fFindings.begin(), fFindings.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        QList<Finding> out;
+        for (auto &f : fFindings)
+            out.append(std::move(f.second));
+        return out;
+    }
+
+private:
+    const EdlSource &fSource;
+    double fRate;
+    bool fWithoutFrames;
+    CheckReport &fReport;
+    EdlDocument fDoc;
+    LineIndex fLines;
+    std::vector<LineOwner> fOwners;
+    QList<ListedCue> fCues;
+    QHash<int, int> fCueOfEventLine;
+    QHash<int, bool> fLinesInTitles;
+    std::vector<std::pair<int, Finding>> fFindings;
+    int fListedCount = 0;
+};
+
+QString formatTotal(qint64 frames, double frameRate, bool withoutFrames)
+{
+    const qint64 base = qint64(std::floor(frameRate));
+    if (base == 0)
+        throw Error(QStringLiteral("Division by zero"));
+    const qint64 seconds = frames / base;
+    if (withoutFrames) {
+        // Minutes are not wrapped at the hour: a title may play longer than an hour in all.
+        const QString text = ZeroPad(seconds / 60, 2) + u':' + ZeroPad(seconds % 60, 2);
+        return text == u"00:00" ? QStringLiteral("00:01") : text;
+    }
+    return ZeroPad(seconds / 3600, 2) + u':' + ZeroPad(seconds / 60 % 60, 2) + u':' + ZeroPad(seconds % 60, 2)
+           + u':' + ZeroPad(frames % base, 2);
+}
+
+} // namespace
+
+QStringList FindingKinds()
+{
+    QStringList kinds;
+    for (const KindText &k : kKindTexts)
+        kinds.append(QString::fromUtf16(k.kind));
+    return kinds;
+}
+
+QString FindingKindText(QStringView kind)
+{
+    for (const KindText &k : kKindTexts)
+        if (kind == QStringView(k.kind))
+            return QString::fromUtf16(k.german);
+    return kind.toString();
+}
+
+int CheckReport::events() const
+{
+    int n = 0;
+    for (const CheckedFile &f : files)
+        n += f.events;
+    return n;
+}
+
+int CheckReport::listed() const
+{
+    int n = 0;
+    for (const CheckedFile &f : files)
+        n += f.listed;
+    return n;
+}
+
+CheckReport CheckEdls(const QList<EdlSource> &sources, const QString &frameRateText, bool withoutFrames,
+                      const QLocale &locale)
+{
+    const double rate = usableFrameRate(frameRateText, locale);
+    CheckReport report;
+    report.withoutFrames = withoutFrames;
+    for (const EdlSource &source : sources) {
+        FileCheck check(source, rate, withoutFrames, report);
+        check.run();
+        report.findings.append(check.findings());
+    }
+    report.totals = TotalsPerTitle(report.corrected, rate, withoutFrames);
+    return report;
+}
+
+CheckReport CheckEdlFiles(const QStringList &paths, const QString &frameRateText, bool withoutFrames,
+                          const QLocale &locale)
+{
+    usableFrameRate(frameRateText, locale); // a bad frame rate is told before any file is read
+    QList<EdlSource> sources;
+    for (const QString &path : paths)
+        sources.append({path, ReadEdlText(path)});
+    return CheckEdls(sources, frameRateText, withoutFrames, locale);
+}
+
+QList<TitleTotal> TotalsPerTitle(const QList<CorrectedRow> &rows, double frameRate, bool withoutFrames)
+{
+    // Ranges [in, out] per title and file; an out before its in counts as an empty range at in.
+    QList<QString> order;
+    QHash<QString, std::map<QString, std::vector<std::pair<qint64, qint64>>>> ranges;
+    for (const CorrectedRow &row : rows) {
+        if (!ranges.contains(row.title))
+            order.append(row.title);
+        const qint64 in = qint64(TimecodeToFrames(row.in, frameRate).value_or(0));
+        const qint64 out = std::max(in, qint64(TimecodeToFrames(row.out, frameRate).value_or(0)));
+        ranges[row.title][row.file].push_back({in, out});
+    }
+    QList<TitleTotal> totals;
+    for (const QString &title : order) {
+        TitleTotal total{title, 0, 0, QString()};
+        for (auto &[file, list] : ranges[title]) {
+            std::sort(list.begin(), list.end());
+            qint64 start = list.front().first, end = list.front().second;
+            for (size_t i = 1; i <= list.size(); ++i) {
+                if (i < list.size() && list[i].first <= end) { // overlaps or abuts: one cue
+                    end = std::max(end, list[i].second);
+                    continue;
+                }
+                ++total.cues;
+                total.frames += end - start;
+                if (i < list.size())
+                    std::tie(start, end) = list[i];
+            }
+        }
+        total.length = formatTotal(total.frames, frameRate, withoutFrames);
+        totals.append(total);
+    }
+    return totals;
+}
+
+} // namespace tarvello

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace tarvello {
+
+/// What a comment line ("* KEYWORD: value") of an event says.
+enum class EdlCommentKind { FromClipName, ToClipName, SourceFile, Patch, Other };
+
+/// One comment line under an event. `value` is the text after the keyword's colon, trimmed:
+/// "* FROM CLIP NAME:  SUNRISE THEME.MP3 " gives kind FromClipName and value "SUNRISE THEME.MP3".
+/// A comment without a colon has an empty keyword and the whole text after the asterisk as value.
+struct EdlComment
+{
+    int line = 0; ///< 1-based line number in the file
+    EdlCommentKind kind = EdlCommentKind::Other;
+    QString keyword; ///< upper-cased, inner blanks reduced to one space: "FROM CLIP NAME"
+    QString value;
+};
+
+/// One event line: "003  SONG2    A3    C        00:00:00:00 00:00:10:00 01:00:40:12 01:00:50:12".
+/// Fields may be separated by any run of spaces and tabs; timecodes may use ';' or '.' before the frames.
+struct EdlEventLine
+{
+    int line = 0; ///< 1-based line number in the file
+    QString number; ///< as written: "003", "000012"
+    QString reel;
+    QString track; ///< "A3", "V", "AA/V", "NONE"
+    QString transition; ///< "C", "D", "W001", "K B" ... with its duration when it has one: "D    002"
+    QString sourceIn, sourceOut, recordIn, recordOut; ///< as written
+};
+
+/// An event: consecutive event lines with one number (a cut has one; a dissolve or wipe has the line it
+/// comes from and the line it goes to) and the comment lines that follow them up to the next event line.
+struct EdlEvent
+{
+    QString number;
+    QList<EdlEventLine> lines;
+    QList<EdlComment> comments;
+
+    /// The first comment of that kind, or nullptr.
+    const EdlComment *firstComment(EdlCommentKind kind) const;
+    /// Line of the event's first event line.
+    int firstLine() const { return lines.isEmpty() ? 0 : lines.first().line; }
+};
+
+/// A frame-code-mode line: "FCM: DROP FRAME" or "FCM: NON-DROP FRAME".
+struct EdlFrameCodeMode
+{
+    int line = 0;
+    bool dropFrame = false;
+    QString text; ///< the text after the colon, trimmed
+};
+
+/// What the tolerant reader found in an EDL. Lines that are none of these (M2, LOC, REM, blank, ...) are
+/// skipped; so are comments that stand before the first event.
+struct EdlDocument
+{
+    QString title;
+    int titleLine = 0; ///< 0 when the EDL has no TITLE line
+    QList<EdlFrameCodeMode> frameCodeModes;
+    QList<EdlEvent> events;
+    int lineCount = 0;
+};
+
+/// Reads an EDL's text as read from the file (before any clean-up), independently of the listing rules.
+/// Lines end at CR LF, LF or CR; keywords are recognised in any case ("* from clip name:"); an event line
+/// is a number followed by fields and four timecodes at its end. Never throws; text that is no EDL at all
+/// gives a document without events.
+EdlDocument ReadEdlTolerantly(QStringView text);
+
+/// True when `name` ends in the extension of an audio file, in any case: ".MP3", ".wav", ".AIF", ".AIFF",
+/// ".M4A", ".FLAC", ".OGG", ".AAC", ".BWF", ".WMA". The editing system's clip suffixes after it
+/// (".SUB.01", ".COPY.01", ".NEW.01") do not count against it: "CHILI.MP3.SUB.01" is audio.
+/// *audioNameLength, when given, receives the length of the name up to and including the extension.
+bool HasAudioExtension(QStringView name, qsizetype *audioNameLength = nullptr);
+
+} // namespace tarvello

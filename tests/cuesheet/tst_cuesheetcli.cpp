@@ -1,0 +1,275 @@
+#include "audiofixtures.h"
+
+#include "cli/climain.h"
+#include "conversion/edlcheck.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+using audiofixtures::Format;
+
+namespace {
+
+struct Outcome
+{
+    int status = -1;
+    QByteArray out;
+    QString err;
+    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
+};
+
+QByteArray contents(std::FILE *stream)
+{
+    std::fflush(stream);
+    std::rewind(stream);
+    QByteArray bytes;
+    char buffer[4096];
+    while (const size_t n = std::fread(buffer, 1, sizeof buffer, stream))
+        bytes.append(buffer, qsizetype(n));
+    return bytes;
+}
+
+Outcome runCli(const QStringList &args)
+{
+    std::FILE *out = std::tmpfile();
+    std::FILE *err = std::tmpfile();
+    Outcome outcome;
+    outcome.status = tarvello::cli::Run(args, out, err);
+    outcome.out = contents(out);
+    outcome.err = QString::fromUtf8(contents(err));
+    std::fclose(out);
+    std::fclose(err);
+    return outcome;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// "composer|publisher" of every cue, in order.
+QStringList worksColumns(const QJsonObject &sheet)
+{
+    QStringList columns;
+    for (const QJsonValue &cue : sheet[u"cues"].toArray())
+        columns.append(cue[u"composer"].toString() + u'|' + cue[u"publisher"].toString());
+    return columns;
+}
+
+Format formatOf(const QString &name)
+{
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    if (suffix == u"wav")
+        return Format::WavInfo;
+    if (suffix == u"aif" || suffix == u"aiff")
+        return Format::Aiff;
+    if (suffix == u"m4a")
+        return Format::M4a;
+    return Format::Mp3;
+}
+
+const QString kEleven = QStringLiteral(TARVELLO_TEST_DATA "/eleven-line-example.edl");
+
+} // namespace
+
+class TestCueSheetCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void catalogueRemembersTags();
+    void corpusEdlWithTaggedStandIns();
+    void corruptCatalogueLeftAsItWas();
+    void exitStatus_data();
+    void exitStatus();
+    void programDrawsPdfWithoutDisplay();
+
+private:
+    QTemporaryDir fDir;
+};
+
+void TestCueSheetCli::catalogueRemembersTags()
+{
+    const QString media = fDir.filePath(QStringLiteral("eleven-media"));
+    QDir().mkpath(media + QStringLiteral("/music"));
+    QVERIFY(audiofixtures::writeTaggedAudio(media + QStringLiteral("/music/Sunrise Theme.mp3"), Format::Mp3,
+                                            {QString(), QStringLiteral("Jörg Ärmel"), QString(),
+                                             QStringLiteral("Nordton Musikverlag"), QStringLiteral("Küstenklang"),
+                                             QStringLiteral("DEA122400001"), QString()}));
+    QVERIFY(audiofixtures::writeTaggedAudio(media + QStringLiteral("/claudia.wav"), Format::WavInfo,
+                                            {QString(), QStringLiteral("Clara Weiß"), QString(),
+                                             QStringLiteral("Verlag Süd"), QString(), QString(), QString()}));
+    const QString catalogue = fDir.filePath(QStringLiteral("eleven.sqlite"));
+
+    const Outcome first = runCli({QStringLiteral("cuesheet"), kEleven, QStringLiteral("--media"), media,
+                                  QStringLiteral("--catalogue"), catalogue, QStringLiteral("--json")});
+    QCOMPARE(first.status, 0);
+    const QJsonObject sheet = first.json();
+    QCOMPARE(sheet[u"production"].toString(), QStringLiteral("FILM 01"));
+    QCOMPARE(worksColumns(sheet), QStringList({QStringLiteral("Jörg Ärmel|Nordton Musikverlag"), QStringLiteral("|"),
+                                               QStringLiteral("Clara Weiß|Verlag Süd")}));
+    const QJsonObject cue = sheet[u"cues"].toArray().first().toObject();
+    for (const char *key : {"no", "title", "composer", "lyricist", "publisher", "label", "catalogue_no", "isrc",
+                            "usage", "in", "out", "length"})
+        QVERIFY2(cue.contains(QLatin1String(key)), key);
+    QCOMPARE(cue[u"label"].toString(), QStringLiteral("Küstenklang"));
+    QCOMPARE(sheet[u"works"].toArray().first().toObject(),
+             QJsonObject({{"title", "SUNRISE THEME.MP3"}, {"cues", 1}, {"length", "00:30"}}));
+    QVERIFY2(first.err.contains(QStringLiteral("Keine Audiodatei gefunden: Night Drive.mp3")), qPrintable(first.err));
+
+    // A second run without the media folders gets the same works data from the catalogue alone.
+    const Outcome second = runCli({QStringLiteral("cuesheet"), kEleven, QStringLiteral("--catalogue"), catalogue,
+                                   QStringLiteral("--json")});
+    QCOMPARE(second.status, 0);
+    QCOMPARE(worksColumns(second.json()), worksColumns(sheet));
+    QVERIFY(second.err.isEmpty());
+}
+
+void TestCueSheetCli::corpusEdlWithTaggedStandIns()
+{
+    // Stand-in audio files, tagged with made-up works data, for every title of a real EDL.
+    const QString edl = QStringLiteral(TARVELLO_TEST_DATA "/corpus/dialogue-reel-aif-mp3.edl");
+    const tarvello::CheckReport report = tarvello::CheckEdlFiles({edl}, QStringLiteral("25"), true, QLocale::c());
+    QVERIFY(report.corrected.size() >= 5);
+    const QString media = fDir.filePath(QStringLiteral("corpus-media"));
+    QDir().mkpath(media);
+    for (const tarvello::CorrectedRow &row : report.corrected) {
+        const QString path = media + u'/' + row.title.toLower();
+        if (!QFile::exists(path))
+            QVERIFY2(audiofixtures::writeTaggedAudio(path, formatOf(row.title),
+                                                     {QString(), QStringLiteral("Komponist ") + row.title.left(8).trimmed(),
+                                                      QString(), QStringLiteral("Sounds Verlag"), QString(), QString(),
+                                                      QString()}),
+                     qPrintable(path));
+    }
+    const Outcome outcome = runCli({QStringLiteral("cuesheet"), edl, QStringLiteral("--media"), media,
+                                    QStringLiteral("--catalogue"), fDir.filePath(QStringLiteral("corpus.sqlite")),
+                                    QStringLiteral("--json")});
+    QCOMPARE(outcome.status, 0);
+    const QJsonArray cues = outcome.json()[u"cues"].toArray();
+    QCOMPARE(cues.size(), report.corrected.size());
+    for (const QJsonValue &cue : cues) {
+        QCOMPARE(cue[u"composer"].toString(), QStringLiteral("Komponist ") + cue[u"title"].toString().left(8).trimmed());
+        QCOMPARE(cue[u"publisher"].toString(), QStringLiteral("Sounds Verlag"));
+    }
+}
+
+void TestCueSheetCli::corruptCatalogueLeftAsItWas()
+{
+    const QString catalogue = fDir.filePath(QStringLiteral("corrupt.sqlite"));
+    QByteArray bytes("SQLite format 3\0", 16);
+    bytes += QByteArray(4080, char(0x5A));
+    QFile file(catalogue);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    const Outcome outcome = runCli({QStringLiteral("cuesheet"), kEleven, QStringLiteral("--catalogue"), catalogue,
+                                    QStringLiteral("--csv"), fDir.filePath(QStringLiteral("never.csv"))});
+    QCOMPARE(outcome.status, 1);
+    QVERIFY2(outcome.err.contains(QStringLiteral("Werkekatalog \"%1\" ist beschädigt").arg(catalogue)),
+             qPrintable(outcome.err));
+    QCOMPARE(readAll(catalogue), bytes);
+    QVERIFY(!QFile::exists(fDir.filePath(QStringLiteral("never.csv"))));
+}
+
+void TestCueSheetCli::exitStatus_data()
+{
+    // Paths are relative to a fresh folder holding film.edl and a plain file "plain".
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("created");
+    QTest::addColumn<QString>("stderrPart");
+
+    QTest::newRow("three exports") << QStringList{"film.edl", "--csv", "s.csv", "--xlsx", "s.xlsx", "--pdf", "s.pdf"}
+                                   << 0 << QStringList{"s.csv", "s.pdf", "s.xlsx"} << QString();
+    QTest::newRow("two reels") << QStringList{"film.edl", "reel2.edl", "--frames", "--json"} << 0 << QStringList{}
+                               << QString();
+    QTest::newRow("no EDL") << QStringList{"--json"} << 2 << QStringList{} << "missing EDL file";
+    QTest::newRow("media without folder") << QStringList{"film.edl", "--media"} << 2 << QStringList{}
+                                          << "--media needs a value";
+    QTest::newRow("option as value") << QStringList{"film.edl", "--csv", "--json"} << 2 << QStringList{}
+                                     << "--csv needs a value";
+    QTest::newRow("unknown option") << QStringList{"film.edl", "--html"} << 2 << QStringList{}
+                                    << "unexpected argument: --html";
+    QTest::newRow("frame rate no number") << QStringList{"film.edl", "--fps", "abc"} << 2 << QStringList{}
+                                          << "--fps: 'abc' is not a valid floating point value";
+    QTest::newRow("export over the EDL") << QStringList{"film.edl", "--pdf", "film.edl"} << 2 << QStringList{}
+                                         << "an export would replace an input file";
+    QTest::newRow("export over the catalogue") << QStringList{"film.edl", "--csv", "c.sqlite"} << 2 << QStringList{}
+                                               << "an export would replace an input file";
+    QTest::newRow("missing EDL") << QStringList{"gone.edl"} << 1 << QStringList{} << "Cannot open file";
+    QTest::newRow("catalogue folder is a file") << QStringList{"film.edl", "--catalogue", "plain/c.sqlite"} << 1
+                                                << QStringList{} << "Werkekatalog";
+    QTest::newRow("one export fails, the others are saved")
+        << QStringList{"film.edl", "--xlsx", "plain/s.xlsx", "--csv", "s.csv"} << 1 << QStringList{"s.csv"}
+        << "Error / Hat nicht gespeichert: \"plain/s.xlsx\"";
+    QTest::newRow("missing media folder is reported") << QStringList{"film.edl", "--media", "nowhere", "--json"} << 0
+                                                      << QStringList{} << "Medienordner nicht lesbar: nowhere";
+}
+
+void TestCueSheetCli::exitStatus()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QStringList, created);
+    QFETCH(QString, stderrPart);
+
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(kEleven, dir.filePath(QStringLiteral("film.edl"))));
+    QVERIFY(QFile::copy(kEleven, dir.filePath(QStringLiteral("reel2.edl"))));
+    QFile plain(dir.filePath(QStringLiteral("plain")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    QStringList full{QStringLiteral("cuesheet")};
+    full += args;
+    if (!args.contains(QStringLiteral("--catalogue")))
+        full += QStringList{QStringLiteral("--catalogue"), QStringLiteral("c.sqlite")};
+    const Outcome outcome = runCli(full);
+    QDir::setCurrent(previous);
+
+    QCOMPARE(outcome.status, status);
+    QVERIFY2(outcome.err.contains(stderrPart), qPrintable(outcome.err));
+    QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    files.removeAll(QStringLiteral("film.edl"));
+    files.removeAll(QStringLiteral("reel2.edl"));
+    files.removeAll(QStringLiteral("plain"));
+    files.removeAll(QStringLiteral("c.sqlite"));
+    QCOMPARE(files, created);
+    if (QTest::currentDataTag() == QByteArray("two reels")) {
+        const QJsonObject sheet = outcome.json();
+        QCOMPARE(sheet[u"cues"].toArray().size(), 6);
+        QCOMPARE(sheet[u"reels"].toArray().size(), 2);
+        QCOMPARE(sheet[u"works"].toArray().first()[u"cues"].toInt(), 2);
+        QCOMPARE(sheet[u"works"].toArray().first()[u"length"].toString(), QStringLiteral("00:01:00:24"));
+    }
+}
+
+void TestCueSheetCli::programDrawsPdfWithoutDisplay()
+{
+    // The program itself picks the offscreen platform for --pdf, whatever the environment says.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":99"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    const QString pdf = fDir.filePath(QStringLiteral("program.pdf"));
+    process.start(QStringLiteral(TARVELLO_CLI), {QStringLiteral("cuesheet"), kEleven, QStringLiteral("--catalogue"),
+                                                 fDir.filePath(QStringLiteral("program.sqlite")),
+                                                 QStringLiteral("--pdf"), pdf});
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(readAll(pdf).startsWith("%PDF-"));
+}
+
+QTEST_MAIN(TestCueSheetCli)
+#include "tst_cuesheetcli.moc"

@@ -1,0 +1,201 @@
+#include "export/cuesheetexport.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tarvello;
+
+namespace {
+
+/// A sheet with the characters exports get wrong: umlauts, a comma, quotes, a dash.
+CueSheet sampleSheet(int cueCount = 3)
+{
+    QList<CueSheetInput> cues;
+    QList<CueSheetWork> works;
+    const QStringList titles{QStringLiteral("SUNRISE THEME.MP3"), QStringLiteral("LIED, \"ALT\".WAV"),
+                             QStringLiteral("CLAUDIA.WAV")};
+    for (int i = 0; i < cueCount; ++i)
+        cues.append({titles[i % 3], QStringLiteral("01:00:%1:00").arg(i % 60, 2, 10, QChar(u'0')),
+                     QStringLiteral("01:00:%1:12").arg(i % 60, 2, 10, QChar(u'0')), QStringLiteral("00:30"),
+                     QStringLiteral("R1.edl")});
+    for (const QString &title : titles)
+        works.append({title, (cueCount + 2) / 3, QStringLiteral("01:30")});
+    return BuildCueSheet(QStringLiteral("Nordlicht – Folge 3"), {QStringLiteral("R1.edl"), QStringLiteral("R2.edl")},
+                         cues, works, [](const QString &title) -> std::optional<WorkInfo> {
+                             if (title != u"SUNRISE THEME.MP3")
+                                 return std::nullopt;
+                             return WorkInfo{title, QStringLiteral("Jörg Ärmel"), QStringLiteral("Lena Öst"),
+                                             QStringLiteral("Nordton Musikverlag"), QStringLiteral("Küstenklang"),
+                                             QStringLiteral("KKL 0312"), QStringLiteral("DEA122400001"),
+                                             MusicUsage::Background, QString()};
+                         });
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// Runs a program to its end and returns its standard output.
+QByteArray run(const QString &program, const QStringList &args)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        qWarning() << program << args << process.readAllStandardError();
+    return process.readAllStandardOutput();
+}
+
+QString pdfText(const QString &path, int page)
+{
+    return QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"),
+                                                             QString::number(page), QStringLiteral("-l"),
+                                                             QString::number(page), path, QStringLiteral("-")}));
+}
+
+} // namespace
+
+class TestCueSheetExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void csvBytes();
+    void workbookReadBack();
+    void pdfText();
+    void pdfPagesCarryNumbersAndCaptions();
+    void unwritablePathFails_data();
+    void unwritablePathFails();
+
+private:
+    QTemporaryDir fDir;
+};
+
+void TestCueSheetExport::csvBytes()
+{
+    const QString path = fDir.filePath(QStringLiteral("sheet.csv"));
+    QString reason;
+    QVERIFY2(SaveCueSheetAsCsv(sampleSheet(), path, &reason), qPrintable(reason));
+    const QByteArray expected =
+        "\xEF\xBB\xBF"
+        "Musikfolge\r\n"
+        "Produktion,Nordlicht – Folge 3\r\n"
+        "EDL,R1.edl\r\n"
+        "EDL,R2.edl\r\n"
+        "\r\n"
+        "Nr.,Titel,Komponist,Texter,Verlag,Label/Library,Katalognr.,ISRC,Nutzung,In,Out,Länge\r\n"
+        "1,SUNRISE THEME.MP3,Jörg Ärmel,Lena Öst,Nordton Musikverlag,Küstenklang,KKL 0312,DEA122400001,"
+        "Hintergrundmusik,01:00:00:00,01:00:00:12,00:30\r\n"
+        "2,\"LIED, \"\"ALT\"\".WAV\",,,,,,,,01:00:01:00,01:00:01:12,00:30\r\n"
+        "3,CLAUDIA.WAV,,,,,,,,01:00:02:00,01:00:02:12,00:30\r\n"
+        "\r\n"
+        "Summen je Werk\r\n"
+        "Titel,Cues,Gesamtlänge\r\n"
+        "SUNRISE THEME.MP3,1,01:30\r\n"
+        "\"LIED, \"\"ALT\"\".WAV\",1,01:30\r\n"
+        "CLAUDIA.WAV,1,01:30\r\n";
+    QCOMPARE(readAll(path), expected);
+}
+
+void TestCueSheetExport::workbookReadBack()
+{
+    const QString path = fDir.filePath(QStringLiteral("sheet.xlsx"));
+    QString reason;
+    QVERIFY2(SaveCueSheetAsXlsx(sampleSheet(), path, &reason), qPrintable(reason));
+    const QByteArray json = run(QStringLiteral("/usr/bin/python3"),
+                                {QStringLiteral(TARVELLO_SOURCE_DIR "/tests/export/check_workbook.py"), path});
+    const QJsonObject book = QJsonDocument::fromJson(json).object();
+    const QJsonObject cells = book[u"cells"].toObject();
+    const auto value = [&](const char *cell) { return cells[QLatin1String(cell)].toObject()[u"value"].toVariant(); };
+    const auto bold = [&](const char *cell) { return cells[QLatin1String(cell)].toObject()[u"bold"].toBool(); };
+
+    QCOMPARE(book[u"sheets"].toArray().first().toString(), QStringLiteral("Musikfolge"));
+    QCOMPARE(value("A1").toString(), QStringLiteral("Musikfolge"));
+    QCOMPARE(value("B2").toString(), QStringLiteral("Nordlicht – Folge 3"));
+    QCOMPARE(value("B4").toString(), QStringLiteral("R2.edl"));
+    // The table: captions bold in row 6, cues below with numbers as numbers.
+    QCOMPARE(value("C6").toString(), QStringLiteral("Komponist"));
+    QVERIFY(bold("A6") && bold("L6"));
+    QCOMPARE(value("A7").toInt(), 1);
+    QCOMPARE(cells[u"A7"].toObject()[u"type"].toString(), QStringLiteral("n"));
+    QCOMPARE(value("C7").toString(), QStringLiteral("Jörg Ärmel"));
+    QCOMPARE(value("I7").toString(), QStringLiteral("Hintergrundmusik"));
+    QVERIFY(!bold("C7"));
+    // Totals at the end: count under "Nr.", title under "Titel", length under "Länge".
+    QCOMPARE(value("A11").toString(), QStringLiteral("Summen je Werk"));
+    QCOMPARE(value("L12").toString(), QStringLiteral("Gesamtlänge"));
+    QCOMPARE(value("B15").toString(), QStringLiteral("CLAUDIA.WAV"));
+    QCOMPARE(value("L15").toString(), QStringLiteral("01:30"));
+    // Widths fit the longest text of their column.
+    const QJsonObject widths = book[u"widths"].toObject();
+    QVERIFY(widths[u"B"].toDouble() >= QStringLiteral("SUNRISE THEME.MP3").size());
+    QVERIFY(widths[u"E"].toDouble() >= QStringLiteral("Nordton Musikverlag").size());
+    QVERIFY(widths[u"L"].toDouble() >= QStringLiteral("Gesamtlänge").size());
+}
+
+void TestCueSheetExport::pdfText()
+{
+    const QString path = fDir.filePath(QStringLiteral("sheet.pdf"));
+    QString reason;
+    QVERIFY2(SaveCueSheetAsPdf(sampleSheet(), path, &reason), qPrintable(reason));
+    const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {path}));
+    QVERIFY2(info.contains(QStringLiteral("842 x 595 pts (A4)")), qPrintable(info)); // landscape
+    const QString text = ::pdfText(path, 1);
+    for (const QString &part : {QStringLiteral("Produktion: Nordlicht – Folge 3"), QStringLiteral("R1.edl, R2.edl"),
+                                QStringLiteral("Jörg Ärmel"), QStringLiteral("Musikverlag"),
+                                QStringLiteral("LIED, \"ALT\".WAV"), QStringLiteral("Summen je Werk"),
+                                QStringLiteral("Gesamtlänge"), QStringLiteral("Seite 1 von 1")})
+        QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" not in:\n") + text));
+}
+
+void TestCueSheetExport::pdfPagesCarryNumbersAndCaptions()
+{
+    const QString path = fDir.filePath(QStringLiteral("long.pdf"));
+    QString reason;
+    QVERIFY2(SaveCueSheetAsPdf(sampleSheet(100), path, &reason), qPrintable(reason));
+    const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {path}));
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    QVERIFY(pages.hasMatch());
+    const int count = pages.captured(1).toInt();
+    QVERIFY(count >= 2);
+    for (int page = 1; page <= count; ++page) {
+        const QString text = ::pdfText(path, page);
+        QVERIFY2(text.contains(QStringLiteral("Seite %1 von %2").arg(page).arg(count)), qPrintable(text));
+        if (page < count)
+            QVERIFY2(text.contains(QStringLiteral("Komponist")), qPrintable(text));
+    }
+    QVERIFY(::pdfText(path, count).contains(QStringLiteral("Summen je Werk")));
+}
+
+void TestCueSheetExport::unwritablePathFails_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("comma text") << "csv";
+    QTest::newRow("workbook") << "xlsx";
+    QTest::newRow("pdf") << "pdf";
+}
+
+void TestCueSheetExport::unwritablePathFails()
+{
+    QFETCH(QString, format);
+    const QString plain = fDir.filePath(QStringLiteral("plain"));
+    QFile file(plain);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString path = plain + QStringLiteral("/sheet.") + format;
+    const auto save = format == u"csv" ? SaveCueSheetAsCsv : format == u"xlsx" ? SaveCueSheetAsXlsx : SaveCueSheetAsPdf;
+    QString reason;
+    QVERIFY(!save(sampleSheet(), path, &reason));
+    QVERIFY(!reason.isEmpty());
+    QCOMPARE(readAll(plain), QByteArray());
+}
+
+QTEST_MAIN(TestCueSheetExport)
+#include "tst_cuesheetexport.moc"

@@ -1,0 +1,83 @@
+// Fuzz target: arbitrary bytes through the check, as the first line's frame-rate text (when it has one of
+// up to 16 bytes) and the EDL after it. The tolerant reader must take anything, the traced clean-up must
+// make exactly what the clean-up makes, and every listed cue must be traced. Any crash, sanitizer report
+// or broken invariant is a finding.
+
+#include "conversion/cleanup.h"
+#include "conversion/cleanuptrace.h"
+#include "conversion/edlcheck.h"
+#include "conversion/edlfile.h"
+#include "conversion/edlreader.h"
+#include "conversion/errors.h"
+
+#include <QLocale>
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace tarvello;
+
+namespace {
+
+void require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+} // namespace
+
+namespace fuzz_check {
+
+int TestOneInput(const uint8_t *data, size_t size)
+{
+    QByteArrayView input(reinterpret_cast<const char *>(data), qsizetype(size));
+    QString frameRate = QStringLiteral("25");
+    const qsizetype newline = input.indexOf('\n');
+    if (newline >= 0 && newline <= 16) {
+        frameRate = QString::fromLatin1(input.first(newline));
+        input = input.sliced(newline + 1);
+    }
+    // The reader also takes text that is not well-formed UTF-8 (decoded with replacement characters).
+    const EdlDocument doc = ReadEdlTolerantly(QString::fromUtf8(input));
+    for (const EdlEvent &event : doc.events) {
+        require(!event.lines.isEmpty());
+        for (const EdlComment &c : event.comments)
+            require(c.line > event.firstLine() && c.line <= doc.lineCount);
+    }
+    QString text;
+    try {
+        text = DecodeEdlText(input);
+    } catch (const Error &) {
+        return 0; // malformed UTF-8: the file reader refuses it before the check
+    }
+    QString cleaned = text;
+    CleanEdlText(cleaned);
+    const CleanupTrace trace = TraceCleanup(text);
+    require(trace.cleaned == cleaned);
+    static const QLocale german(QLocale::German, QLocale::Germany);
+    try {
+        const CheckReport report = CheckEdls({{QStringLiteral("f.edl"), text}}, frameRate, size % 2 == 0, german);
+        require(report.files.size() == 1);
+        for (const Finding &f : report.findings)
+            require(f.line >= 1 && f.line <= doc.lineCount && FindingKinds().contains(f.kind));
+        for (const CorrectedRow &row : report.corrected)
+            require(HasAudioExtension(row.title));
+        int cues = 0;
+        for (const TitleTotal &t : report.totals)
+            cues += t.cues;
+        require(cues <= report.corrected.size());
+    } catch (const Error &) {
+        // A frame rate that is no usable number, or a duration outside 32 bits: a message for the user.
+    }
+    return 0;
+}
+
+} // namespace fuzz_check
+
+#ifndef TARVELLO_FUZZ_REPLAY
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    return fuzz_check::TestOneInput(data, size);
+}
+#endif
