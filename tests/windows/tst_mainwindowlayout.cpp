@@ -2,6 +2,9 @@
 // the focus order and the ticker area.
 
 #include "mainwindowfixture.h"
+#include "widgets/fonts.h"
+
+#include <QFontInfo>
 
 class TestMainWindowLayout : public QObject
 {
@@ -20,6 +23,8 @@ void TestMainWindowLayout::initTestCase()
 {
     // Windows of one test are closed while the next runs; none of that may end the application.
     QApplication::setQuitOnLastWindowClosed(false);
+    // As at start-up: the pixel layout is made for the bundled faces.
+    QVERIFY(tarvello::info::LoadBundledFonts());
 }
 
 void TestMainWindowLayout::controlsAtStart_data()
@@ -74,8 +79,10 @@ void TestMainWindowLayout::controlsAtStart()
     QCOMPARE(w->pos(), geometry.topLeft());
     if (!geometry.size().isEmpty())
         QCOMPARE(w->size(), geometry.size());
-    if (pixelSize > 0)
+    if (pixelSize > 0) {
         QCOMPARE(w->font().pixelSize(), pixelSize);
+        QCOMPARE(QFontInfo(w->font()).family(), tarvello::info::kSansFamily);
+    }
     QCOMPARE(w->isEnabled(), enabled);
 
     if (auto *label = qobject_cast<QLabel *>(w); label && name != "logo")
