@@ -9,13 +9,13 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tarvello")
 set(CPACK_PACKAGE_CONTACT "Tarvello <info@tarvello-music.test>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Music cue lists from edit decision lists (EDL)")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "Music cue lists from edit decision lists (EDL)\n\
- Tarvello reads an EDL exported by an editing system, finds the music\n\
- events, computes how long each piece of music plays in the cut and\n\
- exports the cue table as comma text, HTML or a spreadsheet workbook\n\
- for the music cue sheet. The interface is German. Includes the\n\
- command-line program tarvello-cli.")
+# The synopsis is the summary above; CPack indents the lines of the long description.
+set(CPACK_PACKAGE_DESCRIPTION
+  "Tarvello reads an EDL exported by an editing system, finds the music\n\
+events, computes how long each piece of music plays in the cut and\n\
+exports the cue table as comma text, HTML or a spreadsheet workbook\n\
+for the music cue sheet. The interface is German. Includes the\n\
+command-line program tarvello-cli.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # tarvello_<version>_<arch>.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
