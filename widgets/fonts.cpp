@@ -1,5 +1,6 @@
 #include "widgets/fonts.h"
 
+#include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QStringList>
@@ -34,11 +35,14 @@ bool LoadBundledFonts()
     static std::optional<bool> loaded;
     if (loaded)
         return *loaded;
-    bool ok = true;
-    for (const char *file : {":/fonts/DejaVuSansCondensed.ttf", ":/fonts/DejaVuSansCondensed-Bold.ttf",
-                             ":/fonts/Tinos-Regular.ttf"}) {
-        if (QFontDatabase::addApplicationFont(QString::fromLatin1(file)) < 0) {
-            qWarning("cannot register the bundled font %s", file);
+    const QDir folder(QStringLiteral(":/fonts"));
+    const QStringList files = folder.entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name);
+    bool ok = !files.isEmpty();
+    if (!ok)
+        qWarning("no bundled fonts in the resources");
+    for (const QString &file : files) {
+        if (QFontDatabase::addApplicationFont(folder.filePath(file)) < 0) {
+            qWarning("cannot register the bundled font %s", qPrintable(file));
             ok = false;
         }
     }

@@ -11,7 +11,8 @@ inline const QString kSansFamily = QStringLiteral("DejaVu Sans Condensed");
 /// The serif face of the warranty terms, with the widths of Times New Roman the text was laid out for.
 inline const QString kSerifFamily = QStringLiteral("Tinos");
 
-/// Registers the fonts compiled into the program with the application's font database. Needs a
+/// Registers the fonts compiled into the program with the application's font database: the two faces
+/// above and DejaVu Sans and Sans Mono, which the help window's and about box's pictures name. Needs a
 /// QGuiApplication; the first call registers, later calls only report. Returns false (after a warning)
 /// when a face could not be registered.
 bool LoadBundledFonts();
