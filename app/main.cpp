@@ -3,6 +3,8 @@
 #include "widgets/prompts.h"
 #include "app/singleinstance.h"
 #include "widgets/theme.h"
+#include "widgets/fonts.h"
+#include "widgets/translations.h"
 #include "windows/mainwindow.h"
 #include "windows/aboutbox.h"
 #include "windows/helpwindow.h"
@@ -13,11 +15,16 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // Fonts and Qt's German texts before the first widget: the windows lay out with the bundled faces,
+    // and stock dialogs and buttons are built in German.
+    tarvello::info::LoadBundledFonts();
+    InstallQtGermanTranslations();
     ApplyAquaLightSlate(app);
     QApplication::setApplicationName(QStringLiteral("Tarvello"));
     QApplication::setApplicationVersion(QStringLiteral("3.4.0"));
@@ -57,6 +64,15 @@ int main(int argc, char **argv)
     if (file != args.end()) {
         const QString path = *file;
         QTimer::singleShot(0, &mainWindow, [&mainWindow, path] { mainWindow.openEdlFile(path); });
+    }
+    // For checks of an installed or unpacked program: end with status 0 once the main window is on
+    // screen and the file named on the command line has been opened (zero timers run in order).
+    if (qEnvironmentVariableIntValue("TARVELLO_QUIT_AFTER_SHOW") == 1) {
+        QTimer::singleShot(0, &mainWindow, [&mainWindow] {
+            std::fprintf(stderr, "main window shown: %s, %lld music events listed\n",
+                         qPrintable(mainWindow.windowTitle()), static_cast<long long>(mainWindow.eventListing().size()));
+            QCoreApplication::exit(mainWindow.isVisible() ? 0 : 1);
+        });
     }
     return app.exec();
 }

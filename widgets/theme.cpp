@@ -1,5 +1,7 @@
 #include "widgets/theme.h"
 
+#include "widgets/fonts.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QPalette>
@@ -41,11 +43,7 @@ void ApplyAquaLightSlate(QApplication &app)
     pal.setColor(QPalette::Disabled, QPalette::Base, window);
     app.setPalette(pal);
 
-    // The dialog font of the original is Tahoma 8 pt (11 px); where Tahoma is missing a narrow sans
-    // keeps the fixed layout's captions within their controls.
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"),
-                      QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Sans Serif")});
-    font.setPixelSize(11);
-    app.setFont(font);
+    // The dialog font of the original is Tahoma 8 pt (11 px); the bundled narrow sans takes its place on
+    // every machine, so the fixed layout's captions stay within their controls.
+    app.setFont(tarvello::info::SansFont(11));
 }

@@ -2,6 +2,7 @@
 
 #include "windows/newsfeed.h"
 #include "widgets/desktopopen.h"
+#include "widgets/fonts.h"
 #include "widgets/maker.h"
 #include "widgets/prompts.h"
 #include "widgets/showntext.h"
@@ -31,14 +32,10 @@ namespace {
 constexpr int kPanelWidth = 863;
 constexpr int kPanelHeight = 622;
 
+// The dialog font: the bundled narrow sans, whose widths keep the captions within their controls.
 QFont tahoma(int pixelSize, bool bold = false)
 {
-    QFont f;
-    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"),
-                   QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Sans Serif")});
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
+    return tarvello::info::SansFont(pixelSize, bold);
 }
 
 /// Draws the thin grid lines of a report-style list between the cells.

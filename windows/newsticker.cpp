@@ -1,9 +1,9 @@
 #include "windows/newsticker.h"
 
+#include "widgets/fonts.h"
 #include "widgets/maker.h"
 
 #include <QDate>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QPainter>
@@ -68,11 +68,7 @@ QString ClockTimeText(const QLocale &locale, const QTime &time)
     return locale.toString(time, format.trimmed());
 }
 
-NewsTicker::NewsTicker() : NewsTicker([] {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSize(8);
-    return font;
-}())
+NewsTicker::NewsTicker() : NewsTicker(tarvello::info::SansFont(11))
 {
 }
 

@@ -1,7 +1,7 @@
 // Runs the real program as a subprocess (offscreen, private runtime folder, boxes answered on standard
 // error) to check start-up: the one-instance rule (a second start ends with the message, a copy under
 // another file name runs, a killed instance does not block the next start) and the EDL named on the
-// command line.
+// command line, and the switch that ends the program once its window is shown.
 
 #include "app/singleinstance.h"
 
@@ -50,9 +50,10 @@ class TestStartup : public QObject
     void startAfterKill();
     void lockFreedWithItsOwner();
     void commandLineFileIsOpened();
+    void quitAfterShowEndsOnceShown();
 
   private:
-    QProcess *start(const QString &program, const QStringList &args = {});
+    QProcess *start(const QString &program, const QStringList &args = {}, const QStringList &extraEnv = {});
     void waitUntilRunning(QProcess *process, const QString &exeName);
 
     QTemporaryDir *fRuntime = nullptr;
@@ -79,7 +80,7 @@ void TestStartup::cleanup()
     fRuntime = nullptr;
 }
 
-QProcess *TestStartup::start(const QString &program, const QStringList &args)
+QProcess *TestStartup::start(const QString &program, const QStringList &args, const QStringList &extraEnv)
 {
     auto *p = new QProcess;
     fProcesses << p;
@@ -87,6 +88,8 @@ QProcess *TestStartup::start(const QString &program, const QStringList &args)
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), fRuntime->path());
     env.insert(QStringLiteral("TARVELLO_HEADLESS_PROMPTS"), QStringLiteral("1"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const QString &setting : extraEnv)
+        env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
     p->setProcessEnvironment(env);
     p->start(program, args);
     return p;
@@ -169,6 +172,20 @@ void TestStartup::commandLineFileIsOpened()
     QByteArray err;
     QTRY_VERIFY_WITH_TIMEOUT((err += p->readAllStandardError()).contains(expected), 20000);
     QCOMPARE(p->state(), QProcess::Running);
+}
+
+void TestStartup::quitAfterShowEndsOnceShown()
+{
+    // The switch the package check uses: the program ends by itself with status 0 after its window is
+    // shown and the named EDL is opened, and reports both.
+    QProcess *p = start(QStringLiteral(TARVELLO_EXE), {QStringLiteral(TARVELLO_SOURCE_DIR "/examples/film01.edl")},
+                        {QStringLiteral("TARVELLO_QUIT_AFTER_SHOW=1")});
+    QVERIFY(p->waitForFinished(60000));
+    QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p->exitCode(), 0);
+    const QByteArray err = p->readAllStandardError();
+    QVERIFY2(err.contains("main window shown: Tarvello v.3.4, 2 music events listed\n"), err.constData());
+    QVERIFY2(!err.contains("error: ") && !err.contains("message: "), err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -3,8 +3,12 @@
 // entries.
 
 #include "widgets/iconlist.h"
+#include "widgets/fonts.h"
 #include "widgets/theme.h"
+#include "widgets/translations.h"
 #include "windows/mainwindow.h"
+#include "windows/newsticker.h"
+#include "widgets/statusbar.h"
 #include "common/scriptedprompts.h"
 #include "windows/aboutbox.h"
 #include "windows/helpwindow.h"
@@ -43,6 +47,15 @@ struct Windows {
 
     Windows() { mainWindow.setSecondaryWindows(&warrantyWindow, &helpWindow, &aboutBox, &updateDialog); }
 };
+
+/// The status bar's clock at one fixed moment, so that two renderings can be compared pixel by pixel.
+void freezeClock(Windows &w)
+{
+    w.mainWindow.tickTimer->stop();
+    const QLocale locale = QLocale::system();
+    w.mainWindow.panelBar->setPanelText(0, tarvello::ClockDateText(locale, QDate(2026, 12, 13)));
+    w.mainWindow.panelBar->setPanelText(1, tarvello::ClockTimeText(locale, QTime(13, 40, 0)));
+}
 
 struct RenderStep {
     const char *name;                        ///< file name without ".png"
@@ -154,6 +167,9 @@ std::vector<RenderStep> renderSteps()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // As main.cpp starts the program: bundled fonts, Qt's German texts, the theme.
+    tarvello::info::LoadBundledFonts();
+    InstallQtGermanTranslations();
     ApplyAquaLightSlate(app);
     QApplication::setApplicationName(QStringLiteral("Tarvello"));
     if (argc < 2) {
@@ -171,6 +187,7 @@ int main(int argc, char **argv)
     int failures = 0;
     for (const RenderStep &step : renderSteps()) {
         QWidget *widget = step.run(windows);
+        freezeClock(windows);
         QCoreApplication::processEvents();
         const QString file = dir.filePath(QString::fromLatin1(step.name) + QStringLiteral(".png"));
         if (!widget || !widget->grab().save(file)) {

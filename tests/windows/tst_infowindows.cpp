@@ -1,3 +1,4 @@
+#include "widgets/fonts.h"
 #include "widgets/iconlist.h"
 #include "windows/aboutbox.h"
 #include "windows/helpwindow.h"
@@ -6,6 +7,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFontInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -59,6 +61,9 @@ private:
 
 void TestInfoWindows::initTestCase()
 {
+    // As at start-up: the windows are laid out for the bundled faces.
+    QVERIFY(tarvello::info::LoadBundledFonts());
+
     // A themed palette, as the program applies at start: the about box's links must not follow it.
     QPalette themed = QApplication::palette();
     themed.setColor(QPalette::Highlight, QColor(0x4A, 0x63, 0x7D));
@@ -281,14 +286,15 @@ void TestInfoWindows::warrantyText()
 
 void TestInfoWindows::warrantyTextStaysReachable()
 {
-    // With the Times face the terms fit the box at 19 pixels; with a wider face they may not, and then
-    // the last line of text must still be on screen or a scroll bar must lead to it.
+    // The terms are set in the bundled face of Times' widths at the largest size that fits, on any
+    // machine the same: the last line of text is on screen without a scroll bar.
     fWarranty->open();
     QVERIFY(QTest::qWaitForWindowExposed(fWarranty));
     QPlainTextEdit *memo = fWarranty->textBox;
+    QCOMPARE(QFontInfo(memo->font()).family(), tarvello::info::kSerifFamily);
+    QVERIFY(memo->font().pixelSize() >= 17);
     const QScrollBar *bar = memo->verticalScrollBar();
-    if (bar->isVisible())
-        return;
+    QVERIFY(!bar->isVisible());
     QCOMPARE(bar->value(), 0);
     qreal bottom = memo->document()->documentMargin();
     for (QTextBlock block = memo->document()->begin(); block.blockNumber() <= 18; block = block.next())

@@ -3,6 +3,9 @@
 
 #include "mainwindowfixture.h"
 #include "windows/newsticker.h"
+#include "widgets/fonts.h"
+
+#include <QFontInfo>
 
 class TestMainWindowLayout : public QObject
 {
@@ -23,6 +26,8 @@ void TestMainWindowLayout::initTestCase()
 {
     // Windows of one test are closed while the next runs; none of that may end the application.
     QApplication::setQuitOnLastWindowClosed(false);
+    // As at start-up: the pixel layout is made for the bundled faces.
+    QVERIFY(tarvello::info::LoadBundledFonts());
 }
 
 void TestMainWindowLayout::controlsAtStart_data()
@@ -77,8 +82,10 @@ void TestMainWindowLayout::controlsAtStart()
     QCOMPARE(w->pos(), geometry.topLeft());
     if (!geometry.size().isEmpty())
         QCOMPARE(w->size(), geometry.size());
-    if (pixelSize > 0)
+    if (pixelSize > 0) {
         QCOMPARE(w->font().pixelSize(), pixelSize);
+        QCOMPARE(QFontInfo(w->font()).family(), tarvello::info::kSansFamily);
+    }
     QCOMPARE(w->isEnabled(), enabled);
 
     if (auto *label = qobject_cast<QLabel *>(w); label && name != "logo")
