@@ -11,11 +11,15 @@
 #include "export/textexport.h"
 #include "export/xlsxspreadsheet.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QLocale>
 
 #include <functional>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace tarvello::cli {
 
@@ -103,21 +107,49 @@ Arguments parse(const QStringList &args, int options)
     return parsed;
 }
 
-/// Read, clean and list an EDL as the open command does. Throws Error.
-QStringList listing(const QString &edl, std::FILE *err)
+const char kListingFailed[] = "Error: Falsche Format";
+
+/// The lister of the running Run call.
+const EdlLister *gLister = nullptr;
+
+/// Read, clean and list an EDL as the open command does. Throws the reader's Error.
+EventListingResult listEdl(const QString &edl)
 {
-    const EventListingResult listed = ListEdlFile(edl);
+    return gLister && *gLister ? (*gLister)(edl) : ListEdlFile(edl);
+}
+
+/// The listing that cues and export work from; one that an error broke off fails the command, as a
+/// table computed from part of the EDL would silently lack its later cues. Throws Error.
+QStringList listing(const QString &edl, std::FILE *)
+{
+    EventListingResult listed = listEdl(edl);
     if (listed.failed)
-        write(err, QStringLiteral("Error: Falsche Format\n"));
-    return listed.lines;
+        throw Error(QString::fromLatin1(kListingFailed));
+    return std::move(listed.lines);
 }
 
 int listCommand(const QStringList &args, std::FILE *out, std::FILE *err)
 {
     const Arguments a = parse(args, kNoOptions);
-    for (const QString &line : listing(a.edl, err))
+    const EventListingResult listed = listEdl(a.edl);
+    for (const QString &line : listed.lines) // a broken-off listing shows what it found before failing
         write(out, line + u'\n');
+    if (listed.failed) {
+        write(err, QString::fromLatin1(kListingFailed) + u'\n');
+        return kFailure;
+    }
     return kSuccess;
+}
+
+/// True when both names lead to one file: the same path, or (for existing files) the same inode, as a
+/// symbolic or hard link gives.
+bool sameFile(const QString &a, const QString &b)
+{
+    if (QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath())
+        return true;
+    struct stat sa{}, sb{};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
+        && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 int cuesCommand(const QStringList &args, std::FILE *out, std::FILE *err)
@@ -139,8 +171,10 @@ int exportCommand(const QStringList &args, std::FILE *, std::FILE *err)
     if (!a.txt && !a.html && !a.xlsx)
         throw UsageError{QStringLiteral("export needs --txt, --html or --xlsx")};
     const QString htmlPath = !a.html ? QString() : a.html->isEmpty() ? a.edl + QStringLiteral(".html") : *a.html;
-    for (const QString &target : {a.txt.value_or(QString()), htmlPath, a.xlsx.value_or(QString())}) {
-        if (!target.isEmpty() && QFileInfo(target).absoluteFilePath() == QFileInfo(a.edl).absoluteFilePath())
+    // The text export first moves an existing file to its backup name, which must not be the EDL either.
+    const QString txtBackup = a.txt ? TextBackupName(*a.txt) : QString();
+    for (const QString &target : {a.txt.value_or(QString()), txtBackup, htmlPath, a.xlsx.value_or(QString())}) {
+        if (!target.isEmpty() && sameFile(target, a.edl))
             throw UsageError{QStringLiteral("an export would replace the EDL itself: ") + target};
     }
     const CueComputation cues = ComputeCueTable(listing(a.edl, err), a.fps, !a.frames, QLocale::system());
@@ -172,8 +206,10 @@ int exportCommand(const QStringList &args, std::FILE *, std::FILE *err)
 
 } // namespace
 
-int Run(const QStringList &arguments, std::FILE *out, std::FILE *err)
+int Run(const QStringList &arguments, std::FILE *out, std::FILE *err, const EdlLister &lister)
 {
+    gLister = &lister;
+    const auto forget = qScopeGuard([] { gLister = nullptr; });
     using Command = std::function<int(const QStringList &, std::FILE *, std::FILE *)>;
     const QList<std::pair<QString, Command>> commands = {
         {QStringLiteral("list"), listCommand},
