@@ -14,7 +14,7 @@ class InstanceLock
     enum class Outcome {
         Acquired,       ///< this process now owns the lock for as long as the object lives
         AlreadyRunning, ///< another live process holds the lock for the same file name
-        Unavailable,    ///< no lock: the runtime folder is empty or relative, or the lock file cannot be opened
+        Unavailable,    ///< no lock: no usable runtime folder (empty, relative) or no lock file
     };
 
     InstanceLock() = default;

@@ -13,8 +13,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QLocale>
+#include <QScopeGuard>
 
 #include <functional>
 #include <optional>
@@ -147,9 +147,11 @@ bool sameFile(const QString &a, const QString &b)
 {
     if (QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath())
         return true;
-    struct stat sa{}, sb{};
-    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
-        && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    struct stat sa = {};
+    struct stat sb = {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 int cuesCommand(const QStringList &args, std::FILE *out, std::FILE *err)
@@ -173,7 +175,8 @@ int exportCommand(const QStringList &args, std::FILE *, std::FILE *err)
     const QString htmlPath = !a.html ? QString() : a.html->isEmpty() ? a.edl + QStringLiteral(".html") : *a.html;
     // The text export first moves an existing file to its backup name, which must not be the EDL either.
     const QString txtBackup = a.txt ? TextBackupName(*a.txt) : QString();
-    for (const QString &target : {a.txt.value_or(QString()), txtBackup, htmlPath, a.xlsx.value_or(QString())}) {
+    for (const QString &target :
+         {a.txt.value_or(QString()), txtBackup, htmlPath, a.xlsx.value_or(QString())}) {
         if (!target.isEmpty() && sameFile(target, a.edl))
             throw UsageError{QStringLiteral("an export would replace the EDL itself: ") + target};
     }

@@ -23,7 +23,8 @@ bool fail(QString *reason, const QString &text)
 }
 
 /// Makes the bytes in memory, then writes them over the existing file.
-bool overwriteInPlace(const QString &path, const std::function<bool(QIODevice &, QString *)> &write, QString *reason)
+bool overwriteInPlace(const QString &path, const std::function<bool(QIODevice &, QString *)> &write,
+                      QString *reason)
 {
     QBuffer made;
     made.open(QIODevice::WriteOnly);
@@ -52,7 +53,7 @@ bool NeedsWriteInPlace(const QString &path)
         return false;
     const QByteArray file = QFile::encodeName(real);
     const QByteArray folder = QFile::encodeName(QFileInfo(real).absolutePath());
-    struct stat st{};
+    struct stat st = {};
     if (::stat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     // access() also answers for root: an immutable folder or a read-only mount refuses even root.

@@ -48,13 +48,15 @@ bool backUpInPlace(const QString &target, const QString &backup, QString *reason
         why = old.errorString();
     } else {
         const QByteArray bytes = old.readAll();
+        const auto copy = [&](QIODevice &device, QString *r) { return WriteAllBytes(device, bytes, r); };
         if (old.error() != QFileDevice::NoError)
             why = old.errorString();
-        else if (SaveReplacing(backup, [&](QIODevice &device, QString *r) { return WriteAllBytes(device, bytes, r); }, &why))
+        else if (SaveReplacing(backup, copy, &why))
             return true;
     }
     if (reason)
-        *reason = QStringLiteral("Keine Sicherungskopie \"%1\" m\u00F6glich, die Datei bleibt unver\u00E4ndert: %2")
+        *reason = QStringLiteral("Keine Sicherungskopie \"%1\" m\u00F6glich, die Datei bleibt "
+                                 "unver\u00E4ndert: %2")
                       .arg(backup, why);
     return false;
 }

@@ -577,7 +577,8 @@ void writeSheet(lxw_worksheet *ws, const SheetModel &sheet, Formats &formats, co
     int next = 1;
     auto gap = [&](int upTo) {
         if (fillGaps && next <= upTo)
-            check(worksheet_set_column(ws, lxw_col_t(next - 1), lxw_col_t(upTo - 1), sheetWidth, formats.get(sheetStyle)),
+            check(worksheet_set_column(ws, lxw_col_t(next - 1), lxw_col_t(upTo - 1), sheetWidth,
+                                       formats.get(sheetStyle)),
                   shownPath);
     };
     for (const int column : named) {
@@ -658,8 +659,8 @@ QString cutNotice(const QString &path, const QStringList &cut)
     QString cells = cut.mid(0, shown).join(QStringLiteral(", "));
     if (cut.size() > shown)
         cells += QStringLiteral(" und %1 weitere").arg(cut.size() - shown);
-    return QStringLiteral("Die Arbeitsmappe \"%1\" wurde gespeichert, aber eine Zelle fasst h\u00F6chstens %2 Zeichen: "
-                          "der Text wurde gek\u00FCrzt in %3")
+    return QStringLiteral("Die Arbeitsmappe \"%1\" wurde gespeichert, aber eine Zelle fasst h\u00F6chstens "
+                          "%2 Zeichen: der Text wurde gek\u00FCrzt in %3")
         .arg(path)
         .arg(kMaxCellText)
         .arg(cells);

@@ -169,7 +169,8 @@ void TestStartup::lockFreedWithItsOwner()
     // No runtime folder, or a relative one: no lock, and no file in the working folder.
     for (const QString &unusable : {QString(), QStringLiteral(".")}) {
         InstanceLock none;
-        QCOMPARE(none.acquire(unusable, QStringLiteral("tst-startup-app")), InstanceLock::Outcome::Unavailable);
+        QCOMPARE(none.acquire(unusable, QStringLiteral("tst-startup-app")),
+                 InstanceLock::Outcome::Unavailable);
         QVERIFY(!QFile::exists(QStringLiteral("tst-startup-app.instance")));
     }
 }

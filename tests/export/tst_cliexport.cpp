@@ -117,7 +117,8 @@ void TestCliExport::backupNameNeverTheEdl()
 
     std::FILE *out = std::tmpfile();
     std::FILE *err = std::tmpfile();
-    const int result = tarvello::cli::Run({QStringLiteral("export"), edl, QStringLiteral("--txt"), txt}, out, err);
+    const QStringList args = {QStringLiteral("export"), edl, QStringLiteral("--txt"), txt};
+    const int result = tarvello::cli::Run(args, out, err);
     const QString errors = QString::fromUtf8(contents(err));
     std::fclose(out);
     std::fclose(err);

@@ -92,7 +92,8 @@ void TestLockedFolder::saveInLockedFolder_data()
     QTest::addColumn<QByteArray>("backupAfter"); // null: no backup file afterwards
     QTest::addColumn<QString>("reasonPart");
 
-    QTest::newRow("html page overwritten in place") << "html" << QByteArray() << true << QByteArray() << QString();
+    QTest::newRow("html page overwritten in place")
+        << "html" << QByteArray() << true << QByteArray() << QString();
     QTest::newRow("text export: earlier text copied over the existing backup")
         << "txt" << QByteArray("older") << true << QByteArray("before") << QString();
     QTest::newRow("text export: no backup possible, nothing written")
@@ -150,8 +151,9 @@ void TestLockedFolder::writeInPlaceOnlyWhereNeeded()
     if (!lock.locked())
         QSKIP("this file system cannot lock a folder against new files");
     QVERIFY(tarvello::NeedsWriteInPlace(file));
-    QVERIFY(!tarvello::NeedsWriteInPlace(dir.filePath(QStringLiteral("missing.txt")))); // nothing to overwrite
-    QVERIFY(!tarvello::NeedsWriteInPlace(dir.filePath(QStringLiteral("sub")))); // not a regular file
+    // Nothing to overwrite, or not a regular file: no writing in place.
+    QVERIFY(!tarvello::NeedsWriteInPlace(dir.filePath(QStringLiteral("missing.txt"))));
+    QVERIFY(!tarvello::NeedsWriteInPlace(dir.filePath(QStringLiteral("sub"))));
 }
 
 QTEST_GUILESS_MAIN(TestLockedFolder)
