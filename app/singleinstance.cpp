@@ -21,6 +21,10 @@ InstanceLock::Outcome InstanceLock::acquire(const QString &runtimeDir, const QSt
 {
     if (fFd >= 0)
         return Outcome::Acquired;
+    // Without a runtime folder there is no place shared by all of the user's sessions: a relative path
+    // would put the lock into whatever folder the program was started from, where it guards nothing.
+    if (runtimeDir.isEmpty() || QDir::isRelativePath(runtimeDir))
+        return Outcome::Unavailable;
     fPath = QDir(runtimeDir).filePath(fileName + QStringLiteral(".instance"));
     const QByteArray native = QFile::encodeName(fPath);
     const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -42,8 +46,9 @@ InstanceLock::Outcome InstanceLock::acquire(const QString &runtimeDir, const QSt
 QString InstanceLock::defaultRuntimeDir()
 {
     const QString fromEnv = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!fromEnv.isEmpty() && QDir(fromEnv).exists())
+    if (!fromEnv.isEmpty() && QDir::isAbsolutePath(fromEnv) && QDir(fromEnv).exists())
         return fromEnv;
+    // Empty when Qt finds no usable folder (its fallback below /tmp belongs to someone else, say).
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 

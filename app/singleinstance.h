@@ -14,7 +14,7 @@ class InstanceLock
     enum class Outcome {
         Acquired,       ///< this process now owns the lock for as long as the object lives
         AlreadyRunning, ///< another live process holds the lock for the same file name
-        Unavailable,    ///< the lock file could not be opened (no runtime folder, no rights)
+        Unavailable,    ///< no lock: no usable runtime folder (empty, relative) or no lock file
     };
 
     InstanceLock() = default;
@@ -28,7 +28,8 @@ class InstanceLock
     /// The lock file's path after acquire(); empty before.
     QString path() const { return fPath; }
 
-    /// The user's runtime folder: $XDG_RUNTIME_DIR, else Qt's per-user fallback below /tmp.
+    /// The user's runtime folder: $XDG_RUNTIME_DIR when it is an absolute path to a folder, else Qt's
+    /// per-user fallback below the temporary folder, or empty when Qt finds that one unusable.
     static QString defaultRuntimeDir();
 
   private:

@@ -15,11 +15,15 @@
 #include "export/textexport.h"
 #include "export/xlsxspreadsheet.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 
 #include <functional>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace tarvello::cli {
 
@@ -133,9 +137,40 @@ private:
     QString fText;
 };
 
+const char kListingFailed[] = "Error: Falsche Format";
+
+/// The lister of the running Run call.
+const EdlLister *gLister = nullptr;
+
+/// Read, clean and list an EDL as the open command does. Throws the reader's Error.
+EventListingResult listEdl(const QString &edl)
+{
+    return gLister && *gLister ? (*gLister)(edl) : ListEdlFile(edl);
+}
+
+/// The listing that cues and export work from; one that an error broke off fails the command, as a
+/// table computed from part of the EDL would silently lack its later cues. Throws Error.
+QStringList listing(const QString &edl, std::FILE *)
+{
+    EventListingResult listed = listEdl(edl);
+    if (listed.failed)
+        throw Error(QString::fromLatin1(kListingFailed));
+    return std::move(listed.lines);
+}
+
 int listCommand(const QStringList &args, std::FILE *out, std::FILE *err)
 {
     const Arguments a = parse(args, kNoOptions);
+    if (gLister && *gLister) { // a lister given by a test: the whole listing at once
+        const EventListingResult listed = listEdl(a.edl);
+        for (const QString &line : listed.lines) // a broken-off listing shows what it found before failing
+            write(out, line + u'\n');
+        if (listed.failed) {
+            write(err, QString::fromLatin1(kListingFailed) + u'\n');
+            return kFailure;
+        }
+        return kSuccess;
+    }
     const QByteArray bytes = ReadEdlBytes(a.edl);
     PieceWriter lines(out);
     ListingSink sink;
@@ -154,14 +189,38 @@ int listCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         throw;
     } catch (const std::exception &) {
         lines.flush();
-        write(err, QStringLiteral("Error: Falsche Format\n"));
+        write(err, QString::fromLatin1(kListingFailed) + u'\n');
+        return kFailure;
     }
     return kSuccess;
+}
+
+/// True when both names lead to one file: the same path, or (for existing files) the same inode, as a
+/// symbolic or hard link gives.
+bool sameFile(const QString &a, const QString &b)
+{
+    if (QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath())
+        return true;
+    struct stat sa = {};
+    struct stat sb = {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 int cuesCommand(const QStringList &args, std::FILE *out, std::FILE *err)
 {
     const Arguments a = parse(args, kCueOptions);
+    if (gLister && *gLister) { // a lister given by a test: a broken-off listing throws before any row
+        const CueComputation cues = ComputeCueTable(listing(a.edl, err), a.fps, !a.frames, QLocale::system());
+        for (const CueRow &row : cues.rows)
+            write(out, CommaText(row.fields) + u'\n');
+        if (cues.failed()) {
+            write(err, cues.error + u'\n');
+            return kFailure;
+        }
+        return kSuccess;
+    }
     PieceWriter rows(out);
     const EdlCueScan scan = ScanEdlCues(a.edl, a.fps, !a.frames, QLocale::system(), [&](const CueRowView &row) {
         const QStringView fields[] = {row.tcIn, row.tcOut, row.duration, row.title};
@@ -169,8 +228,10 @@ int cuesCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         rows.endLine();
     });
     rows.flush();
-    if (scan.listingFailed)
-        write(err, QStringLiteral("Error: Falsche Format\n"));
+    if (scan.listingFailed) { // rows after the break would be missing: the command fails
+        write(err, QString::fromLatin1(kListingFailed) + u'\n');
+        return kFailure;
+    }
     if (!scan.error.isEmpty()) {
         write(err, scan.error + u'\n');
         return kFailure;
@@ -184,14 +245,21 @@ int exportCommand(const QStringList &args, std::FILE *, std::FILE *err)
     if (!a.txt && !a.html && !a.xlsx)
         throw UsageError{QStringLiteral("export needs --txt, --html or --xlsx")};
     const QString htmlPath = !a.html ? QString() : a.html->isEmpty() ? a.edl + QStringLiteral(".html") : *a.html;
-    for (const QString &target : {a.txt.value_or(QString()), htmlPath, a.xlsx.value_or(QString())}) {
-        if (!target.isEmpty() && QFileInfo(target).absoluteFilePath() == QFileInfo(a.edl).absoluteFilePath())
+    // The text export first moves an existing file to its backup name, which must not be the EDL either.
+    const QString txtBackup = a.txt ? TextBackupName(*a.txt) : QString();
+    for (const QString &target :
+         {a.txt.value_or(QString()), txtBackup, htmlPath, a.xlsx.value_or(QString())}) {
+        if (!target.isEmpty() && sameFile(target, a.edl))
             throw UsageError{QStringLiteral("an export would replace the EDL itself: ") + target};
     }
     bool listingFailed = false;
-    const CueComputation cues = ComputeEdlCueTable(a.edl, a.fps, !a.frames, QLocale::system(), &listingFailed);
-    if (listingFailed)
-        write(err, QStringLiteral("Error: Falsche Format\n"));
+    const CueComputation cues = gLister && *gLister
+                                    ? ComputeCueTable(listing(a.edl, err), a.fps, !a.frames, QLocale::system())
+                                    : ComputeEdlCueTable(a.edl, a.fps, !a.frames, QLocale::system(), &listingFailed);
+    if (listingFailed) { // a table from part of the EDL is not exported
+        write(err, QString::fromLatin1(kListingFailed) + u'\n');
+        return kFailure;
+    }
     if (cues.failed()) { // a broken-off table is not exported
         write(err, cues.error + u'\n');
         return kFailure;
@@ -220,8 +288,10 @@ int exportCommand(const QStringList &args, std::FILE *, std::FILE *err)
 
 } // namespace
 
-int Run(const QStringList &arguments, std::FILE *out, std::FILE *err)
+int Run(const QStringList &arguments, std::FILE *out, std::FILE *err, const EdlLister &lister)
 {
+    gLister = &lister;
+    const auto forget = qScopeGuard([] { gLister = nullptr; });
     using Command = std::function<int(const QStringList &, std::FILE *, std::FILE *)>;
     const QList<std::pair<QString, Command>> commands = {
         {QStringLiteral("list"), listCommand},

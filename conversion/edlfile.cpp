@@ -18,9 +18,14 @@ namespace {
 const QString kUtf8Error =
     QStringLiteral("No mapping for the Unicode character exists in the target multi-byte code page");
 
+[[noreturn]] void throwOpenError(const QString &path, const QString &reason)
+{
+    throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
+}
+
 [[noreturn]] void throwOpenError(const QString &path, int error)
 {
-    throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, QString::fromLocal8Bit(strerror(error))));
+    throwOpenError(path, QString::fromLocal8Bit(strerror(error)));
 }
 
 // Reads the whole file through a descriptor opened without blocking, so a FIFO or device never hangs
@@ -42,8 +47,8 @@ QByteArray readRegularFile(const QString &path)
         throwOpenError(path, errno);
     if (S_ISDIR(st.st_mode))
         throwOpenError(path, EISDIR);
-    if (!S_ISREG(st.st_mode))
-        throwOpenError(path, ENODEV);
+    if (!S_ISREG(st.st_mode)) // a FIFO, socket or device: no errno says so in words a user knows
+        throwOpenError(path, QStringLiteral("Keine regul\u00E4re Datei"));
 
     // One read into a buffer of the file's size; a file that grows meanwhile is read to its end.
     QByteArray bytes(st.st_size > 0 ? qsizetype(st.st_size) : 0, Qt::Uninitialized);

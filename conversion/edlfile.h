@@ -10,7 +10,8 @@ namespace tarvello {
 /// Reads an EDL file as held lines: an optional UTF-8 byte-order mark is dropped, the rest must be
 /// well-formed UTF-8, lines end at CR LF, LF or CR, and a NUL ends the text.
 /// Throws Error("Cannot open file \"/x/a.edl\". No such file or directory") when the file cannot be
-/// opened or read (also for a directory or a FIFO), and Error("No mapping for the Unicode character exists
+/// opened or read: the reason is the system's ("Is a directory"), or "Keine reguläre Datei" for a FIFO,
+/// socket or device, which is never read. Throws Error("No mapping for the Unicode character exists
 /// in the target multi-byte code page") for bytes that are not UTF-8.
 QStringList ReadEdlLines(const QString &path);
 

@@ -24,7 +24,8 @@ bool WriteCueTableAsHtml(QIODevice &device, const QStringList &captions, const Q
 
 /// Saves the cue table (columns CueTable::columnCaptions()) as an HTML page under fileName, creating its
 /// folder with every missing parent first. The page goes to a temporary file beside the target and is
-/// renamed into place only when complete, so a failure leaves an earlier page of that name untouched.
+/// renamed into place only when complete, so a failure leaves an earlier page of that name untouched
+/// (in a folder that takes no new file, an existing page is overwritten in place: SaveReplacing).
 /// Returns false, with the reason in *reason, when the page was not saved.
 bool SaveCueTableAsHtml(const QList<CueRow> &rows, const QString &fileName, QString *reason = nullptr);
 

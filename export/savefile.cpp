@@ -1,9 +1,15 @@
 #include "export/savefile.h"
 
-#include <QFileDevice>
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <new>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarvello {
 
@@ -16,7 +22,44 @@ bool fail(QString *reason, const QString &text)
     return false;
 }
 
+/// Makes the bytes in memory, then writes them over the existing file.
+bool overwriteInPlace(const QString &path, const std::function<bool(QIODevice &, QString *)> &write,
+                      QString *reason)
+{
+    QBuffer made;
+    made.open(QIODevice::WriteOnly);
+    if (!write(made, reason))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(reason, file.errorString());
+    if (!WriteAllBytes(file, made.data(), reason))
+        return false;
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return fail(reason, file.errorString());
+    return true;
+}
+
 } // namespace
+
+bool NeedsWriteInPlace(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    // QSaveFile follows a symbolic link and replaces the file it leads to, so that file's folder counts.
+    const QString real = QFileInfo(path).canonicalFilePath();
+    if (real.isEmpty())
+        return false;
+    const QByteArray file = QFile::encodeName(real);
+    const QByteArray folder = QFile::encodeName(QFileInfo(real).absolutePath());
+    struct stat st = {};
+    if (::stat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    // access() also answers for root: an immutable folder or a read-only mount refuses even root.
+    return ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0
+        && ::faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) == 0;
+}
 
 bool WriteAllBytes(QIODevice &device, const QByteArray &bytes, QString *reason)
 {
@@ -38,6 +81,10 @@ bool SaveReplacing(const QString &path, const std::function<bool(QIODevice &, QS
     try {
         if (path.isEmpty())
             return fail(reason, QStringLiteral("Kein Dateiname"));
+        // A writable file in a folder the user may not change: replacing it is impossible, overwriting
+        // it is what the user can do with it.
+        if (NeedsWriteInPlace(path))
+            return overwriteInPlace(path, write, reason);
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             return fail(reason, file.errorString());

@@ -13,9 +13,16 @@ namespace tarvello {
 /// *reason, when fewer bytes were taken (a full disk, /dev/full).
 bool WriteAllBytes(QIODevice &device, const QByteArray &bytes, QString *reason);
 
+/// True when path can be saved only by overwriting it in place: its folder takes no new file (no
+/// temporary file can be made beside it, nor can it be renamed) while path is an existing regular file
+/// that takes writes.
+bool NeedsWriteInPlace(const QString &path);
+
 /// Writes path through a temporary file in its folder (QSaveFile): `write` fills the device and returns
 /// false, setting *reason, to give up; only a complete write replaces path, so a failure at any step
-/// leaves an earlier file of that name as it was. Returns false with the reason in *reason on failure.
+/// leaves an earlier file of that name as it was. Where NeedsWriteInPlace(path), the bytes are made
+/// first and then written over the file itself: a failure of `write` still leaves it as it was, while a
+/// failure of the disk leaves it incomplete. Returns false with the reason in *reason on failure.
 bool SaveReplacing(const QString &path, const std::function<bool(QIODevice &, QString *)> &write, QString *reason);
 
 } // namespace tarvello

@@ -37,12 +37,45 @@ QString TextBackupName(const QString &target)
     return stem + QStringLiteral(".bak");
 }
 
+namespace {
+
+/// Copies the target's bytes over its backup, for a folder where the target cannot be moved.
+bool backUpInPlace(const QString &target, const QString &backup, QString *reason)
+{
+    QFile old(target);
+    QString why;
+    if (!old.open(QIODevice::ReadOnly)) {
+        why = old.errorString();
+    } else {
+        const QByteArray bytes = old.readAll();
+        const auto copy = [&](QIODevice &device, QString *r) { return WriteAllBytes(device, bytes, r); };
+        if (old.error() != QFileDevice::NoError)
+            why = old.errorString();
+        else if (SaveReplacing(backup, copy, &why))
+            return true;
+    }
+    if (reason)
+        *reason = QStringLiteral("Keine Sicherungskopie \"%1\" m\u00F6glich, die Datei bleibt "
+                                 "unver\u00E4ndert: %2")
+                      .arg(backup, why);
+    return false;
+}
+
+} // namespace
+
 bool SaveCueTableAsText(const QString &target, const QList<CueRow> &rows, QString *reason)
 {
     if (const QFileInfo existing(target); !target.isEmpty() && existing.exists() && !existing.isDir()) {
         const QString backup = TextBackupName(target);
-        QFile::remove(backup);
-        QFile::rename(target, backup);
+        if (NeedsWriteInPlace(target)) {
+            // The folder takes no new name, so the earlier text is overwritten in place: it survives only
+            // where a backup file that already exists can take it.
+            if (!backUpInPlace(target, backup, reason))
+                return false;
+        } else {
+            QFile::remove(backup);
+            QFile::rename(target, backup);
+        }
     }
     return SaveReplacing(
         target, [&](QIODevice &device, QString *why) { return WriteCueTableAsText(device, rows, why); }, reason);

@@ -26,7 +26,10 @@ QString TextBackupName(const QString &target);
 /// first moved to TextBackupName(target), replacing an older backup; failures of that move are ignored.
 /// The text is then written to a temporary file beside the target and renamed into place, so a failed
 /// write leaves no partial file: the previous contents survive as the backup (or, when the move failed,
-/// as the target itself). Returns false, with the reason in *reason, when the file was not written.
+/// as the target itself). In a folder that takes no new file (NeedsWriteInPlace), the target's bytes are
+/// copied over an existing backup file instead and the target is overwritten in place; without such a
+/// backup file nothing is written and *reason says so. Returns false, with the reason in *reason, when
+/// the file was not written.
 bool SaveCueTableAsText(const QString &target, const QList<CueRow> &rows, QString *reason = nullptr);
 
 } // namespace tarvello

@@ -26,6 +26,8 @@ namespace {
 
 const int kMaxRows = 1048576;
 const int kMaxColumns = 16384;
+/// The most characters a workbook cell holds (UTF-16 units, as spreadsheet programs count them).
+const qsizetype kMaxCellText = 32767;
 
 // ---- the in-memory application -------------------------------------------------------------------
 
@@ -472,11 +474,16 @@ Style styleOf(std::initializer_list<const Settings *> lists)
     return style;
 }
 
+[[noreturn]] void writeFailed(const QString &path, const QString &reason)
+{
+    throw Error(QStringLiteral("Die Arbeitsmappe \"%1\" konnte nicht geschrieben werden: %2").arg(path, reason));
+}
+
 /// One libxlsxwriter format per distinct style.
 class Formats
 {
 public:
-    explicit Formats(lxw_workbook *book) : fBook(book) {}
+    Formats(lxw_workbook *book, QString shownPath) : fBook(book), fShownPath(std::move(shownPath)) {}
 
     lxw_format *get(const Style &style)
     {
@@ -486,6 +493,8 @@ public:
         if (auto it = fFormats.find(key); it != fFormats.end())
             return it->second;
         lxw_format *format = workbook_add_format(fBook);
+        if (!format)
+            writeFailed(fShownPath, QStringLiteral("Out of memory"));
         if (style.bold && *style.bold)
             format_set_bold(format);
         if (style.colorBgr) {
@@ -505,6 +514,7 @@ public:
 
 private:
     lxw_workbook *fBook;
+    QString fShownPath;
     std::map<decltype(Style().key()), lxw_format *> fFormats;
     std::vector<QByteArray> fKeep;
 };
@@ -519,12 +529,37 @@ double widthOf(const SheetModel &sheet, int column)
     return width;
 }
 
-[[noreturn]] void writeFailed(const QString &path, const QString &reason)
+/// A cell's name as spreadsheet programs show it: (2, 4) is "D2".
+QString cellName(int row, int column)
 {
-    throw Error(QStringLiteral("Die Arbeitsmappe \"%1\" konnte nicht geschrieben werden: %2").arg(path, reason));
+    QString letters;
+    for (int c = column; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row);
 }
 
-void writeSheet(lxw_worksheet *ws, const SheetModel &sheet, Formats &formats)
+/// Text cut to what one cell holds, never between the two halves of a surrogate pair.
+QString fittedCellText(const QString &text)
+{
+    if (text.size() <= kMaxCellText)
+        return text;
+    qsizetype end = kMaxCellText;
+    if (text[end - 1].isHighSurrogate())
+        --end;
+    return text.first(end);
+}
+
+/// Throws the library's reason for a failed call as the workbook's write error.
+void check(lxw_error error, const QString &shownPath)
+{
+    if (error != LXW_NO_ERROR)
+        writeFailed(shownPath, QString::fromUtf8(lxw_strerror(error)));
+}
+
+/// Writes one sheet; the names of cells whose text had to be cut are added to *cut. Throws Error when
+/// the library refuses a call.
+void writeSheet(lxw_worksheet *ws, const SheetModel &sheet, Formats &formats, const QString &shownPath,
+                QStringList *cut)
 {
     // Columns: those a setting names or a cell uses get their own entry; the runs between them carry
     // the whole sheet's style when there is one, so that cells typed later look the same. Nothing is
@@ -541,13 +576,16 @@ void writeSheet(lxw_worksheet *ws, const SheetModel &sheet, Formats &formats)
     int next = 1;
     auto gap = [&](int upTo) {
         if (fillGaps && next <= upTo)
-            worksheet_set_column(ws, lxw_col_t(next - 1), lxw_col_t(upTo - 1), sheetWidth, formats.get(sheetStyle));
+            check(worksheet_set_column(ws, lxw_col_t(next - 1), lxw_col_t(upTo - 1), sheetWidth,
+                                       formats.get(sheetStyle)),
+                  shownPath);
     };
     for (const int column : named) {
         gap(column - 1);
         const Style style = styleOf({&sheet.onAll, filed(sheet.onColumn, column)});
-        worksheet_set_column(ws, lxw_col_t(column - 1), lxw_col_t(column - 1), widthOf(sheet, column),
-                             formats.get(style));
+        check(worksheet_set_column(ws, lxw_col_t(column - 1), lxw_col_t(column - 1), widthOf(sheet, column),
+                                   formats.get(style)),
+              shownPath);
         next = column + 1;
     }
 
@@ -557,7 +595,8 @@ void writeSheet(lxw_worksheet *ws, const SheetModel &sheet, Formats &formats)
     const auto styleRowsUpTo = [&](int row) {
         for (; rowSetting != sheet.onRow.end() && rowSetting->first <= row; ++rowSetting) {
             const Style style = styleOf({&sheet.onAll, &rowSetting->second});
-            worksheet_set_row(ws, lxw_row_t(rowSetting->first - 1), LXW_DEF_ROW_HEIGHT, formats.get(style));
+            check(worksheet_set_row(ws, lxw_row_t(rowSetting->first - 1), LXW_DEF_ROW_HEIGHT, formats.get(style)),
+                  shownPath);
         }
     };
     for (const auto &[at, value] : sheet.cells) {
@@ -567,18 +606,25 @@ void writeSheet(lxw_worksheet *ws, const SheetModel &sheet, Formats &formats)
             {&sheet.onAll, filed(sheet.onRow, r), filed(sheet.onColumn, c), filed(sheet.onCell, at)}));
         const auto row = lxw_row_t(r - 1);
         const auto col = lxw_col_t(c - 1);
-        if (value.type == VarType::BStr)
-            worksheet_write_string(ws, row, col, value.text.toUtf8().constData(), format);
-        else if (value.type == VarType::Bool)
-            worksheet_write_boolean(ws, row, col, value.number, format);
-        else
-            worksheet_write_number(ws, row, col, value.number, format);
+        lxw_error error;
+        if (value.type == VarType::BStr) {
+            const QString text = fittedCellText(value.text);
+            if (text.size() < value.text.size())
+                cut->append(cellName(r, c));
+            error = worksheet_write_string(ws, row, col, text.toUtf8().constData(), format);
+        } else if (value.type == VarType::Bool) {
+            error = worksheet_write_boolean(ws, row, col, value.number, format);
+        } else {
+            error = worksheet_write_number(ws, row, col, value.number, format);
+        }
+        check(error, shownPath);
     }
     styleRowsUpTo(kMaxRows);
 }
 
 /// Writes the workbook into the file `path`; errors name `shownPath`, the file the user asked for.
-void writeWorkbook(const WorkbookModel &book, const QString &path, const QString &shownPath)
+/// Returns the names of the cells whose text was cut to kMaxCellText.
+QStringList writeWorkbook(const WorkbookModel &book, const QString &path, const QString &shownPath)
 {
     const QByteArray fileName = QFile::encodeName(path);
     lxw_workbook_options options{};
@@ -586,16 +632,20 @@ void writeWorkbook(const WorkbookModel &book, const QString &path, const QString
     lxw_workbook *workbook = workbook_new_opt(fileName.constData(), &options);
     if (!workbook)
         writeFailed(shownPath, QStringLiteral("Out of memory"));
-    Formats formats(workbook);
-    for (const auto &sheet : book.sheets) {
-        const QByteArray name = sheet->name.toUtf8();
-        lxw_worksheet *ws = workbook_add_worksheet(workbook, name.constData());
-        if (!ws) {
-            workbook_close(workbook);
-            QFile::remove(path);
-            writeFailed(shownPath, QStringLiteral("invalid sheet name \"%1\"").arg(sheet->name));
+    QStringList cut;
+    try {
+        Formats formats(workbook, shownPath);
+        for (const auto &sheet : book.sheets) {
+            const QByteArray name = sheet->name.toUtf8();
+            lxw_worksheet *ws = workbook_add_worksheet(workbook, name.constData());
+            if (!ws)
+                writeFailed(shownPath, QStringLiteral("invalid sheet name \"%1\"").arg(sheet->name));
+            writeSheet(ws, *sheet, formats, shownPath, &cut);
         }
-        writeSheet(ws, *sheet, formats);
+    } catch (...) {
+        workbook_close(workbook); // frees it; the file it may leave is incomplete
+        QFile::remove(path);
+        throw;
     }
     errno = 0;
     const lxw_error error = workbook_close(workbook);
@@ -605,10 +655,28 @@ void writeWorkbook(const WorkbookModel &book, const QString &path, const QString
             reason += QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(errno)) + u')';
         writeFailed(shownPath, reason);
     }
+    return cut;
 }
 
-/// Writes the workbook beside path under a temporary name and renames it into place.
-void writeWorkbookReplacing(const WorkbookModel &book, const QString &path)
+/// What the user learns when cells were cut; empty when none was.
+QString cutNotice(const QString &path, const QStringList &cut)
+{
+    if (cut.isEmpty())
+        return {};
+    const qsizetype shown = 10;
+    QString cells = cut.mid(0, shown).join(QStringLiteral(", "));
+    if (cut.size() > shown)
+        cells += QStringLiteral(" und %1 weitere").arg(cut.size() - shown);
+    return QStringLiteral("Die Arbeitsmappe \"%1\" wurde gespeichert, aber eine Zelle fasst h\u00F6chstens "
+                          "%2 Zeichen: der Text wurde gek\u00FCrzt in %3")
+        .arg(path)
+        .arg(kMaxCellText)
+        .arg(cells);
+}
+
+/// Writes the workbook beside path under a temporary name and renames it into place. Returns the
+/// names of the cells whose text was cut.
+QStringList writeWorkbookReplacing(const WorkbookModel &book, const QString &path)
 {
     const QFileInfo info(path);
     QTemporaryFile temporary(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
@@ -620,8 +688,9 @@ void writeWorkbookReplacing(const WorkbookModel &book, const QString &path)
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::chmod(QFile::encodeName(temporaryPath).constData(), 0666 & ~mask);
+    QStringList cut;
     try {
-        writeWorkbook(book, temporaryPath, path);
+        cut = writeWorkbook(book, temporaryPath, path);
     } catch (...) {
         QFile::remove(temporaryPath);
         throw;
@@ -631,6 +700,7 @@ void writeWorkbookReplacing(const WorkbookModel &book, const QString &path)
         QFile::remove(temporaryPath);
         writeFailed(path, reason);
     }
+    return cut;
 }
 
 } // namespace
@@ -672,8 +742,10 @@ void XlsxSpreadsheetServer::release(std::shared_ptr<AutomationObject> app)
         return;
 
     if (!fOutputPath.isEmpty()) {
-        writeWorkbookReplacing(*model->workbooks.front(), fOutputPath);
+        const QStringList cut = writeWorkbookReplacing(*model->workbooks.front(), fOutputPath);
         fSavedPaths << fOutputPath;
+        if (!cut.isEmpty())
+            throw Error(cutNotice(fOutputPath, cut));
         return;
     }
 
@@ -681,20 +753,27 @@ void XlsxSpreadsheetServer::release(std::shared_ptr<AutomationObject> app)
     if (!folder.isValid())
         throw Error(QStringLiteral("Kein Ordner für die Arbeitsmappe unter \"%1\": %2").arg(fTempBase, folder.errorString()));
     folder.setAutoRemove(false); // the spreadsheet program reads the files after this command has ended
+    QStringList problems; // a cut cell is no reason to keep the workbook from the user: told at the end
     for (size_t i = 0; i < model->workbooks.size(); ++i) {
         const QString path = folder.filePath(QStringLiteral("Mappe%1.xlsx").arg(i + 1));
-        writeWorkbook(*model->workbooks[i], path, path);
+        const QString notice = cutNotice(path, writeWorkbook(*model->workbooks[i], path, path));
+        if (!notice.isEmpty())
+            problems << notice;
         // Read-only, so that the spreadsheet program treats it like a new workbook: saving asks for a
         // place instead of writing the user's work into a temporary folder.
         QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther);
         fSavedPaths << path;
     }
-    if (!model->visible)
-        return;
-    for (const QString &path : std::as_const(fSavedPaths)) {
-        if (!fOpener || !fOpener(path))
-            throw Error(WorkbookNotOpenedMessage(path));
+    if (model->visible) {
+        for (const QString &path : std::as_const(fSavedPaths)) {
+            if (!fOpener || !fOpener(path)) {
+                problems.prepend(WorkbookNotOpenedMessage(path));
+                break;
+            }
+        }
     }
+    if (!problems.isEmpty())
+        throw Error(problems.join(u'\n'));
 }
 
 } // namespace tarvello

@@ -28,13 +28,16 @@ public:
     explicit XlsxSpreadsheetServer(Opener opener, QString tempBase = QDir::tempPath());
 
     /// A server that writes the first workbook of a released application to path and opens nothing.
-    /// The file is assembled beside path and renamed into place, so a failure keeps an earlier file.
+    /// The file is assembled beside path and renamed into place, so a failure keeps an earlier file. Cut
+    /// cells are reported as above, after the file is in place.
     static XlsxSpreadsheetServer writingTo(QString path);
 
     /// Only "Excel.Application" starts; any other name fails with "Invalid class string".
     std::shared_ptr<AutomationObject> create(const QString &progId) override;
     /// Saves and opens as described above. Throws Error when a workbook cannot be written, or when the
-    /// opener fails; that message names the path where the workbook was saved.
+    /// opener fails; that message names the path where the workbook was saved. A text longer than a cell
+    /// holds (32,767 characters) is cut to fit; the workbook is still saved and opened, and then an Error
+    /// names its path and the cells that were cut, so that no cut goes unnoticed.
     void release(std::shared_ptr<AutomationObject> app) override;
 
     /// The files written by the last release, in workbook order.

@@ -135,7 +135,9 @@ private:
         curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &type);
         contentType = type ? QByteArray(type) : QByteArray();
 
-        if (code == CURLE_OK && !IsSuccess(status)) {
+        // A redirect loop ends on a redirect status like any other non-success answer: the user sees
+        // its status line rather than the transfer's count of redirects.
+        if ((code == CURLE_OK || code == CURLE_TOO_MANY_REDIRECTS) && !IsSuccess(status)) {
             error = fStatusLine.isEmpty() ? QStringLiteral("HTTP status %1").arg(status) : QString::fromLatin1(fStatusLine);
         } else if (fTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             error = QStringLiteral("Die Antwort des Servers ist größer als %1 Bytes.").arg(fRequest->maxBytes);

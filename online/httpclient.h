@@ -20,7 +20,8 @@ class HttpTransfer;
 /// "Accept" (kAccept) and "User-Agent" (kUserAgent), no proxy.
 ///
 /// A non-success final status fails with the status line as the server sent it
-/// ("HTTP/1.1 404 Not Found"); a connection failure with the transfer's error text.
+/// ("HTTP/1.1 404 Not Found"), also after more than kMaxRedirects redirects in a row (the last
+/// redirect's status line); a connection failure with the transfer's error text.
 class HttpClient : public QObject
 {
     Q_OBJECT

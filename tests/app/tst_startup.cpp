@@ -5,13 +5,18 @@
 
 #include "app/singleinstance.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -51,9 +56,11 @@ class TestStartup : public QObject
     void lockFreedWithItsOwner();
     void commandLineFileIsOpened();
     void quitAfterShowEndsOnceShown();
+    void noRuntimeFolderStartsWithoutLock();
 
   private:
-    QProcess *start(const QString &program, const QStringList &args = {}, const QStringList &extraEnv = {});
+    using Adjust = std::function<void(QProcess &, QProcessEnvironment &)>;
+    QProcess *start(const QString &program, const QStringList &args = {}, const Adjust &adjust = {});
     void waitUntilRunning(QProcess *process, const QString &exeName);
 
     QTemporaryDir *fRuntime = nullptr;
@@ -80,7 +87,7 @@ void TestStartup::cleanup()
     fRuntime = nullptr;
 }
 
-QProcess *TestStartup::start(const QString &program, const QStringList &args, const QStringList &extraEnv)
+QProcess *TestStartup::start(const QString &program, const QStringList &args, const Adjust &adjust)
 {
     auto *p = new QProcess;
     fProcesses << p;
@@ -88,8 +95,8 @@ QProcess *TestStartup::start(const QString &program, const QStringList &args, co
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), fRuntime->path());
     env.insert(QStringLiteral("TARVELLO_HEADLESS_PROMPTS"), QStringLiteral("1"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    for (const QString &setting : extraEnv)
-        env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    if (adjust)
+        adjust(*p, env);
     p->setProcessEnvironment(env);
     p->start(program, args);
     return p;
@@ -160,6 +167,13 @@ void TestStartup::lockFreedWithItsOwner()
     InstanceLock nowhere;
     QCOMPARE(nowhere.acquire(dir + QStringLiteral("/missing"), QStringLiteral("app")),
              InstanceLock::Outcome::Unavailable);
+    // No runtime folder, or a relative one: no lock, and no file in the working folder.
+    for (const QString &unusable : {QString(), QStringLiteral(".")}) {
+        InstanceLock none;
+        QCOMPARE(none.acquire(unusable, QStringLiteral("tst-startup-app")),
+                 InstanceLock::Outcome::Unavailable);
+        QVERIFY(!QFile::exists(QStringLiteral("tst-startup-app.instance")));
+    }
 }
 
 void TestStartup::commandLineFileIsOpened()
@@ -179,13 +193,49 @@ void TestStartup::quitAfterShowEndsOnceShown()
     // The switch the package check uses: the program ends by itself with status 0 after its window is
     // shown and the named EDL is opened, and reports both.
     QProcess *p = start(QStringLiteral(TARVELLO_EXE), {QStringLiteral(TARVELLO_SOURCE_DIR "/examples/film01.edl")},
-                        {QStringLiteral("TARVELLO_QUIT_AFTER_SHOW=1")});
+                        [](QProcess &, QProcessEnvironment &env) {
+                            env.insert(QStringLiteral("TARVELLO_QUIT_AFTER_SHOW"), QStringLiteral("1"));
+                        });
     QVERIFY(p->waitForFinished(60000));
     QCOMPARE(p->exitStatus(), QProcess::NormalExit);
     QCOMPARE(p->exitCode(), 0);
     const QByteArray err = p->readAllStandardError();
     QVERIFY2(err.contains("main window shown: Tarvello v.3.4, 2 music events listed\n"), err.constData());
     QVERIFY2(!err.contains("error: ") && !err.contains("message: "), err.constData());
+}
+
+void TestStartup::noRuntimeFolderStartsWithoutLock()
+{
+    // With XDG_RUNTIME_DIR unset, Qt falls back to "<temporary folder>/runtime-<user>" and gives up when
+    // that is not a private folder of the user's (here a plain file): the program then runs without a
+    // lock and leaves nothing in the folder it was started from.
+    const QString temp = fRuntime->filePath(QStringLiteral("tmp"));
+    const QString work = fRuntime->filePath(QStringLiteral("work"));
+    QVERIFY(QDir().mkpath(temp) && QDir().mkpath(work));
+    const passwd *user = ::getpwuid(::geteuid());
+    QVERIFY(user);
+    QFile blocker(temp + QStringLiteral("/runtime-") + QString::fromLocal8Bit(user->pw_name));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const Adjust noRuntimeFolder = [&](QProcess &p, QProcessEnvironment &env) {
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.insert(QStringLiteral("TMPDIR"), temp);
+        p.setWorkingDirectory(work);
+    };
+
+    // Two copies in the same folder: neither may take the other for a running instance. The missing
+    // file's error shows that a copy got past the instance check and stays up.
+    const QString missing = fRuntime->filePath(QStringLiteral("gone.edl"));
+    for (int i = 0; i < 2; ++i) {
+        QProcess *p = start(QStringLiteral(TARVELLO_EXE), {missing}, noRuntimeFolder);
+        QByteArray err;
+        QTRY_VERIFY_WITH_TIMEOUT((err += p->readAllStandardError()).contains("error: Cannot open file")
+                                     || err.contains(kMessage.toUtf8()) || p->state() == QProcess::NotRunning,
+                                 20000);
+        QVERIFY2(!err.contains(kMessage.toUtf8()), err.constData());
+        QCOMPARE(p->state(), QProcess::Running);
+    }
+    QCOMPARE(QDir(work).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -33,11 +33,11 @@ QString readAll(std::FILE *f)
     return QString::fromUtf8(bytes);
 }
 
-Outcome run(const QStringList &args)
+Outcome run(const QStringList &args, const cli::EdlLister &lister = {})
 {
     std::FILE *out = std::tmpfile();
     std::FILE *err = std::tmpfile();
-    const int status = cli::Run(args, out, err);
+    const int status = cli::Run(args, out, err, lister);
     return {status, readAll(out), readAll(err)};
 }
 
@@ -88,6 +88,36 @@ private Q_SLOTS:
         QCOMPARE(o.out, out);
         QCOMPARE(o.err, err);
         QCOMPARE(o.status, status);
+    }
+
+    // A listing that an error broke off (the matcher ran out of memory, say) fails every command.
+    void brokenOffListing_data()
+    {
+        QTest::addColumn<QStringList>("args"); // "@DIR@" stands for a fresh folder
+        QTest::addColumn<QString>("out");
+        QTest::newRow("list shows the lines found before the error")
+            << QStringList{"list", kExample} << "01:00:05:00      01:00:35:12         SUNRISE THEME.MP3\n";
+        QTest::newRow("cues computes nothing") << QStringList{"cues", kExample} << "";
+        QTest::newRow("export writes nothing")
+            << QStringList{"export", kExample, "--txt", "@DIR@/cues.txt", "--html", "@DIR@/cues.html"} << "";
+    }
+    void brokenOffListing()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, out);
+        QTemporaryDir dir;
+        args.replaceInStrings("@DIR@", dir.path());
+        const auto brokenOff = [](const QString &path) {
+            EventListingResult listed = ListEdlFile(path);
+            listed.lines = listed.lines.mid(0, 1);
+            listed.failed = true;
+            return listed;
+        };
+        const Outcome o = run(args, brokenOff);
+        QCOMPARE(o.out, out);
+        QCOMPARE(o.err, QStringLiteral("Error: Falsche Format\n"));
+        QCOMPARE(o.status, 1);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void usageErrors_data()

@@ -119,13 +119,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing file") << "missing" << "No such file or directory";
         QTest::newRow("directory") << "directory" << "Is a directory";
-        QTest::newRow("fifo does not hang") << "fifo" << "No such device";
+        QTest::newRow("fifo does not hang") << "fifo" << "Keine regul\u00E4re Datei";
+        QTest::newRow("character device") << "device" << "Keine regul\u00E4re Datei";
     }
     void reportsFilesThatCannotBeRead()
     {
         QFETCH(QString, kind);
         QFETCH(QString, reason);
-        QString path = fDir.filePath(kind + ".edl");
+        QString path = kind == "device" ? QStringLiteral("/dev/null") : fDir.filePath(kind + ".edl");
         if (kind == "directory")
             QVERIFY(QDir(fDir.path()).mkpath(kind + ".edl"));
         if (kind == "fifo")

@@ -31,6 +31,7 @@ class TestCliExport : public QObject
 private slots:
     void exportCommand_data();
     void exportCommand();
+    void backupNameNeverTheEdl();
 };
 
 void TestCliExport::exportCommand_data()
@@ -102,6 +103,30 @@ void TestCliExport::exportCommand()
         else
             QVERIFY(readBytes(dir.filePath(name)).startsWith("PK")); // a zip container
     }
+}
+
+void TestCliExport::backupNameNeverTheEdl()
+{
+    // "export song.bak --txt song.txt" with an existing song.txt: the text export would move song.txt
+    // to song.bak, deleting the EDL.
+    QTemporaryDir dir;
+    const QString edl = dir.filePath(QStringLiteral("song.bak"));
+    const QString txt = dir.filePath(QStringLiteral("song.txt"));
+    QVERIFY(QFile::copy(fixture(QStringLiteral("film01.edl")), edl));
+    QVERIFY(writeBytes(txt, "earlier cues"));
+
+    std::FILE *out = std::tmpfile();
+    std::FILE *err = std::tmpfile();
+    const QStringList args = {QStringLiteral("export"), edl, QStringLiteral("--txt"), txt};
+    const int result = tarvello::cli::Run(args, out, err);
+    const QString errors = QString::fromUtf8(contents(err));
+    std::fclose(out);
+    std::fclose(err);
+
+    QVERIFY2(errors.contains(QStringLiteral("replace the EDL itself: ") + edl), qPrintable(errors));
+    QCOMPARE(result, 2);
+    QCOMPARE(readBytes(edl), readBytes(fixture(QStringLiteral("film01.edl"))));
+    QCOMPARE(readBytes(txt), QByteArray("earlier cues"));
 }
 
 QTEST_GUILESS_MAIN(TestCliExport)

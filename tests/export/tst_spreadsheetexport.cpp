@@ -90,6 +90,8 @@ private slots:
     void noProgramForWorkbookNamesThePath();
     void everyUseStartsANewApplication();
     void writingToPathKeepsEarlierFileOnFailure();
+    void overlongCellIsCutAndReported_data();
+    void overlongCellIsCutAndReported();
 };
 
 void TestSpreadsheetExport::callSequence_data()
@@ -267,6 +269,51 @@ void TestSpreadsheetExport::writingToPathKeepsEarlierFileOnFailure()
     QVERIFY2(message.contains(path), qPrintable(message));
     QCOMPARE(readBytes(path), QByteArray("earlier file"));
     QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("cues.xlsx")});
+}
+
+void TestSpreadsheetExport::overlongCellIsCutAndReported_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("stored"); // what the workbook holds
+    const QString limit(32767, u'x');
+    QTest::newRow("40,000 characters") << QString(40000, u'x') << limit;
+    QTest::newRow("exactly the limit") << limit << limit;
+    QTest::newRow("surrogate pair across the limit")
+        << QString(32766, u'x') + QStringLiteral("\U0001F3B5 tail") << QString(32766, u'x');
+}
+
+void TestSpreadsheetExport::overlongCellIsCutAndReported()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, stored);
+    const bool cut = stored.size() < title.size();
+    QList<CueRow> rows = film01Rows();
+    rows[1].fields[3] = title; // cell D3
+
+    // The command line's server writes the file; the window's saves and opens it. Both keep the rows
+    // around the long one and never pass a cut in silence.
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("cues.xlsx"));
+    XlsxSpreadsheetServer toFile = XlsxSpreadsheetServer::writingTo(path);
+    RecordingOpener opener;
+    XlsxSpreadsheetServer toProgram(opener.opener(), temp.path());
+    for (XlsxSpreadsheetServer *server : {&toFile, &toProgram}) {
+        const QString message = exportMessage(*server, rows);
+        QCOMPARE(server->savedPaths().size(), 1);
+        const QString saved = server->savedPaths().first();
+        if (cut) {
+            QVERIFY2(message.contains(u'"' + saved + u'"') && message.contains(QStringLiteral("32767"))
+                         && message.endsWith(QStringLiteral(" D3")),
+                     qPrintable(message));
+        } else {
+            QCOMPARE(message, QString());
+        }
+        const QJsonObject cells = readBack(saved)[u"cells"].toObject();
+        QCOMPARE(cells[u"D3"].toObject()[u"value"].toString(), stored);
+        QCOMPARE(cells[u"D2"].toObject()[u"value"].toString(), rows[0].fields[3]);
+        QCOMPARE(cells.size(), 4 * 3);
+    }
+    QCOMPARE(opener.opened, toProgram.savedPaths());
 }
 
 QTEST_GUILESS_MAIN(TestSpreadsheetExport)

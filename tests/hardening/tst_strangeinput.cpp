@@ -85,9 +85,9 @@ void TestStrangeInput::openFailureKeepsPreviousEdl_data()
 
     QTest::newRow("deleted between dialog and read") << "vanished" << "No such file or directory.";
     QTest::newRow("directory named .edl") << "directory" << "Is a directory.";
-    QTest::newRow("FIFO without writer does not hang") << "fifo" << "No such device.";
-    QTest::newRow("FIFO swapped in after the dialog") << "fifo-after-dialog" << "No such device.";
-    QTest::newRow("character device") << "device" << "No such device.";
+    QTest::newRow("FIFO without writer does not hang") << "fifo" << "Keine regul\u00E4re Datei.";
+    QTest::newRow("FIFO swapped in after the dialog") << "fifo-after-dialog" << "Keine regul\u00E4re Datei.";
+    QTest::newRow("character device") << "device" << "Keine regul\u00E4re Datei.";
     QTest::newRow("unreadable file") << "unreadable" << "Permission denied.";
     QTest::newRow("binary garbage") << "garbage" << "";
 }

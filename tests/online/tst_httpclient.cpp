@@ -77,8 +77,9 @@ private slots:
             << u"HTTP/1.0 503 Bitte warten"_qs;
         QTest::newRow("redirect followed") << HttpTestServer::response("302 Found", {}, "Location: /target")
                                            << int(M::Answer) << u"arrived"_qs << QString();
-        QTest::newRow("redirect loop") << HttpTestServer::response("302 Found", {}, "Location: /a") << int(M::Answer)
-                                       << QString() << u"Maximum (15) redirects followed"_qs;
+        QTest::newRow("redirect loop gives the last status line")
+            << HttpTestServer::response("302 Found", {}, "Location: /a") << int(M::Answer) << QString()
+            << u"HTTP/1.1 302 Found"_qs;
         QTest::newRow("redirect to another scheme refused")
             << HttpTestServer::response("302 Found", {}, "Location: file:///etc/passwd") << int(M::Answer) << QString()
             << QString(); // any error
