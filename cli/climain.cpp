@@ -11,6 +11,7 @@
 #include "conversion/errors.h"
 #include "export/commatext.h"
 #include "export/htmlexport.h"
+#include "export/savefile.h"
 #include "export/spreadsheetexport.h"
 #include "export/textexport.h"
 #include "export/xlsxspreadsheet.h"
@@ -195,18 +196,6 @@ int listCommand(const QStringList &args, std::FILE *out, std::FILE *err)
     return kSuccess;
 }
 
-/// True when both names lead to one file: the same path, or (for existing files) the same inode, as a
-/// symbolic or hard link gives.
-bool sameFile(const QString &a, const QString &b)
-{
-    if (QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath())
-        return true;
-    struct stat sa = {};
-    struct stat sb = {};
-    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
 
 int cuesCommand(const QStringList &args, std::FILE *out, std::FILE *err)
 {
@@ -249,7 +238,7 @@ int exportCommand(const QStringList &args, std::FILE *, std::FILE *err)
     const QString txtBackup = a.txt ? TextBackupName(*a.txt) : QString();
     for (const QString &target :
          {a.txt.value_or(QString()), txtBackup, htmlPath, a.xlsx.value_or(QString())}) {
-        if (!target.isEmpty() && sameFile(target, a.edl))
+        if (!target.isEmpty() && SameFile(target, a.edl))
             throw UsageError{QStringLiteral("an export would replace the EDL itself: ") + target};
     }
     bool listingFailed = false;

@@ -13,6 +13,10 @@ namespace tarvello {
 /// *reason, when fewer bytes were taken (a full disk, /dev/full).
 bool WriteAllBytes(QIODevice &device, const QByteArray &bytes, QString *reason);
 
+/// True when both names lead to one file: the same path, or (for existing files) the same inode, as a
+/// symbolic or hard link gives.
+bool SameFile(const QString &a, const QString &b);
+
 /// True when path can be saved only by overwriting it in place: its folder takes no new file (no
 /// temporary file can be made beside it, nor can it be renamed) while path is an existing regular file
 /// that takes writes.

@@ -3,6 +3,7 @@
 #include "widgets/prompts.h"
 #include "conversion/cuetable.h"
 #include "export/htmlexport.h"
+#include "export/savefile.h"
 #include "export/spreadsheetexport.h"
 #include "export/textexport.h"
 
@@ -15,6 +16,15 @@ void RunTextExport(Prompts &prompts, QWidget *parent, const tarvello::CueTable &
         return;
     const QString target = chosen + QStringLiteral(".txt");
     QString reason;
+    // An existing target is first moved to its backup name: neither may be the EDL itself (an EDL
+    // named "song.bak" and the name "song" would otherwise replace the EDL with the old text).
+    const QString backup = tarvello::TextBackupName(target);
+    if (tarvello::SameFile(target, edlPath) || tarvello::SameFile(backup, edlPath)) {
+        prompts.message(parent, QStringLiteral("Error / Hat nicht gespeichert: \"%1\"\n%2")
+                                    .arg(QDir::toNativeSeparators(target),
+                                         QStringLiteral("Die EDL-Datei selbst w\u00FCrde \u00FCberschrieben.")));
+        return;
+    }
     if (tarvello::SaveCueTableAsText(target, table.rows(), &reason)) {
         prompts.message(parent, QStringLiteral("OK / Hat .txt gespeichert"));
     } else {

@@ -39,6 +39,7 @@ private slots:
     void htmlExport_data();
     void htmlExport();
     void spreadsheetFailureGoesToErrorDisplay();
+    void backupNameNeverTheEdl();
 };
 
 void TestExportCommands::textExport_data()
@@ -114,6 +115,25 @@ void TestExportCommands::spreadsheetFailureGoesToErrorDisplay()
     RunCommand(prompts, nullptr, [&] { RunSpreadsheetExport(table, recorder); });
     QCOMPARE(prompts.shown, QStringList{QStringLiteral("error: List index out of bounds (1)")});
     QCOMPARE(recorder.log().last(), QStringLiteral("release #0"));
+}
+
+// An EDL named "song.bak" and the typed name "song": the old "song.txt" would be moved onto the EDL.
+void TestExportCommands::backupNameNeverTheEdl()
+{
+    ExportFolder folder;
+    const QString edl = folder.dir.filePath(QStringLiteral("song.bak"));
+    QVERIFY(QFile::copy(folder.edl, edl));
+    const QString oldText = folder.dir.filePath(QStringLiteral("song.txt"));
+    QFile old(oldText);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old text") == 8);
+    old.close();
+    ScriptedPrompts prompts;
+    prompts.saveAnswers << folder.dir.filePath(QStringLiteral("song"));
+    RunCommand(prompts, nullptr, [&] { RunTextExport(prompts, nullptr, folder.table, edl); });
+    QVERIFY2(prompts.messages.value(0).startsWith(QStringLiteral("Error / Hat nicht gespeichert")),
+             qPrintable(prompts.messages.value(0)));
+    QCOMPARE(readBytes(edl), readBytes(fixture(QStringLiteral("film01.edl"))));
+    QCOMPARE(readBytes(oldText), QByteArray("old text"));
 }
 
 QTEST_MAIN(TestExportCommands)
