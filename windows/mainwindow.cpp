@@ -4,6 +4,7 @@
 #include "widgets/maker.h"
 #include "widgets/prompts.h"
 #include "widgets/showntext.h"
+#include "conversion/conversionworker.h"
 #include "widgets/statusbar.h"
 #include "conversion/cleanup.h"
 #include "conversion/cuetable.h"
@@ -30,6 +31,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeView>
@@ -38,6 +40,13 @@ namespace {
 
 // EDLs above this size take seconds to open and compute; the user is told before the window is busy.
 constexpr qint64 kLargeEdlBytes = 64 * 1024 * 1024;
+
+// EDLs above this size are opened on the worker's thread with a progress bar and a way to cancel; smaller
+// ones open faster than a progress bar could appear.
+constexpr qint64 kBackgroundEdlBytes = 16 * 1024 * 1024;
+
+// Listings longer than this are computed on the worker's thread.
+constexpr qsizetype kBackgroundListingLines = 200000;
 
 // Shows the busy cursor while a long command runs on the main thread.
 struct WaitCursor
@@ -102,10 +111,23 @@ void MainWindow::readAndListEdl(const QString &path)
         fPrompts.message(this, QStringLiteral("Die EDL-Datei ist sehr gro\u00DF (%1 MB). Das \u00D6ffnen und "
                                               "Rechnen kann einige Sekunden dauern.")
                                    .arg(size / (1024 * 1024)));
+    if (size > kBackgroundEdlBytes) {
+        startBackgroundJob(QStringLiteral("EDL-Datei wird gelesen \u2026"));
+        fPendingPath = path;
+        fWorker->open(path);
+        return;
+    }
     WaitCursor busy;
-    heldLines = tarvello::ReadEdlText(path);
+    // One pass over the file: read, clean-up and listing give the same text and lines as one after the other.
+    std::optional<tarvello::OpenedEdl> opened = tarvello::OpenEdlFile(path);
+    showOpenedEdl(path, std::move(*opened));
+}
+
+void MainWindow::showOpenedEdl(const QString &path, tarvello::OpenedEdl &&opened)
+{
+    heldLines = std::move(opened.cleanedText);
     fEdlPath = path;
-    listEvents();
+    showListing(std::move(opened.listing));
 }
 
 void MainWindow::cleanHeldLines()
@@ -118,8 +140,12 @@ void MainWindow::cleanHeldLines()
 void MainWindow::listEvents()
 {
     cleanHeldLines();
-    const tarvello::EventListingResult listing = tarvello::BuildEventListingFromText(heldLines);
-    fEventListing = listing.lines;
+    showListing(tarvello::BuildEventListingFromText(heldLines));
+}
+
+void MainWindow::showListing(tarvello::EventListingResult &&listing)
+{
+    fEventListing = std::move(listing.lines);
     listingBox->setPlainText(ShownLines(fEventListing));
     if (listing.failed)
         fPrompts.message(this, QStringLiteral("Error: Falsche Format"));
@@ -137,10 +163,25 @@ void MainWindow::listingChanged()
 
 void MainWindow::computeCueTable()
 {
-    RunCommand(fPrompts, this, [this] {
+    if (fEventListing.size() > kBackgroundListingLines) {
+        startBackgroundJob(QStringLiteral("Cue-Tabelle wird berechnet \u2026"));
+        fWorker->compute(fEventListing, frameRateBox->currentText(), frameModeCheck->isChecked(), fLocale);
+        return;
+    }
+    std::optional<tarvello::CueComputation> result;
+    RunCommand(fPrompts, this, [&] {
         WaitCursor busy;
-        tarvello::CueComputation result = tarvello::ComputeCueTable(fEventListing, frameRateBox->currentText(),
-                                                                    frameModeCheck->isChecked(), fLocale);
+        result = tarvello::ComputeCueTable(fEventListing, frameRateBox->currentText(), frameModeCheck->isChecked(),
+                                           fLocale);
+    });
+    if (result)
+        showCueComputation(std::move(*result));
+}
+
+void MainWindow::showCueComputation(tarvello::CueComputation &&computed)
+{
+    RunCommand(fPrompts, this, [this, &computed] {
+        tarvello::CueComputation result = std::move(computed);
         const bool added = !result.rows.isEmpty();
         // The rows made before a failure stay, the broken-off row with its two timecodes.
         fCueTable->setRows(std::move(result.rows));
@@ -152,6 +193,63 @@ void MainWindow::computeCueTable()
         cueCountLabel->setText(countText(fCueTable->rowCount()));
         cueCountLabel->adjustSize();
     });
+}
+
+void MainWindow::startBackgroundJob(const QString &label)
+{
+    if (!fWorker) {
+        fWorker = new tarvello::ConversionWorker(this);
+        connect(fWorker, &tarvello::ConversionWorker::progress, this, [this](qint64 done, qint64 total) {
+            if (fProgress && total > 0)
+                fProgress->setValue(int(done * 1000 / total));
+        });
+        connect(fWorker, &tarvello::ConversionWorker::opened, this, [this](const tarvello::OpenedEdl &edl) {
+            endBackgroundJob();
+            tarvello::OpenedEdl opened = edl;
+            RunCommand(fPrompts, this, [&] { showOpenedEdl(fPendingPath, std::move(opened)); });
+        });
+        connect(fWorker, &tarvello::ConversionWorker::computed, this,
+                [this](const tarvello::CueComputation &result) {
+                    endBackgroundJob();
+                    showCueComputation(tarvello::CueComputation(result));
+                });
+        connect(fWorker, &tarvello::ConversionWorker::failed, this, [this](const QString &message) {
+            endBackgroundJob();
+            fPrompts.error(this, WithFullStop(message));
+        });
+        // A cancelled job changes nothing: the window keeps the EDL and the table it had.
+        connect(fWorker, &tarvello::ConversionWorker::cancelled, this, [this] { endBackgroundJob(); });
+    }
+    // Window-modal: the window keeps painting while no other command can start meanwhile.
+    fProgress = new QProgressDialog(label, QStringLiteral("Abbrechen"), 0, 1000, this);
+    fProgress->setWindowTitle(windowTitle());
+    fProgress->setWindowModality(Qt::WindowModal);
+    fProgress->setMinimumDuration(0);
+    fProgress->setAutoClose(false);
+    fProgress->setAutoReset(false);
+    connect(fProgress, &QProgressDialog::canceled, fWorker, &tarvello::ConversionWorker::cancel);
+    fProgress->show();
+}
+
+void MainWindow::endBackgroundJob()
+{
+    if (fProgress) {
+        fProgress->disconnect(this);
+        fProgress->disconnect(fWorker);
+        fProgress->deleteLater();
+        fProgress = nullptr;
+    }
+}
+
+bool MainWindow::backgroundJobRunning() const
+{
+    return fWorker && fWorker->isBusy();
+}
+
+void MainWindow::cancelBackgroundJob()
+{
+    if (fWorker)
+        fWorker->cancel();
 }
 
 void MainWindow::saveAsText()

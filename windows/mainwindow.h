@@ -25,10 +25,15 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QProgressDialog;
 class QPushButton;
 class QTreeView;
 
 namespace tarvello {
+class ConversionWorker;
+struct CueComputation;
+struct EventListingResult;
+struct OpenedEdl;
 class CueTable;
 class NewsFeed;
 class SpreadsheetServer;
@@ -90,6 +95,11 @@ class MainWindow : public QMainWindow
     void showAbout();
     void quitProgram();
 
+    /// True while an open or compute runs on the worker's thread (large EDLs), with its progress dialog.
+    bool backgroundJobRunning() const;
+    /// Stops the running background job as its "Abbrechen" button does; the window stays as it was.
+    void cancelBackgroundJob();
+
     /// The clean-up of the held lines: joins, runs CleanEdlText, splits again.
     void cleanHeldLines();
 
@@ -149,6 +159,16 @@ class MainWindow : public QMainWindow
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
+    /// Takes an opened EDL's cleaned text and listing as the open command's result.
+    void showOpenedEdl(const QString &path, tarvello::OpenedEdl &&opened);
+    /// Shows a listing: the listing box, "Error: Falsche Format" for a broken-off one, the count, and
+    /// the export commands disabled.
+    void showListing(tarvello::EventListingResult &&listing);
+    /// Puts a computed cue table into the list view (inside RunCommand: an error goes to the error box).
+    void showCueComputation(tarvello::CueComputation &&computed);
+    void startBackgroundJob(const QString &label);
+    void endBackgroundJob();
+
     /// "Anzahl Titel: N", the text of the two count labels.
     static QString countText(qsizetype count);
     void createMenu();
@@ -167,6 +187,9 @@ class MainWindow : public QMainWindow
     tarvello::CueTable *fCueTable = nullptr;
     std::unique_ptr<tarvello::SpreadsheetServer> fSpreadsheetServer;
     QStringList fEventListing;
+    tarvello::ConversionWorker *fWorker = nullptr;
+    QProgressDialog *fProgress = nullptr;
+    QString fPendingPath;
     QString fEdlPath;
     QString fTablePath;
     QString fOpenDialogFolder;

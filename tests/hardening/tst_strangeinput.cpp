@@ -76,6 +76,7 @@ private slots:
     void oneHugeLineOpensQuickly_data();
     void oneHugeLineOpensQuickly();
     void largeFileIsAnnounced();
+    void largeFileOpenCanBeCancelled();
 };
 
 void TestStrangeInput::openFailureKeepsPreviousEdl_data()
@@ -203,6 +204,8 @@ void TestStrangeInput::oneHugeLineOpensQuickly()
     QElapsedTimer clock;
     clock.start();
     form.openEdlFile(path);
+    // A large file opens on the worker's thread while the window keeps running.
+    QTRY_VERIFY_WITH_TIMEOUT(!form.backgroundJobRunning(), 120000);
     const qint64 openMs = clock.elapsed();
     QCoreApplication::processEvents(); // lays out and paints the listing once
     const qint64 ms = clock.elapsed();
@@ -238,12 +241,39 @@ void TestStrangeInput::largeFileIsAnnounced()
     prompts.openAnswers << path;
     MainWindow form(prompts, [](const QUrl &) { return true; }, QLocale::c());
     form.openEdl();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.backgroundJobRunning(), 120000);
     QCOMPARE(prompts.messages,
              QStringList{"Die EDL-Datei ist sehr gro\u00DF (65 MB). Das \u00D6ffnen und Rechnen kann einige "
                          "Sekunden dauern."});
     QVERIFY(prompts.errors.isEmpty());
     QCOMPARE(form.edlPath(), path);
     QCOMPARE(form.eventListing(), QStringList{});
+}
+
+// Opening a large file can be cancelled: the window keeps the EDL, listing and table it had.
+void TestStrangeInput::largeFileOpenCanBeCancelled()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("large.edl");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(40 * 1024 * 1024));
+    file.close();
+
+    ScriptedPrompts prompts;
+    MainWindow form(prompts, [](const QUrl &) { return true; }, QLocale::c());
+    form.openEdlFile(kExample);
+    form.computeCueTable();
+    const QStringList listing = form.eventListing();
+    const QStringList rows = rowsOf(form.cueTable());
+    form.openEdlFile(path);
+    QVERIFY(form.backgroundJobRunning());
+    form.cancelBackgroundJob();
+    QTRY_VERIFY_WITH_TIMEOUT(!form.backgroundJobRunning(), 60000);
+    QCOMPARE(form.edlPath(), kExample);
+    QCOMPARE(form.eventListing(), listing);
+    QCOMPARE(rowsOf(form.cueTable()), rows);
+    QVERIFY(prompts.errors.isEmpty());
 }
 
 QTEST_MAIN(TestStrangeInput)
