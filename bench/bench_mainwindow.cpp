@@ -44,9 +44,13 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     form.openEdlFile(path);
+    while (form.backgroundJobRunning()) // large EDLs open on the worker's thread
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents(); // lay out and paint the listing once
     const qint64 openMs = clock.restart();
     form.computeCueTable();
+    while (form.backgroundJobRunning())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents(); // lay out and paint the cue table once
     const qint64 computeMs = clock.elapsed();
 

@@ -33,8 +33,12 @@ int windowChild(int argc, char **argv, const QString &path)
     form.show();
     QCoreApplication::processEvents();
     form.openEdlFile(path);
+    while (form.backgroundJobRunning()) // large EDLs open on the worker's thread
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
     form.computeCueTable();
+    while (form.backgroundJobRunning())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
     std::printf("  window: %lld listed, %d cue rows, %lld error boxes%s%s\n", qint64(form.eventListing().size()),
                 form.cueTable().rowCount(), qint64(prompts.errors.size()), prompts.errors.isEmpty() ? "" : ": ",
