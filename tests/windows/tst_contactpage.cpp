@@ -1,0 +1,178 @@
+// The page "Nachricht senden": when "Senden" is enabled, what is uploaded, and the fields while sending.
+
+#include "dialogtestbase.h"
+
+class TestContactPage : public DialogTestBase
+{
+    Q_OBJECT
+
+private slots:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+
+    void sendEnabledByAnyField_data()
+    {
+        QTest::addColumn<QStringList>("steps"); // "field=value"
+        QTest::addColumn<bool>("enabled");
+
+        QTest::newRow("natural order: address, subject, text")
+            << QStringList{"email=a@b", "subject=Hallo", "text=x"} << true;
+        QTest::newRow("subject first, others later") << QStringList{"subject=Hallo", "email=a@b", "text=x"} << true;
+        QTest::newRow("subject last") << QStringList{"email=a@b", "text=x", "subject=Hallo"} << true;
+        QTest::newRow("subject changed once more") << QStringList{"subject=H", "email=a@b", "text=x", "subject=Ha"} << true;
+        QTest::newRow("blanks count as filled") << QStringList{"email= ", "text=\n", "subject= "} << true;
+        QTest::newRow("subject emptied") << QStringList{"email=a@b", "text=x", "subject=H", "subject="} << false;
+        QTest::newRow("email emptied later") << QStringList{"email=a@b", "text=x", "subject=H", "email="} << false;
+        QTest::newRow("text emptied later") << QStringList{"email=a@b", "text=x", "subject=H", "text="} << false;
+        QTest::newRow("text missing") << QStringList{"email=a@b", "subject=H"} << false;
+    }
+
+    void sendEnabledByAnyField()
+    {
+        QFETCH(QStringList, steps);
+        UpdateContactDialog form(fIcons, fPrompts, options());
+        for (const QString &step : steps) {
+            const QString field = step.section(u'=', 0, 0);
+            const QString value = step.section(u'=', 1);
+            if (field == u"email")
+                form.addressEdit->setText(value);
+            else if (field == u"subject")
+                form.subjectEdit->setText(value);
+            else
+                form.messageEdit->setPlainText(value);
+        }
+        QTEST(form.sendButton->isEnabled(), "enabled");
+    }
+
+    void negativeProbeDisablesSend()
+    {
+        UpdateContactDialog form(fIcons, fPrompts, options());
+        form.addressEdit->setText(u"a@b"_qs);
+        form.messageEdit->setPlainText(u"x"_qs);
+        form.subjectEdit->setText(u"s"_qs);
+        QVERIFY(form.sendButton->isEnabled());
+        bool yes = true;
+        form.probeFinished(nullptr, yes);
+        QVERIFY(form.sendButton->isEnabled());
+        bool no = false;
+        form.probeFinished(nullptr, no);
+        QVERIFY(!form.sendButton->isEnabled());
+        form.probeFinished(nullptr, yes); // a positive outcome does not enable it again
+        QVERIFY(!form.sendButton->isEnabled());
+    }
+
+    void sendTwoMessages()
+    {
+        FtpTestServer ftp(u"user0001"_qs, u"Pass0001"_qs);
+        QVERIFY(ftp.running());
+        HttpTestServer probeServer;
+        probeServer.set("/", HttpTestServer::response("200 OK", {}));
+        UpdateContactDialog::Options o = options(probeServer.url("/"));
+        o.endpoints.ftpHost = ftp.host();
+        o.endpoints.ftpUser = u"user0001"_qs;
+        o.endpoints.ftpPassword = u"Pass0001"_qs;
+        UpdateContactDialog form(fIcons, fPrompts, o);
+        QFile local(u"info.txt"_qs); // the user's own file of that name is left alone
+        QVERIFY(local.open(QIODevice::WriteOnly));
+        local.write("mine");
+        local.close();
+
+        const QStringList texts{u"Erste Zeile\nZweite Zeile"_qs, u"Grüße €"_qs, u"1\u00A0000\u00A0€"_qs};
+        for (const QString &text : texts) {
+            form.show();
+            form.addressEdit->setText(u"a@b.de"_qs);
+            form.messageEdit->setPlainText(text);
+            form.subjectEdit->setText(u"Betreff"_qs);
+            form.sendMessage();
+            QTRY_VERIFY_WITH_TIMEOUT(!form.transferRunning(), 10000);
+            QVERIFY2(fPrompts.shown.isEmpty(), qPrintable(fPrompts.shown.join(u'|')));
+            QVERIFY(!form.isVisible());
+            QVERIFY(form.addressEdit->text().isEmpty() && form.subjectEdit->text().isEmpty() && form.messageEdit->toPlainText().isEmpty());
+            QVERIFY(!form.sendButton->isEnabled());
+        }
+        const QByteArray one = "\r\n\r\n\r\nNeu Nachrichten:\r\nEmail: a@b.de:\r\nBetref:  Betreff:\r\n\r\n"
+                               " Text:  Erste Zeile\r\nZweite Zeile\r\n";
+        const QByteArray two = "\r\n\r\n\r\nNeu Nachrichten:\r\nEmail: a@b.de:\r\nBetref:  Betreff:\r\n\r\n"
+                               " Text:  Gr\xfc\xdf" "e \x80\r\n";
+        // The no-break spaces arrive as typed.
+        const QByteArray three = "\r\n\r\n\r\nNeu Nachrichten:\r\nEmail: a@b.de:\r\nBetref:  Betreff:\r\n\r\n"
+                                 " Text:  1\xa0" "000\xa0\x80\r\n";
+        QCOMPARE(ftp.file(u"info.txt"_qs), one + two + three);
+        QVERIFY(local.open(QIODevice::ReadOnly));
+        QCOMPARE(local.readAll(), QByteArray("mine"));
+    }
+
+    // While a message is on its way its fields are read-only and the HTTP commands wait; a dialog the
+    // user closed and opened again meanwhile is not closed by the finished send.
+    void fieldsAndCommandsWhileSending()
+    {
+        FtpTestServer ftp(u"user0001"_qs, u"Pass0001"_qs);
+        QVERIFY(ftp.running());
+        UpdateContactDialog::Options o = options();
+        o.endpoints.ftpHost = ftp.host();
+        o.endpoints.ftpUser = u"user0001"_qs;
+        o.endpoints.ftpPassword = u"Pass0001"_qs;
+        UpdateContactDialog form(fIcons, fPrompts, o);
+        form.show();
+        online(form);
+        form.addressEdit->setText(u"a@b.de"_qs);
+        form.subjectEdit->setText(u"Betreff"_qs);
+        form.messageEdit->setPlainText(u"Text"_qs);
+        QVERIFY(form.checkButton->isEnabled());
+        form.sendMessage();
+        QVERIFY(form.transferRunning());
+        QVERIFY(form.addressEdit->isReadOnly() && form.subjectEdit->isReadOnly() && form.messageEdit->isReadOnly());
+        QVERIFY(!form.checkButton->isEnabled());
+        QVERIFY(!form.updateButton->isEnabled());
+
+        form.close();
+        form.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.transferRunning(), 10000);
+        QVERIFY(form.isVisible());
+        QVERIFY(!form.addressEdit->isReadOnly() && !form.subjectEdit->isReadOnly() && !form.messageEdit->isReadOnly());
+        QVERIFY(!ftp.file(u"info.txt"_qs).isEmpty());
+    }
+
+    void failedSendKeepsMessage_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("rejected login") << u"login"_qs;
+        QTest::newRow("server down") << u"down"_qs;
+        QTest::newRow("no account configured") << u"account"_qs;
+    }
+
+    void failedSendKeepsMessage()
+    {
+        QFETCH(QString, failure);
+        FtpTestServer ftp(u"user0001"_qs, u"Pass0001"_qs);
+        QVERIFY(ftp.running());
+        HttpTestServer probeServer;
+        probeServer.set("/", HttpTestServer::response("200 OK", {}));
+        UpdateContactDialog::Options o = options(probeServer.url("/"));
+        o.endpoints.ftpHost = failure == u"down" ? u"127.0.0.1:9"_qs : ftp.host();
+        o.endpoints.ftpUser = u"user0001"_qs;
+        o.endpoints.ftpPassword = failure == u"login" ? u"wrong"_qs : u"Pass0001"_qs;
+        if (failure == u"account")
+            o.endpoints.ftpPassword.clear();
+        UpdateContactDialog form(fIcons, fPrompts, o);
+        form.show();
+        form.addressEdit->setText(u"a@b.de"_qs);
+        form.messageEdit->setPlainText(u"wichtig"_qs);
+        form.subjectEdit->setText(u"Betreff"_qs);
+        form.sendMessage();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.transferRunning(), 10000);
+        QCOMPARE(fPrompts.messages.size(), 1);
+        QVERIFY(fPrompts.messages[0].startsWith(u"Fehler: "_qs));
+        QVERIFY(fPrompts.messages[0].size() > 8);
+        QVERIFY(!fPrompts.messages[0].contains(u"Pass0001"_qs));
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.addressEdit->text(), u"a@b.de"_qs);
+        QCOMPARE(form.subjectEdit->text(), u"Betreff"_qs);
+        QCOMPARE(form.messageEdit->toPlainText(), u"wichtig"_qs);
+        QVERIFY(form.sendButton->isEnabled()); // the user can try again
+        QVERIFY(ftp.file(u"info.txt"_qs).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestContactPage)
+#include "tst_contactpage.moc"
