@@ -79,13 +79,13 @@ ConnectivityProbe::~ConnectivityProbe()
 void ConnectivityProbe::setOnResult(QObject *receiver, ProbeResultHandler handler)
 {
     fReceiver = receiver;
-    fNotify = std::move(handler);
+    fHandler = std::move(handler);
 }
 
 void ConnectivityProbe::run()
 {
     fResult = probe();
-    if (fNotify && !fAbort)
+    if (fHandler && !fAbort)
         handOver();
 }
 
@@ -129,7 +129,7 @@ void ConnectivityProbe::handOver()
             try {
                 bool result = fResult;
                 if (fReceiver)
-                    fNotify(this, result);
+                    fHandler(this, result);
             } catch (...) {
                 // An error of the handler ends the hand-over without a message.
             }

@@ -58,7 +58,7 @@ private:
 
     QString fUrl;
     bool fResult = false;
-    ProbeResultHandler fNotify;
+    ProbeResultHandler fHandler;
     QPointer<QObject> fReceiver;
     int fLineTimeoutMs;
     int fConnectTimeoutMs;
