@@ -127,6 +127,7 @@ void MainWindow::listEvents()
     listingCountLabel->adjustSize();
     for (QPushButton *b : {textButton, spreadsheetButton, htmlButton})
         b->setEnabled(false);
+    refreshCheckReport();
 }
 
 void MainWindow::listingChanged()
@@ -151,6 +152,7 @@ void MainWindow::computeCueTable()
             throw tarvello::Error(result.error);
         cueCountLabel->setText(countText(fCueTable->rowCount()));
         cueCountLabel->adjustSize();
+        refreshCheckReport();
     });
 }
 

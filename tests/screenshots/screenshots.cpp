@@ -10,6 +10,9 @@
 #include "windows/helpwindow.h"
 #include "windows/warrantywindow.h"
 #include "windows/updatecontactdialog.h"
+#include "windows/checkreportwindow.h"
+#include "windows/cuesheetwindow.h"
+#include "conversion/workscatalogue.h"
 
 #include "conversion/cuetable.h"
 
@@ -24,6 +27,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTreeView>
 
 #include <cstdio>
@@ -52,6 +57,32 @@ struct RenderStep {
 QString examplePath()
 {
     return QStringLiteral(TARVELLO_SOURCE_DIR "/examples/film01.edl");
+}
+
+QString testData(const char *name)
+{
+    return QStringLiteral(TARVELLO_SOURCE_DIR "/tests/data/") + QLatin1String(name);
+}
+
+/// Works data for the cue sheet's pictures, typed into the catalogue the windows use.
+void fillCatalogue(const QString &path)
+{
+    tarvello::WorksCatalogue catalogue(path);
+    using tarvello::WorkField;
+    const struct { const char *title; WorkField field; const char *value; } values[] = {
+        {"SUNRISE THEME.MP3", WorkField::Composer, "Lena Hartmann"},
+        {"SUNRISE THEME.MP3", WorkField::Publisher, "Nordklang Musikverlag"},
+        {"SUNRISE THEME.MP3", WorkField::Label, "Nordklang Library"},
+        {"SUNRISE THEME.MP3", WorkField::CatalogueNo, "NKL 0417"},
+        {"SUNRISE THEME.MP3", WorkField::Isrc, "DEX641700012"},
+        {"SUNRISE THEME.MP3", WorkField::DefaultUsage, "titles"},
+        {"CLAUDIA.WAV", WorkField::Composer, "J\u00F6rg M\u00FCller"},
+        {"CLAUDIA.WAV", WorkField::Lyricist, "Anna Sch\u00E4fer"},
+        {"CLAUDIA.WAV", WorkField::Publisher, "Edition S\u00FCdwind"},
+        {"CLAUDIA.WAV", WorkField::DefaultUsage, "featured"},
+    };
+    for (const auto &v : values)
+        catalogue.setTypedValue(QLatin1String(v.title), v.field, QString::fromUtf8(v.value));
 }
 
 std::vector<RenderStep> renderSteps()
@@ -146,6 +177,49 @@ std::vector<RenderStep> renderSteps()
              w.updateDialog.messageEdit->setPlainText(QStringLiteral("Hallo,\nbeim Export fehlt ein Titel.\nGr\u00FC\u00DFe"));
              return &w.updateDialog;
          }},
+        {"checkreport-eleven-line",
+         [](Windows &w) {
+             w.mainWindow.openEdlFile(testData("eleven-line-example.edl"));
+             w.mainWindow.showCheckReport(); // makes the report at once when the background check is not done
+             return static_cast<QWidget *>(w.mainWindow.checkReportWindow());
+         }},
+        {"mainwindow-check-indicator",
+         [](Windows &w) {
+             w.mainWindow.computeCueTable();
+             w.mainWindow.showCheckReport();
+             w.mainWindow.checkReportWindow()->hide();
+             return &w.mainWindow;
+         }},
+        {"checkreport-eleven-line-corrected",
+         [](Windows &w) {
+             w.mainWindow.showCheckReport();
+             w.mainWindow.checkReportWindow()->tabs->setCurrentIndex(1);
+             return static_cast<QWidget *>(w.mainWindow.checkReportWindow());
+         }},
+        {"cuesheet-eleven-line",
+         [](Windows &w) {
+             w.mainWindow.showCueSheet();
+             return static_cast<QWidget *>(w.mainWindow.cueSheetWindow());
+         }},
+        {"checkreport-corpus-dialogue-reel",
+         [](Windows &w) {
+             w.mainWindow.openEdlFile(testData("corpus/dialogue-reel-aif-mp3.edl"));
+             w.mainWindow.showCheckReport();
+             w.mainWindow.checkReportWindow()->tabs->setCurrentIndex(0);
+             return static_cast<QWidget *>(w.mainWindow.checkReportWindow());
+         }},
+        {"checkreport-corpus-tv-music-totals",
+         [](Windows &w) {
+             w.mainWindow.openEdlFile(testData("corpus/tv-music-list-lf.edl"));
+             w.mainWindow.showCheckReport();
+             w.mainWindow.checkReportWindow()->tabs->setCurrentIndex(2);
+             return static_cast<QWidget *>(w.mainWindow.checkReportWindow());
+         }},
+        {"cuesheet-corpus-tv-music",
+         [](Windows &w) {
+             w.mainWindow.showCueSheet();
+             return static_cast<QWidget *>(w.mainWindow.cueSheetWindow());
+         }},
     };
 }
 
@@ -163,6 +237,17 @@ int main(int argc, char **argv)
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     if (!QDir().mkpath(dir.path())) {
         std::fprintf(stderr, "cannot create %s\n", argv[1]);
+        return 1;
+    }
+
+    // The cue sheet's works catalogue is a temporary one: rendering never touches the user's data.
+    QTemporaryDir dataDir;
+    const QString catalogue = dataDir.filePath(QStringLiteral("works.sqlite"));
+    qputenv("TARVELLO_CATALOGUE", catalogue.toLocal8Bit());
+    try {
+        fillCatalogue(catalogue);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "cannot fill the catalogue: %s\n", e.what());
         return 1;
     }
 
