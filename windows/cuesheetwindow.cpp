@@ -150,7 +150,7 @@ void CueSheetWindow::createTables()
 {
     cueView = createTable(cueModel, this);
     cueView->setItemDelegateForColumn(CueSheetModel::Usage, new UsageDelegate(cueView));
-    const int widths[CueSheetModel::ColumnCount] = {36, 190, 115, 95, 115, 105, 80, 100, 135, 80, 80, 55};
+    const int widths[CueSheetModel::ColumnCount] = {36, 180, 115, 95, 115, 105, 80, 100, 130, 80, 80, 80};
     for (int column = 0; column < CueSheetModel::ColumnCount; ++column)
         cueView->horizontalHeader()->resizeSection(column, widths[column]);
 

@@ -13,6 +13,7 @@
 #include "windows/checkreportwindow.h"
 #include "windows/cuesheetwindow.h"
 #include "conversion/workscatalogue.h"
+#include "export/cuesheetexport.h"
 
 #include "conversion/cuetable.h"
 
@@ -45,6 +46,7 @@ struct Windows {
     HelpWindow helpWindow{mainWindow.icons, &mainWindow};
     AboutBox aboutBox{mainWindow.icons, &mainWindow};
     UpdateContactDialog updateDialog{mainWindow.icons, prompts, &mainWindow};
+    QString outputDir; ///< where the pictures go; steps may put a file of their own beside them
 
     Windows() { mainWindow.setSecondaryWindows(&warrantyWindow, &helpWindow, &aboutBox, &updateDialog); }
 };
@@ -199,6 +201,12 @@ std::vector<RenderStep> renderSteps()
         {"cuesheet-eleven-line",
          [](Windows &w) {
              w.mainWindow.showCueSheet();
+             // The same sheet as PDF, for a look at its pages (pdftoppm renders them).
+             QString reason;
+             if (!tarvello::SaveCueSheetAsPdf(w.mainWindow.cueSheetWindow()->sheet(),
+                                              QDir(w.outputDir).filePath(QStringLiteral("cuesheet-eleven-line.pdf")),
+                                              &reason))
+                 std::fprintf(stderr, "PDF not saved: %s\n", qPrintable(reason));
              return static_cast<QWidget *>(w.mainWindow.cueSheetWindow());
          }},
         {"checkreport-corpus-dialogue-reel",
@@ -252,6 +260,7 @@ int main(int argc, char **argv)
     }
 
     Windows windows;
+    windows.outputDir = dir.path();
     windows.mainWindow.show();
     int failures = 0;
     for (const RenderStep &step : renderSteps()) {
