@@ -153,6 +153,7 @@ void MainWindow::showListing(tarvello::EventListingResult &&listing)
     listingCountLabel->adjustSize();
     for (QPushButton *b : {textButton, spreadsheetButton, htmlButton})
         b->setEnabled(false);
+    refreshCheckReport();
 }
 
 void MainWindow::listingChanged()
@@ -192,6 +193,7 @@ void MainWindow::showCueComputation(tarvello::CueComputation &&computed)
             throw tarvello::Error(result.error);
         cueCountLabel->setText(countText(fCueTable->rowCount()));
         cueCountLabel->adjustSize();
+        refreshCheckReport();
     });
 }
 

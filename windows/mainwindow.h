@@ -13,6 +13,8 @@
 #include <memory>
 
 class Prompts;
+class CheckReportWindow;
+class CueSheetWindow;
 class WarrantyWindow;
 class HelpWindow;
 class AboutBox;
@@ -34,6 +36,7 @@ class ConversionWorker;
 struct CueComputation;
 struct EventListingResult;
 struct OpenedEdl;
+struct CheckReport;
 class CueTable;
 class NewsFeed;
 class SpreadsheetServer;
@@ -99,6 +102,17 @@ class MainWindow : public QMainWindow
     bool backgroundJobRunning() const;
     /// Stops the running background job as its "Abbrechen" button does; the window stays as it was.
     void cancelBackgroundJob();
+    /// Checks the EDL last opened (CheckEdlFiles at the chosen frame rate and mode) on a worker thread and
+    /// shows the number of findings in checkIndicator when the result arrives; a result of an older call
+    /// is dropped. Without an EDL the indicator is hidden.
+    void refreshCheckReport();
+    /// "Prüfbericht" (menu and indicator): the report window with the check of the EDL last opened.
+    void showCheckReport();
+    /// "Musikfolge" (menu and report window): the cue-sheet window of the EDL last opened.
+    void showCueSheet();
+    /// The report and cue-sheet windows; nullptr until first shown.
+    CheckReportWindow *checkReportWindow() const { return fCheckReportWindow; }
+    CueSheetWindow *cueSheetWindow() const { return fCueSheetWindow; }
 
     /// The clean-up of the held lines: joins, runs CleanEdlText, splits again.
     void cleanHeldLines();
@@ -137,6 +151,8 @@ class MainWindow : public QMainWindow
     QPushButton *spreadsheetButton = nullptr;
     StatusBar *panelBar = nullptr;
     QTimer *tickTimer = nullptr;
+    /// "3 Hinweise", "1 Hinweis", "Keine Hinweise" as a link to the report; "Prüfe …" while it is made.
+    QLabel *checkIndicator = nullptr;
 
     QMenu *mainMenu = nullptr;
     QAction *helpAction = nullptr;
@@ -144,6 +160,8 @@ class MainWindow : public QMainWindow
     QAction *contactAction = nullptr;
     QAction *updateAction = nullptr;
     QAction *aboutAction = nullptr;
+    QAction *checkReportAction = nullptr;
+    QAction *cueSheetAction = nullptr;
     QAction *menuSeparator = nullptr;
     QAction *quitAction = nullptr;
 
@@ -175,6 +193,13 @@ class MainWindow : public QMainWindow
     void createPanel();
     void createStatusBar();
     void createTabOrder();
+    void createCheckIndicator();
+    /// The settings a check report depends on: EDL path, frame-rate text, mode.
+    QStringList checkSettings() const;
+    void checkReportArrived(const QStringList &settings, std::shared_ptr<const tarvello::CheckReport> report);
+    /// The check of the EDL last opened at the current settings: the last result when it fits, else made
+    /// now (throws Error). nullptr without an EDL.
+    std::shared_ptr<const tarvello::CheckReport> currentCheckReport();
     void listEvents();
     /// Reads the EDL at path into the held lines and lists it; says so first when the file is large.
     void readAndListEdl(const QString &path);
@@ -201,4 +226,9 @@ class MainWindow : public QMainWindow
     QString fProbeUrl;
     tarvello::NewsTicker fTicker;
     tarvello::NewsFeed *fNewsFeed = nullptr;
+    quint64 fCheckRequest = 0; ///< number of the latest refreshCheckReport call
+    std::shared_ptr<const tarvello::CheckReport> fCheckReport;
+    QStringList fCheckReportSettings; ///< checkSettings() of fCheckReport
+    CheckReportWindow *fCheckReportWindow = nullptr;
+    CueSheetWindow *fCueSheetWindow = nullptr;
 };

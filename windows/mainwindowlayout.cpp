@@ -141,6 +141,8 @@ void MainWindow::createMenu()
     contactAction = add(QStringLiteral("     Kontakten"), 2, &MainWindow::showContact);
     updateAction = add(QStringLiteral("     Software Update"), 9, &MainWindow::showUpdate);
     aboutAction = add(QStringLiteral("     \u00DCber Tarvello"), 0, &MainWindow::showAbout);
+    checkReportAction = add(QStringLiteral("     Pr\u00FCfbericht"), 12, &MainWindow::showCheckReport);
+    cueSheetAction = add(QStringLiteral("     Musikfolge"), 7, &MainWindow::showCueSheet);
     menuSeparator = mainMenu->addSeparator();
     quitAction = add(QStringLiteral("     Beenden"), 11, &MainWindow::quitProgram);
 }
@@ -270,6 +272,23 @@ void MainWindow::createPanel()
 
     for (QLabel *l : {listingCountLabel, openLabel, filmLabel, fpsLabel, frameModeLabel, cueCountLabel, computeLabel, exportLabel})
         l->setFocusPolicy(Qt::NoFocus);
+    createCheckIndicator();
+}
+
+void MainWindow::createCheckIndicator()
+{
+    // Right of "Öffnen EDL", where the top row has free space; two lines fit, so a long text wraps.
+    checkIndicator = new QLabel(workPanel);
+    checkIndicator->setGeometry(800, 4, 56, 30);
+    checkIndicator->setFont(tahoma(11));
+    checkIndicator->setWordWrap(true);
+    checkIndicator->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    checkIndicator->setTextFormat(Qt::RichText);
+    checkIndicator->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    checkIndicator->setFocusPolicy(Qt::NoFocus);
+    checkIndicator->setToolTip(QStringLiteral("Pr\u00FCfbericht \u00F6ffnen"));
+    checkIndicator->hide();
+    connect(checkIndicator, &QLabel::linkActivated, this, &MainWindow::showCheckReport);
 }
 
 void MainWindow::createStatusBar()

@@ -14,6 +14,10 @@
 #include "windows/helpwindow.h"
 #include "windows/warrantywindow.h"
 #include "windows/updatecontactdialog.h"
+#include "windows/checkreportwindow.h"
+#include "windows/cuesheetwindow.h"
+#include "conversion/workscatalogue.h"
+#include "export/cuesheetexport.h"
 
 #include "conversion/cuetable.h"
 
@@ -28,6 +32,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTreeView>
 
 #include <cstdio>
@@ -44,6 +50,7 @@ struct Windows {
     HelpWindow helpWindow{mainWindow.icons, &mainWindow};
     AboutBox aboutBox{mainWindow.icons, &mainWindow};
     UpdateContactDialog updateDialog{mainWindow.icons, prompts, &mainWindow};
+    QString outputDir; ///< where the pictures go; steps may put a file of their own beside them
 
     Windows() { mainWindow.setSecondaryWindows(&warrantyWindow, &helpWindow, &aboutBox, &updateDialog); }
 };
@@ -65,6 +72,32 @@ struct RenderStep {
 QString examplePath()
 {
     return QStringLiteral(TARVELLO_SOURCE_DIR "/examples/film01.edl");
+}
+
+QString testData(const char *name)
+{
+    return QStringLiteral(TARVELLO_SOURCE_DIR "/tests/data/") + QLatin1String(name);
+}
+
+/// Works data for the cue sheet's pictures, typed into the catalogue the windows use.
+void fillCatalogue(const QString &path)
+{
+    tarvello::WorksCatalogue catalogue(path);
+    using tarvello::WorkField;
+    const struct { const char *title; WorkField field; const char *value; } values[] = {
+        {"SUNRISE THEME.MP3", WorkField::Composer, "Lena Hartmann"},
+        {"SUNRISE THEME.MP3", WorkField::Publisher, "Nordklang Musikverlag"},
+        {"SUNRISE THEME.MP3", WorkField::Label, "Nordklang Library"},
+        {"SUNRISE THEME.MP3", WorkField::CatalogueNo, "NKL 0417"},
+        {"SUNRISE THEME.MP3", WorkField::Isrc, "DEX641700012"},
+        {"SUNRISE THEME.MP3", WorkField::DefaultUsage, "titles"},
+        {"CLAUDIA.WAV", WorkField::Composer, "J\u00F6rg M\u00FCller"},
+        {"CLAUDIA.WAV", WorkField::Lyricist, "Anna Sch\u00E4fer"},
+        {"CLAUDIA.WAV", WorkField::Publisher, "Edition S\u00FCdwind"},
+        {"CLAUDIA.WAV", WorkField::DefaultUsage, "featured"},
+    };
+    for (const auto &v : values)
+        catalogue.setTypedValue(QLatin1String(v.title), v.field, QString::fromUtf8(v.value));
 }
 
 std::vector<RenderStep> renderSteps()
@@ -159,6 +192,55 @@ std::vector<RenderStep> renderSteps()
              w.updateDialog.messageEdit->setPlainText(QStringLiteral("Hallo,\nbeim Export fehlt ein Titel.\nGr\u00FC\u00DFe"));
              return &w.updateDialog;
          }},
+        {"checkreport-eleven-line",
+         [](Windows &w) {
+             w.mainWindow.openEdlFile(testData("eleven-line-example.edl"));
+             w.mainWindow.showCheckReport(); // makes the report at once when the background check is not done
+             return static_cast<QWidget *>(w.mainWindow.checkReportWindow());
+         }},
+        {"mainwindow-check-indicator",
+         [](Windows &w) {
+             w.mainWindow.computeCueTable();
+             w.mainWindow.showCheckReport();
+             w.mainWindow.checkReportWindow()->hide();
+             return &w.mainWindow;
+         }},
+        {"checkreport-eleven-line-corrected",
+         [](Windows &w) {
+             w.mainWindow.showCheckReport();
+             w.mainWindow.checkReportWindow()->tabs->setCurrentIndex(1);
+             return static_cast<QWidget *>(w.mainWindow.checkReportWindow());
+         }},
+        {"cuesheet-eleven-line",
+         [](Windows &w) {
+             w.mainWindow.showCueSheet();
+             // The same sheet as PDF, for a look at its pages (pdftoppm renders them).
+             QString reason;
+             if (!tarvello::SaveCueSheetAsPdf(w.mainWindow.cueSheetWindow()->sheet(),
+                                              QDir(w.outputDir).filePath(QStringLiteral("cuesheet-eleven-line.pdf")),
+                                              &reason))
+                 std::fprintf(stderr, "PDF not saved: %s\n", qPrintable(reason));
+             return static_cast<QWidget *>(w.mainWindow.cueSheetWindow());
+         }},
+        {"checkreport-corpus-dialogue-reel",
+         [](Windows &w) {
+             w.mainWindow.openEdlFile(testData("corpus/dialogue-reel-aif-mp3.edl"));
+             w.mainWindow.showCheckReport();
+             w.mainWindow.checkReportWindow()->tabs->setCurrentIndex(0);
+             return static_cast<QWidget *>(w.mainWindow.checkReportWindow());
+         }},
+        {"checkreport-corpus-tv-music-totals",
+         [](Windows &w) {
+             w.mainWindow.openEdlFile(testData("corpus/tv-music-list-lf.edl"));
+             w.mainWindow.showCheckReport();
+             w.mainWindow.checkReportWindow()->tabs->setCurrentIndex(2);
+             return static_cast<QWidget *>(w.mainWindow.checkReportWindow());
+         }},
+        {"cuesheet-corpus-tv-music",
+         [](Windows &w) {
+             w.mainWindow.showCueSheet();
+             return static_cast<QWidget *>(w.mainWindow.cueSheetWindow());
+         }},
     };
 }
 
@@ -182,7 +264,19 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // The cue sheet's works catalogue is a temporary one: rendering never touches the user's data.
+    QTemporaryDir dataDir;
+    const QString catalogue = dataDir.filePath(QStringLiteral("works.sqlite"));
+    qputenv("TARVELLO_CATALOGUE", catalogue.toLocal8Bit());
+    try {
+        fillCatalogue(catalogue);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "cannot fill the catalogue: %s\n", e.what());
+        return 1;
+    }
+
     Windows windows;
+    windows.outputDir = dir.path();
     windows.mainWindow.show();
     int failures = 0;
     for (const RenderStep &step : renderSteps()) {

@@ -1,0 +1,452 @@
+// The check report and the cue sheet through the windows: the main window's findings indicator and menu,
+// the report window's tables and saved files, the cue-sheet window's catalogue, usage and exports, and
+// the main window's own table and exports left as they were. Dialogs are answered by ScriptedPrompts;
+// the works catalogue is a temporary file.
+
+#include "mainwindowfixture.h"
+
+#include "windows/checkreportwindow.h"
+#include "windows/cuesheetmodel.h"
+#include "windows/cuesheetwindow.h"
+#include "conversion/workscatalogue.h"
+#include "export/checkexport.h"
+
+#include <QFutureWatcherBase>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace {
+
+const QString kElevenLines = QStringLiteral(TARVELLO_TEST_DATA "/eleven-line-example.edl");
+const QString kCleanReel = QStringLiteral(TARVELLO_TEST_DATA "/check/clean-second-reel.edl");
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// The cells of a table view's model, row by row.
+QList<QStringList> cells(const QTableView *view)
+{
+    const QAbstractItemModel *model = view->model();
+    QList<QStringList> rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < model->columnCount(); ++c)
+            row << model->index(r, c).data().toString();
+        rows << row;
+    }
+    return rows;
+}
+
+/// Waits until no check of the window runs any more, so its indicator shows its last result.
+bool checksFinished(const MainWindow &form)
+{
+    return form.findChildren<QFutureWatcherBase *>().isEmpty();
+}
+
+tarvello::CheckReport checkOf(const QString &path)
+{
+    return tarvello::CheckEdlFiles({path}, QStringLiteral("25"), true, QLocale::c());
+}
+
+} // namespace
+
+class TestReportWindows : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void indicatorAfterOpen_data();
+    void indicatorAfterOpen();
+    void olderCheckIsDropped();
+    void menuWithoutEdl();
+    void reportWindowTables();
+    void reportSaves_data();
+    void reportSaves();
+    void reportRefusesToReplaceTheEdl();
+    void reportOpensCueSheetOfTheSameEdl();
+    void typedComposerIsRemembered();
+    void usageFollowsDefaultUnlessChosen();
+    void cueSheetExports_data();
+    void cueSheetExports();
+    void damagedCatalogueOpensReadOnly();
+    void mainOutputsUnchanged();
+
+  private:
+    QTemporaryDir fData;
+};
+
+void TestReportWindows::initTestCase()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    QVERIFY(fData.isValid());
+    // The windows' catalogue and the user's data folder are temporary: no test touches real user data.
+    qputenv("XDG_DATA_HOME", fData.filePath("xdg").toLocal8Bit());
+    qputenv("TARVELLO_CATALOGUE", fData.filePath("works.sqlite").toLocal8Bit());
+}
+
+void TestReportWindows::indicatorAfterOpen_data()
+{
+    QTest::addColumn<QByteArray>("edl"); // empty: the eleven-line example
+    QTest::addColumn<QString>("indicator");
+
+    QTest::newRow("eleven-line example") << QByteArray() << "3 Hinweise";
+    QTest::newRow("clean reel") << readAll(kCleanReel) << "Keine Hinweise";
+    QTest::newRow("one AIF event") << QByteArray("TITLE: ONE\r\n001  S1  A1  C  00:00:00:00 00:00:05:00 "
+                                                 "01:00:00:00 01:00:05:00\r\n* FROM CLIP NAME:  THEME.AIF\r\n")
+                                   << "1 Hinweis";
+}
+
+void TestReportWindows::indicatorAfterOpen()
+{
+    QFETCH(QByteArray, edl);
+    QFETCH(QString, indicator);
+    QTemporaryDir dir;
+    const QString path = edl.isEmpty() ? kElevenLines : writeFile(dir, "reel.edl", edl);
+    Fixture f;
+    QVERIFY(!f.form.checkIndicator->isVisibleTo(&f.form)); // nothing to check before an open
+    f.open(path);
+    QTRY_COMPARE(f.form.checkIndicator->accessibleName(), indicator);
+    QVERIFY(f.form.checkIndicator->isVisibleTo(&f.form));
+    QVERIFY(f.form.checkIndicator->text().contains(QStringLiteral("<a href")));
+
+    // The indicator sits in free space of the panel: it covers no other control.
+    for (QWidget *control : f.form.workPanel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control != f.form.checkIndicator)
+            QVERIFY2(!control->geometry().intersects(f.form.checkIndicator->geometry()),
+                     qPrintable(control->metaObject()->className()));
+    }
+    QVERIFY(f.form.workPanel->rect().contains(f.form.checkIndicator->geometry()));
+
+    // Its link opens the report of that EDL.
+    emit f.form.checkIndicator->linkActivated(QStringLiteral("report"));
+    QVERIFY(f.form.checkReportWindow() && f.form.checkReportWindow()->isVisible());
+    QCOMPARE(f.form.checkReportWindow()->edlPaths(), QStringList{path});
+    f.form.checkReportWindow()->close();
+}
+
+void TestReportWindows::olderCheckIsDropped()
+{
+    QTemporaryDir dir;
+    const QString clean = writeFile(dir, "clean.edl", readAll(kCleanReel));
+    Fixture f;
+    f.open(kElevenLines);
+    f.open(clean); // the first check may still be running: its result must not be shown
+    QTRY_VERIFY(checksFinished(f.form));
+    QCOMPARE(f.form.checkIndicator->accessibleName(), QStringLiteral("Keine Hinweise"));
+
+    // A frame rate the check cannot use hides the indicator instead of showing an old count.
+    f.open(kElevenLines);
+    QTRY_COMPARE(f.form.checkIndicator->accessibleName(), QStringLiteral("3 Hinweise"));
+    f.form.frameRateBox->setEditText(QStringLiteral("abc"));
+    f.form.refreshCheckReport();
+    QTRY_VERIFY(checksFinished(f.form));
+    QVERIFY(!f.form.checkIndicator->isVisibleTo(&f.form));
+}
+
+void TestReportWindows::menuWithoutEdl()
+{
+    Fixture f;
+    f.form.checkReportAction->trigger();
+    f.form.cueSheetAction->trigger();
+    QCOMPARE(f.prompts.messages, QStringList(2, QStringLiteral("Bitte zuerst eine EDL \u00F6ffnen.")));
+    QVERIFY(!f.form.checkReportWindow());
+    QVERIFY(!f.form.cueSheetWindow());
+}
+
+void TestReportWindows::reportWindowTables()
+{
+    Fixture f;
+    f.open(kElevenLines);
+    f.form.checkReportAction->trigger();
+    const CheckReportWindow *report = f.form.checkReportWindow();
+    QVERIFY(report && report->isVisible());
+    QVERIFY(f.prompts.shown.size() == 1); // the open dialog; no box
+
+    QCOMPARE(cells(report->findingsView),
+             (QList<QStringList>{
+                 {"Ausgelassen: Kleinbuchstaben", "003", "9", "Night Drive.mp3", "(nicht in der Cue-Liste)"},
+                 {"Titel eines anderen Events", "002", "11", "CLAUDIA.WAV", "CLIA.WAV"},
+                 {"Text aus dem Titel entfernt", "002", "11", "CLAUDIA.WAV", "CLIA.WAV"},
+             }));
+    QCOMPARE(cells(report->correctedView),
+             (QList<QStringList>{
+                 {"001", "01:00:05:00", "01:00:35:12", "00:30", "SUNRISE THEME.MP3"},
+                 {"003", "01:00:40:12", "01:00:50:12", "00:10", "Night Drive.mp3"},
+                 {"004", "01:00:50:12", "01:01:10:12", "00:20", "CLAUDIA.WAV"},
+             }));
+    QCOMPARE(cells(report->totalsView),
+             (QList<QStringList>{{"SUNRISE THEME.MP3", "1", "00:30"}, {"Night Drive.mp3", "1", "00:10"},
+                                 {"CLAUDIA.WAV", "1", "00:20"}}));
+    QCOMPARE(report->tabs->tabText(0), QStringLiteral("Hinweise (3)"));
+
+    // The report follows the frame mode the main window computes with.
+    f.form.frameModeCheck->setChecked(false);
+    f.form.computeCueTable();
+    f.form.checkReportAction->trigger();
+    QCOMPARE(cells(report->totalsView).first(), (QStringList{"SUNRISE THEME.MP3", "1", "00:00:30:12"}));
+}
+
+void TestReportWindows::reportSaves_data()
+{
+    QTest::addColumn<QString>("answer");   // the name given in the save dialog
+    QTest::addColumn<QString>("saved");    // the file that must exist
+    QTest::addColumn<int>("button");       // 0 corrected text, 1 corrected HTML, 2 totals text, 3 totals HTML
+    QTest::addColumn<QByteArray>("expected");
+
+    const tarvello::CheckReport report = checkOf(kElevenLines);
+    const auto corrected = tarvello::CorrectedListRows(report.corrected, false);
+    const auto totals = tarvello::TotalsRows(report.totals);
+    QTest::newRow("corrected list as text, suffix added")
+        << "korrigiert" << "korrigiert.txt" << 0 << tarvello::CheckTableTextBytes(corrected);
+    QTest::newRow("corrected list as HTML")
+        << "liste.html" << "liste.html" << 1
+        << tarvello::CheckTableHtmlBytes("Korrigierte Liste", tarvello::CorrectedListCaptions(false), corrected);
+    QTest::newRow("totals as text with a suffix of its own")
+        << "summen.csv" << "summen.csv" << 2 << tarvello::CheckTableTextBytes(totals);
+    QTest::newRow("totals as HTML, suffix added") << "summen" << "summen.html" << 3 << QByteArray("<html>");
+}
+
+void TestReportWindows::reportSaves()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, saved);
+    QFETCH(int, button);
+    QFETCH(QByteArray, expected);
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    CheckReportWindow window(prompts);
+    window.showReport(checkOf(kElevenLines), {kElevenLines});
+    prompts.saveAnswers.enqueue(dir.filePath(answer));
+    QPushButton *buttons[] = {window.correctedTextButton, window.correctedHtmlButton, window.totalsTextButton,
+                              window.totalsHtmlButton};
+    QVERIFY(buttons[button]->isEnabled());
+    buttons[button]->click();
+
+    QVERIFY2(prompts.errors.isEmpty(), qPrintable(prompts.errors.join(u'\n')));
+    QCOMPARE(prompts.messages.size(), 1);
+    QVERIFY(prompts.messages.first().endsWith(QDir::toNativeSeparators(dir.filePath(saved))));
+    // The dialog starts beside the EDL with a name made of the EDL's.
+    QVERIFY(prompts.shown.first().startsWith(QStringLiteral("save: ") + QFileInfo(kElevenLines).absolutePath() +
+                                             QStringLiteral("/eleven-line-example-")));
+    const QByteArray bytes = readAll(dir.filePath(saved));
+    if (expected.startsWith("<html>")) {
+        QVERIFY(bytes.startsWith(expected));
+        QVERIFY(bytes.contains(button == 1 ? "<td>Night Drive.mp3</td>" : "<td>CLAUDIA.WAV</td><td>1</td>"));
+    } else {
+        QCOMPARE(bytes, expected);
+    }
+}
+
+void TestReportWindows::reportRefusesToReplaceTheEdl()
+{
+    QTemporaryDir dir;
+    const QString edl = writeFile(dir, "reel.edl", readAll(kElevenLines));
+    ScriptedPrompts prompts;
+    CheckReportWindow window(prompts);
+    window.showReport(checkOf(edl), {edl});
+    prompts.saveAnswers.enqueue(edl);
+    window.saveCorrectedAsText();
+    QCOMPARE(prompts.errors.size(), 1);
+    QVERIFY(prompts.errors.first().contains(QStringLiteral("nicht \u00FCberschrieben")));
+    QCOMPARE(readAll(edl), readAll(kElevenLines));
+
+    // A cancelled dialog saves nothing and says nothing.
+    window.saveTotalsAsHtml();
+    QCOMPARE(prompts.shown.size(), 3);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"reel.edl"});
+}
+
+void TestReportWindows::reportOpensCueSheetOfTheSameEdl()
+{
+    QTemporaryDir dir;
+    const QString clean = writeFile(dir, "clean.edl", readAll(kCleanReel));
+    Fixture f;
+    f.open(kElevenLines);
+    f.form.showCheckReport();
+    // Another EDL opened later does not change what the open report's cue sheet is made of.
+    f.form.checkReportWindow()->hide();
+    f.open(clean);
+    QTRY_VERIFY(checksFinished(f.form));
+    f.form.checkReportWindow()->showReport(checkOf(kElevenLines), {kElevenLines});
+    f.form.checkReportWindow()->cueSheetButton->click();
+
+    const CueSheetWindow *sheet = f.form.cueSheetWindow();
+    QVERIFY(sheet && sheet->isVisible());
+    QVERIFY2(f.prompts.errors.isEmpty(), qPrintable(f.prompts.errors.join(u'\n')));
+    QCOMPARE(sheet->reelsLabel->text(), QStringLiteral("eleven-line-example.edl"));
+    QCOMPARE(sheet->productionEdit->text(), QStringLiteral("FILM 01"));
+    QCOMPARE(sheet->cueModel->rowCount(), 3);
+    QCOMPARE(sheet->cueModel->index(1, CueSheetModel::Title).data().toString(), QStringLiteral("Night Drive.mp3"));
+    QCOMPARE(sheet->worksModel->rowCount(), 3);
+
+    // From the menu it is the EDL last opened.
+    f.form.cueSheetAction->trigger();
+    QCOMPARE(sheet->reelsLabel->text(), QStringLiteral("clean.edl"));
+}
+
+void TestReportWindows::typedComposerIsRemembered()
+{
+    QTemporaryDir dir;
+    const QString catalogue = dir.filePath("works.sqlite");
+    const tarvello::CheckReport report = checkOf(kElevenLines);
+    ScriptedPrompts prompts;
+    {
+        CueSheetWindow window(prompts, catalogue);
+        window.showSheet(report, {kElevenLines});
+        QVERIFY(window.catalogueWritable());
+        const QModelIndex composer = window.cueModel->index(2, CueSheetModel::Composer);
+        QVERIFY(composer.flags() & Qt::ItemIsEditable);
+        QVERIFY(window.cueModel->setData(composer, QStringLiteral("  J\u00F6rg M\u00FCller "), Qt::EditRole));
+        QCOMPARE(window.sheet().rows[2].work.composer, QStringLiteral("J\u00F6rg M\u00FCller"));
+        QVERIFY(window.cueModel->index(2, CueSheetModel::Composer).data(Qt::ToolTipRole).toString().startsWith("Eingegeben"));
+    }
+    {
+        tarvello::WorksCatalogue stored(catalogue);
+        QCOMPARE(stored.find(QStringLiteral("claudia.wav"))->composer, QStringLiteral("J\u00F6rg M\u00FCller"));
+    }
+    CueSheetWindow again(prompts, catalogue);
+    again.showSheet(report, {kElevenLines});
+    QCOMPARE(again.cueModel->index(2, CueSheetModel::Composer).data().toString(), QStringLiteral("J\u00F6rg M\u00FCller"));
+    QCOMPARE(again.cueModel->index(0, CueSheetModel::Composer).data().toString(), QString());
+    QVERIFY(prompts.shown.isEmpty());
+}
+
+// Two cues of one work: the work's default usage reaches the cue nobody chose a usage for, and is stored.
+void TestReportWindows::usageFollowsDefaultUnlessChosen()
+{
+    QTemporaryDir dir;
+    const QString catalogue = dir.filePath("works.sqlite");
+    const QString edl = writeFile(dir, "two.edl",
+                                  "001  S1  A1  C  00:00:00:00 00:00:05:00 01:00:00:00 01:00:05:00\r\n"
+                                  "* FROM CLIP NAME:  THEME.MP3\r\n"
+                                  "002  S1  A1  C  00:00:00:00 00:00:05:00 01:00:10:00 01:00:15:00\r\n"
+                                  "* FROM CLIP NAME:  THEME.MP3\r\n");
+    ScriptedPrompts prompts;
+    CueSheetWindow window(prompts, catalogue);
+    window.showSheet(checkOf(edl), {edl});
+    QCOMPARE(window.cueModel->rowCount(), 2);
+    QCOMPARE(window.worksModel->rowCount(), 1);
+
+    const auto usage = [](tarvello::MusicUsage u) { return QVariant(int(u)); };
+    QVERIFY(window.cueModel->setData(window.cueModel->index(0, CueSheetModel::Usage),
+                                     usage(tarvello::MusicUsage::Source), Qt::EditRole));
+    QVERIFY(window.worksModel->setData(window.worksModel->index(0, WorkTotalsModel::DefaultUsage),
+                                       usage(tarvello::MusicUsage::Background), Qt::EditRole));
+    const tarvello::CueSheet sheet = window.sheet();
+    QCOMPARE(sheet.rows[0].usage, tarvello::MusicUsage::Source);
+    QCOMPARE(sheet.rows[1].usage, tarvello::MusicUsage::Background);
+    QCOMPARE(window.cueModel->index(1, CueSheetModel::Usage).data().toString(), QStringLiteral("Hintergrundmusik"));
+
+    // The default is the work's, so a new window starts with it; the per-cue choice is not stored.
+    CueSheetWindow again(prompts, catalogue);
+    again.showSheet(checkOf(edl), {edl});
+    QCOMPARE(again.sheet().rows[0].usage, tarvello::MusicUsage::Background);
+    QCOMPARE(again.sheet().rows[1].usage, tarvello::MusicUsage::Background);
+}
+
+void TestReportWindows::cueSheetExports_data()
+{
+    QTest::addColumn<int>("format"); // 0 CSV, 1 workbook, 2 PDF
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QByteArray>("start");
+
+    QTest::newRow("CSV with BOM") << 0 << "sheet" << "sheet.csv" << QByteArray("\xEF\xBB\xBFMusikfolge");
+    QTest::newRow("workbook") << 1 << "sheet.xlsx" << "sheet.xlsx" << QByteArray("PK");
+    QTest::newRow("PDF") << 2 << "sheet" << "sheet.pdf" << QByteArray("%PDF");
+}
+
+void TestReportWindows::cueSheetExports()
+{
+    QFETCH(int, format);
+    QFETCH(QString, answer);
+    QFETCH(QString, saved);
+    QFETCH(QByteArray, start);
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    CueSheetWindow window(prompts, dir.filePath("works.sqlite"));
+    window.showSheet(checkOf(kElevenLines), {kElevenLines});
+    window.productionEdit->setText(QStringLiteral("Nordlicht"));
+    window.cueModel->setData(window.cueModel->index(0, CueSheetModel::Publisher), QStringLiteral("Edition S\u00FCdwind"),
+                             Qt::EditRole);
+
+    prompts.saveAnswers.enqueue(dir.filePath(answer));
+    QPushButton *buttons[] = {window.csvButton, window.xlsxButton, window.pdfButton};
+    buttons[format]->click();
+    QVERIFY2(prompts.errors.isEmpty(), qPrintable(prompts.errors.join(u'\n')));
+    QCOMPARE(prompts.messages.size(), 1);
+    const QByteArray bytes = readAll(dir.filePath(saved));
+    QVERIFY(bytes.startsWith(start));
+    if (format == 0) {
+        const QString text = QString::fromUtf8(bytes);
+        QVERIFY(text.contains(QStringLiteral("Nordlicht")));
+        QVERIFY(text.contains(QStringLiteral("SUNRISE THEME.MP3,,,Edition S\u00FCdwind")));
+        QVERIFY(text.contains(QStringLiteral("Night Drive.mp3")));
+    }
+}
+
+void TestReportWindows::damagedCatalogueOpensReadOnly()
+{
+    QTemporaryDir dir;
+    const QByteArray garbage("this is no works catalogue\n");
+    const QString catalogue = writeFile(dir, "works.sqlite", garbage);
+    ScriptedPrompts prompts;
+    CueSheetWindow window(prompts, catalogue);
+    window.showSheet(checkOf(kElevenLines), {kElevenLines});
+
+    QCOMPARE(prompts.errors.size(), 1);
+    QVERIFY(prompts.errors.first().contains(QDir::toNativeSeparators(catalogue)));
+    QVERIFY(prompts.errors.first().contains(QStringLiteral("ohne Werkdaten")));
+    QVERIFY(window.isVisible());
+    QVERIFY(!window.catalogueWritable());
+    QCOMPARE(window.cueModel->rowCount(), 3);
+    QVERIFY(!(window.cueModel->index(0, CueSheetModel::Composer).flags() & Qt::ItemIsEditable));
+    QVERIFY(!window.cueModel->setData(window.cueModel->index(0, CueSheetModel::Composer), "X", Qt::EditRole));
+    QVERIFY(!window.readTagsButton->isEnabled());
+    QCOMPARE(readAll(catalogue), garbage);
+
+    // The sheet can still be saved, and the catalogue's file is no name to save it under.
+    prompts.saveAnswers.enqueue(catalogue);
+    window.saveAsCsv();
+    QCOMPARE(prompts.errors.size(), 2);
+    QCOMPARE(readAll(catalogue), garbage);
+}
+
+void TestReportWindows::mainOutputsUnchanged()
+{
+    QTemporaryDir dir;
+    const QString edl = writeFile(dir, "film.edl", readAll(kElevenLines));
+    Fixture f;
+    const auto exportBoth = [&](const QString &name) {
+        f.prompts.saveAnswers.enqueue(dir.filePath(name));
+        f.form.saveAsText();
+        f.form.saveAsHtml();
+        return readAll(dir.filePath(name + ".txt")) + "|" + readAll(edl + ".html");
+    };
+    f.open(edl);
+    f.form.computeCueTable();
+    const QList<tarvello::CueRow> rows = f.form.cueTable().rows();
+    const QByteArray before = exportBoth("before");
+    QVERIFY(before.contains("CLIA.WAV"));
+
+    f.form.checkReportAction->trigger();
+    f.prompts.saveAnswers.enqueue(dir.filePath("corrected.txt"));
+    f.form.checkReportWindow()->saveCorrectedAsText();
+    f.form.checkReportWindow()->cueSheetButton->click();
+    CueSheetWindow *sheet = f.form.cueSheetWindow();
+    sheet->cueModel->setData(sheet->cueModel->index(0, CueSheetModel::Composer), QStringLiteral("Lena Hartmann"),
+                             Qt::EditRole);
+    f.prompts.saveAnswers.enqueue(dir.filePath("sheet.csv"));
+    sheet->saveAsCsv();
+    QVERIFY2(f.prompts.errors.isEmpty(), qPrintable(f.prompts.errors.join(u'\n')));
+
+    QCOMPARE(f.form.cueTable().rows(), rows);
+    QCOMPARE(exportBoth("after"), before);
+}
+
+QTEST_MAIN(TestReportWindows)
+#include "tst_reportwindows.moc"

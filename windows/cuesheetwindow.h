@@ -1,0 +1,103 @@
+#pragma once
+
+#include "conversion/cuesheet.h"
+#include "conversion/edlcheck.h"
+#include "conversion/workscatalogue.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class Prompts;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class CueSheetModel;
+class WorkTotalsModel;
+
+/// The cue-sheet window "Musikfolge": the production, the reels (EDLs) it covers, one row per cue of a
+/// check's corrected list with the works data of the catalogue, the totals per work, reading tags from
+/// media folders into the catalogue, and the exports as comma text, workbook and PDF. Works data typed
+/// here are stored in the catalogue at once; when the catalogue cannot be opened the window shows the cues
+/// without works data and stores nothing.
+class CueSheetWindow : public QWidget
+{
+    Q_OBJECT
+
+  public:
+    /// Asks for a folder (starting at start); "" when cancelled.
+    using FolderChooser = std::function<QString(QWidget *parent, const QString &start)>;
+
+    /// cataloguePath "" takes cataloguePathFromEnvironment(). Folders are chosen with QFileDialog.
+    explicit CueSheetWindow(Prompts &prompts, const QString &cataloguePath = {}, QWidget *parent = nullptr);
+    ~CueSheetWindow() override;
+
+    /// TARVELLO_CATALOGUE when set, else the catalogue in the user's data folder.
+    static QString cataloguePathFromEnvironment();
+    QString cataloguePath() const { return fCataloguePath; }
+
+    /// For tests: answers the media-folder question instead of a dialog.
+    void setFolderChooser(FolderChooser chooser) { fChooseFolder = std::move(chooser); }
+
+    /// Builds the sheet from report (its corrected list and totals) made from the EDLs at edlPaths and
+    /// shows it. Opens the catalogue first when it is not open; a catalogue that cannot be opened is
+    /// reported once per call and the sheet is shown without works data.
+    void showSheet(const tarvello::CheckReport &report, const QStringList &edlPaths);
+
+    /// The sheet as shown: production as edited, rows with their works data and usage.
+    tarvello::CueSheet sheet() const;
+    /// Whether works data can be edited (the catalogue is open).
+    bool catalogueWritable() const { return fCatalogue != nullptr; }
+    QStringList mediaFolders() const { return fMediaFolders; }
+
+    /// "Ordner hinzufügen …": adds a media folder to look for the audio files in.
+    void chooseMediaFolder();
+    /// "Tags lesen": reads the tags of the cues' audio files under the media folders into the catalogue,
+    /// shows the new works data and tells the user what was read and what was not.
+    void readTags();
+    void saveAsCsv();
+    void saveAsXlsx();
+    void saveAsPdf();
+
+    CueSheetModel *cueModel = nullptr;
+    WorkTotalsModel *worksModel = nullptr;
+    QLineEdit *productionEdit = nullptr;
+    QLabel *reelsLabel = nullptr;
+    QLabel *catalogueLabel = nullptr;
+    QTableView *cueView = nullptr;
+    QTableView *worksView = nullptr;
+    QLabel *mediaLabel = nullptr;
+    QPushButton *mediaButton = nullptr;
+    QPushButton *readTagsButton = nullptr;
+    QPushButton *csvButton = nullptr;
+    QPushButton *xlsxButton = nullptr;
+    QPushButton *pdfButton = nullptr;
+
+  private:
+    using Saver = bool (*)(const tarvello::CueSheet &, const QString &, QString *);
+    void createHeader();
+    void createTables();
+    void createButtons();
+    void openCatalogue();
+    /// Closes the catalogue after an error: the sheet stays, editing ends, the user is told.
+    void catalogueFailed(const QString &message);
+    void fillSheet();
+    /// Shows the stored works data of title in every row of it and in the totals.
+    void refreshWork(const QString &title);
+    bool storeTypedValue(const QString &title, tarvello::WorkField field, const QString &value);
+    void updateCatalogueState();
+    void save(const QString &nameSuffix, const QString &filter, Saver saver);
+
+    Prompts &fPrompts;
+    QString fCataloguePath;
+    std::unique_ptr<tarvello::WorksCatalogue> fCatalogue;
+    FolderChooser fChooseFolder;
+    QStringList fEdlPaths;
+    QStringList fReels;
+    QList<tarvello::CueSheetInput> fCues;
+    QList<tarvello::CueSheetWork> fWorks;
+    QStringList fMediaFolders;
+};

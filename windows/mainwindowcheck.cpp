@@ -1,0 +1,159 @@
+#include "windows/mainwindow.h"
+
+#include "windows/checkreportwindow.h"
+#include "windows/cuesheetwindow.h"
+#include "widgets/prompts.h"
+#include "conversion/edlcheck.h"
+#include "conversion/errors.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QtConcurrent/QtConcurrentRun>
+
+// The main window's side of the check report and the cue sheet: the findings indicator, which is kept up
+// to date by a check on a worker thread, and the two windows it opens.
+
+namespace {
+
+/// What a check on the worker thread gives: the report, or the reason there is none.
+struct CheckOutcome
+{
+    std::shared_ptr<const tarvello::CheckReport> report;
+    QString error;
+};
+
+QString indicatorText(qsizetype findings)
+{
+    if (findings == 0)
+        return QStringLiteral("Keine Hinweise");
+    return findings == 1 ? QStringLiteral("1 Hinweis") : QStringLiteral("%1 Hinweise").arg(findings);
+}
+
+} // namespace
+
+QStringList MainWindow::checkSettings() const
+{
+    return {fEdlPath, frameRateBox->currentText(), frameModeCheck->isChecked() ? QStringLiteral("ohne frames")
+                                                                               : QStringLiteral("mit frames")};
+}
+
+void MainWindow::refreshCheckReport()
+{
+    const quint64 request = ++fCheckRequest;
+    if (fEdlPath.isEmpty()) {
+        checkIndicator->hide();
+        return;
+    }
+    checkIndicator->setText(QStringLiteral("Pr\u00FCfe \u2026"));
+    checkIndicator->setAccessibleName(checkIndicator->text());
+    checkIndicator->show();
+
+    const QStringList settings = checkSettings();
+    auto *watcher = new QFutureWatcher<CheckOutcome>(this);
+    connect(watcher, &QFutureWatcher<CheckOutcome>::finished, this, [this, watcher, request, settings] {
+        watcher->deleteLater();
+        if (request != fCheckRequest)
+            return; // a later call asked again; its result is the one to show
+        const CheckOutcome outcome = watcher->result();
+        if (!outcome.report) {
+            // The open or compute command has told the user what is wrong with the file or frame rate.
+            checkIndicator->hide();
+            return;
+        }
+        checkReportArrived(settings, outcome.report);
+    });
+    // The worker gets copies only: it may outlive a request that is no longer wanted.
+    const QString path = fEdlPath;
+    const QString frameRate = frameRateBox->currentText();
+    const bool withoutFrames = frameModeCheck->isChecked();
+    const QLocale locale = fLocale;
+    watcher->setFuture(QtConcurrent::run([path, frameRate, withoutFrames, locale] {
+        CheckOutcome outcome;
+        try {
+            outcome.report = std::make_shared<const tarvello::CheckReport>(
+                tarvello::CheckEdlFiles({path}, frameRate, withoutFrames, locale));
+        } catch (const tarvello::Error &e) {
+            outcome.error = e.message();
+        } catch (const std::exception &e) {
+            outcome.error = QString::fromUtf8(e.what());
+        }
+        return outcome;
+    }));
+}
+
+void MainWindow::checkReportArrived(const QStringList &settings, std::shared_ptr<const tarvello::CheckReport> report)
+{
+    fCheckReport = std::move(report);
+    fCheckReportSettings = settings;
+    const QString text = indicatorText(fCheckReport->findings.size());
+    checkIndicator->setText(QStringLiteral("<a href=\"report\">%1</a>").arg(text));
+    checkIndicator->setAccessibleName(text);
+    checkIndicator->show();
+    // An open report shows the EDL's latest check.
+    if (fCheckReportWindow && fCheckReportWindow->isVisible())
+        fCheckReportWindow->showReport(*fCheckReport, {settings.first()});
+}
+
+std::shared_ptr<const tarvello::CheckReport> MainWindow::currentCheckReport()
+{
+    if (fEdlPath.isEmpty())
+        return nullptr;
+    const QStringList settings = checkSettings();
+    if (fCheckReport && fCheckReportSettings == settings)
+        return fCheckReport;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    std::shared_ptr<const tarvello::CheckReport> report;
+    try {
+        report = std::make_shared<const tarvello::CheckReport>(
+            tarvello::CheckEdlFiles({fEdlPath}, settings[1], frameModeCheck->isChecked(), fLocale));
+    } catch (...) {
+        QGuiApplication::restoreOverrideCursor();
+        throw;
+    }
+    QGuiApplication::restoreOverrideCursor();
+    ++fCheckRequest; // a check still running for these settings is not needed any more
+    checkReportArrived(settings, report);
+    return report;
+}
+
+void MainWindow::showCheckReport()
+{
+    RunCommand(fPrompts, this, [this] {
+        const auto report = currentCheckReport();
+        if (!report) {
+            fPrompts.message(this, QStringLiteral("Bitte zuerst eine EDL \u00F6ffnen."));
+            return;
+        }
+        if (!fCheckReportWindow) {
+            fCheckReportWindow = new CheckReportWindow(fPrompts, this);
+            connect(fCheckReportWindow, &CheckReportWindow::cueSheetRequested, this, [this] {
+                RunCommand(fPrompts, this, [this] {
+                    if (!fCueSheetWindow)
+                        fCueSheetWindow = new CueSheetWindow(fPrompts, QString(), this);
+                    fCueSheetWindow->showSheet(fCheckReportWindow->report(), fCheckReportWindow->edlPaths());
+                });
+            });
+        }
+        fCheckReportWindow->showReport(*report, {fEdlPath});
+        fCheckReportWindow->show();
+        fCheckReportWindow->raise();
+        fCheckReportWindow->activateWindow();
+    });
+}
+
+void MainWindow::showCueSheet()
+{
+    RunCommand(fPrompts, this, [this] {
+        const auto report = currentCheckReport();
+        if (!report) {
+            fPrompts.message(this, QStringLiteral("Bitte zuerst eine EDL \u00F6ffnen."));
+            return;
+        }
+        if (!fCueSheetWindow)
+            fCueSheetWindow = new CueSheetWindow(fPrompts, QString(), this);
+        fCueSheetWindow->showSheet(*report, {fEdlPath});
+    });
+}
