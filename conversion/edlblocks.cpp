@@ -114,7 +114,9 @@ EdlBlockReader::EdlBlockReader(QByteArrayView bytes, qsizetype blockBytes)
         throw Error(
             QStringLiteral("No mapping for the Unicode character exists in the target multi-byte code page"));
     // A NUL ends the text; the bytes after it were checked all the same.
-    const void *nul = std::memchr(fBytes.data() + fBegin, 0, size_t(fBytes.size() - fBegin));
+    // (An empty text has no data pointer at all, which memchr must not be given.)
+    const void *nul =
+        fBytes.size() > fBegin ? std::memchr(fBytes.data() + fBegin, 0, size_t(fBytes.size() - fBegin)) : nullptr;
     fEnd = nul ? static_cast<const char *>(nul) - fBytes.data() : fBytes.size();
     fPos = fBegin;
     const auto *data = reinterpret_cast<const unsigned char *>(fBytes.data());
