@@ -111,8 +111,7 @@ private:
                         widest = std::max(widest, body.horizontalAdvance(c == 0 ? QString::number(work.cues)
                                                                                 : work.length));
                 }
-                // With a margin: the layout that paints the text may set it a little wider than measured.
-                column.width = std::min<qreal>(widest * 1.15, 160) + 2 * kPad + 1;
+                column.width = std::min<qreal>(widest, 110) + 2 * kPad + 1;
                 fixed += column.width;
             } else {
                 shares += column.weight;
