@@ -294,7 +294,7 @@ private Q_SLOTS:
         const CleanupTrace trace = TraceCleanup(text);
         QCOMPARE(trace.cleaned, cleaned);
         for (qsizetype i = 0; i < cleaned.size(); ++i)
-            QCOMPARE(text[trace.origin[size_t(i)]], cleaned[i]);
+            QCOMPARE(text[trace.originOf(i)], cleaned[i]);
     }
 
     // Real lists (tests/data/corpus/SOURCES.md): a video leader that takes a music name 75 lines further
