@@ -186,8 +186,8 @@ private:
         qsizetype from = 0;
         while (auto m = FindMusicMatch(MusicPattern::Listing, text, from)) {
             from = m->whole.end;
-            if (listed >= listing.lines.size()
-                || FormatListingLine(m->group(text, 3), m->group(text, 4), m->group(text, 5)) != listing.lines[listed]) {
+            const QString line = FormatListingLine(m->group(text, 3), m->group(text, 4), m->group(text, 5));
+            if (listed >= listing.lines.size() || line != listing.lines[listed]) {
                 sameLines = false;
                 break;
             }
