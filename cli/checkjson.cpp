@@ -100,6 +100,10 @@ private:
     /// control characters, non-ASCII and lone surrogates come out exactly as it writes them.
     void string(const QString &text)
     {
+        const qsizetype start = fBytes.size();
+        fBytes.resize(start + text.size() + 2);
+        char *out = fBytes.data() + start;
+        *out++ = '"';
         bool plain = true;
         for (const QChar c : text) {
             const char16_t u = c.unicode();
@@ -107,14 +111,13 @@ private:
                 plain = false;
                 break;
             }
+            *out++ = char(u);
         }
         if (plain) {
-            fBytes += '"';
-            for (const QChar c : text)
-                fBytes += char(c.unicode());
-            fBytes += '"';
+            *out = '"';
             return;
         }
+        fBytes.resize(start);
         const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
         fBytes += QByteArrayView(array).sliced(1, array.size() - 2); // without the brackets
     }

@@ -466,6 +466,7 @@ QList<TitleTotal> TotalsPerTitle(const QList<CorrectedRow> &rows, double frameRa
     QHash<QString, qsizetype> titleNumbers;
     QHash<QString, qsizetype> fileNumbers;
     QList<QString> titles;
+    titleNumbers.reserve(rows.size());
     std::vector<Range> ranges;
     ranges.reserve(size_t(rows.size()));
     for (const CorrectedRow &row : rows) {
