@@ -91,7 +91,9 @@ CleanupTrace TraceCleanup(QStringView text)
         }
     }
 
-    trace.cleaned.reserve(size);
+    trace.cleaned.resize(size);
+    QChar *out = trace.cleaned.data();
+    qsizetype kept = 0;
     bool inRun = false;
     for (qsizetype i = 0; i < size; ++i) {
         if (removed[i] != 0) {
@@ -99,10 +101,11 @@ CleanupTrace TraceCleanup(QStringView text)
             continue;
         }
         if (!inRun)
-            trace.keptRuns.push_back({trace.cleaned.size(), i});
+            trace.keptRuns.push_back({kept, i});
         inRun = true;
-        trace.cleaned += chars[i];
+        out[kept++] = chars[i];
     }
+    trace.cleaned.truncate(kept);
     return trace;
 }
 
