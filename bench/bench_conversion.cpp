@@ -1,5 +1,6 @@
 // Times read + clean + listing + cue table on generated EDLs, in process and through tarvello-cli,
-// and reports the CLI's peak memory.
+// and reports the CLI's peak memory; then times the commands check --json, export --xlsx and
+// export --txt --html through tarvello-cli on the 10,000- and 100,000-event EDLs.
 // Usage: bench_conversion [path-to-tarvello-cli]
 //        bench_conversion --generate EVENTS normal|pathological FILE   (writes one generated EDL)
 
@@ -47,7 +48,8 @@ struct CliRun
     int status;
 };
 
-CliRun runCli(const QByteArray &cli, const QByteArray &edl)
+/// Runs tarvello-cli with the arguments, its standard output thrown away; wall time and peak memory.
+CliRun runCli(const QByteArray &cli, QList<QByteArray> arguments)
 {
     QElapsedTimer timer;
     timer.start();
@@ -55,17 +57,32 @@ CliRun runCli(const QByteArray &cli, const QByteArray &edl)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    QByteArray command("cues");
-    QByteArray file(edl);
-    char *args[] = {const_cast<char *>(cli.constData()), command.data(), file.data(), nullptr};
+    QByteArray program(cli);
+    std::vector<char *> args{program.data()};
+    for (QByteArray &a : arguments)
+        args.push_back(a.data());
+    args.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, cli.constData(), &actions, nullptr, args, environ) != 0)
+    if (posix_spawn(&pid, cli.constData(), &actions, nullptr, args.data(), environ) != 0)
         return {0, 0, -1};
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     return {double(timer.nsecsElapsed()) / 1e6, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+/// The median of three runs, with the peak of the last.
+CliRun medianCliRun(const QByteArray &cli, const QList<QByteArray> &arguments)
+{
+    std::vector<double> samples;
+    CliRun run{0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        run = runCli(cli, arguments);
+        samples.push_back(run.ms);
+    }
+    run.ms = medianMs(samples);
+    return run;
 }
 
 } // namespace
@@ -102,14 +119,25 @@ int main(int argc, char **argv)
     }
     // The CLI runs come first, while this process is still small: a spawned child shares this
     // process's memory until it executes the CLI, and that would count towards the child's peak.
+    struct CommandRun
+    {
+        const char *name;
+        const Case *edl;
+        CliRun run;
+    };
+    std::vector<CommandRun> commands;
     if (!cli.isEmpty()) {
-        for (Case &c : cases) {
-            std::vector<double> samples;
-            for (int i = 0; i < 3; ++i) {
-                c.cli = runCli(cli, QFile::encodeName(c.path));
-                samples.push_back(c.cli.ms);
-            }
-            c.cli.ms = medianMs(samples);
+        for (Case &c : cases)
+            c.cli = medianCliRun(cli, {"cues", QFile::encodeName(c.path)});
+        const QByteArray out = QFile::encodeName(dir.filePath(QStringLiteral("out")));
+        for (const Case &c : cases) {
+            if (c.events < 10000)
+                continue;
+            const QByteArray edl = QFile::encodeName(c.path);
+            commands.push_back({"check --json", &c, medianCliRun(cli, {"check", "--json", edl})});
+            commands.push_back({"export --xlsx", &c, medianCliRun(cli, {"export", edl, "--xlsx", out + ".xlsx"})});
+            commands.push_back({"export --txt --html", &c,
+                                medianCliRun(cli, {"export", edl, "--txt", out + ".txt", "--html", out + ".html"})});
         }
     }
     std::printf("%-13s %8s %9s %10s %12s %10s %10s %9s\n", "shape", "events", "size MB", "rows", "in-process ms",
@@ -127,6 +155,14 @@ int main(int argc, char **argv)
                     c.shape == bench::EdlShape::Normal ? "normal" : "pathological", c.events, c.mb,
                     static_cast<long long>(rows), medianMs(samples), c.cli.ms, c.cli.peakKb / 1024.0,
                     c.cli.peakKb / 1024.0 / c.mb);
+    }
+    if (!commands.empty()) {
+        std::printf("\n%-20s %-13s %8s %10s %10s %9s %7s\n", "command", "shape", "events", "cli ms", "peak MB",
+                    "peak/size", "status");
+        for (const CommandRun &c : commands)
+            std::printf("%-20s %-13s %8d %10.1f %10.1f %9.1f %7d\n", c.name,
+                        c.edl->shape == bench::EdlShape::Normal ? "normal" : "pathological", c.edl->events, c.run.ms,
+                        c.run.peakKb / 1024.0, c.run.peakKb / 1024.0 / c.edl->mb, c.run.status);
     }
     return 0;
 }

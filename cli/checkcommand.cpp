@@ -1,12 +1,10 @@
 #include "cli/checkcommand.h"
 
+#include "cli/checkjson.h"
 #include "cli/climain.h"
 #include "conversion/edlcheck.h"
 #include "conversion/errors.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLocale>
 
 #include <algorithm>
@@ -55,41 +53,6 @@ QString parse(const QStringList &args, CheckArguments *parsed)
         }
     }
     return parsed->edls.isEmpty() ? QStringLiteral("missing EDL file") : QString();
-}
-
-QJsonValue optionalText(const std::optional<QString> &text)
-{
-    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
-}
-
-QByteArray reportJson(const CheckReport &report)
-{
-    const bool several = report.files.size() > 1;
-    QJsonArray findings;
-    for (const Finding &f : report.findings) {
-        QJsonObject o{{"kind", f.kind}, {"event", f.event}, {"line", f.line}, {"clip", f.clip},
-                      {"listed", optionalText(f.listed)}};
-        if (several)
-            o.insert("file", f.file);
-        findings.append(o);
-    }
-    QJsonArray corrected;
-    for (const CorrectedRow &r : report.corrected) {
-        QJsonObject o{{"event", r.event}, {"in", r.in}, {"out", r.out}, {"length", r.length}, {"title", r.title},
-                      {"line", r.line}};
-        if (several)
-            o.insert("file", r.file);
-        corrected.append(o);
-    }
-    QJsonArray totals;
-    for (const TitleTotal &t : report.totals)
-        totals.append(QJsonObject{{"title", t.title}, {"cues", t.cues}, {"length", t.length}});
-    QJsonArray files;
-    for (const CheckedFile &f : report.files)
-        files.append(QJsonObject{{"file", f.file}, {"events", f.events}, {"listed", f.listed}});
-    const QJsonObject all{{"events", report.events()}, {"listed", report.listed()}, {"findings", findings},
-                          {"corrected", corrected}, {"totals", totals}, {"files", files}};
-    return QJsonDocument(all).toJson(QJsonDocument::Indented);
 }
 
 /// Rows of cells as columns padded to their widest cell, two spaces apart, each line indented.
@@ -175,8 +138,7 @@ int CheckCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         return kFailure;
     }
     if (a.json) {
-        const QByteArray json = reportJson(report);
-        std::fwrite(json.constData(), 1, size_t(json.size()), out);
+        WriteCheckReportJson(report, out);
     } else
         write(out, reportText(report));
     return kSuccess;

@@ -1,5 +1,8 @@
 #include "conversion/cleanuptrace.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace tarvello {
 
 namespace {
@@ -29,54 +32,90 @@ bool sameChar(char16_t textChar, char16_t patternChar, bool ignoreCase)
     return QChar::toUpper(char32_t(textChar)) == patternChar;
 }
 
-bool occursAt(const QString &text, qsizetype at, const Deletion &d)
-{
-    if (at + d.text.size() > text.size())
-        return false;
-    for (qsizetype k = 0; k < d.text.size(); ++k)
-        if (!sameChar(text[at + k].unicode(), d.text[k].unicode(), d.ignoreCase))
-            return false;
-    return true;
-}
-
 } // namespace
 
 CleanupTrace TraceCleanup(QStringView text)
 {
     CleanupTrace trace;
-    trace.cleaned = text.toString();
-    trace.origin.resize(size_t(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i)
-        trace.origin[size_t(i)] = i;
-    trace.removedBy.assign(size_t(text.size()), 0);
+    const qsizetype size = text.size();
+    trace.removedBy.assign(size_t(size), 0);
+    quint8 *removed = trace.removedBy.data();
+    const QChar *chars = text.data();
 
+    // Each deletion is one left-to-right pass over the characters the earlier ones kept; what a removal
+    // brings together is not searched again. The passes skip removed characters instead of copying the
+    // text, so the only memory besides the text is one byte a character.
     quint8 step = 0;
     for (const Deletion &d : kDeletions) {
         ++step;
-        // One left-to-right pass; what a removal brings together is not searched again.
-        QString kept;
-        kept.reserve(trace.cleaned.size());
-        std::vector<qsizetype> keptOrigin;
-        keptOrigin.reserve(trace.origin.size());
-        const QChar first = d.text.front();
+        const qsizetype length = d.text.size();
+        const char16_t first = d.text.front().unicode();
+        qsizetype matched[32];
+        Q_ASSERT(length <= qsizetype(std::size(matched)));
+        // Upper-casing only ever gives letters, so a pattern that starts with another character ("*",
+        // " ") starts only where that very character stands, and the fast search of a QChar finds it.
+        const bool exactFirst = !d.ignoreCase || !QChar::isLetter(char32_t(first));
+        bool asciiFirst[128];
+        for (char16_t c = 0; c < 128; ++c)
+            asciiFirst[c] = sameChar(c, first, d.ignoreCase);
         qsizetype i = 0;
-        const qsizetype size = trace.cleaned.size();
         while (i < size) {
-            const QChar c = trace.cleaned[i];
-            if (sameChar(c.unicode(), first.unicode(), d.ignoreCase) && occursAt(trace.cleaned, i, d)) {
-                for (qsizetype k = 0; k < d.text.size(); ++k)
-                    trace.removedBy[size_t(trace.origin[size_t(i + k)])] = step;
-                i += d.text.size();
+            if (exactFirst) {
+                const qsizetype found = QStringView(chars + i, size - i).indexOf(QChar(first));
+                if (found < 0)
+                    break;
+                i += found;
+            }
+            const char16_t u = chars[i].unicode();
+            if ((u < 0x80 ? !asciiFirst[u] : !sameChar(u, first, d.ignoreCase)) || removed[i] != 0) {
+                ++i;
                 continue;
             }
-            kept += c;
-            keptOrigin.push_back(trace.origin[size_t(i)]);
-            ++i;
+            // Gather the pattern's length of kept characters from here, as long as they match.
+            qsizetype k = 0;
+            qsizetype p = i;
+            while (k < length) {
+                while (p < size && removed[p] != 0)
+                    ++p;
+                if (p == size || !sameChar(chars[p].unicode(), d.text[k].unicode(), d.ignoreCase))
+                    break;
+                matched[k++] = p++;
+            }
+            if (k < length) {
+                ++i;
+                continue;
+            }
+            for (k = 0; k < length; ++k)
+                removed[matched[k]] = step;
+            i = p;
         }
-        trace.cleaned = std::move(kept);
-        trace.origin = std::move(keptOrigin);
     }
+
+    trace.cleaned.resize(size);
+    QChar *out = trace.cleaned.data();
+    qsizetype kept = 0;
+    bool inRun = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (removed[i] != 0) {
+            inRun = false;
+            continue;
+        }
+        if (!inRun)
+            trace.keptRuns.push_back({kept, i});
+        inRun = true;
+        out[kept++] = chars[i];
+    }
+    trace.cleaned.truncate(kept);
     return trace;
+}
+
+qsizetype CleanupTrace::originOf(qsizetype position) const
+{
+    const auto after = std::upper_bound(keptRuns.begin(), keptRuns.end(), position,
+                                        [](qsizetype p, const KeptRun &run) { return p < run.cleanedStart; });
+    Q_ASSERT(after != keptRuns.begin());
+    const KeptRun &run = *(after - 1);
+    return run.textStart + (position - run.cleanedStart);
 }
 
 } // namespace tarvello

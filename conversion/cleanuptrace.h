@@ -12,10 +12,21 @@ namespace tarvello {
 struct CleanupTrace
 {
     QString cleaned; ///< equal to what CleanEdlText makes of the text
-    std::vector<qsizetype> origin; ///< for each character of `cleaned`, its position in the text
     /// For each character of the text: 0 when it was kept, else the number (1 to 8) of the deletion that
     /// removed it; 4 is the joining of a line ending in a space with a following "*" line.
     std::vector<quint8> removedBy;
+
+    /// The position in the text of the character at `position` of `cleaned` (0 <= position < its size).
+    /// For "AAUDB" cleaned to "AB": 0 gives 0, 1 gives 4.
+    qsizetype originOf(qsizetype position) const;
+
+    /// Where each run of kept characters starts: in `cleaned` and in the text, both ascending.
+    struct KeptRun
+    {
+        qsizetype cleanedStart;
+        qsizetype textStart;
+    };
+    std::vector<KeptRun> keptRuns;
 };
 
 /// Number of the deletion that joins lines (" \r\n*").

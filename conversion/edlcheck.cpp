@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace tarvello {
 
@@ -173,34 +172,45 @@ private:
     {
         QString cleaned = fSource.text;
         CleanEdlText(cleaned);
-        const EventListingResult listing = BuildEventListingFromText(cleaned);
+        EventListingResult listing = BuildEventListingFromText(cleaned);
         fListedCount = int(listing.lines.size());
-        const CleanupTrace trace = TraceCleanup(fSource.text);
-        if (trace.cleaned != cleaned)
+        CleanupTrace trace = TraceCleanup(fSource.text);
+        const bool sameText = trace.cleaned == cleaned;
+        cleaned = QString(); // the trace's text stands for it from here on
+        if (!sameText)
             return false;
-        QStringList traced;
+        // Each traced line must be the listing's line of the same number.
+        qsizetype listed = 0;
+        bool sameLines = true;
         const QStringView text(trace.cleaned);
         qsizetype from = 0;
         while (auto m = FindMusicMatch(MusicPattern::Listing, text, from)) {
             from = m->whole.end;
-            traced.append(FormatListingLine(m->group(text, 3), m->group(text, 4), m->group(text, 5)));
+            const QString line = FormatListingLine(m->group(text, 3), m->group(text, 4), m->group(text, 5));
+            if (listed >= listing.lines.size() || line != listing.lines[listed]) {
+                sameLines = false;
+                break;
+            }
+            ++listed;
             const TextSpan title = m->groups[4];
             qsizetype first = title.begin;
             while (first < title.end - 1 && text[first] == u' ')
                 ++first;
             ListedCue cue;
-            cue.timecodeLine = fLines.lineOf(trace.origin[size_t(m->groups[2].begin)]);
-            cue.titleStart = trace.origin[size_t(first)];
-            cue.titleLast = trace.origin[size_t(title.end - 1)];
+            cue.timecodeLine = fLines.lineOf(trace.originOf(m->groups[2].begin));
+            cue.titleStart = trace.originOf(first);
+            cue.titleLast = trace.originOf(title.end - 1);
             cue.titleLine = fLines.lineOf(cue.titleStart);
             cue.titleLastLine = fLines.lineOf(cue.titleLast);
             cue.title = trimmedTitle(m->group(text, 5));
             fCues.append(cue);
         }
-        if (traced != listing.lines) {
+        if (!sameLines || listed != listing.lines.size()) {
             fCues.clear();
             return false;
         }
+        listing = {};
+        trace.cleaned = QString(); // the cues below need only what was removed
         for (int i = 0; i < fCues.size(); ++i) {
             fCueOfEventLine.insert(fCues[i].timecodeLine, i);
             for (int l = fCues[i].titleLine; l <= fCues[i].titleLastLine; ++l)
@@ -289,17 +299,16 @@ private:
     void checkFrameRate()
     {
         const bool dropRate = isDropFrameRate(fRate);
+        // Mode lines and events both stand in the order of their lines, so the event after a mode line
+        // is found by moving on from the one after the previous mode line.
+        qsizetype next = 0;
         for (const EdlFrameCodeMode &mode : fDoc.frameCodeModes) {
+            while (next < fDoc.events.size() && fDoc.events[next].firstLine() <= mode.line)
+                ++next;
             if (!mode.dropFrame || dropRate)
                 continue;
-            QString next;
-            for (const EdlEvent &event : fDoc.events) {
-                if (event.firstLine() > mode.line) {
-                    next = event.number;
-                    break;
-                }
-            }
-            add(FindingKind::FrameRateMismatch, next, mode.line, QString(), std::nullopt);
+            add(FindingKind::FrameRateMismatch, next < fDoc.events.size() ? fDoc.events[next].number : QString(),
+                mode.line, QString(), std::nullopt);
         }
     }
 
@@ -443,36 +452,57 @@ CheckReport CheckEdlFiles(const QStringList &paths, const QString &frameRateText
 
 QList<TitleTotal> TotalsPerTitle(const QList<CorrectedRow> &rows, double frameRate, bool withoutFrames)
 {
-    // Ranges [in, out] per title and file; an out before its in counts as an empty range at in.
-    QList<QString> order;
-    QHash<QString, std::map<QString, std::vector<std::pair<qint64, qint64>>>> ranges;
+    // Ranges [in, out] per title and file, numbered in the order they first appear; an out before its
+    // in counts as an empty range at in. Sorted together, each title's ranges of one file lie side by
+    // side in order of their in, so one sweep joins them.
+    struct Range
+    {
+        qsizetype title;
+        qsizetype file;
+        qint64 in;
+        qint64 out;
+        auto operator<=>(const Range &) const = default;
+    };
+    QHash<QString, qsizetype> titleNumbers;
+    QHash<QString, qsizetype> fileNumbers;
+    QList<QString> titles;
+    titleNumbers.reserve(rows.size());
+    std::vector<Range> ranges;
+    ranges.reserve(size_t(rows.size()));
     for (const CorrectedRow &row : rows) {
-        if (!ranges.contains(row.title))
-            order.append(row.title);
+        auto title = titleNumbers.constFind(row.title);
+        if (title == titleNumbers.constEnd()) {
+            title = titleNumbers.insert(row.title, titles.size());
+            titles.append(row.title);
+        }
+        auto file = fileNumbers.constFind(row.file);
+        if (file == fileNumbers.constEnd())
+            file = fileNumbers.insert(row.file, fileNumbers.size());
         const qint64 in = qint64(TimecodeToFrames(row.in, frameRate).value_or(0));
         const qint64 out = std::max(in, qint64(TimecodeToFrames(row.out, frameRate).value_or(0)));
-        ranges[row.title][row.file].push_back({in, out});
+        ranges.push_back({*title, *file, in, out});
     }
+    std::sort(ranges.begin(), ranges.end());
+
     QList<TitleTotal> totals;
-    for (const QString &title : order) {
-        TitleTotal total{title, 0, 0, QString()};
-        for (auto &[file, list] : ranges[title]) {
-            std::sort(list.begin(), list.end());
-            qint64 start = list.front().first, end = list.front().second;
-            for (size_t i = 1; i <= list.size(); ++i) {
-                if (i < list.size() && list[i].first <= end) { // overlaps or abuts: one cue
-                    end = std::max(end, list[i].second);
-                    continue;
-                }
-                ++total.cues;
-                total.frames += end - start;
-                if (i < list.size())
-                    std::tie(start, end) = list[i];
-            }
-        }
-        total.length = formatTotal(total.frames, frameRate, withoutFrames);
-        totals.append(total);
+    totals.reserve(titles.size());
+    for (const QString &title : std::as_const(titles))
+        totals.append(TitleTotal{title, 0, 0, QString()});
+    for (size_t i = 0; i < ranges.size();) {
+        const Range &first = ranges[i];
+        qint64 end = first.out;
+        size_t j = i + 1;
+        for (; j < ranges.size() && ranges[j].title == first.title && ranges[j].file == first.file
+               && ranges[j].in <= end; // overlaps or abuts: one cue
+             ++j)
+            end = std::max(end, ranges[j].out);
+        TitleTotal &total = totals[first.title];
+        ++total.cues;
+        total.frames += end - first.in;
+        i = j;
     }
+    for (TitleTotal &total : totals)
+        total.length = formatTotal(total.frames, frameRate, withoutFrames);
     return totals;
 }
 

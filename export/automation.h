@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 
 namespace tarvello {
@@ -28,6 +30,26 @@ struct AutoValue
     bool operator==(const AutoValue &) const = default;
 };
 
+/// The arguments of one automation call, seen where they stand: a braced list written at the call or a
+/// list. Holds no copy, so it lives only as a parameter: a braced list ends with the call's statement.
+class AutoArgs
+{
+public:
+    AutoArgs() = default;
+    AutoArgs(std::initializer_list<AutoValue> values) : fData(std::data(values)), fSize(qsizetype(values.size())) {}
+    AutoArgs(const QList<AutoValue> &values) : fData(values.constData()), fSize(values.size()) {}
+
+    qsizetype size() const { return fSize; }
+    bool isEmpty() const { return fSize == 0; }
+    const AutoValue &operator[](qsizetype i) const { return fData[i]; }
+    const AutoValue *begin() const { return fData; }
+    const AutoValue *end() const { return fData + fSize; }
+
+private:
+    const AutoValue *fData = nullptr;
+    qsizetype fSize = 0;
+};
+
 /// A dispatch interface reached by late binding: members are looked up by name (ignoring case) when
 /// called. Every call throws tarvello::Error with the application's message when it fails; a call that
 /// returns an object never returns null.
@@ -37,11 +59,11 @@ public:
     virtual ~AutomationObject() = default;
 
     /// Reads a property, with index arguments where given, and holds the result as an object.
-    virtual std::shared_ptr<AutomationObject> get(const QString &member, const QList<AutoValue> &args = {}) = 0;
+    virtual std::shared_ptr<AutomationObject> get(const QString &member, const AutoArgs &args = {}) = 0;
     /// Calls a member as a method, with or without arguments, and returns its result as an object.
-    virtual std::shared_ptr<AutomationObject> call(const QString &member, const QList<AutoValue> &args = {}) = 0;
+    virtual std::shared_ptr<AutomationObject> call(const QString &member, const AutoArgs &args = {}) = 0;
     /// Sets a property: index arguments first, the value last.
-    virtual void put(const QString &member, const QList<AutoValue> &indexArgs, const AutoValue &value) = 0;
+    virtual void put(const QString &member, const AutoArgs &indexArgs, const AutoValue &value) = 0;
 };
 
 /// Starts spreadsheet applications by their programmatic name, as a desktop's automation registry does.

@@ -16,7 +16,7 @@ struct AutomationRecorder::State
 
 namespace {
 
-QString argumentList(const QList<AutoValue> &args)
+QString argumentList(const AutoArgs &args)
 {
     QStringList parts;
     for (const AutoValue &a : args)
@@ -36,15 +36,15 @@ public:
 
     int id() const { return fId; }
 
-    std::shared_ptr<AutomationObject> get(const QString &member, const QList<AutoValue> &args) override
+    std::shared_ptr<AutomationObject> get(const QString &member, const AutoArgs &args) override
     {
         return answer(QStringLiteral("get %1(%2)").arg(member, argumentList(args)));
     }
-    std::shared_ptr<AutomationObject> call(const QString &member, const QList<AutoValue> &args) override
+    std::shared_ptr<AutomationObject> call(const QString &member, const AutoArgs &args) override
     {
         return answer(QStringLiteral("call %1(%2)").arg(member, argumentList(args)));
     }
-    void put(const QString &member, const QList<AutoValue> &indexArgs, const AutoValue &value) override
+    void put(const QString &member, const AutoArgs &indexArgs, const AutoValue &value) override
     {
         QString line = QStringLiteral("put ") + member;
         if (!indexArgs.isEmpty())

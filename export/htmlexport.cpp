@@ -10,24 +10,39 @@ namespace tarvello {
 
 namespace {
 
-/// Builds the page text piece by piece; a piece followed by a line break ends with CR LF.
+/// Builds the page's bytes piece by piece; a piece followed by a line break ends with CR LF.
 class Page
 {
 public:
-    void piece(const QString &text) { fText += text; }
-    void line(const QString &text) { fText += text + QStringLiteral("\r\n"); }
-    const QString &text() const { return fText; }
+    void piece(const char *text) { fBytes += text; }
+    void line(const char *text)
+    {
+        fBytes += text;
+        fBytes += "\r\n";
+    }
+    /// The text in Windows-1252, HTML-escaped (&, <, >, "). Escaping runs on the bytes: a "〈" or a
+    /// fullwidth "＜" in a clip name is written as "<" and must not open a tag in the page.
+    void escaped(QStringView text)
+    {
+        fScratch.resize(0);
+        AppendWindows1252(fScratch, text);
+        for (const char b : std::as_const(fScratch)) {
+            switch (b) {
+            case '<': fBytes += "&lt;"; break;
+            case '>': fBytes += "&gt;"; break;
+            case '&': fBytes += "&amp;"; break;
+            case '"': fBytes += "&quot;"; break;
+            default: fBytes += b;
+            }
+        }
+    }
+    void reserve(qsizetype size) { fBytes.reserve(size); }
+    const QByteArray &bytes() const { return fBytes; }
 
 private:
-    QString fText;
+    QByteArray fBytes;
+    QByteArray fScratch;
 };
-
-// Escapes after the best-fit mapping: a "〈" or fullwidth "＜" in a clip name is written as "<" and
-// must not open a tag in the page.
-QString escaped(const QString &text)
-{
-    return AsWrittenInWindows1252(text).toHtmlEscaped();
-}
 
 } // namespace
 
@@ -35,21 +50,28 @@ bool WriteCueTableAsHtml(QIODevice &device, const QStringList &captions, const Q
                          QString *reason)
 {
     Page page;
-    page.line(QStringLiteral("<html>"));
-    page.line(QStringLiteral("<head>"));
-    page.line(QStringLiteral("<title>HTML-Ansicht: ") + escaped(QString::fromLatin1(kCueTableComponentName))
-              + QStringLiteral("</title>"));
-    page.line(QStringLiteral("</head>"));
-    page.line(QStringLiteral("<table border=\"1\" bordercolor=\"#000000\">"));
-    page.line(QStringLiteral("<tr>"));
-    for (const QString &caption : captions)
-        page.line(QStringLiteral("<td><b><center>") + escaped(caption) + QStringLiteral("</center></b></td>"));
-    page.line(QStringLiteral("</tr>"));
+    page.reserve(1024 + rows.size() * 128);
+    page.line("<html>");
+    page.line("<head>");
+    page.piece("<title>HTML-Ansicht: ");
+    page.escaped(QString::fromLatin1(kCueTableComponentName));
+    page.line("</title>");
+    page.line("</head>");
+    page.line("<table border=\"1\" bordercolor=\"#000000\">");
+    page.line("<tr>");
+    for (const QString &caption : captions) {
+        page.piece("<td><b><center>");
+        page.escaped(caption);
+        page.line("</center></b></td>");
+    }
+    page.line("</tr>");
 
     QString missing;
     for (const CueRow &row : rows) {
-        page.line(QStringLiteral("<tr>"));
-        page.line(QStringLiteral("<td>") + escaped(row.fields.value(0)) + QStringLiteral("</td>"));
+        page.line("<tr>");
+        page.piece("<td>");
+        page.escaped(row.fields.value(0));
+        page.line("</td>");
         for (qsizetype column = 1; column < captions.size(); ++column) {
             if (column >= row.fields.size()) {
                 // The row was broken off: its sub-item list has no entry for this column.
@@ -57,19 +79,24 @@ bool WriteCueTableAsHtml(QIODevice &device, const QStringList &captions, const Q
                 break;
             }
             const QString &subItem = row.fields[column];
-            page.piece(subItem.isEmpty() ? QStringLiteral("<td>-</td>")
-                                         : QStringLiteral("<td>") + escaped(subItem) + QStringLiteral("</td>"));
+            if (subItem.isEmpty()) {
+                page.piece("<td>-</td>");
+            } else {
+                page.piece("<td>");
+                page.escaped(subItem);
+                page.piece("</td>");
+            }
         }
         if (!missing.isEmpty())
             break;
-        page.piece(QStringLiteral("</tr>"));
+        page.piece("</tr>");
     }
     if (missing.isEmpty()) {
-        page.line(QStringLiteral("</table>"));
-        page.line(QStringLiteral("</html>"));
+        page.line("</table>");
+        page.line("</html>");
     }
 
-    if (!WriteAllBytes(device, EncodeWindows1252(page.text()), reason))
+    if (!WriteAllBytes(device, page.bytes(), reason))
         return false;
     if (!missing.isEmpty()) {
         if (reason)

@@ -1,28 +1,56 @@
 #include "export/textexport.h"
 
-#include "export/commatext.h"
 #include "export/savefile.h"
 #include "export/windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace tarvello {
+
+namespace {
+
+/// One field's bytes as comma text: quoted when they hold a byte 0x01-0x20, a quote or a comma, with
+/// inner quotes doubled. Deciding by the bytes quotes a fullwidth comma or quote, written as "," or
+/// "\"", like the ASCII one.
+void appendField(QByteArray &line, QByteArrayView field)
+{
+    const bool quoted = std::any_of(field.begin(), field.end(), [](char b) {
+        return (b >= 0x01 && b <= 0x20) || b == '"' || b == ',';
+    });
+    if (!quoted) {
+        line += field;
+        return;
+    }
+    line += '"';
+    for (const char b : field) {
+        if (b == '"')
+            line += '"';
+        line += b;
+    }
+    line += '"';
+}
+
+} // namespace
 
 QByteArray CueTableTextBytes(const QList<CueRow> &rows)
 {
-    QStringList lines;
-    lines.reserve(rows.size());
+    QByteArray bytes;
+    bytes.reserve(rows.size() * 64);
+    QByteArray field;
     for (const CueRow &row : rows) {
-        // Quote by the characters the file will hold: a fullwidth comma or quote, written as "," or
-        // "\"", must be quoted like the ASCII one.
-        QStringList fields;
-        fields.reserve(row.fields.size());
-        for (const QString &field : row.fields)
-            fields.append(AsWrittenInWindows1252(field));
-        lines.append(CommaText(fields));
+        for (qsizetype i = 0; i < row.fields.size(); ++i) {
+            if (i > 0)
+                bytes += ',';
+            field.resize(0);
+            AppendWindows1252(field, row.fields[i]);
+            appendField(bytes, field);
+        }
+        bytes += "\r\n";
     }
-    return Windows1252Lines(lines);
+    return bytes;
 }
 
 bool WriteCueTableAsText(QIODevice &device, const QList<CueRow> &rows, QString *reason)

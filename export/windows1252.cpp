@@ -18,16 +18,30 @@ char Windows1252Byte(char16_t code)
     return char(it->byte);
 }
 
+void AppendWindows1252(QByteArray &bytes, QStringView text)
+{
+    const qsizetype start = bytes.size();
+    bytes.resize(start + text.size()); // at most one byte per code unit
+    char *out = bytes.data() + start;
+    const QChar *in = text.data();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = in[i].unicode();
+        if (u < 0x80) { // ASCII is its own byte
+            *out++ = char(u);
+            continue;
+        }
+        if (QChar::isHighSurrogate(u) && i + 1 < size && in[i + 1].isLowSurrogate())
+            ++i; // one character outside the BMP gives one "?"
+        *out++ = Windows1252Byte(u);
+    }
+    bytes.resize(out - bytes.constData());
+}
+
 QByteArray EncodeWindows1252(QStringView text)
 {
     QByteArray bytes;
-    bytes.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i; // one character outside the BMP gives one "?"
-        bytes += Windows1252Byte(c.unicode());
-    }
+    AppendWindows1252(bytes, text);
     return bytes;
 }
 
@@ -52,7 +66,7 @@ QByteArray Windows1252Lines(const QStringList &lines)
 {
     QByteArray bytes;
     for (const QString &line : lines) {
-        bytes += EncodeWindows1252(line);
+        AppendWindows1252(bytes, line);
         bytes += "\r\n";
     }
     return bytes;

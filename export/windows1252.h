@@ -13,6 +13,9 @@ namespace tarvello {
 /// "Länge €" gives the bytes 4C E4 6E 67 65 20 80.
 QByteArray EncodeWindows1252(QStringView text);
 
+/// EncodeWindows1252(text) appended to bytes, without an array of its own.
+void AppendWindows1252(QByteArray &bytes, QStringView text);
+
 /// The byte for one UTF-16 code unit by the same table; '?' when it has none (surrogates included).
 char Windows1252Byte(char16_t code);
 

@@ -16,7 +16,6 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <tuple>
 #include <sys/stat.h>
 #include <vector>
 
@@ -41,49 +40,111 @@ struct RangeRef
 };
 
 enum class Property { Bold, Color, FontName, Align, Width };
+constexpr int kPropertyCount = 5;
 
-/// One property set on a range; where ranges overlap, the setting made later (higher order) wins.
-struct Setting
+/// The last setting of one property on one range: later settings of it on the same range replace it,
+/// and where ranges overlap the setting made later (higher order) wins, so nothing else needs keeping.
+struct Slot
 {
-    int order;
-    Property property;
-    qint32 number = 0;
-    QString text;
+    int order = -1; ///< -1: never set on this range
+    qint32 number = 0; ///< the value; for FontName the index of the name in SheetModel::fontNames
 };
 
-using Settings = std::vector<Setting>;
+/// The settings made on one range, one slot per property.
+struct RangeSettings
+{
+    Slot properties[kPropertyCount];
+
+    const Slot &operator[](Property p) const { return properties[int(p)]; }
+    Slot &operator[](Property p) { return properties[int(p)]; }
+};
+
+struct Cell
+{
+    int column = 0;
+    bool hasValue = false; ///< a cell may be formatted without a value; only cells with one are written
+    AutoValue value;
+    RangeSettings settings;
+};
+
+/// A row's own settings and its cells, ordered by column.
+struct Row
+{
+    int number = 0;
+    bool hasSettings = false;
+    RangeSettings settings;
+    std::vector<Cell> cells;
+};
+
+/// Finds the entry with the given number in a vector ordered by it, inserting an empty one where it
+/// belongs when there is none. Rows and cells usually come in order, so the end is tried first.
+template <typename Entry, typename Number, typename Make>
+Entry &findOrInsert(std::vector<Entry> &entries, int n, Number number, Make make)
+{
+    if (entries.empty() || number(entries.back()) < n) {
+        entries.push_back(make(n));
+        return entries.back();
+    }
+    if (number(entries.back()) == n)
+        return entries.back();
+    const auto it = std::lower_bound(entries.begin(), entries.end(), n,
+                                     [&](const Entry &e, int value) { return number(e) < value; });
+    if (it != entries.end() && number(*it) == n)
+        return *it;
+    return *entries.insert(it, make(n));
+}
 
 struct SheetModel
 {
     QString name;
-    std::map<std::pair<int, int>, AutoValue> cells; ///< (row, column), 1-based
-
-    // Settings filed by the range they were made on, so that a cell's formatting is found without
-    // looking at every other cell's.
-    Settings onAll;
-    std::map<int, Settings> onColumn;
-    std::map<int, Settings> onRow;
-    std::map<std::pair<int, int>, Settings> onCell;
+    RangeSettings onAll;
+    std::map<int, RangeSettings> onColumn;
+    std::vector<Row> rows; ///< ordered by row number, only rows with cells or settings
+    QStringList fontNames; ///< distinct font names set on the sheet
     int made = 0;
+
+    Row &row(int r)
+    {
+        return findOrInsert(rows, r, [](const Row &row) { return row.number; }, [](int n) {
+            Row row;
+            row.number = n;
+            return row;
+        });
+    }
+
+    Cell &cell(int r, int c)
+    {
+        return findOrInsert(row(r).cells, c, [](const Cell &cell) { return cell.column; }, [](int n) {
+            Cell cell;
+            cell.column = n;
+            return cell;
+        });
+    }
 
     void add(const RangeRef &range, Property property, qint32 number, const QString &text = {})
     {
-        const Setting setting{made++, property, number, text};
-        switch (range.kind) {
-        case RangeRef::All: onAll.push_back(setting); break;
-        case RangeRef::Column: onColumn[range.column].push_back(setting); break;
-        case RangeRef::Row: onRow[range.row].push_back(setting); break;
-        case RangeRef::Cell: onCell[{range.row, range.column}].push_back(setting); break;
+        if (property == Property::FontName) {
+            number = qint32(fontNames.indexOf(text));
+            if (number < 0) {
+                number = qint32(fontNames.size());
+                fontNames.append(text);
+            }
         }
+        RangeSettings *settings = nullptr;
+        switch (range.kind) {
+        case RangeRef::All: settings = &onAll; break;
+        case RangeRef::Column: settings = &onColumn[range.column]; break;
+        case RangeRef::Row: {
+            Row &target = row(range.row);
+            target.hasSettings = true;
+            settings = &target.settings;
+            break;
+        }
+        case RangeRef::Cell: settings = &cell(range.row, range.column).settings; break;
+        }
+        (*settings)[property] = Slot{made++, number};
     }
 };
-
-template <typename Map, typename Key>
-const Settings *filed(const Map &map, const Key &key)
-{
-    const auto it = map.find(key);
-    return it == map.end() ? nullptr : &it->second;
-}
 
 struct WorkbookModel
 {
@@ -107,7 +168,7 @@ bool is(const QString &member, const char *name)
     throw Error(QStringLiteral("Unknown name: ") + member);
 }
 
-qint32 numberArg(const QList<AutoValue> &args, qsizetype i)
+qint32 numberArg(const AutoArgs &args, qsizetype i)
 {
     if (i >= args.size())
         throw Error(QStringLiteral("Invalid number of parameters"));
@@ -123,7 +184,7 @@ qint32 numberValue(const AutoValue &value)
     return value.number;
 }
 
-void expectArgs(const QList<AutoValue> &args, qsizetype count)
+void expectArgs(const AutoArgs &args, qsizetype count)
 {
     if (args.size() != count)
         throw Error(QStringLiteral("Invalid number of parameters"));
@@ -160,15 +221,15 @@ class FontObject : public AutomationObject
 public:
     FontObject(std::shared_ptr<SheetModel> sheet, RangeRef range) : fSheet(std::move(sheet)), fRange(range) {}
 
-    std::shared_ptr<AutomationObject> get(const QString &member, const QList<AutoValue> &) override
+    std::shared_ptr<AutomationObject> get(const QString &member, const AutoArgs &) override
     {
         unknownName(member);
     }
-    std::shared_ptr<AutomationObject> call(const QString &member, const QList<AutoValue> &) override
+    std::shared_ptr<AutomationObject> call(const QString &member, const AutoArgs &) override
     {
         unknownName(member);
     }
-    void put(const QString &member, const QList<AutoValue> &indexArgs, const AutoValue &value) override
+    void put(const QString &member, const AutoArgs &indexArgs, const AutoValue &value) override
     {
         expectArgs(indexArgs, 0);
         if (is(member, "Bold")) {
@@ -213,7 +274,7 @@ class RangeObject : public AutomationObject
 public:
     RangeObject(std::shared_ptr<SheetModel> sheet, RangeRef range) : fSheet(std::move(sheet)), fRange(range) {}
 
-    std::shared_ptr<AutomationObject> get(const QString &member, const QList<AutoValue> &args) override
+    std::shared_ptr<AutomationObject> get(const QString &member, const AutoArgs &args) override
     {
         if (is(member, "Columns") || is(member, "Rows")) {
             const bool columns = is(member, "Columns");
@@ -235,11 +296,11 @@ public:
         }
         unknownName(member);
     }
-    std::shared_ptr<AutomationObject> call(const QString &member, const QList<AutoValue> &args) override
+    std::shared_ptr<AutomationObject> call(const QString &member, const AutoArgs &args) override
     {
         return get(member, args);
     }
-    void put(const QString &member, const QList<AutoValue> &indexArgs, const AutoValue &value) override
+    void put(const QString &member, const AutoArgs &indexArgs, const AutoValue &value) override
     {
         expectArgs(indexArgs, 0);
         if (is(member, "ColumnWidth")) {
@@ -275,7 +336,7 @@ public:
     {
     }
 
-    std::shared_ptr<AutomationObject> get(const QString &member, const QList<AutoValue> &args) override
+    std::shared_ptr<AutomationObject> get(const QString &member, const AutoArgs &args) override
     {
         if (is(member, "Columns") || is(member, "Rows"))
             return RangeObject(fSheet, {}).get(member, args);
@@ -286,11 +347,11 @@ public:
         }
         unknownName(member);
     }
-    std::shared_ptr<AutomationObject> call(const QString &member, const QList<AutoValue> &args) override
+    std::shared_ptr<AutomationObject> call(const QString &member, const AutoArgs &args) override
     {
         return get(member, args);
     }
-    void put(const QString &member, const QList<AutoValue> &indexArgs, const AutoValue &value) override
+    void put(const QString &member, const AutoArgs &indexArgs, const AutoValue &value) override
     {
         if (is(member, "Name")) {
             expectArgs(indexArgs, 0);
@@ -304,7 +365,9 @@ public:
             expectArgs(indexArgs, 2);
             const int r = checkedRow(numberArg(indexArgs, 0));
             const int c = checkedColumn(numberArg(indexArgs, 1));
-            fSheet->cells[{r, c}] = value;
+            Cell &cell = fSheet->cell(r, c);
+            cell.hasValue = true;
+            cell.value = value;
         } else {
             unknownName(member);
         }
@@ -320,7 +383,7 @@ class WorkbookObject : public AutomationObject
 public:
     explicit WorkbookObject(std::shared_ptr<WorkbookModel> book) : fBook(std::move(book)) {}
 
-    std::shared_ptr<AutomationObject> get(const QString &member, const QList<AutoValue> &args) override
+    std::shared_ptr<AutomationObject> get(const QString &member, const AutoArgs &args) override
     {
         if (is(member, "WorkSheets") || is(member, "Sheets")) {
             expectArgs(args, 1);
@@ -337,11 +400,11 @@ public:
         }
         unknownName(member);
     }
-    std::shared_ptr<AutomationObject> call(const QString &member, const QList<AutoValue> &args) override
+    std::shared_ptr<AutomationObject> call(const QString &member, const AutoArgs &args) override
     {
         return get(member, args);
     }
-    void put(const QString &member, const QList<AutoValue> &, const AutoValue &) override
+    void put(const QString &member, const AutoArgs &, const AutoValue &) override
     {
         unknownName(member);
     }
@@ -355,7 +418,7 @@ class WorkbooksObject : public AutomationObject
 public:
     explicit WorkbooksObject(std::shared_ptr<AppModel> app) : fApp(std::move(app)) {}
 
-    std::shared_ptr<AutomationObject> get(const QString &member, const QList<AutoValue> &args) override
+    std::shared_ptr<AutomationObject> get(const QString &member, const AutoArgs &args) override
     {
         if (is(member, "Add")) {
             // The only template the program knows is the workbook with one worksheet (-4167).
@@ -374,11 +437,11 @@ public:
         }
         unknownName(member);
     }
-    std::shared_ptr<AutomationObject> call(const QString &member, const QList<AutoValue> &args) override
+    std::shared_ptr<AutomationObject> call(const QString &member, const AutoArgs &args) override
     {
         return get(member, args);
     }
-    void put(const QString &member, const QList<AutoValue> &, const AutoValue &) override
+    void put(const QString &member, const AutoArgs &, const AutoValue &) override
     {
         unknownName(member);
     }
@@ -401,7 +464,7 @@ public:
 
     const std::shared_ptr<AppModel> &model() const { return fApp; }
 
-    std::shared_ptr<AutomationObject> get(const QString &member, const QList<AutoValue> &args) override
+    std::shared_ptr<AutomationObject> get(const QString &member, const AutoArgs &args) override
     {
         if (is(member, "Workbooks")) {
             if (args.isEmpty())
@@ -411,11 +474,11 @@ public:
         }
         unknownName(member);
     }
-    std::shared_ptr<AutomationObject> call(const QString &member, const QList<AutoValue> &args) override
+    std::shared_ptr<AutomationObject> call(const QString &member, const AutoArgs &args) override
     {
         return get(member, args);
     }
-    void put(const QString &member, const QList<AutoValue> &indexArgs, const AutoValue &value) override
+    void put(const QString &member, const AutoArgs &indexArgs, const AutoValue &value) override
     {
         if (!is(member, "Visible"))
             unknownName(member);
@@ -429,48 +492,45 @@ private:
 
 // ---- writing the .xlsx file ----------------------------------------------------------------------
 
-/// The formatting that applies to a set of cells; unset parts keep the workbook's defaults.
+/// The formatting that applies to a set of cells; unset parts (-1, alignment 0) keep the workbook's
+/// defaults. Plain numbers, so that telling styles apart costs no text.
 struct Style
 {
-    std::optional<bool> bold;
-    std::optional<qint32> colorBgr;
-    std::optional<QString> fontName;
-    std::optional<qint32> alignment;
+    int bold = -1;
+    qint32 colorBgr = -1;
+    int font = -1; ///< index in Formats' font names
+    qint32 alignment = 0; ///< the HorizontalAlignment value as set (never 0 once set)
 
-    bool empty() const { return !bold && !colorBgr && !fontName && !alignment; }
-    /// Tells styles apart without building text: formats are looked up once a cell.
-    auto key() const
-    {
-        return std::make_tuple(bold ? int(*bold) : -1, colorBgr ? *colorBgr : -1, alignment ? *alignment : 0,
-                               fontName ? 1 : 0, fontName ? *fontName : QString());
-    }
+    bool empty() const { return bold < 0 && colorBgr < 0 && font < 0 && alignment == 0; }
+    auto operator<=>(const Style &) const = default;
 };
 
-/// The settings of several ranges that share a cell, in the order they were made.
-std::vector<const Setting *> merged(std::initializer_list<const Settings *> lists)
+/// The setting of one property that wins among the ranges a cell belongs to: the one made last.
+const Slot *winning(std::initializer_list<const RangeSettings *> ranges, Property property)
 {
-    std::vector<const Setting *> all;
-    for (const Settings *list : lists)
-        if (list)
-            for (const Setting &s : *list)
-                all.push_back(&s);
-    std::sort(all.begin(), all.end(), [](const Setting *a, const Setting *b) { return a->order < b->order; });
-    return all;
+    const Slot *best = nullptr;
+    for (const RangeSettings *range : ranges) {
+        if (!range)
+            continue;
+        const Slot &slot = (*range)[property];
+        if (slot.order >= 0 && (!best || slot.order > best->order))
+            best = &slot;
+    }
+    return best;
 }
 
-Style styleOf(std::initializer_list<const Settings *> lists)
+/// The style of the cells that all the ranges share; fonts maps the sheet's font names to Formats' ones.
+Style styleOf(std::initializer_list<const RangeSettings *> ranges, const std::vector<int> &fonts)
 {
     Style style;
-    for (const Setting *setting : merged(lists)) {
-        const Setting &s = *setting;
-        switch (s.property) {
-        case Property::Bold: style.bold = s.number != 0; break;
-        case Property::Color: style.colorBgr = s.number; break;
-        case Property::FontName: style.fontName = s.text; break;
-        case Property::Align: style.alignment = s.number; break;
-        case Property::Width: break;
-        }
-    }
+    if (const Slot *s = winning(ranges, Property::Bold))
+        style.bold = s->number != 0 ? 1 : 0;
+    if (const Slot *s = winning(ranges, Property::Color))
+        style.colorBgr = s->number;
+    if (const Slot *s = winning(ranges, Property::FontName))
+        style.font = fonts[size_t(s->number)];
+    if (const Slot *s = winning(ranges, Property::Align))
+        style.alignment = s->number;
     return style;
 }
 
@@ -479,54 +539,96 @@ Style styleOf(std::initializer_list<const Settings *> lists)
     throw Error(QStringLiteral("Die Arbeitsmappe \"%1\" konnte nicht geschrieben werden: %2").arg(path, reason));
 }
 
-/// One libxlsxwriter format per distinct style.
+/// One libxlsxwriter format per distinct style, made when a style is first used.
 class Formats
 {
 public:
     Formats(lxw_workbook *book, QString shownPath) : fBook(book), fShownPath(std::move(shownPath)) {}
 
+    /// The number under which a font name is known to the workbook's formats.
+    int font(const QString &name)
+    {
+        qsizetype i = fFontNames.indexOf(name);
+        if (i < 0) {
+            i = fFontNames.size();
+            fFontNames.append(name);
+            fFontNamesUtf8.append(name.toUtf8());
+        }
+        return int(i);
+    }
+
     lxw_format *get(const Style &style)
     {
         if (style.empty())
             return nullptr;
-        const auto key = style.key();
-        if (auto it = fFormats.find(key); it != fFormats.end())
-            return it->second;
-        lxw_format *format = workbook_add_format(fBook);
+        if (fLast && style == fLastStyle) // neighbouring cells mostly share their style
+            return fLast;
+        lxw_format *&format = fFormats[style];
         if (!format)
-            writeFailed(fShownPath, QStringLiteral("Out of memory"));
-        if (style.bold && *style.bold)
-            format_set_bold(format);
-        if (style.colorBgr) {
-            const qint32 bgr = *style.colorBgr;
-            const lxw_color_t rgb = lxw_color_t(((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF));
-            format_set_font_color(format, rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : rgb);
-        }
-        if (style.fontName) {
-            fKeep.push_back(style.fontName->toUtf8());
-            format_set_font_name(format, fKeep.back().constData());
-        }
-        if (style.alignment)
-            format_set_align(format, uint8_t(*alignmentFor(*style.alignment)));
-        fFormats[key] = format;
+            format = make(style);
+        fLastStyle = style;
+        fLast = format;
         return format;
     }
 
 private:
+    lxw_format *make(const Style &style)
+    {
+        lxw_format *format = workbook_add_format(fBook);
+        if (!format)
+            writeFailed(fShownPath, QStringLiteral("Out of memory"));
+        if (style.bold > 0)
+            format_set_bold(format);
+        if (style.colorBgr >= 0) {
+            const qint32 bgr = style.colorBgr;
+            const lxw_color_t rgb = lxw_color_t(((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF));
+            format_set_font_color(format, rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : rgb);
+        }
+        if (style.font >= 0)
+            format_set_font_name(format, fFontNamesUtf8[style.font].constData());
+        if (style.alignment != 0)
+            format_set_align(format, uint8_t(*alignmentFor(style.alignment)));
+        return format;
+    }
+
     lxw_workbook *fBook;
     QString fShownPath;
-    std::map<decltype(Style().key()), lxw_format *> fFormats;
-    std::vector<QByteArray> fKeep;
+    std::map<Style, lxw_format *> fFormats;
+    Style fLastStyle;
+    lxw_format *fLast = nullptr;
+    QStringList fFontNames;
+    QList<QByteArray> fFontNamesUtf8; ///< kept for the formats that point at them
 };
+
+const RangeSettings *columnSettings(const SheetModel &sheet, int column)
+{
+    const auto it = sheet.onColumn.find(column);
+    return it == sheet.onColumn.end() ? nullptr : &it->second;
+}
 
 /// The width of a column (0: of columns no setting names).
 double widthOf(const SheetModel &sheet, int column)
 {
-    double width = LXW_DEF_COL_WIDTH;
-    for (const Setting *s : merged({&sheet.onAll, filed(sheet.onColumn, column)}))
-        if (s->property == Property::Width)
-            width = s->number;
-    return width;
+    const Slot *s = winning({&sheet.onAll, columnSettings(sheet, column)}, Property::Width);
+    return s ? double(s->number) : LXW_DEF_COL_WIDTH;
+}
+
+/// The text as UTF-8 in buffer, which is reused from cell to cell; plain ASCII is copied as it is.
+const char *utf8(const QString &text, QByteArray &buffer)
+{
+    const qsizetype size = text.size();
+    buffer.resize(size);
+    char *out = buffer.data();
+    const QChar *in = text.constData();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = in[i].unicode();
+        if (u >= 0x80) {
+            buffer = text.toUtf8();
+            break;
+        }
+        out[i] = char(u);
+    }
+    return buffer.constData();
 }
 
 /// A cell's name as spreadsheet programs show it: (2, 4) is "D2".
@@ -561,6 +663,10 @@ void check(lxw_error error, const QString &shownPath)
 void writeSheet(lxw_worksheet *ws, const SheetModel &sheet, Formats &formats, const QString &shownPath,
                 QStringList *cut)
 {
+    std::vector<int> fonts;
+    for (const QString &name : sheet.fontNames)
+        fonts.push_back(formats.font(name));
+
     // Columns: those a setting names or a cell uses get their own entry; the runs between them carry
     // the whole sheet's style when there is one, so that cells typed later look the same. Nothing is
     // written beyond the last such column: a style reaching the sheet's last column makes some
@@ -568,9 +674,11 @@ void writeSheet(lxw_worksheet *ws, const SheetModel &sheet, Formats &formats, co
     std::set<int> named;
     for (const auto &[column, settings] : sheet.onColumn)
         named.insert(column);
-    for (const auto &[at, value] : sheet.cells)
-        named.insert(at.second);
-    const Style sheetStyle = styleOf({&sheet.onAll});
+    for (const Row &row : sheet.rows)
+        for (const Cell &cell : row.cells)
+            if (cell.hasValue)
+                named.insert(cell.column);
+    const Style sheetStyle = styleOf({&sheet.onAll}, fonts);
     const double sheetWidth = widthOf(sheet, 0);
     const bool fillGaps = !sheetStyle.empty() || sheetWidth != LXW_DEF_COL_WIDTH;
     int next = 1;
@@ -582,7 +690,7 @@ void writeSheet(lxw_worksheet *ws, const SheetModel &sheet, Formats &formats, co
     };
     for (const int column : named) {
         gap(column - 1);
-        const Style style = styleOf({&sheet.onAll, filed(sheet.onColumn, column)});
+        const Style style = styleOf({&sheet.onAll, columnSettings(sheet, column)}, fonts);
         check(worksheet_set_column(ws, lxw_col_t(column - 1), lxw_col_t(column - 1), widthOf(sheet, column),
                                    formats.get(style)),
               shownPath);
@@ -591,35 +699,35 @@ void writeSheet(lxw_worksheet *ws, const SheetModel &sheet, Formats &formats, co
 
     // Rows go out in order, each row's own style before its cells: the workbook is written in
     // constant-memory mode, which keeps only the current row.
-    auto rowSetting = sheet.onRow.begin();
-    const auto styleRowsUpTo = [&](int row) {
-        for (; rowSetting != sheet.onRow.end() && rowSetting->first <= row; ++rowSetting) {
-            const Style style = styleOf({&sheet.onAll, &rowSetting->second});
-            check(worksheet_set_row(ws, lxw_row_t(rowSetting->first - 1), LXW_DEF_ROW_HEIGHT, formats.get(style)),
+    QByteArray text;
+    for (const Row &row : sheet.rows) {
+        const auto r = lxw_row_t(row.number - 1);
+        if (row.hasSettings)
+            check(worksheet_set_row(ws, r, LXW_DEF_ROW_HEIGHT, formats.get(styleOf({&sheet.onAll, &row.settings}, fonts))),
                   shownPath);
+        for (const Cell &cell : row.cells) {
+            if (!cell.hasValue)
+                continue;
+            lxw_format *format = formats.get(
+                styleOf({&sheet.onAll, &row.settings, columnSettings(sheet, cell.column), &cell.settings}, fonts));
+            const auto c = lxw_col_t(cell.column - 1);
+            const AutoValue &value = cell.value;
+            lxw_error error;
+            if (value.type == VarType::BStr) {
+                if (value.text.size() > kMaxCellText) {
+                    cut->append(cellName(row.number, cell.column));
+                    error = worksheet_write_string(ws, r, c, utf8(fittedCellText(value.text), text), format);
+                } else {
+                    error = worksheet_write_string(ws, r, c, utf8(value.text, text), format);
+                }
+            } else if (value.type == VarType::Bool) {
+                error = worksheet_write_boolean(ws, r, c, value.number, format);
+            } else {
+                error = worksheet_write_number(ws, r, c, value.number, format);
+            }
+            check(error, shownPath);
         }
-    };
-    for (const auto &[at, value] : sheet.cells) {
-        const auto [r, c] = at;
-        styleRowsUpTo(r);
-        lxw_format *format = formats.get(styleOf(
-            {&sheet.onAll, filed(sheet.onRow, r), filed(sheet.onColumn, c), filed(sheet.onCell, at)}));
-        const auto row = lxw_row_t(r - 1);
-        const auto col = lxw_col_t(c - 1);
-        lxw_error error;
-        if (value.type == VarType::BStr) {
-            const QString text = fittedCellText(value.text);
-            if (text.size() < value.text.size())
-                cut->append(cellName(r, c));
-            error = worksheet_write_string(ws, row, col, text.toUtf8().constData(), format);
-        } else if (value.type == VarType::Bool) {
-            error = worksheet_write_boolean(ws, row, col, value.number, format);
-        } else {
-            error = worksheet_write_number(ws, row, col, value.number, format);
-        }
-        check(error, shownPath);
     }
-    styleRowsUpTo(kMaxRows);
 }
 
 /// Writes the workbook into the file `path`; errors name `shownPath`, the file the user asked for.

@@ -160,6 +160,20 @@ private Q_SLOTS:
         QCOMPARE(kindsOf(checkText(edl(lines), fps)), kinds);
     }
 
+    // Each mode line names the event that follows it; one after the last event names none.
+    void frameRateFindingsNameTheNextEvent()
+    {
+        const QString text = edl({"FCM: DROP FRAME", eventLine("001", "01:00:00:00", "01:00:10:00"),
+                                  "FCM: NON-DROP FRAME", eventLine("002", "01:00:10:00", "01:00:20:00"),
+                                  "FCM: DROP FRAME", "FCM: DROP FRAME", eventLine("003", "01:00:20:00", "01:00:30:00"),
+                                  "FCM: DROP FRAME"});
+        QStringList named;
+        for (const Finding &f : checkText(text).findings)
+            if (f.kind == k(FindingKind::FrameRateMismatch))
+                named << f.event + u'@' + QString::number(f.line);
+        QCOMPARE(named, (QStringList{"001@1", "003@5", "003@6", "@8"}));
+    }
+
     void tolerantReader()
     {
         // Tabs and runs of spaces, lower-case keywords, CR-only breaks, a dissolve's two lines, no name.
@@ -294,7 +308,7 @@ private Q_SLOTS:
         const CleanupTrace trace = TraceCleanup(text);
         QCOMPARE(trace.cleaned, cleaned);
         for (qsizetype i = 0; i < cleaned.size(); ++i)
-            QCOMPARE(text[trace.origin[size_t(i)]], cleaned[i]);
+            QCOMPARE(text[trace.originOf(i)], cleaned[i]);
     }
 
     // Real lists (tests/data/corpus/SOURCES.md): a video leader that takes a music name 75 lines further

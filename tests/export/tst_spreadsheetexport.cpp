@@ -92,6 +92,7 @@ private slots:
     void writingToPathKeepsEarlierFileOnFailure();
     void overlongCellIsCutAndReported_data();
     void overlongCellIsCutAndReported();
+    void cellsInAnyOrderAndTheLaterSettingWins();
 };
 
 void TestSpreadsheetExport::callSequence_data()
@@ -314,6 +315,63 @@ void TestSpreadsheetExport::overlongCellIsCutAndReported()
         QCOMPARE(cells.size(), 4 * 3);
     }
     QCOMPARE(opener.opened, toProgram.savedPaths());
+void TestSpreadsheetExport::cellsInAnyOrderAndTheLaterSettingWins()
+{
+    using V = tarvello::AutoValue;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("order.xlsx"));
+    XlsxSpreadsheetServer server = XlsxSpreadsheetServer::writingTo(path);
+    {
+        auto app = server.create(QStringLiteral("Excel.Application"));
+        app->call(QStringLiteral("Workbooks"))->call(QStringLiteral("Add"), {V::i2(-4167)});
+        const auto sheet =
+            app->get(QStringLiteral("Workbooks"), {V::i4(1)})->get(QStringLiteral("WorkSheets"), {V::i4(1)});
+        const auto cell = [&](int r, int c) { return sheet->get(QStringLiteral("Cells"), {V::i4(r), V::i4(c)}); };
+        const auto put = [&](int r, int c, const QString &text) {
+            sheet->put(QStringLiteral("Cells"), {V::i4(r), V::i4(c)}, V::bstr(text));
+        };
+        const auto bold = [](const std::shared_ptr<tarvello::AutomationObject> &range, bool on) {
+            range->call(QStringLiteral("Font"))->put(QStringLiteral("Bold"), {}, V::boolean(on));
+        };
+        const auto row2 = sheet->call(QStringLiteral("Rows"))->get(QStringLiteral("Rows"), {V::i4(2)});
+
+        // Rows and columns out of order; a cell formatted before it gets its value; one that never gets one.
+        cell(3, 2)->put(QStringLiteral("HorizontalAlignment"), {}, V::i4(-4152));
+        put(3, 2, QStringLiteral("B3"));
+        put(3, 1, QStringLiteral("A3"));
+        put(2, 2, QStringLiteral("B2"));
+        put(2, 1, QStringLiteral("A2"));
+        put(1, 1, QStringLiteral("A1"));
+        put(2, 1, QStringLiteral("A2 again"));
+        cell(4, 1)->put(QStringLiteral("HorizontalAlignment"), {}, V::i4(2));
+
+        // The cell's own setting is older than the row's in A2 and newer in B2.
+        bold(cell(2, 1), false);
+        bold(row2, true);
+        bold(cell(2, 2), false);
+        const auto font = [](const std::shared_ptr<tarvello::AutomationObject> &range, const QString &name) {
+            range->call(QStringLiteral("Font"))->put(QStringLiteral("Name"), {}, V::bstr(name));
+        };
+        font(sheet->call(QStringLiteral("Rows")), QStringLiteral("Arial"));
+        const auto column2 = sheet->call(QStringLiteral("Columns"))->get(QStringLiteral("Columns"), {V::i4(2)});
+        font(column2, QStringLiteral("Courier"));
+        font(cell(3, 2), QStringLiteral("Arial"));
+        server.release(std::move(app));
+    }
+    const QJsonObject cells = readBack(path)[u"cells"].toObject();
+    QCOMPARE(cells.keys(), (QStringList{"A1", "A2", "A3", "B2", "B3"}));
+    const auto expect = [&](const char *ref, const char *value, bool bold, const char *font, const char *align) {
+        const QJsonObject cell = cells[QLatin1String(ref)].toObject();
+        QCOMPARE(cell[u"value"].toString(), QLatin1String(value));
+        QCOMPARE(cell[u"bold"].toBool(), bold);
+        QCOMPARE(cell[u"font"].toString(), QLatin1String(font));
+        QCOMPARE(cell[u"align"].toString(), QLatin1String(align));
+    };
+    expect("A1", "A1", false, "Arial", "");
+    expect("A2", "A2 again", true, "Arial", "");
+    expect("B2", "B2", false, "Courier", "");
+    expect("A3", "A3", false, "Arial", "");
+    expect("B3", "B3", false, "Arial", "right");
 }
 
 QTEST_GUILESS_MAIN(TestSpreadsheetExport)
