@@ -315,6 +315,8 @@ void TestSpreadsheetExport::overlongCellIsCutAndReported()
         QCOMPARE(cells.size(), 4 * 3);
     }
     QCOMPARE(opener.opened, toProgram.savedPaths());
+}
+
 void TestSpreadsheetExport::cellsInAnyOrderAndTheLaterSettingWins()
 {
     using V = tarvello::AutoValue;
