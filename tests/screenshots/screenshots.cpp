@@ -21,6 +21,7 @@
 
 #include "conversion/cuetable.h"
 
+#include <QThreadPool>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -282,6 +283,10 @@ int main(int argc, char **argv)
     for (const RenderStep &step : renderSteps()) {
         QWidget *widget = step.run(windows);
         freezeClock(windows);
+        // The findings check runs in the background after each open and compute: the picture shows its
+        // outcome, not "Prüfe …".
+        QThreadPool::globalInstance()->waitForDone(60000);
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         const QString file = dir.filePath(QString::fromLatin1(step.name) + QStringLiteral(".png"));
         if (!widget || !widget->grab().save(file)) {
