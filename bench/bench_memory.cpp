@@ -32,6 +32,14 @@ int windowChild(int argc, char **argv, const QString &path)
     MainWindow form(prompts, [](const QUrl &) { return true; }, QLocale::c());
     form.show();
     QCoreApplication::processEvents();
+    // The longest time the event loop did not come round: how long the window was frozen at most.
+    QElapsedTimer sinceBeat;
+    qint64 longestGap = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(20);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceBeat.restart()); });
+    sinceBeat.start();
+    heartbeat.start();
     form.openEdlFile(path);
     while (form.backgroundJobRunning()) // large EDLs open on the worker's thread
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -40,6 +48,8 @@ int windowChild(int argc, char **argv, const QString &path)
     while (form.backgroundJobRunning())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
+    longestGap = std::max(longestGap, sinceBeat.elapsed());
+    std::printf("  window: longest time without an event-loop turn %lld ms\n", longestGap);
     std::printf("  window: %lld listed, %d cue rows, %lld error boxes%s%s\n", qint64(form.eventListing().size()),
                 form.cueTable().rowCount(), qint64(prompts.errors.size()), prompts.errors.isEmpty() ? "" : ": ",
                 qPrintable(prompts.errors.join(u" | ")));

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QLabel>
@@ -40,11 +41,27 @@ QStringList MainWindow::checkSettings() const
                                                                                : QStringLiteral("mit frames")};
 }
 
+namespace {
+
+// EDLs above this size are not checked in the background after each open and compute.
+constexpr qint64 kAutoCheckBytes = 16 * 1024 * 1024;
+
+} // namespace
+
 void MainWindow::refreshCheckReport()
 {
     const quint64 request = ++fCheckRequest;
     if (fEdlPath.isEmpty()) {
         checkIndicator->hide();
+        return;
+    }
+    // The check holds the EDL many times over in memory (a 200 MB EDL took gigabytes): a large EDL is
+    // checked only when the user asks for the report, never behind the user's back.
+    if (QFileInfo(fEdlPath).size() > kAutoCheckBytes) {
+        const QString text = QStringLiteral("Pr\u00FCfbericht");
+        checkIndicator->setText(QStringLiteral("<a href=\"report\">%1</a>").arg(text));
+        checkIndicator->setAccessibleName(text);
+        checkIndicator->show();
         return;
     }
     checkIndicator->setText(QStringLiteral("Pr\u00FCfe \u2026"));

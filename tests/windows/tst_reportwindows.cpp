@@ -62,6 +62,7 @@ class TestReportWindows : public QObject
     void indicatorAfterOpen_data();
     void indicatorAfterOpen();
     void olderCheckIsDropped();
+    void largeEdlCheckedOnlyWhenAsked();
     void menuWithoutEdl();
     void reportWindowTables();
     void reportSaves_data();
@@ -145,6 +146,28 @@ void TestReportWindows::olderCheckIsDropped()
     f.form.refreshCheckReport();
     QTRY_VERIFY(checksFinished(f.form));
     QVERIFY(!f.form.checkIndicator->isVisibleTo(&f.form));
+}
+
+// A check holds the EDL many times over in memory: a large EDL is not checked behind the user's back;
+// the indicator offers the report, which checks when asked for.
+void TestReportWindows::largeEdlCheckedOnlyWhenAsked()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.edl"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(20 * 1024 * 1024)); // sparse: all NUL bytes, no lines
+    file.close();
+    Fixture f;
+    f.form.openEdlFile(path);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.form.backgroundJobRunning(), 60000);
+    QCOMPARE(f.form.edlPath(), path);
+    QVERIFY(checksFinished(f.form)); // none was started
+    QCOMPARE(f.form.checkIndicator->accessibleName(), QStringLiteral("Pr\u00FCfbericht"));
+    emit f.form.checkIndicator->linkActivated(QStringLiteral("report"));
+    QVERIFY(f.form.checkReportWindow() && f.form.checkReportWindow()->isVisible());
+    QCOMPARE(f.form.checkReportWindow()->edlPaths(), QStringList{path});
+    f.form.checkReportWindow()->close();
 }
 
 void TestReportWindows::menuWithoutEdl()
