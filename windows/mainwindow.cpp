@@ -26,7 +26,12 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGuiApplication>
+#include <QPlainTextDocumentLayout>
+#include <QTextDocument>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -146,7 +151,20 @@ void MainWindow::listEvents()
 void MainWindow::showListing(tarvello::EventListingResult &&listing)
 {
     fEventListing = std::move(listing.lines);
-    listingBox->setPlainText(ShownLines(fEventListing));
+    if (fPreparedListing) {
+        // A document made on the worker thread: the box takes it in place of its own (its text control
+        // deletes the document it made itself; an earlier prepared one is the box's child).
+        QTextDocument *old = listingBox->document();
+        const bool oldIsPrepared = old && old->parent() == listingBox;
+        fPreparedListing->setParent(listingBox);
+        listingBox->setDocument(fPreparedListing);
+        fPreparedListing = nullptr;
+        if (oldIsPrepared)
+            old->deleteLater();
+        listingChanged();
+    } else {
+        listingBox->setPlainText(ShownLines(fEventListing));
+    }
     if (listing.failed)
         fPrompts.message(this, QStringLiteral("Error: Falsche Format"));
     listingCountLabel->setText(countText(fEventListing.size()));
@@ -206,9 +224,32 @@ void MainWindow::startBackgroundJob(const QString &label)
                 fProgress->setValue(int(done * 1000 / total));
         });
         connect(fWorker, &tarvello::ConversionWorker::opened, this, [this](const tarvello::OpenedEdl &edl) {
-            endBackgroundJob();
-            tarvello::OpenedEdl opened = edl;
-            RunCommand(fPrompts, this, [&] { showOpenedEdl(fPendingPath, std::move(opened)); });
+            // The listing box's document is built on a worker thread too: filling a text box with
+            // hundreds of thousands of lines takes seconds.
+            const QStringList lines = edl.listing.lines;
+            const QFont font = listingBox->font();
+            QThread *mainThread = thread();
+            fPreparingListing = true;
+            auto *watcher = new QFutureWatcher<QTextDocument *>(this);
+            connect(watcher, &QFutureWatcher<QTextDocument *>::finished, this, [this, watcher, edl] {
+                watcher->deleteLater();
+                endBackgroundJob();
+                fPreparingListing = false;
+                fPreparedListing = watcher->result();
+                tarvello::OpenedEdl opened = edl;
+                RunCommand(fPrompts, this, [&] { showOpenedEdl(fPendingPath, std::move(opened)); });
+                delete fPreparedListing; // not taken when showing failed
+                fPreparedListing = nullptr;
+            });
+            watcher->setFuture(QtConcurrent::run([lines, font, mainThread] {
+                auto *document = new QTextDocument;
+                document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+                document->setDefaultFont(font);
+                document->setUndoRedoEnabled(false);
+                document->setPlainText(ShownLines(lines));
+                document->moveToThread(mainThread);
+                return document;
+            }));
         });
         connect(fWorker, &tarvello::ConversionWorker::computed, this,
                 [this](const tarvello::CueComputation &result) {
@@ -245,7 +286,7 @@ void MainWindow::endBackgroundJob()
 
 bool MainWindow::backgroundJobRunning() const
 {
-    return fWorker && fWorker->isBusy();
+    return fPreparingListing || (fWorker && fWorker->isBusy());
 }
 
 void MainWindow::cancelBackgroundJob()

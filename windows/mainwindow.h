@@ -28,6 +28,7 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QProgressDialog;
+class QTextDocument;
 class QPushButton;
 class QTreeView;
 
@@ -214,6 +215,8 @@ class MainWindow : public QMainWindow
     QStringList fEventListing;
     tarvello::ConversionWorker *fWorker = nullptr;
     QProgressDialog *fProgress = nullptr;
+    bool fPreparingListing = false;
+    QTextDocument *fPreparedListing = nullptr; ///< the listing box's next document, made on a worker thread
     QString fPendingPath;
     QString fEdlPath;
     QString fTablePath;

@@ -16,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -217,6 +218,9 @@ void TestStrangeInput::oneHugeLineOpensQuickly()
         QVERIFY(form.eventListing().first().size() > kHugeLineBytes - head.size());
         QVERIFY(form.eventListing().first().endsWith(u"SONG END.WAV"));
         QVERIFY(form.listingBox->toPlainText().endsWith(QChar(0x2026)));
+        // A listing box document made on the worker thread looks like the box's own.
+        QCOMPARE(form.listingBox->document()->defaultFont(), form.listingBox->font());
+        QCOMPARE(form.listingBox->document()->defaultTextOption().wrapMode(), QTextOption::NoWrap);
         clock.restart();
         form.computeCueTable();
         QCoreApplication::processEvents();
