@@ -1,5 +1,6 @@
 #include "cli/checkcommand.h"
 
+#include "cli/output.h"
 #include "cli/checkjson.h"
 #include "cli/climain.h"
 #include "conversion/edlcheck.h"
@@ -18,12 +19,6 @@ const char kCheckUsage[] =
     "                                            text or as one JSON object\n";
 
 namespace {
-
-void write(std::FILE *stream, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
 
 struct CheckArguments
 {

@@ -1,5 +1,6 @@
 #include "cli/climain.h"
 
+#include "cli/output.h"
 #include "cli/checkcommand.h"
 #include "cli/cuesheetcommand.h"
 #include "cli/usageerror.h"
@@ -47,12 +48,6 @@ QString usageText()
 {
     return QString::fromLatin1(kUsageText) + QString::fromLatin1(kCheckUsage) + QString::fromUtf8(kCueSheetUsage)
            + QStringLiteral("  tarvello-cli --help | --version\n");
-}
-
-void write(std::FILE *stream, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
 /// The arguments of one command: the EDL, then options. Options with a value take the next argument;

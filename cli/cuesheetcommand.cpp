@@ -1,5 +1,6 @@
 #include "cli/cuesheetcommand.h"
 
+#include "cli/output.h"
 #include "cli/usageerror.h"
 #include "conversion/audiotags.h"
 #include "conversion/cuesheet.h"
@@ -30,12 +31,6 @@ const char kCueSheetUsage[] =
     "                                            otherwise it is printed as text when nothing is saved\n";
 
 namespace {
-
-void write(std::FILE *stream, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-}
 
 struct CueSheetArguments
 {
@@ -97,29 +92,11 @@ CueSheetArguments parse(const QStringList &args)
     return parsed;
 }
 
-/// The production: the TITLE line of the first EDL that has one, else the first EDL's file name.
-QString productionOf(const QStringList &edls)
-{
-    for (const QString &edl : edls) {
-        const QString title = EdlProductionTitle(ReadEdlLines(edl));
-        if (!title.isEmpty())
-            return title;
-    }
-    return QFileInfo(edls.first()).completeBaseName();
-}
 
 CueSheet makeSheet(const CueSheetArguments &a, const CheckReport &report, const WorksCatalogue &catalogue)
 {
-    QStringList reels;
-    for (const QString &edl : a.edls)
-        reels.append(QFileInfo(edl).fileName());
-    QList<CueSheetInput> cues;
-    for (const CorrectedRow &row : report.corrected)
-        cues.append({row.title, row.in, row.out, row.length, QFileInfo(row.file).fileName()});
-    QList<CueSheetWork> works;
-    for (const TitleTotal &total : report.totals)
-        works.append({total.title, total.cues, total.length});
-    return BuildCueSheet(productionOf(a.edls), reels, cues, works,
+    const CueSheetInputs in = CueSheetInputsOf(report, a.edls);
+    return BuildCueSheet(in.production, in.reels, in.cues, in.works,
                          [&](const QString &title) { return catalogue.find(title); });
 }
 

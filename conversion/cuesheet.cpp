@@ -1,5 +1,6 @@
 #include "conversion/cuesheet.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 
 namespace tarvello {
@@ -99,14 +100,24 @@ CueSheet BuildCueSheet(const QString &production, const QStringList &reels, cons
     return sheet;
 }
 
-QString EdlProductionTitle(const QStringList &edlLines)
+CueSheetInputs CueSheetInputsOf(const CheckReport &report, const QStringList &edlPaths)
 {
-    for (const QString &line : edlLines) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith(u"TITLE:", Qt::CaseInsensitive))
-            return trimmed.mid(6).trimmed();
+    CueSheetInputs inputs;
+    for (const CheckedFile &file : report.files) {
+        if (!file.title.isEmpty()) {
+            inputs.production = file.title;
+            break;
+        }
     }
-    return {};
+    if (inputs.production.isEmpty() && !edlPaths.isEmpty())
+        inputs.production = QFileInfo(edlPaths.first()).completeBaseName();
+    for (const QString &path : edlPaths)
+        inputs.reels.append(QFileInfo(path).fileName());
+    for (const CorrectedRow &row : report.corrected)
+        inputs.cues.append({row.title, row.in, row.out, row.length, QFileInfo(row.file).fileName()});
+    for (const TitleTotal &total : report.totals)
+        inputs.works.append({total.title, total.cues, total.length});
+    return inputs;
 }
 
 QJsonObject CueSheetToJson(const CueSheet &sheet)

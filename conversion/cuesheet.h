@@ -1,5 +1,7 @@
 #pragma once
 
+#include "conversion/edlcheck.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -95,9 +97,18 @@ using WorkLookup = std::function<std::optional<WorkInfo>(const QString &title)>;
 CueSheet BuildCueSheet(const QString &production, const QStringList &reels, const QList<CueSheetInput> &cues,
                        const QList<CueSheetWork> &works, const WorkLookup &lookup);
 
-/// The production title of an EDL: the text after "TITLE:" on its first TITLE line, trimmed; "" when
-/// there is none. {"TITLE: Nordlicht R1", "FCM: NON-DROP FRAME"} gives "Nordlicht R1".
-QString EdlProductionTitle(const QStringList &edlLines);
+/// What a cue sheet is made of, taken from the check of its EDLs.
+struct CueSheetInputs
+{
+    QString production;          ///< the TITLE line of the first EDL with one, else the first EDL's name
+    QStringList reels;           ///< the EDLs' file names, in the order given
+    QList<CueSheetInput> cues;   ///< the corrected list
+    QList<CueSheetWork> works;   ///< the totals per title
+};
+
+/// The inputs of the cue sheet of edlPaths from their check report (CheckEdlFiles on the same paths):
+/// nothing is read again.
+CueSheetInputs CueSheetInputsOf(const CheckReport &report, const QStringList &edlPaths);
 
 /// The sheet as one JSON object: {"production", "reels", "cues": [{"no", "title", "composer",
 /// "lyricist", "publisher", "label", "catalogue_no", "isrc", "usage", "in", "out", "length", "reel"}],

@@ -150,7 +150,7 @@ public:
         checkFrameRate();
         for (int e = 0; e < fDoc.events.size(); ++e)
             checkEvent(e, traced);
-        fReport.files.append({fSource.file, int(fDoc.events.size()), fListedCount});
+        fReport.files.append({fSource.file, int(fDoc.events.size()), fListedCount, fDoc.title});
     }
 
 private:

@@ -96,6 +96,7 @@ struct CheckedFile
     QString file;
     int events = 0; ///< events the tolerant reader found
     int listed = 0; ///< lines of the event listing (rows of the cue table)
+    QString title;  ///< the text of its TITLE line, trimmed; "" without one
 };
 
 /// Everything the check found over one or more EDLs.

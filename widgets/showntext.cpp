@@ -1,10 +1,25 @@
 #include "widgets/showntext.h"
 
+namespace {
+
+/// Appends line as it is shown: cut to kMaxShownLineLength characters plus an ellipsis when longer.
+void appendShown(QString &text, QStringView line)
+{
+    if (line.size() <= kMaxShownLineLength) {
+        text += line;
+    } else {
+        text += line.first(kMaxShownLineLength);
+        text += QChar(0x2026);
+    }
+}
+
+} // namespace
+
 QString ShownLine(QStringView line)
 {
-    if (line.size() <= kMaxShownLineLength)
-        return line.toString();
-    return line.first(kMaxShownLineLength).toString() + QChar(0x2026);
+    QString text;
+    appendShown(text, line);
+    return text;
 }
 
 QString ShownLines(const QStringList &lines)
@@ -13,13 +28,7 @@ QString ShownLines(const QStringList &lines)
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0)
             text += u'\n';
-        const QString &line = lines[i];
-        if (line.size() <= kMaxShownLineLength) {
-            text += line;
-        } else {
-            text += QStringView(line).first(kMaxShownLineLength);
-            text += QChar(0x2026);
-        }
+        appendShown(text, lines[i]);
     }
     return text;
 }

@@ -3,6 +3,7 @@
 #include "windows/cuesheetmodel.h"
 #include "windows/savetarget.h"
 #include "widgets/prompts.h"
+#include "widgets/waitcursor.h"
 #include "conversion/audiotags.h"
 #include "conversion/errors.h"
 #include "export/cuesheetexport.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -27,36 +27,9 @@ using tarvello::WorkField;
 
 namespace {
 
-// The TITLE line stands at the top of an EDL; this much of the file is read to find it, so a huge EDL is
-// not read a second time.
-constexpr qint64 kTitleSearchBytes = 64 * 1024;
-
 // A tag-read report can name thousands of files; the box shows this many lines and counts the rest.
 constexpr qsizetype kShownReportLines = 25;
 
-struct WaitCursor
-{
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
-/// The production: the TITLE line of the first EDL that has one near its top, else the first EDL's name.
-QString productionOf(const QStringList &edlPaths)
-{
-    for (const QString &path : edlPaths) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QString head = QString::fromUtf8(file.read(kTitleSearchBytes));
-        const QString title =
-            tarvello::EdlProductionTitle(head.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))));
-        if (!title.isEmpty())
-            return title;
-    }
-    return edlPaths.isEmpty() ? QString() : QFileInfo(edlPaths.first()).completeBaseName();
-}
 
 /// Where each stored value came from, for the cells' tool tips.
 QMap<WorkField, QString> notesOf(const tarvello::CatalogueEntry &entry)
@@ -212,17 +185,12 @@ void CueSheetWindow::createButtons()
 void CueSheetWindow::showSheet(const tarvello::CheckReport &report, const QStringList &edlPaths)
 {
     fEdlPaths = edlPaths;
-    fReels.clear();
-    for (const QString &path : edlPaths)
-        fReels.append(QFileInfo(path).fileName());
-    fCues.clear();
-    for (const tarvello::CorrectedRow &row : report.corrected)
-        fCues.append({row.title, row.in, row.out, row.length, QFileInfo(row.file).fileName()});
-    fWorks.clear();
-    for (const tarvello::TitleTotal &total : report.totals)
-        fWorks.append({total.title, total.cues, total.length});
+    tarvello::CueSheetInputs inputs = tarvello::CueSheetInputsOf(report, edlPaths);
+    fReels = std::move(inputs.reels);
+    fCues = std::move(inputs.cues);
+    fWorks = std::move(inputs.works);
 
-    productionEdit->setText(productionOf(edlPaths));
+    productionEdit->setText(inputs.production);
     reelsLabel->setText(fReels.join(QStringLiteral(", ")));
     if (!fCatalogue)
         openCatalogue();

@@ -3,6 +3,7 @@
 #include "windows/exportcommands.h"
 #include "widgets/maker.h"
 #include "widgets/prompts.h"
+#include "widgets/waitcursor.h"
 #include "widgets/showntext.h"
 #include "conversion/conversionworker.h"
 #include "widgets/statusbar.h"
@@ -52,15 +53,6 @@ constexpr qint64 kBackgroundEdlBytes = 16 * 1024 * 1024;
 
 // Listings longer than this are computed on the worker's thread.
 constexpr qsizetype kBackgroundListingLines = 200000;
-
-// Shows the busy cursor while a long command runs on the main thread.
-struct WaitCursor
-{
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 
 bool isEdlUrl(const QUrl &url)

@@ -1,5 +1,7 @@
 #include "windows/mainwindow.h"
 
+#include "widgets/waitcursor.h"
+
 #include "windows/checkreportwindow.h"
 #include "windows/cuesheetwindow.h"
 #include "widgets/prompts.h"
@@ -121,16 +123,12 @@ std::shared_ptr<const tarvello::CheckReport> MainWindow::currentCheckReport()
     const QStringList settings = checkSettings();
     if (fCheckReport && fCheckReportSettings == settings)
         return fCheckReport;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     std::shared_ptr<const tarvello::CheckReport> report;
-    try {
+    {
+        WaitCursor busy;
         report = std::make_shared<const tarvello::CheckReport>(
             tarvello::CheckEdlFiles({fEdlPath}, settings[1], frameModeCheck->isChecked(), fLocale));
-    } catch (...) {
-        QGuiApplication::restoreOverrideCursor();
-        throw;
     }
-    QGuiApplication::restoreOverrideCursor();
     ++fCheckRequest; // a check still running for these settings is not needed any more
     checkReportArrived(settings, report);
     return report;

@@ -2,6 +2,7 @@
 
 #include "widgets/prompts.h"
 #include "conversion/errors.h"
+#include "export/savefile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,9 +23,8 @@ QString ChooseSaveTarget(Prompts &prompts, QWidget *parent, const QString &sugge
         return {};
     if (QFileInfo(path).suffix().isEmpty())
         path += u'.' + QFileInfo(suggested).suffix();
-    const QString absolute = QFileInfo(path).absoluteFilePath();
     for (const QString &input : inputs) {
-        if (!input.isEmpty() && QFileInfo(input).absoluteFilePath() == absolute)
+        if (!input.isEmpty() && tarvello::SameFile(path, input))
             throw tarvello::Error(QStringLiteral("\"%1\" wird gelesen und kann nicht \u00FCberschrieben werden. "
                                                  "Bitte einen anderen Namen w\u00E4hlen")
                                       .arg(QDir::toNativeSeparators(path)));

@@ -52,7 +52,8 @@ UpdateContactDialog::UpdateContactDialog(const IconList &icons, Prompts &prompts
 UpdateContactDialog::UpdateContactDialog(const IconList &icons, Prompts &prompts, const Options &options, QWidget *parent)
     : QDialog(parent), fPrompts(prompts), fOptions(options)
 {
-    setWindowTitle(QStringLiteral("Form3"));
+    // The caption follows the page shown; the dialog starts on the message page.
+    setWindowTitle(QStringLiteral("Nachricht senden"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     resize(kClientWidth, kClientHeight);
 
@@ -93,7 +94,8 @@ UpdateContactDialog::~UpdateContactDialog() = default;
 
 void UpdateContactDialog::createUpdatePage(const IconList &icons)
 {
-    versionLabel = new QLabel(QStringLiteral("Label1"), updatePage);
+    // Every activation sets this text anew; it starts as the running version, as activation shows it.
+    versionLabel = new QLabel(QStringLiteral("Ihre Version Tarvello  ") + QLatin1String(kRunningVersion), updatePage);
     versionLabel->move(16, 14);
     versionLabel->adjustSize();
 

@@ -63,7 +63,7 @@ CheckReport reportWithTitle(const QString &title, int files)
 {
     CheckReport report;
     for (int i = 0; i < files; ++i)
-        report.files.append({QStringLiteral("reel %1.edl").arg(i + 1), 10, 2});
+        report.files.append({QStringLiteral("reel %1.edl").arg(i + 1), 10, 2, QString()});
     report.findings.append({QStringLiteral("text-removed"), report.files.first().file, QStringLiteral("003"), 7,
                             title, title});
     report.findings.append({QStringLiteral("frame-rate-mismatch"), report.files.last().file, QString(), 1, QString(),
