@@ -4,6 +4,7 @@
 
 #include "windows/mainwindow.h"
 #include "common/scriptedprompts.h"
+#include "common/sparsefile.h"
 #include "conversion/cuetable.h"
 
 #include <QApplication>
@@ -236,10 +237,7 @@ void TestStrangeInput::largeFileIsAnnounced()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("large.edl");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(file.resize(65 * 1024 * 1024));
-    file.close();
+    QVERIFY(MakeSparseFile(path, 65 * 1024 * 1024));
 
     ScriptedPrompts prompts;
     prompts.openAnswers << path;
@@ -259,10 +257,7 @@ void TestStrangeInput::largeFileOpenCanBeCancelled()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("large.edl");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(file.resize(40 * 1024 * 1024));
-    file.close();
+    QVERIFY(MakeSparseFile(path, 40 * 1024 * 1024));
 
     ScriptedPrompts prompts;
     MainWindow form(prompts, [](const QUrl &) { return true; }, QLocale::c());

@@ -4,6 +4,7 @@
 // the works catalogue is a temporary file.
 
 #include "mainwindowfixture.h"
+#include "common/sparsefile.h"
 
 #include "windows/checkreportwindow.h"
 #include "windows/cuesheetmodel.h"
@@ -154,10 +155,7 @@ void TestReportWindows::largeEdlCheckedOnlyWhenAsked()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("large.edl"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(file.resize(20 * 1024 * 1024)); // sparse: all NUL bytes, no lines
-    file.close();
+    QVERIFY(MakeSparseFile(path, 20 * 1024 * 1024)); // sparse: all NUL bytes, no lines
     Fixture f;
     f.form.openEdlFile(path);
     QTRY_VERIFY_WITH_TIMEOUT(!f.form.backgroundJobRunning(), 60000);
