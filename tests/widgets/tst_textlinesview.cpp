@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -153,6 +154,7 @@ void TestTextLinesView::looksLikePlainTextBox()
 
     QCOMPARE(boxes.view->frameStyle(), boxes.edit->frameStyle());
     QCOMPARE(boxes.view->viewport()->backgroundRole(), boxes.edit->viewport()->backgroundRole());
+    QCOMPARE(boxes.view->viewport()->cursor().shape(), boxes.edit->viewport()->cursor().shape());
     QCOMPARE(picture(boxes.view), picture(boxes.edit));
 
     // Scrolled to the middle and to the end, by the vertical bar and then the horizontal one.
@@ -183,6 +185,20 @@ void TestTextLinesView::selectionLooksLikePlainTextBox()
     boxes.view->setCaretPosition({2, 5});
     boxes.view->setCaretPosition({6, 9}, true);
     QCOMPARE(picture(boxes.view), picture(boxes.edit));
+
+    // Focused, one box after the other: the active highlight and the caret, which the view draws steadily
+    // when blinking is off.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+    QApplication::setActiveWindow(&boxes.window);
+    QVERIFY(QTest::qWaitForWindowActive(&boxes.window));
+    const auto focusedPicture = [](QWidget *box) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
+        return box->hasFocus() ? picture(box) : QImage();
+    };
+    const QImage editPicture = focusedPicture(boxes.edit);
+    QVERIFY(!editPicture.isNull());
+    QCOMPARE(focusedPicture(boxes.view), editPicture);
 }
 
 void TestTextLinesView::keysMoveAsInPlainTextBox_data()
@@ -207,6 +223,8 @@ void TestTextLinesView::keysMoveAsInPlainTextBox_data()
     QTest::newRow("page down, page up") << "Down,Down,PgDown,PgDown,PgUp";
     QTest::newRow("page up at the top") << "Down,Down,Shift+PgUp";
     QTest::newRow("page down to the end") << "Ctrl+End,Up,Up,PgUp,PgDown,PgDown,Shift+PgDown";
+    QTest::newRow("end of a wide line scrolls right") << "Down,Down,Down,Down,Down,End,Shift+Home";
+    QTest::newRow("wide line, down to a short one") << "Down,Down,Down,Down,Down,End,Down,Up";
     QTest::newRow("select all") << "Down,Ctrl+A";
     QTest::newRow("letters do nothing") << "Right,Shift+Right,A,Backspace,Delete";
 }
@@ -217,6 +235,7 @@ void TestTextLinesView::keysMoveAsInPlainTextBox()
     QStringList lines = sampleLines(80);
     lines[1] = QStringLiteral("kurz");
     lines[3] = QStringLiteral("\u00c4\tT\u00f6ne \u2026 x");
+    lines[5] = QStringLiteral("breit ") + QString(u'w').repeated(250) + QStringLiteral(" Ende");
     BoxPair boxes(lines);
     QVERIFY(QTest::qWaitForWindowExposed(&boxes.window));
 
@@ -271,6 +290,7 @@ void TestTextLinesView::mouseSelectsAsInPlainTextBox_data()
     QTest::newRow("shift click extends") << "shift" << QPoint(40, 10) << QPoint(150, 50);
     QTest::newRow("double click on a word") << "double" << QPoint(95, 25) << QPoint();
     QTest::newRow("double click on digits") << "double" << QPoint(10, 40) << QPoint();
+    QTest::newRow("triple click") << "triple" << QPoint(95, 25) << QPoint();
 }
 
 void TestTextLinesView::mouseSelectsAsInPlainTextBox()
@@ -288,6 +308,9 @@ void TestTextLinesView::mouseSelectsAsInPlainTextBox()
         QWidget *area = box->viewport();
         if (gesture == u"double") {
             QTest::mouseDClick(area, Qt::LeftButton, {}, from);
+        } else if (gesture == u"triple") {
+            QTest::mouseDClick(area, Qt::LeftButton, {}, from);
+            QTest::mouseClick(area, Qt::LeftButton, {}, from);
         } else if (gesture == u"shift") {
             QTest::mouseClick(area, Qt::LeftButton, {}, from);
             QTest::mouseClick(area, Qt::LeftButton, Qt::ShiftModifier, to);
