@@ -55,7 +55,7 @@ int main(int argc, char **argv)
     const qint64 computeMs = clock.elapsed();
 
     std::printf("events in EDL:     %d\n", events);
-    std::printf("listed events:     %lld\n", qint64(form.eventListing().size()));
+    std::printf("listed events:     %lld\n", qint64(form.listing().size()));
     std::printf("cue rows:          %d\n", form.cueTable().rowCount());
     std::printf("open (Oeffnen EDL): %lld ms\n", openMs);
     std::printf("compute (Rechnen TC): %lld ms\n", computeMs);

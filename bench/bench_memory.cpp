@@ -25,6 +25,21 @@ extern char **environ;
 
 namespace {
 
+void printMemory(const char *stage)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return;
+    QByteArray rss, hwm;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            rss = line.mid(6).trimmed();
+        else if (line.startsWith("VmHWM:"))
+            hwm = line.mid(6).trimmed();
+    }
+    std::printf("  window %s: resident %s, peak so far %s\n", stage, rss.constData(), hwm.constData());
+}
+
 int windowChild(int argc, char **argv, const QString &path)
 {
     QApplication app(argc, argv);
@@ -44,13 +59,15 @@ int windowChild(int argc, char **argv, const QString &path)
     while (form.backgroundJobRunning()) // large EDLs open on the worker's thread
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
+    printMemory("after open");
     form.computeCueTable();
     while (form.backgroundJobRunning())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
     longestGap = std::max(longestGap, sinceBeat.elapsed());
+    printMemory("after compute");
     std::printf("  window: longest time without an event-loop turn %lld ms\n", longestGap);
-    std::printf("  window: %lld listed, %d cue rows, %lld error boxes%s%s\n", qint64(form.eventListing().size()),
+    std::printf("  window: %lld listed, %d cue rows, %lld error boxes%s%s\n", qint64(form.listing().size()),
                 form.cueTable().rowCount(), qint64(prompts.errors.size()), prompts.errors.isEmpty() ? "" : ": ",
                 qPrintable(prompts.errors.join(u" | ")));
     return 0;

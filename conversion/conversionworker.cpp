@@ -3,49 +3,85 @@
 #include "conversion/edlfile.h"
 #include "conversion/errors.h"
 
+#include <QStringEncoder>
 #include <QThread>
 
 namespace tarvello {
 
+namespace {
+
+/// A sink that keeps the cleaned text as UTF-8 and the listing compactly.
+ListingSink keeperOf(OpenedEdl &edl, QStringEncoder &encoder)
+{
+    ListingSink sink;
+    sink.measured = [&edl](qsizetype decodedLength) { edl.cleanedText.reserve(decodedLength); };
+    sink.cleaned = [&edl, &encoder](QStringView block) {
+        QByteArray &text = edl.cleanedText;
+        const qsizetype old = text.size();
+        text.resize(old + encoder.requiredSpace(block.size()));
+        char *end = encoder.appendToBuffer(text.data() + old, block);
+        text.resize(end - text.constData());
+    };
+    sink.listed = [&edl](QStringView recordIn, QStringView recordOut, QStringView clipName) {
+        edl.listing.appendListing(recordIn, recordOut, clipName);
+    };
+    return sink;
+}
+
+} // namespace
+
 std::optional<OpenedEdl> OpenEdlFile(const QString &path, const JobControl &control)
 {
-    const QByteArray bytes = ReadEdlBytes(path);
     OpenedEdl edl;
-    ListingSink sink;
-    sink.measured = [&](qsizetype decodedLength) { edl.cleanedText.reserve(decodedLength); };
-    sink.cleaned = [&](QStringView block) { edl.cleanedText += block; };
-    sink.listed = [&](QStringView recordIn, QStringView recordOut, QStringView clipName) {
-        edl.listing.lines.append(FormatListingLine(recordIn, recordOut, clipName));
-    };
+    QStringEncoder encoder(QStringEncoder::Utf8);
     try {
-        if (!ListEdlBytes(bytes, sink, control))
+        // In pieces: a large EDL's bytes are never all in memory next to its cleaned text.
+        if (!ListEdlFileInPieces(path, keeperOf(edl, encoder), control))
             return std::nullopt;
     } catch (const Error &) {
         throw;
     } catch (const std::exception &) {
-        edl.listing.failed = true; // the lines made so far stay
+        edl.listingFailed = true; // the lines made so far stay
     }
     return edl;
 }
 
-std::optional<CueComputation> ComputeCueTable(const QStringList &eventListing, const QString &frameRateText,
-                                              bool withoutFrames, const QLocale &locale, const JobControl &control)
+std::optional<OpenedEdl> CleanAndListAgain(QByteArrayView cleanedText, const JobControl &control)
+{
+    OpenedEdl edl;
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    try {
+        if (!RelistCleanedText(cleanedText, keeperOf(edl, encoder), control))
+            return std::nullopt;
+    } catch (const Error &) {
+        // Text that was an EDL's once is well-formed UTF-8; should it not be, nothing is listed.
+        edl.listingFailed = true;
+    } catch (const std::exception &) {
+        edl.listingFailed = true;
+    }
+    return edl;
+}
+
+std::optional<CueRowsComputation> ComputeCueRows(const ListingText &listing, const QString &frameRateText,
+                                                 bool withoutFrames, const QLocale &locale,
+                                                 const JobControl &control)
 {
     constexpr qsizetype kLinesPerReport = 4096;
-    CueComputation result;
-    CueRowStream cues(frameRateText, withoutFrames, locale, CueRowCollector(result.rows));
-    for (qsizetype i = 0; i < eventListing.size(); ++i) {
-        if (i % kLinesPerReport == 0) {
-            if (control.progress && i > 0)
-                control.progress(i, eventListing.size());
-            if (control.cancelled && control.cancelled())
-                return std::nullopt;
-        }
-        cues.addLine(eventListing[i]);
+    CueRowsComputation result;
+    result.rows.setSource(listing.text());
+    CueRowStream cues(frameRateText, withoutFrames, locale,
+                      [&result](const CueRowView &row) { result.rows.append(row); });
+    const QStringView text = listing.text();
+    for (qsizetype i = 0; i < listing.size(); i += kLinesPerReport) {
+        if (control.cancelled && control.cancelled())
+            return std::nullopt;
+        const qsizetype start = listing.lineStart(i);
+        const qsizetype end = listing.lineStart(std::min(i + kLinesPerReport, listing.size()));
+        cues.addLines(text.sliced(start, end - start));
+        if (control.progress)
+            control.progress(std::min(i + kLinesPerReport, listing.size()), listing.size());
     }
     cues.finish();
-    if (control.progress)
-        control.progress(eventListing.size(), eventListing.size());
     result.error = cues.error();
     return result;
 }
@@ -119,13 +155,28 @@ void ConversionWorker::open(const QString &path)
     });
 }
 
-void ConversionWorker::compute(const QStringList &eventListing, const QString &frameRateText, bool withoutFrames,
+void ConversionWorker::relist(const QByteArray &cleanedText)
+{
+    start([this, cleanedText](const JobControl &control, auto deliver, const auto &cancelFlag) {
+        try {
+            std::optional<OpenedEdl> edl = CleanAndListAgain(cleanedText, control);
+            if (!edl || cancelFlag->load())
+                deliver([this] { Q_EMIT cancelled(); });
+            else
+                deliver([this, edl = std::move(*edl)] { Q_EMIT opened(edl); });
+        } catch (const std::bad_alloc &) {
+            deliver([this] { Q_EMIT failed(QStringLiteral("Out of memory")); });
+        }
+    });
+}
+
+void ConversionWorker::compute(const ListingText &listing, const QString &frameRateText, bool withoutFrames,
                                const QLocale &locale)
 {
     start([=, this](const JobControl &control, auto deliver, const auto &cancelFlag) {
         try {
-            std::optional<CueComputation> result =
-                ComputeCueTable(eventListing, frameRateText, withoutFrames, locale, control);
+            std::optional<CueRowsComputation> result =
+                ComputeCueRows(listing, frameRateText, withoutFrames, locale, control);
             if (!result || cancelFlag->load())
                 deliver([this] { Q_EMIT cancelled(); });
             else

@@ -3,6 +3,7 @@
 #include "conversion/cuetable.h"
 #include "conversion/edlblocks.h"
 #include "conversion/eventlisting.h"
+#include "conversion/listingtext.h"
 
 #include <QLocale>
 #include <QObject>
@@ -16,22 +17,40 @@ class QThread;
 
 namespace tarvello {
 
-/// What the open command keeps of an EDL: the cleaned text (the held lines joined with CR LF) and its
-/// listing.
+/// What the open command keeps of an EDL: the cleaned text (the held lines joined with CR LF) as UTF-8,
+/// half the memory of the same text in a QString, and its listing.
 struct OpenedEdl
 {
-    QString cleanedText;
-    EventListingResult listing;
+    QByteArray cleanedText;
+    ListingText listing;
+    /// An error broke the listing off; the lines made before it stay.
+    bool listingFailed = false;
 };
 
-/// The open command's work (ReadEdlText, CleanEdlText, BuildEventListingFromText) in one pass over the file,
-/// block by block: the same text and lines. Reports progress in bytes; nullopt when control cancelled it.
+/// The open command's work (ReadEdlText, CleanEdlText, BuildEventListingFromText) block by block over the
+/// file read in pieces (ListEdlFileInPieces): the same text and lines. Reports progress in bytes; nullopt when control cancelled it.
 /// Throws the reader's Error.
 std::optional<OpenedEdl> OpenEdlFile(const QString &path, const JobControl &control = {});
 
-/// ComputeCueTable, reporting progress in listing lines; nullopt when control cancelled it.
-std::optional<CueComputation> ComputeCueTable(const QStringList &eventListing, const QString &frameRateText,
-                                              bool withoutFrames, const QLocale &locale, const JobControl &control);
+/// The open command with a cancelled dialog: the held text (an OpenedEdl's cleanedText) cleaned once
+/// more and listed, as CleanEdlText and BuildEventListingFromText on the whole text would.
+/// Reports progress in bytes; nullopt when control cancelled it.
+std::optional<OpenedEdl> CleanAndListAgain(QByteArrayView cleanedText, const JobControl &control = {});
+
+/// The compute command's outcome for the window: the rows held compactly, most fields as positions in
+/// the listing's text.
+struct CueRowsComputation
+{
+    CueRows rows;
+    QString error;
+    bool failed() const { return !error.isEmpty(); }
+};
+
+/// ComputeCueTable over a listing held compactly, reporting progress in listing lines; nullopt when
+/// control cancelled it.
+std::optional<CueRowsComputation> ComputeCueRows(const ListingText &listing, const QString &frameRateText,
+                                                 bool withoutFrames, const QLocale &locale,
+                                                 const JobControl &control = {});
 
 /// Runs the open and compute work on a thread of its own, one job at a time, so the window stays
 /// responsive: progress and the outcome arrive as signals on the thread that owns the worker. A new job
@@ -47,8 +66,11 @@ public:
 
     /// Starts opening path: opened() or failed() (the reader's message) or cancelled() follows.
     void open(const QString &path);
+    /// Starts cleaning and listing the held text once more (CleanAndListAgain): opened() or cancelled()
+    /// follows.
+    void relist(const QByteArray &cleanedText);
     /// Starts computing the cue table: computed() or cancelled() follows.
-    void compute(const QStringList &eventListing, const QString &frameRateText, bool withoutFrames,
+    void compute(const ListingText &listing, const QString &frameRateText, bool withoutFrames,
                  const QLocale &locale);
     /// Stops the running job, if any; its cancelled() still arrives.
     void cancel();
@@ -59,7 +81,7 @@ Q_SIGNALS:
     /// done of total (bytes when opening, lines when computing); sent from the worker's thread, queued.
     void progress(qint64 done, qint64 total);
     void opened(const tarvello::OpenedEdl &edl);
-    void computed(const tarvello::CueComputation &result);
+    void computed(const tarvello::CueRowsComputation &result);
     void failed(const QString &message);
     void cancelled();
 
@@ -75,4 +97,4 @@ private:
 } // namespace tarvello
 
 Q_DECLARE_METATYPE(tarvello::OpenedEdl)
-Q_DECLARE_METATYPE(tarvello::CueComputation)
+Q_DECLARE_METATYPE(tarvello::CueRowsComputation)

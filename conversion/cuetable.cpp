@@ -33,7 +33,7 @@ QStringList CueTable::columnCaptions()
             QStringLiteral("Music Titles")};
 }
 
-void CueTable::setRows(QList<CueRow> rows)
+void CueTable::setRows(CueRows rows)
 {
     beginResetModel();
     fRows = std::move(rows);
@@ -42,7 +42,7 @@ void CueTable::setRows(QList<CueRow> rows)
 
 void CueTable::clear()
 {
-    setRows({});
+    setRows(CueRows());
 }
 
 int CueTable::rowCount(const QModelIndex &parent) const
@@ -61,7 +61,7 @@ QVariant CueTable::data(const QModelIndex &index, int role) const
         return {};
     if (role != Qt::DisplayRole)
         return {};
-    return fRows[index.row()].fields.value(index.column());
+    return fRows.field(index.row(), index.column());
 }
 
 QVariant CueTable::headerData(int section, Qt::Orientation orientation, int role) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversion/cuerows.h"
 #include "conversion/matchstream.h"
 
 #include <QAbstractTableModel>
@@ -9,19 +10,6 @@
 #include <QStringList>
 
 namespace tarvello {
-
-/// One row of the cue table. `fields` holds TcIn, TcOut, Duration, Title in this order; a row whose
-/// computation an error broke off holds only TcIn and TcOut.
-struct CueRow
-{
-    QStringList fields;
-
-    QString tcIn() const { return fields.value(0); }
-    QString tcOut() const { return fields.value(1); }
-    QString duration() const { return fields.value(2); }
-    QString title() const { return fields.value(3); }
-    bool operator==(const CueRow &other) const = default;
-};
 
 /// Outcome of the compute command: the rows made, and the error message that broke it off (empty when
 /// it ran to the end). A broken-off computation's last row holds only TcIn and TcOut.
@@ -51,9 +39,13 @@ public:
     /// The column captions in order: "In", "Out", "Länge", "Music Titles".
     static QStringList columnCaptions();
 
-    const QList<CueRow> &rows() const { return fRows; }
+    /// The rows, held compactly; the exports read them through CueRowRange.
+    const CueRows &cueRows() const { return fRows; }
+    /// A copy of all rows as strings, for small tables.
+    QList<CueRow> rows() const { return fRows.toList(); }
     /// Replaces all rows at once (one model reset).
-    void setRows(QList<CueRow> rows);
+    void setRows(CueRows rows);
+    void setRows(const QList<CueRow> &rows) { setRows(CueRows(rows)); }
     void clear();
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -62,7 +54,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    QList<CueRow> fRows;
+    CueRows fRows;
 };
 
 } // namespace tarvello

@@ -4,6 +4,7 @@
 #include "conversion/edlfile.h"
 #include "conversion/errors.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tarvello {
@@ -105,10 +106,10 @@ char16_t *decodeNormalized(const unsigned char *p, const unsigned char *end, cha
 
 } // namespace
 
-EdlBlockReader::EdlBlockReader(QByteArrayView bytes, qsizetype blockBytes)
+EdlBlockReader::EdlBlockReader(QByteArrayView bytes, qsizetype blockBytes, bool keepByteOrderMark)
     : fBytes(bytes), fBlockBytes(blockBytes < 1 ? 1 : blockBytes)
 {
-    if (fBytes.startsWith("\xEF\xBB\xBF"))
+    if (!keepByteOrderMark && fBytes.startsWith("\xEF\xBB\xBF"))
         fBegin = 3;
     if (!IsWellFormedUtf8(fBytes.sliced(fBegin)))
         throw Error(
@@ -168,30 +169,184 @@ bool EdlBlockReader::next(QString &text)
     return true;
 }
 
+namespace {
+
+/// Cleans and lists the blocks of one or more readers in turn, as one text.
+class BlockLister
+{
+public:
+    BlockLister(const ListingSink &sink, const JobControl &control) : fSink(sink), fControl(control)
+    {
+        fOnMatch = [this](const MusicMatchGroups &m) {
+            if (fSink.listed)
+                fSink.listed(m.group(3), m.group(4), m.group(5));
+        };
+    }
+
+    /// False when control cancelled. Progress is reported as doneBefore plus the reader's bytes, of total
+    /// (the reader's own total when total is negative).
+    bool list(EdlBlockReader &reader, qint64 doneBefore = 0, qint64 total = -1)
+    {
+        for (;;) {
+            if (fControl.cancelled && fControl.cancelled())
+                return false;
+            if (!reader.next(fBlock))
+                return true;
+            CleanEdlText(fBlock);
+            if (fSink.cleaned)
+                fSink.cleaned(fBlock);
+            fListing.feed(fBlock, fOnMatch);
+            if (fControl.progress)
+                fControl.progress(doneBefore + reader.bytesDone(), total < 0 ? reader.bytesTotal() : total);
+        }
+    }
+
+private:
+    const ListingSink &fSink;
+    const JobControl &fControl;
+    MusicMatchStream fListing{MusicPattern::Listing};
+    MusicMatchStream::Callback fOnMatch;
+    QString fBlock;
+};
+
+bool listBlocks(EdlBlockReader &reader, const ListingSink &sink, const JobControl &control)
+{
+    if (sink.measured)
+        sink.measured(reader.decodedLength());
+    return BlockLister(sink, control).list(reader);
+}
+
+const QString kUtf8Error =
+    QStringLiteral("No mapping for the Unicode character exists in the target multi-byte code page");
+
+// The length of bytes without a UTF-8 sequence that their end cuts off.
+qsizetype completeUtf8Length(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = n - 1; i >= 0 && i >= n - 4; --i) {
+        const unsigned char c = p[i];
+        if ((c & 0xC0) == 0x80)
+            continue; // a continuation byte: its lead byte comes earlier
+        if (c < 0xC0)
+            return n;
+        const qsizetype length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        return n - i < length ? i : n;
+    }
+    return n;
+}
+
+// The end of the last line break in bytes where a piece may end: the byte after it is known, and no
+// deletion can reach across it (as EdlBlockReader's blocks end). 0 when there is none.
+qsizetype lastSafeBreakEnd(QByteArrayView bytes)
+{
+    const char *data = bytes.data();
+    for (qsizetype i = bytes.size() - 2; i >= 0; --i) {
+        const char c = data[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        qsizetype start = i;
+        qsizetype end = i + 1;
+        if (c == '\r' && data[end] == '\n') {
+            if (++end >= bytes.size())
+                continue;
+        } else if (c == '\n' && i > 0 && data[i - 1] == '\r') {
+            start = i - 1;
+        }
+        const char before = start > 0 ? data[start - 1] : '\0';
+        if (before != ' ' || data[end] != '*')
+            return end;
+    }
+    return 0;
+}
+
+} // namespace
+
 bool ListEdlBytes(QByteArrayView bytes, const ListingSink &sink, const JobControl &control, qsizetype blockBytes)
 {
     EdlBlockReader reader(bytes, blockBytes);
-    MusicMatchStream listing(MusicPattern::Listing);
-    const MusicMatchStream::Callback onMatch = [&](const MusicMatchGroups &m) {
-        if (sink.listed)
-            sink.listed(m.group(3), m.group(4), m.group(5));
-    };
-    if (sink.measured)
-        sink.measured(reader.decodedLength());
-    QString block;
+    return listBlocks(reader, sink, control);
+}
+
+bool ListEdlFileInPieces(const QString &path, const ListingSink &sink, const JobControl &control,
+                         qsizetype pieceBytes, qsizetype blockBytes)
+{
+    pieceBytes = std::max<qsizetype>(pieceBytes, 1);
+    EdlFileReader file(path);
+    QByteArray buffer(pieceBytes + 4, Qt::Uninitialized);
+
+    // First pass: the whole file must be well-formed UTF-8 (after a byte-order mark), and a NUL ends
+    // the text. Nothing reaches the sink before this is known.
+    qint64 offset = 0; // of buffer[0] in the file
+    qint64 textEnd = -1;
+    qsizetype carried = 0;
     for (;;) {
         if (control.cancelled && control.cancelled())
             return false;
-        if (!reader.next(block))
+        const qsizetype n = file.read(buffer.data() + carried, pieceBytes);
+        const qsizetype filled = carried + n;
+        const QByteArrayView piece(buffer.constData(), filled);
+        if (offset == 0 && filled < 3 && n > 0) { // too short yet to tell a byte-order mark
+            carried = filled;
+            continue;
+        }
+        const qsizetype begin = offset == 0 && piece.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        const qsizetype complete = n == 0 ? filled : completeUtf8Length(piece);
+        if (!IsWellFormedUtf8(piece.sliced(begin, complete - begin)))
+            throw Error(kUtf8Error);
+        if (textEnd < 0 && complete > begin) {
+            const void *nul = std::memchr(piece.data() + begin, 0, size_t(complete - begin));
+            if (nul)
+                textEnd = offset + (static_cast<const char *>(nul) - piece.data());
+        }
+        if (n == 0) {
+            if (textEnd < 0)
+                textEnd = offset + filled;
             break;
-        CleanEdlText(block);
-        if (sink.cleaned)
-            sink.cleaned(block);
-        listing.feed(block, onMatch);
-        if (control.progress)
-            control.progress(reader.bytesDone(), reader.bytesTotal());
+        }
+        carried = filled - complete;
+        std::memmove(buffer.data(), buffer.constData() + complete, size_t(carried));
+        offset += complete;
+    }
+
+    // Second pass: pieces up to the text's end, each cut after its last line break that no deletion
+    // reaches across, decoded, cleaned and listed as one text.
+    file.rewind();
+    if (sink.measured)
+        sink.measured(qsizetype(textEnd));
+    BlockLister lister(sink, control);
+    QByteArray pending;
+    qint64 consumed = 0; // of pending[0] in the file
+    qint64 read = 0;
+    bool atEnd = textEnd == 0;
+    bool first = true;
+    while (!atEnd || !pending.isEmpty()) {
+        if (!atEnd) {
+            const qsizetype old = pending.size();
+            pending.resize(old + pieceBytes);
+            const qsizetype n = file.read(pending.data() + old, pieceBytes);
+            const qsizetype kept = qsizetype(std::min<qint64>(n, textEnd - read));
+            pending.resize(old + kept);
+            read += kept;
+            atEnd = n == 0 || read >= textEnd;
+        }
+        const qsizetype cut = atEnd ? pending.size() : lastSafeBreakEnd(pending);
+        if (cut == 0)
+            continue; // one line longer than a piece: read on
+        EdlBlockReader reader(QByteArrayView(pending).first(cut), blockBytes, !first);
+        if (!lister.list(reader, consumed, textEnd))
+            return false;
+        first = false;
+        consumed += cut;
+        pending.remove(0, cut);
     }
     return true;
+}
+
+bool RelistCleanedText(QByteArrayView utf8, const ListingSink &sink, const JobControl &control, qsizetype blockBytes)
+{
+    EdlBlockReader reader(utf8, blockBytes, true);
+    return listBlocks(reader, sink, control);
 }
 
 } // namespace tarvello

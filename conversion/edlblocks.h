@@ -21,7 +21,8 @@ public:
     /// Checks that the bytes are well-formed UTF-8 (throws the reader's Error otherwise) and measures the
     /// decoded text. A block holds at least blockBytes bytes unless the text ends first; bytes must
     /// outlive the reader.
-    explicit EdlBlockReader(QByteArrayView bytes, qsizetype blockBytes = 256 * 1024);
+    /// keepByteOrderMark reads a leading U+FEFF as text (for text that was an EDL's once already).
+    explicit EdlBlockReader(QByteArrayView bytes, qsizetype blockBytes = 256 * 1024, bool keepByteOrderMark = false);
 
     /// Decodes the next block into text, replacing what it held and keeping its capacity. False, with
     /// text left empty, when no block is left.
@@ -67,5 +68,17 @@ struct ListingSink
 /// reaches the sink. Returns false when control's cancelled() said so (the sink has then seen a part).
 bool ListEdlBytes(QByteArrayView bytes, const ListingSink &sink, const JobControl &control = {},
                   qsizetype blockBytes = 256 * 1024);
+
+/// ListEdlBytes for the file at path, read in pieces of about pieceBytes so that its bytes are never all in
+/// memory: a first pass checks the UTF-8 (throwing the reader's Error before anything reaches the sink)
+/// and finds a NUL, a second one decodes, cleans and lists. measured() gets the text's size in bytes.
+/// Throws the "Cannot open file" Error as ReadEdlBytes does.
+bool ListEdlFileInPieces(const QString &path, const ListingSink &sink, const JobControl &control = {},
+                         qsizetype pieceBytes = 4 * 1024 * 1024, qsizetype blockBytes = 256 * 1024);
+
+/// The second clean-up of text already cleaned once (the UTF-8 of a cleaned EDL text, as OpenEdlFile
+/// holds it), with its listing: ListEdlBytes for that text, except that a leading U+FEFF stays text.
+bool RelistCleanedText(QByteArrayView utf8, const ListingSink &sink, const JobControl &control = {},
+                       qsizetype blockBytes = 256 * 1024);
 
 } // namespace tarvello

@@ -28,49 +28,71 @@ const QString kUtf8Error =
     throwOpenError(path, QString::fromLocal8Bit(strerror(error)));
 }
 
-// Reads the whole file through a descriptor opened without blocking, so a FIFO or device never hangs
-// the program: only regular files are read.
+// Reads the whole file in one read into a buffer of the file's size; a file that grows meanwhile is read
+// to its end.
 QByteArray readRegularFile(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        throwOpenError(path, errno);
-    struct FdCloser
-    {
-        int fd;
-        ~FdCloser() { ::close(fd); }
-    } closer{fd};
-
-    struct stat st{};
-    if (::fstat(fd, &st) != 0)
-        throwOpenError(path, errno);
-    if (S_ISDIR(st.st_mode))
-        throwOpenError(path, EISDIR);
-    if (!S_ISREG(st.st_mode)) // a FIFO, socket or device: no errno says so in words a user knows
-        throwOpenError(path, QStringLiteral("Keine regul\u00E4re Datei"));
-
-    // One read into a buffer of the file's size; a file that grows meanwhile is read to its end.
-    QByteArray bytes(st.st_size > 0 ? qsizetype(st.st_size) : 0, Qt::Uninitialized);
+    EdlFileReader file(path);
+    QByteArray bytes(file.size() > 0 ? qsizetype(file.size()) : 0, Qt::Uninitialized);
     qsizetype filled = 0;
     for (;;) {
         if (filled == bytes.size())
             bytes.resize(filled + (1 << 16));
-        const ssize_t n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        const qsizetype n = file.read(bytes.data() + filled, bytes.size() - filled);
         if (n == 0)
             break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throwOpenError(path, errno);
-        }
-        filled += qsizetype(n);
+        filled += n;
     }
     bytes.truncate(filled);
     return bytes;
 }
 
 } // namespace
+
+// The descriptor is opened without blocking, so a FIFO or device never hangs the program: only regular
+// files are read.
+EdlFileReader::EdlFileReader(const QString &path) : fPath(path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    fFd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fFd < 0)
+        throwOpenError(path, errno);
+    struct stat st{};
+    const int statError = ::fstat(fFd, &st) != 0 ? errno : 0;
+    const auto fail = [&](auto reason) {
+        ::close(fFd);
+        throwOpenError(path, reason);
+    };
+    if (statError)
+        fail(statError);
+    if (S_ISDIR(st.st_mode))
+        fail(EISDIR);
+    if (!S_ISREG(st.st_mode)) // a FIFO, socket or device: no errno says so in words a user knows
+        fail(QStringLiteral("Keine regul\u00E4re Datei"));
+    fSize = st.st_size;
+}
+
+EdlFileReader::~EdlFileReader()
+{
+    ::close(fFd);
+}
+
+qsizetype EdlFileReader::read(char *buffer, qsizetype maxBytes)
+{
+    for (;;) {
+        const ssize_t n = ::read(fFd, buffer, size_t(maxBytes));
+        if (n >= 0)
+            return qsizetype(n);
+        if (errno != EINTR)
+            throwOpenError(fPath, errno);
+    }
+}
+
+void EdlFileReader::rewind()
+{
+    if (::lseek(fFd, 0, SEEK_SET) < 0)
+        throwOpenError(fPath, errno);
+}
 
 bool IsWellFormedUtf8(QByteArrayView bytes)
 {

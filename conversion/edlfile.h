@@ -23,6 +23,30 @@ QString ReadEdlText(const QString &path);
 /// same "Cannot open file" errors as ReadEdlLines.
 QByteArray ReadEdlBytes(const QString &path);
 
+/// An EDL file open for reading in pieces, with ReadEdlBytes's checks and errors: the constructor throws
+/// the "Cannot open file" Error for a file that cannot be opened, a folder, a FIFO, socket or device.
+class EdlFileReader
+{
+public:
+    explicit EdlFileReader(const QString &path);
+    ~EdlFileReader();
+    EdlFileReader(const EdlFileReader &) = delete;
+    EdlFileReader &operator=(const EdlFileReader &) = delete;
+
+    /// The file's size when it was opened.
+    qint64 size() const { return fSize; }
+    /// Reads up to maxBytes into buffer; 0 at the end of the file. Throws the "Cannot open file" Error
+    /// with the system's reason when reading fails.
+    qsizetype read(char *buffer, qsizetype maxBytes);
+    /// Back to the file's start.
+    void rewind();
+
+private:
+    QString fPath;
+    int fFd = -1;
+    qint64 fSize = 0;
+};
+
 /// Decodes EDL bytes as ReadEdlLines does after reading them; throws the same UTF-8 error.
 QStringList DecodeEdlBytes(const QByteArray &bytes);
 

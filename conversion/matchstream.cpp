@@ -88,6 +88,22 @@ void CueRowStream::addListing(QStringView recordIn, QStringView recordOut, QStri
     flushIfFull();
 }
 
+void CueRowStream::addLines(QStringView lines)
+{
+    flush();
+    // Pieces of about kCuePieceChars, each ending just after a CR LF, as the buffer would be fed.
+    while (!fStopped && !lines.isEmpty()) {
+        qsizetype end = lines.size();
+        if (lines.size() > kCuePieceChars) {
+            const qsizetype crlf = lines.indexOf(u"\r\n", kCuePieceChars);
+            if (crlf >= 0)
+                end = crlf + 2;
+        }
+        fMatches.feed(lines.first(end), fMatchCallback);
+        lines = lines.sliced(end);
+    }
+}
+
 void CueRowStream::finish()
 {
     flush();

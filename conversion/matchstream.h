@@ -64,6 +64,9 @@ public:
     void addLine(QStringView line);
     /// The listing line of record-in, record-out and clip name, without building it first.
     void addListing(QStringView recordIn, QStringView recordOut, QStringView clipName);
+    /// Whole listing lines, each followed by CR LF, searched where they lie: the views a row gets point
+    /// into lines (all but a timecode that waited across a piece boundary).
+    void addLines(QStringView lines);
     /// Computes the lines still buffered; call once after the last line.
     void finish();
 

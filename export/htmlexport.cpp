@@ -46,7 +46,7 @@ private:
 
 } // namespace
 
-bool WriteCueTableAsHtml(QIODevice &device, const QStringList &captions, const QList<CueRow> &rows,
+bool WriteCueTableAsHtml(QIODevice &device, const QStringList &captions, CueRowRange rows,
                          QString *reason)
 {
     Page page;
@@ -106,7 +106,7 @@ bool WriteCueTableAsHtml(QIODevice &device, const QStringList &captions, const Q
     return true;
 }
 
-bool SaveCueTableAsHtml(const QList<CueRow> &rows, const QString &fileName, QString *reason)
+bool SaveCueTableAsHtml(CueRowRange rows, const QString &fileName, QString *reason)
 {
     // A folder that cannot be made shows up as the failure to create the file.
     if (!fileName.isEmpty())

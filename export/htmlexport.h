@@ -19,7 +19,7 @@ inline constexpr char kCueTableComponentName[] = "ListView1";
 /// Texts are HTML-escaped (&, <, >, "). Returns false, with the reason in *reason, when a row holds
 /// fewer sub-items than there are columns after the first (the page is written up to the missing cell)
 /// or when the device refuses bytes.
-bool WriteCueTableAsHtml(QIODevice &device, const QStringList &captions, const QList<CueRow> &rows,
+bool WriteCueTableAsHtml(QIODevice &device, const QStringList &captions, CueRowRange rows,
                          QString *reason = nullptr);
 
 /// Saves the cue table (columns CueTable::columnCaptions()) as an HTML page under fileName, creating its
@@ -27,6 +27,6 @@ bool WriteCueTableAsHtml(QIODevice &device, const QStringList &captions, const Q
 /// renamed into place only when complete, so a failure leaves an earlier page of that name untouched
 /// (in a folder that takes no new file, an existing page is overwritten in place: SaveReplacing).
 /// Returns false, with the reason in *reason, when the page was not saved.
-bool SaveCueTableAsHtml(const QList<CueRow> &rows, const QString &fileName, QString *reason = nullptr);
+bool SaveCueTableAsHtml(CueRowRange rows, const QString &fileName, QString *reason = nullptr);
 
 } // namespace tarvello

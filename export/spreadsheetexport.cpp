@@ -15,7 +15,7 @@ const qint16 kWorkbookWithOneSheet = -4167;
 const qint32 kBlueBgr = 16711680;
 const qint32 kAlignLeft = 2;
 
-void fill(AutomationObject &app, const QList<CueRow> &rows)
+void fill(AutomationObject &app, CueRowRange rows)
 {
     const QString sheetName = QStringLiteral("DaraZI");
     // Every step reaches the sheet afresh by its name, as a user's macro would.
@@ -70,7 +70,7 @@ void fill(AutomationObject &app, const QList<CueRow> &rows)
 
 } // namespace
 
-void ExportCueTableToSpreadsheet(SpreadsheetServer &server, const QList<CueRow> &rows)
+void ExportCueTableToSpreadsheet(SpreadsheetServer &server, CueRowRange rows)
 {
     const QString progId = QString::fromLatin1(kSpreadsheetProgId);
     Object app;

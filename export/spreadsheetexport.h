@@ -18,6 +18,6 @@ inline constexpr char kSpreadsheetProgId[] = "Excel.Application";
 /// application's message when a call fails, "List index out of bounds (1)" at a row that lacks its
 /// duration (after its first two cells). The application is released to the server in every case once
 /// it was created, with whatever was written so far.
-void ExportCueTableToSpreadsheet(SpreadsheetServer &server, const QList<CueRow> &rows);
+void ExportCueTableToSpreadsheet(SpreadsheetServer &server, CueRowRange rows);
 
 } // namespace tarvello

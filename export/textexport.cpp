@@ -35,7 +35,7 @@ void appendField(QByteArray &line, QByteArrayView field)
 
 } // namespace
 
-QByteArray CueTableTextBytes(const QList<CueRow> &rows)
+QByteArray CueTableTextBytes(CueRowRange rows)
 {
     QByteArray bytes;
     bytes.reserve(rows.size() * 64);
@@ -53,7 +53,7 @@ QByteArray CueTableTextBytes(const QList<CueRow> &rows)
     return bytes;
 }
 
-bool WriteCueTableAsText(QIODevice &device, const QList<CueRow> &rows, QString *reason)
+bool WriteCueTableAsText(QIODevice &device, CueRowRange rows, QString *reason)
 {
     return WriteAllBytes(device, CueTableTextBytes(rows), reason);
 }
@@ -91,7 +91,7 @@ bool backUpInPlace(const QString &target, const QString &backup, QString *reason
 
 } // namespace
 
-bool SaveCueTableAsText(const QString &target, const QList<CueRow> &rows, QString *reason)
+bool SaveCueTableAsText(const QString &target, CueRowRange rows, QString *reason)
 {
     if (const QFileInfo existing(target); !target.isEmpty() && existing.exists() && !existing.isDir()) {
         const QString backup = TextBackupName(target);

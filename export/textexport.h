@@ -12,11 +12,11 @@ namespace tarvello {
 
 /// The cue table as comma text: one line per row with all the fields the row holds (a broken-off row
 /// gives two), in Windows-1252, every line followed by CR LF. No rows give no bytes.
-QByteArray CueTableTextBytes(const QList<CueRow> &rows);
+QByteArray CueTableTextBytes(CueRowRange rows);
 
 /// Writes CueTableTextBytes(rows) to an open device. False, with the device's reason in *reason, when
 /// the device takes fewer bytes than given.
-bool WriteCueTableAsText(QIODevice &device, const QList<CueRow> &rows, QString *reason = nullptr);
+bool WriteCueTableAsText(QIODevice &device, CueRowRange rows, QString *reason = nullptr);
 
 /// The backup name of a text export: the target with its final ".txt" replaced by ".bak"
 /// ("/f/a.edl.txt" gives "/f/a.edl.bak"); a target that does not end in ".txt" gets ".bak" appended.
@@ -30,6 +30,6 @@ QString TextBackupName(const QString &target);
 /// copied over an existing backup file instead and the target is overwritten in place; without such a
 /// backup file nothing is written and *reason says so. Returns false, with the reason in *reason, when
 /// the file was not written.
-bool SaveCueTableAsText(const QString &target, const QList<CueRow> &rows, QString *reason = nullptr);
+bool SaveCueTableAsText(const QString &target, CueRowRange rows, QString *reason = nullptr);
 
 } // namespace tarvello

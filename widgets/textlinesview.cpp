@@ -404,7 +404,8 @@ void TextLinesView::moveCaret(Position pos, bool keepAnchor, bool keepDesiredX)
         fDesiredX = -1;
         fPageCaretY = -1;
     }
-    restartBlinking();
+    // A read-only plain text box shows a steady caret while it has the focus; so does this view.
+    fCaretShown = hasFocus();
     viewport()->update();
     if (fAnchor != oldAnchor || fCaret != oldCaret) {
         if (hadSelection || hasSelection())
@@ -420,27 +421,16 @@ void TextLinesView::selectionFinished()
     emit copyAvailable(hasSelection());
 }
 
-void TextLinesView::restartBlinking()
-{
-    const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
-    fCaretShown = hasFocus();
-    if (fCaretShown && flashTime > 0)
-        fBlinkTimer.start(flashTime / 2, this);
-    else
-        fBlinkTimer.stop();
-}
-
 void TextLinesView::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
-    restartBlinking();
+    fCaretShown = true;
     viewport()->update();
 }
 
 void TextLinesView::focusOutEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusOutEvent(event);
-    fBlinkTimer.stop();
     fCaretShown = false;
     viewport()->update();
 }
@@ -709,10 +699,7 @@ void TextLinesView::mouseReleaseEvent(QMouseEvent *event)
 
 void TextLinesView::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() == fBlinkTimer.timerId()) {
-        fCaretShown = !fCaretShown;
-        viewport()->update();
-    } else if (event->timerId() == fTripleClickTimer.timerId()) {
+    if (event->timerId() == fTripleClickTimer.timerId()) {
         fTripleClickTimer.stop();
     } else if (event->timerId() == fAutoScrollTimer.timerId()) {
         // While the pointer is outside, scrolls a line or a step toward it, faster the farther it is.

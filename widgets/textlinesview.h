@@ -122,7 +122,6 @@ class TextLinesView : public QAbstractScrollArea
     void extendUnitSelection(Position pos);
     std::pair<Position, Position> wordAround(Position pos) const;
     std::pair<Position, Position> lineAround(qsizetype line) const;
-    void restartBlinking();
     QString textBetween(Position from, Position to) const;
 
     std::shared_ptr<const TextLineSource> fSource;
@@ -139,7 +138,6 @@ class TextLinesView : public QAbstractScrollArea
     bool fUpdatingBars = false;
     bool fCaretShown = false;
     bool fHadSelection = false;
-    QBasicTimer fBlinkTimer;
     QBasicTimer fAutoScrollTimer;
     QBasicTimer fTripleClickTimer;
     QPoint fTripleClickPoint;

@@ -25,7 +25,7 @@ void RunTextExport(Prompts &prompts, QWidget *parent, const tarvello::CueTable &
                                          QStringLiteral("Die EDL-Datei selbst w\u00FCrde \u00FCberschrieben.")));
         return;
     }
-    if (tarvello::SaveCueTableAsText(target, table.rows(), &reason)) {
+    if (tarvello::SaveCueTableAsText(target, table.cueRows(), &reason)) {
         prompts.message(parent, QStringLiteral("OK / Hat .txt gespeichert"));
     } else {
         prompts.message(parent, QStringLiteral("Error / Hat nicht gespeichert: \"%1\"\n%2")
@@ -35,12 +35,12 @@ void RunTextExport(Prompts &prompts, QWidget *parent, const tarvello::CueTable &
 
 void RunHtmlExport(Prompts &prompts, QWidget *parent, const tarvello::CueTable &table, const QString &edlPath)
 {
-    const bool saved = tarvello::SaveCueTableAsHtml(table.rows(), edlPath + QStringLiteral(".html"));
+    const bool saved = tarvello::SaveCueTableAsHtml(table.cueRows(), edlPath + QStringLiteral(".html"));
     prompts.message(parent, saved ? QStringLiteral("OK / Hat .html gespeichert")
                                   : QStringLiteral("Error / Hat nicht gespeichert"));
 }
 
 void RunSpreadsheetExport(const tarvello::CueTable &table, tarvello::SpreadsheetServer &server)
 {
-    tarvello::ExportCueTableToSpreadsheet(server, table.rows());
+    tarvello::ExportCueTableToSpreadsheet(server, table.cueRows());
 }

@@ -5,6 +5,7 @@
 #include "widgets/prompts.h"
 #include "widgets/waitcursor.h"
 #include "widgets/showntext.h"
+#include "widgets/textlinesview.h"
 #include "conversion/conversionworker.h"
 #include "widgets/statusbar.h"
 #include "conversion/cleanup.h"
@@ -25,18 +26,13 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDragEnterEvent>
+#include <optional>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QGuiApplication>
-#include <QPlainTextDocumentLayout>
-#include <QTextDocument>
-#include <QThread>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
@@ -59,6 +55,43 @@ bool isEdlUrl(const QUrl &url)
 {
     return url.isLocalFile() && url.toLocalFile().endsWith(QLatin1String(".edl"), Qt::CaseInsensitive);
 }
+
+/// The listing as the listing box shows it: a line per entry, cut as ShownLine cuts it, read from the
+/// listing itself so that the box keeps no copy. An entry with a line break of its own (which a plain
+/// text box would show as several lines) makes the box show the lines of the text joined instead.
+class ShownListing : public TextLineSource
+{
+public:
+    explicit ShownListing(const tarvello::ListingText &listing) : fListing(listing)
+    {
+        const QString &text = listing.text();
+        const qsizetype breaks = text.count(u'\r') + text.count(u'\n') + text.count(QChar::ParagraphSeparator);
+        if (breaks != 2 * listing.size()) {
+            // CR LF, a lone CR or LF and the paragraph separator each end a line of a plain text box.
+            const QString shown = ShownLines(listing.toStringList());
+            fSplit.emplace();
+            qsizetype start = 0;
+            for (qsizetype i = 0; i <= shown.size(); ++i) {
+                if (i < shown.size() && shown[i] != u'\r' && shown[i] != u'\n' && shown[i] != QChar::ParagraphSeparator)
+                    continue;
+                fSplit->append(shown.sliced(start, i - start));
+                if (i + 1 < shown.size() && shown[i] == u'\r' && shown[i + 1] == u'\n')
+                    ++i;
+                start = i + 1;
+            }
+        }
+    }
+
+    qsizetype lineCount() const override { return fSplit ? fSplit->size() : fListing.size(); }
+    QString line(qsizetype index) const override
+    {
+        return fSplit ? fSplit->at(index) : ShownLine(fListing.line(index));
+    }
+
+private:
+    tarvello::ListingText fListing;
+    std::optional<QStringList> fSplit;
+};
 
 } // namespace
 
@@ -122,42 +155,31 @@ void MainWindow::readAndListEdl(const QString &path)
 
 void MainWindow::showOpenedEdl(const QString &path, tarvello::OpenedEdl &&opened)
 {
-    heldLines = std::move(opened.cleanedText);
-    fEdlPath = path;
-    showListing(std::move(opened.listing));
-}
-
-void MainWindow::cleanHeldLines()
-{
-    // Deletions never leave a lone CR or LF behind (" \r\n*" goes as a whole), so the cleaned text is
-    // still the held lines joined with CR LF: splitting it again would give the same lines.
-    tarvello::CleanEdlText(heldLines);
+    fHeldText = std::move(opened.cleanedText);
+    if (!path.isEmpty())
+        fEdlPath = path;
+    showListing(std::move(opened.listing), opened.listingFailed);
 }
 
 void MainWindow::listEvents()
 {
-    cleanHeldLines();
-    showListing(tarvello::BuildEventListingFromText(heldLines));
+    // Deletions never leave a lone CR or LF behind (" \r\n*" goes as a whole), so the cleaned text is
+    // still the held lines joined with CR LF, and cleaning it again is cleaning the held lines again.
+    if (fHeldText.size() > kBackgroundEdlBytes) {
+        startBackgroundJob(QStringLiteral("EDL-Datei wird gelesen \u2026"));
+        fPendingPath.clear();
+        fWorker->relist(fHeldText);
+        return;
+    }
+    WaitCursor busy;
+    showOpenedEdl({}, std::move(*tarvello::CleanAndListAgain(fHeldText)));
 }
 
-void MainWindow::showListing(tarvello::EventListingResult &&listing)
+void MainWindow::showListing(tarvello::ListingText &&listing, bool failed)
 {
-    fEventListing = std::move(listing.lines);
-    if (fPreparedListing) {
-        // A document made on the worker thread: the box takes it in place of its own (its text control
-        // deletes the document it made itself; an earlier prepared one is the box's child).
-        QTextDocument *old = listingBox->document();
-        const bool oldIsPrepared = old && old->parent() == listingBox;
-        fPreparedListing->setParent(listingBox);
-        listingBox->setDocument(fPreparedListing);
-        fPreparedListing = nullptr;
-        if (oldIsPrepared)
-            old->deleteLater();
-        listingChanged();
-    } else {
-        listingBox->setPlainText(ShownLines(fEventListing));
-    }
-    if (listing.failed)
+    fEventListing = std::move(listing);
+    listingBox->setSource(std::make_shared<ShownListing>(fEventListing));
+    if (failed)
         fPrompts.message(this, QStringLiteral("Error: Falsche Format"));
     listingCountLabel->setText(countText(fEventListing.size()));
     listingCountLabel->adjustSize();
@@ -168,7 +190,7 @@ void MainWindow::showListing(tarvello::EventListingResult &&listing)
 
 void MainWindow::listingChanged()
 {
-    if (!listingBox->document()->isEmpty())
+    if (!listingBox->isEmpty())
         computeButton->setEnabled(true);
 }
 
@@ -179,20 +201,20 @@ void MainWindow::computeCueTable()
         fWorker->compute(fEventListing, frameRateBox->currentText(), frameModeCheck->isChecked(), fLocale);
         return;
     }
-    std::optional<tarvello::CueComputation> result;
+    std::optional<tarvello::CueRowsComputation> result;
     RunCommand(fPrompts, this, [&] {
         WaitCursor busy;
-        result = tarvello::ComputeCueTable(fEventListing, frameRateBox->currentText(), frameModeCheck->isChecked(),
-                                           fLocale);
+        result = tarvello::ComputeCueRows(fEventListing, frameRateBox->currentText(), frameModeCheck->isChecked(),
+                                          fLocale);
     });
     if (result)
         showCueComputation(std::move(*result));
 }
 
-void MainWindow::showCueComputation(tarvello::CueComputation &&computed)
+void MainWindow::showCueComputation(tarvello::CueRowsComputation &&computed)
 {
     RunCommand(fPrompts, this, [this, &computed] {
-        tarvello::CueComputation result = std::move(computed);
+        tarvello::CueRowsComputation result = std::move(computed);
         const bool added = !result.rows.isEmpty();
         // The rows made before a failure stay, the broken-off row with its two timecodes.
         fCueTable->setRows(std::move(result.rows));
@@ -216,37 +238,14 @@ void MainWindow::startBackgroundJob(const QString &label)
                 fProgress->setValue(int(done * 1000 / total));
         });
         connect(fWorker, &tarvello::ConversionWorker::opened, this, [this](const tarvello::OpenedEdl &edl) {
-            // The listing box's document is built on a worker thread too: filling a text box with
-            // hundreds of thousands of lines takes seconds.
-            const QStringList lines = edl.listing.lines;
-            const QFont font = listingBox->font();
-            QThread *mainThread = thread();
-            fPreparingListing = true;
-            auto *watcher = new QFutureWatcher<QTextDocument *>(this);
-            connect(watcher, &QFutureWatcher<QTextDocument *>::finished, this, [this, watcher, edl] {
-                watcher->deleteLater();
-                endBackgroundJob();
-                fPreparingListing = false;
-                fPreparedListing = watcher->result();
-                tarvello::OpenedEdl opened = edl;
-                RunCommand(fPrompts, this, [&] { showOpenedEdl(fPendingPath, std::move(opened)); });
-                delete fPreparedListing; // not taken when showing failed
-                fPreparedListing = nullptr;
-            });
-            watcher->setFuture(QtConcurrent::run([lines, font, mainThread] {
-                auto *document = new QTextDocument;
-                document->setDocumentLayout(new QPlainTextDocumentLayout(document));
-                document->setDefaultFont(font);
-                document->setUndoRedoEnabled(false);
-                document->setPlainText(ShownLines(lines));
-                document->moveToThread(mainThread);
-                return document;
-            }));
+            endBackgroundJob();
+            tarvello::OpenedEdl opened = edl;
+            RunCommand(fPrompts, this, [&] { showOpenedEdl(fPendingPath, std::move(opened)); });
         });
         connect(fWorker, &tarvello::ConversionWorker::computed, this,
-                [this](const tarvello::CueComputation &result) {
+                [this](const tarvello::CueRowsComputation &result) {
                     endBackgroundJob();
-                    showCueComputation(tarvello::CueComputation(result));
+                    showCueComputation(tarvello::CueRowsComputation(result));
                 });
         connect(fWorker, &tarvello::ConversionWorker::failed, this, [this](const QString &message) {
             endBackgroundJob();
@@ -278,7 +277,7 @@ void MainWindow::endBackgroundJob()
 
 bool MainWindow::backgroundJobRunning() const
 {
-    return fPreparingListing || (fWorker && fWorker->isBusy());
+    return fWorker && fWorker->isBusy();
 }
 
 void MainWindow::cancelBackgroundJob()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversion/listingtext.h"
 #include "widgets/iconlist.h"
 #include "windows/newsticker.h"
 
@@ -26,16 +27,14 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
 class QProgressDialog;
-class QTextDocument;
 class QPushButton;
+class TextLinesView;
 class QTreeView;
 
 namespace tarvello {
 class ConversionWorker;
-struct CueComputation;
-struct EventListingResult;
+struct CueRowsComputation;
 struct OpenedEdl;
 struct CheckReport;
 class CueTable;
@@ -115,9 +114,6 @@ class MainWindow : public QMainWindow
     CheckReportWindow *checkReportWindow() const { return fCheckReportWindow; }
     CueSheetWindow *cueSheetWindow() const { return fCueSheetWindow; }
 
-    /// The clean-up of the held lines: joins, runs CleanEdlText, splits again.
-    void cleanHeldLines();
-
     /// The cue table that the export commands read.
     const tarvello::CueTable &cueTable() const { return *fCueTable; }
     tarvello::CueTable &cueTable() { return *fCueTable; }
@@ -126,8 +122,13 @@ class MainWindow : public QMainWindow
     /// Full path of the EDL the cue table was computed from: the exports are named after it, even when
     /// another EDL has been opened since.
     QString tablePath() const { return fTablePath; }
-    /// The EventListing as shown in listingBox, one entry per line.
-    const QStringList &eventListing() const { return fEventListing; }
+    /// The EventListing as shown in listingBox.
+    const tarvello::ListingText &listing() const { return fEventListing; }
+    /// A copy of the EventListing, one entry per line, for small listings.
+    QStringList eventListing() const { return fEventListing.toStringList(); }
+    /// The held lines of the EDL: the EDL text once cleaned, each line followed by CR LF (decoded from
+    /// the UTF-8 the window keeps).
+    QString heldLines() const { return QString::fromUtf8(fHeldText); }
 
     IconList icons;
 
@@ -136,7 +137,7 @@ class MainWindow : public QMainWindow
     QLabel *listingCountLabel = nullptr;
     QLabel *openLabel = nullptr;
     QPushButton *openButton = nullptr;
-    QPlainTextEdit *listingBox = nullptr;
+    TextLinesView *listingBox = nullptr;
     QLabel *filmLabel = nullptr;
     QComboBox *frameRateBox = nullptr;
     QLabel *fpsLabel = nullptr;
@@ -166,10 +167,6 @@ class MainWindow : public QMainWindow
     QAction *menuSeparator = nullptr;
     QAction *quitAction = nullptr;
 
-    /// The held lines of the EDL, the EDL text once cleaned, each line followed by CR LF. The original's
-    /// hidden text box is kept as this one string because every step reads the lines joined.
-    QString heldLines;
-
   protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -178,13 +175,14 @@ class MainWindow : public QMainWindow
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
-    /// Takes an opened EDL's cleaned text and listing as the open command's result.
+    /// Takes an opened EDL's cleaned text and listing as the open command's result; path is the EDL's,
+    /// or empty when the held text was cleaned again.
     void showOpenedEdl(const QString &path, tarvello::OpenedEdl &&opened);
     /// Shows a listing: the listing box, "Error: Falsche Format" for a broken-off one, the count, and
     /// the export commands disabled.
-    void showListing(tarvello::EventListingResult &&listing);
+    void showListing(tarvello::ListingText &&listing, bool failed);
     /// Puts a computed cue table into the list view (inside RunCommand: an error goes to the error box).
-    void showCueComputation(tarvello::CueComputation &&computed);
+    void showCueComputation(tarvello::CueRowsComputation &&computed);
     void startBackgroundJob(const QString &label);
     void endBackgroundJob();
 
@@ -212,11 +210,13 @@ class MainWindow : public QMainWindow
     QLocale fLocale;
     tarvello::CueTable *fCueTable = nullptr;
     std::unique_ptr<tarvello::SpreadsheetServer> fSpreadsheetServer;
-    QStringList fEventListing;
+    tarvello::ListingText fEventListing;
+    /// The held lines (the EDL's cleaned text, each line followed by CR LF) as UTF-8. The original's hidden
+    /// text box is kept as this one text because every step reads the lines joined; it is read again
+    /// only when a cancelled open dialog cleans it once more.
+    QByteArray fHeldText;
     tarvello::ConversionWorker *fWorker = nullptr;
     QProgressDialog *fProgress = nullptr;
-    bool fPreparingListing = false;
-    QTextDocument *fPreparedListing = nullptr; ///< the listing box's next document, made on a worker thread
     QString fPendingPath;
     QString fEdlPath;
     QString fTablePath;

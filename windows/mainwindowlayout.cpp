@@ -7,6 +7,7 @@
 #include "widgets/prompts.h"
 #include "widgets/showntext.h"
 #include "widgets/statusbar.h"
+#include "widgets/textlinesview.h"
 #include "online/endpoints.h"
 #include "conversion/cuetable.h"
 #include "export/xlsxspreadsheet.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QSvgRenderer>
@@ -195,15 +195,13 @@ void MainWindow::createPanel()
     openLabel = label(QStringLiteral("Eingang EDL Datei"), 472, 10, 16);
     openButton = button(QStringLiteral("\u00D6ffnen EDL"), 3, QRect(679, 4, 117, 30), &MainWindow::openEdl);
 
-    listingBox = new QPlainTextEdit(workPanel);
+    // Read-only, selectable by mouse and keyboard, no wrapping, Tab moves on: a view that reads the lines
+    // from the listing, so a listing of 800,000 lines costs no text document.
+    listingBox = new TextLinesView(workPanel);
     listingBox->setGeometry(6, 40, 850, 250);
     listingBox->setFont(tahoma(11));
-    listingBox->setReadOnly(true);
-    listingBox->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     listingBox->setFocusPolicy(Qt::StrongFocus);
-    listingBox->setLineWrapMode(QPlainTextEdit::NoWrap);
-    listingBox->setTabChangesFocus(true);
-    connect(listingBox, &QPlainTextEdit::textChanged, this, &MainWindow::listingChanged);
+    connect(listingBox, &TextLinesView::contentChanged, this, &MainWindow::listingChanged);
 
     filmLabel = label(QStringLiteral("Film:"), 8, 298, 16);
     frameRateBox = new QComboBox(workPanel);

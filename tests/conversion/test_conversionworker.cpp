@@ -61,17 +61,76 @@ private Q_SLOTS:
         QVERIFY(opened.wait(60000));
         QVERIFY(!worker.isBusy());
         const auto edl = opened.first().first().value<OpenedEdl>();
-        QCOMPARE(edl.cleanedText, held);
-        QCOMPARE(edl.listing.lines, listing.lines);
+        QCOMPARE(edl.cleanedText, held.toUtf8());
+        QCOMPARE(edl.listing.toStringList(), listing.lines);
         QVERIFY(!progress.isEmpty());
         QCOMPARE(progress.last().at(0), progress.last().at(1)); // the last report is "all done"
 
         QSignalSpy computed(&worker, &ConversionWorker::computed);
-        worker.compute(edl.listing.lines, QStringLiteral("25"), true, QLocale::c());
+        worker.compute(edl.listing, QStringLiteral("25"), true, QLocale::c());
         QVERIFY(computed.wait(60000));
-        const auto result = computed.first().first().value<CueComputation>();
-        QCOMPARE(result.rows, cues.rows);
+        const auto result = computed.first().first().value<CueRowsComputation>();
+        QCOMPARE(result.rows.toList(), cues.rows);
         QCOMPARE(result.error, cues.error);
+
+        // A cancelled open dialog cleans the held text once more, here too off the main thread.
+        CleanEdlText(held);
+        const EventListingResult again = BuildEventListingFromText(held);
+        QSignalSpy relisted(&worker, &ConversionWorker::opened);
+        worker.relist(edl.cleanedText);
+        QVERIFY(relisted.wait(60000));
+        const auto second = relisted.first().first().value<OpenedEdl>();
+        QCOMPARE(second.cleanedText, held.toUtf8());
+        QCOMPARE(second.listing.toStringList(), again.lines);
+    }
+
+    void cleanAndListAgain_data()
+    {
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("cleanedAgain");
+        QTest::addRow("text brought together by the first clean-up") << "XAUDY\r\n" << "XY\r\n";
+        QTest::addRow("a leading U+FEFF stays text") << "\uFEFFXAUDY\r\n" << "\uFEFFXY\r\n";
+        QTest::addRow("umlauts and a character beyond U+FFFF")
+            << "\u00C4AUD\U0001F3B5\r\n" << "\u00C4\U0001F3B5\r\n";
+        QTest::addRow("nothing held") << "" << "";
+    }
+
+    void cleanAndListAgain()
+    {
+        QFETCH(QString, held);
+        QFETCH(QString, cleanedAgain);
+        QString whole = held;
+        CleanEdlText(whole);
+        QCOMPARE(whole, cleanedAgain); // what cleaning the whole text again gives
+        const std::optional<OpenedEdl> edl = CleanAndListAgain(held.toUtf8());
+        QVERIFY(edl);
+        QCOMPARE(QString::fromUtf8(edl->cleanedText), cleanedAgain);
+        QCOMPARE(edl->listing.toStringList(), BuildEventListingFromText(cleanedAgain).lines);
+    }
+
+    void compactRowsEqualTheListRows_data()
+    {
+        QTest::addColumn<QString>("frameRate");
+        QTest::addColumn<bool>("withoutFrames");
+        QTest::addRow("25, minutes and seconds") << "25" << true;
+        QTest::addRow("24, full timecode") << "24" << false;
+        QTest::addRow("29.97 read by the C locale") << "29.97" << false;
+        QTest::addRow("unreadable rate breaks off the first row") << "abc" << true;
+    }
+
+    void compactRowsEqualTheListRows()
+    {
+        QFETCH(QString, frameRate);
+        QFETCH(bool, withoutFrames);
+        const std::optional<OpenedEdl> edl = OpenEdlFile(fEdl);
+        QVERIFY(edl && edl->listing.size() > 1000);
+        const CueComputation list = ComputeCueTable(edl->listing.toStringList(), frameRate, withoutFrames, QLocale::c());
+        const std::optional<CueRowsComputation> compact =
+            ComputeCueRows(edl->listing, frameRate, withoutFrames, QLocale::c());
+        QVERIFY(compact);
+        QCOMPARE(compact->rows.toList(), list.rows);
+        QCOMPARE(compact->error, list.error);
+        QCOMPARE(CueRows(list.rows).toList(), list.rows); // rows given as strings keep their text too
     }
 
     void readErrorArrivesAsFailed()
@@ -93,9 +152,9 @@ private Q_SLOTS:
         QVERIFY(!OpenEdlFile(fEdl, control));
         QCOMPARE(reports, 1);
 
-        const QStringList listing = OpenEdlFile(fEdl)->listing.lines;
+        const ListingText listing = OpenEdlFile(fEdl)->listing;
         reports = 0;
-        QVERIFY(!ComputeCueTable(listing, QStringLiteral("25"), true, QLocale::c(), control));
+        QVERIFY(!ComputeCueRows(listing, QStringLiteral("25"), true, QLocale::c(), control));
         QCOMPARE(reports, 1);
     }
 

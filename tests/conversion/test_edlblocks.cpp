@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryFile>
 #include <QTest>
 
 using namespace tarvello;
@@ -94,6 +95,20 @@ Outcome inBlocks(const QByteArray &bytes, qsizetype blockBytes)
     return o;
 }
 
+// Read from a file in pieces of pieceBytes, then block by block.
+Outcome inPieces(const QByteArray &bytes, qsizetype pieceBytes, qsizetype blockBytes)
+{
+    Outcome o;
+    QTemporaryFile file;
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
+        return o;
+    ListingSink sink;
+    sink.cleaned = [&](QStringView block) { o.cleaned += block; };
+    sink.listed = [&](QStringView in, QStringView out, QStringView name) { o.listing << FormatListingLine(in, out, name); };
+    ListEdlFileInPieces(file.fileName(), sink, {}, pieceBytes, blockBytes);
+    return o;
+}
+
 } // namespace
 
 class TestEdlBlocks : public QObject
@@ -129,6 +144,12 @@ private Q_SLOTS:
             QCOMPARE(blocks.listing, whole.listing);
             QCOMPARE(blocks.cueRows, whole.cueRows);
         }
+        // Read in pieces: a piece may end inside a UTF-8 sequence, between CR and LF, or in " \r\n*".
+        for (const qsizetype pieceBytes : {qsizetype(1), qsizetype(2), qsizetype(7), qsizetype(4 << 20)}) {
+            const Outcome pieces = inPieces(bytes, pieceBytes, pieceBytes == 7 ? 5 : 1 << 18);
+            QCOMPARE(pieces.cleaned, whole.cleaned);
+            QCOMPARE(pieces.listing, whole.listing);
+        }
     }
 
     void decodedLengthIsExact_data()
@@ -146,13 +167,27 @@ private Q_SLOTS:
         QCOMPARE(EdlBlockReader(bytes).decodedLength(), DecodeEdlText(bytes).size());
     }
 
+    void malformedBytesReachNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("bad byte behind a NUL") << QByteArray("ok\r\n\0\xFF", 6);
+        QTest::newRow("sequence cut off at the end") << QByteArray("ok\r\n\xE2\x82");
+        QTest::newRow("bad byte far behind good lines") << QByteArray("01:00:00:00 X.MP3\r\n").repeated(5000) + "\xC0\xAF";
+        QTest::newRow("byte-order mark cut off") << QByteArray("\xEF\xBB");
+    }
+
     void malformedBytesReachNothing()
     {
-        // The error comes before the first block, even when the bad byte is behind a NUL.
+        // The error comes before the first block, even when the bad byte is behind a NUL or many pieces on.
+        QFETCH(QByteArray, bytes);
         bool reached = false;
         ListingSink sink;
         sink.cleaned = [&](QStringView) { reached = true; };
-        QVERIFY_THROWS_EXCEPTION(Error, ListEdlBytes(QByteArray("ok\r\n\0\xFF", 6), sink));
+        QVERIFY_THROWS_EXCEPTION(Error, ListEdlBytes(bytes, sink));
+        QTemporaryFile file;
+        QVERIFY(file.open() && file.write(bytes) == bytes.size() && file.flush());
+        for (const qsizetype pieceBytes : {qsizetype(1), qsizetype(4096)})
+            QVERIFY_THROWS_EXCEPTION(Error, ListEdlFileInPieces(file.fileName(), sink, {}, pieceBytes));
         QVERIFY(!reached);
     }
 };

@@ -111,7 +111,7 @@ void TestHtmlExport::replacesWithoutQuestion()
 {
     QTemporaryDir dir;
     const QString fileName = dir.filePath(QStringLiteral("film.edl.html"));
-    QVERIFY(SaveCueTableAsHtml({}, fileName));
+    QVERIFY(SaveCueTableAsHtml(QList<CueRow>{}, fileName));
     QVERIFY(readBytes(fileName).endsWith("</tr>\r\n</table>\r\n</html>\r\n"));
     QVERIFY(SaveCueTableAsHtml(film01Rows(), fileName));
     QCOMPARE(readBytes(fileName), readBytes(fixture(QStringLiteral("film01.edl.html"))));

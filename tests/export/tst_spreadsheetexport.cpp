@@ -247,8 +247,8 @@ void TestSpreadsheetExport::everyUseStartsANewApplication()
     QVERIFY(QFile::exists(opener.opened[0]) && QFile::exists(opener.opened[1]));
 
     AutomationRecorder recorder;
-    ExportCueTableToSpreadsheet(recorder, {});
-    ExportCueTableToSpreadsheet(recorder, {});
+    ExportCueTableToSpreadsheet(recorder, QList<CueRow>{});
+    ExportCueTableToSpreadsheet(recorder, QList<CueRow>{});
     QCOMPARE(recorder.log().filter(QStringLiteral("create Excel.Application")).size(), 2);
 }
 

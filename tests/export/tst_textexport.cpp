@@ -102,7 +102,7 @@ void TestTextExport::backupGenerations()
     QVERIFY(SaveCueTableAsText(target, second));
     QCOMPARE(readBytes(target), QByteArray("2\r\n"));
     QCOMPARE(readBytes(backup), QByteArray("1\r\n"));
-    QVERIFY(SaveCueTableAsText(target, {})); // an empty table still moves the previous file aside
+    QVERIFY(SaveCueTableAsText(target, QList<CueRow>{})); // an empty table still moves the previous file aside
     QCOMPARE(readBytes(target), QByteArray());
     QCOMPARE(readBytes(backup), QByteArray("2\r\n")); // only one earlier generation survives
     QCOMPARE(readBytes(edl), QByteArray("EDL"));
@@ -116,7 +116,7 @@ void TestTextExport::failedBackupMoveStillWrites()
     const QString target = dir.filePath(QStringLiteral("a.txt"));
     QVERIFY(writeBytes(target, "old"));
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("a.bak/inside")))); // a folder blocks the backup name
-    QVERIFY(SaveCueTableAsText(target, {{{QStringLiteral("new")}}}));
+    QVERIFY(SaveCueTableAsText(target, QList<CueRow>{{{QStringLiteral("new")}}}));
     QCOMPARE(readBytes(target), QByteArray("new\r\n"));
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("a.bak"))).isDir());
 }

@@ -3,6 +3,7 @@
 // were.
 
 #include "windows/mainwindow.h"
+#include "widgets/textlinesview.h"
 #include "common/scriptedprompts.h"
 #include "common/sparsefile.h"
 #include "conversion/cuetable.h"
@@ -12,12 +13,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextDocument>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -219,9 +218,6 @@ void TestStrangeInput::oneHugeLineOpensQuickly()
         QVERIFY(form.eventListing().first().size() > kHugeLineBytes - head.size());
         QVERIFY(form.eventListing().first().endsWith(u"SONG END.WAV"));
         QVERIFY(form.listingBox->toPlainText().endsWith(QChar(0x2026)));
-        // A listing box document made on the worker thread looks like the box's own.
-        QCOMPARE(form.listingBox->document()->defaultFont(), form.listingBox->font());
-        QCOMPARE(form.listingBox->document()->defaultTextOption().wrapMode(), QTextOption::NoWrap);
         clock.restart();
         form.computeCueTable();
         QCoreApplication::processEvents();

@@ -175,7 +175,7 @@ void TestTextLinesView::looksLikePlainTextBox()
 
 void TestTextLinesView::selectionLooksLikePlainTextBox()
 {
-    // Selected across line breaks, with the caret shown: focus and blinking are the same in both.
+    // Selected across line breaks, with the caret shown.
     BoxPair boxes(sampleLines(30));
     QVERIFY(QTest::qWaitForWindowExposed(&boxes.window));
     QTextCursor cursor = boxes.edit->textCursor();
@@ -186,9 +186,7 @@ void TestTextLinesView::selectionLooksLikePlainTextBox()
     boxes.view->setCaretPosition({6, 9}, true);
     QCOMPARE(picture(boxes.view), picture(boxes.edit));
 
-    // Focused, one box after the other: the active highlight and the caret, which the view draws steadily
-    // when blinking is off.
-    QGuiApplication::styleHints()->setCursorFlashTime(0);
+    // Focused, one box after the other: the active highlight and the steady caret of a read-only box.
     QApplication::setActiveWindow(&boxes.window);
     QVERIFY(QTest::qWaitForWindowActive(&boxes.window));
     const auto focusedPicture = [](QWidget *box) {

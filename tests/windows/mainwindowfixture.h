@@ -3,6 +3,7 @@
 // What the main window tests share: the bundled example, a window with scripted dialogs, fixtures.
 
 #include "widgets/statusbar.h"
+#include "widgets/textlinesview.h"
 #include "windows/mainwindow.h"
 #include "common/scriptedprompts.h"
 #include "conversion/cuetable.h"

@@ -93,11 +93,11 @@ void TestMainWindow::openFailureChangesNothing()
     f.open(kExample);
     f.form.computeCueTable();
     f.form.cueView->clearSelection();
-    const QString held = f.form.heldLines;
+    const QString held = f.form.heldLines();
 
     f.open(path);
     QCOMPARE(f.prompts.errors, QStringList({message.contains(u'%') ? message.arg(path) : message}));
-    QCOMPARE(f.form.heldLines, held);
+    QCOMPARE(f.form.heldLines(), held);
     QCOMPARE(f.form.eventListing(), kExampleListing);
     QCOMPARE(f.form.listingBox->toPlainText(), kExampleListing.join(u'\n'));
     QCOMPARE(f.form.listingCountLabel->text(), QStringLiteral("Anzahl Titel: 2"));
@@ -112,7 +112,7 @@ void TestMainWindow::cancelBeforeAnyFile()
     Fixture f;
     f.form.openEdl(); // no answer queued: the dialog is cancelled
     QCOMPARE(f.prompts.shown, QStringList({"open: |EDL (*.edl)"}));
-    QVERIFY(f.form.heldLines.isEmpty());
+    QVERIFY(f.form.heldLines().isEmpty());
     QVERIFY(f.form.eventListing().isEmpty());
     QCOMPARE(f.form.listingCountLabel->text(), QStringLiteral("Anzahl Titel: 0"));
     QVERIFY(!f.form.computeButton->isEnabled());
@@ -127,9 +127,9 @@ void TestMainWindow::cancelCleansHeldLinesAgain()
     const QString path = writeFile(dir, "aud-joined-by-removal.edl", "XAAUDUDY\r\n");
     Fixture f;
     f.open(path);
-    QCOMPARE(f.form.heldLines, QStringLiteral("XAUDY\r\n"));
+    QCOMPARE(f.form.heldLines(), QStringLiteral("XAUDY\r\n"));
     f.form.openEdl(); // cancelled
-    QCOMPARE(f.form.heldLines, QStringLiteral("XY\r\n"));
+    QCOMPARE(f.form.heldLines(), QStringLiteral("XY\r\n"));
     QCOMPARE(f.form.edlPath(), path);
     QCOMPARE(f.prompts.shown.last(), QStringLiteral("open: %1|EDL (*.edl)").arg(path));
 }
