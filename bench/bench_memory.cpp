@@ -1,6 +1,6 @@
 // Peak memory and time of a very large EDL (default 200 MB): "tarvello-cli cues" and the main window's
-// open and compute, each in a child process whose peak resident set size comes from wait4(). Budget:
-// the peak stays within ten times the file's size.
+// open, compute and the second clean-up of a cancelled open dialog, each in a child process whose peak
+// resident set size comes from wait4(). Budget: the window's peak stays under three times the file's size.
 //
 //   bench_memory [MEGABYTES]       generates the EDL (half music events) in a temporary folder
 //   bench_memory --window EDL      (child) opens and computes EDL in the main window, offscreen
@@ -25,8 +25,11 @@ extern char **environ;
 
 namespace {
 
+QElapsedTimer stageClock;
+
 void printMemory(const char *stage)
 {
+    const qint64 ms = stageClock.restart();
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return;
@@ -37,7 +40,7 @@ void printMemory(const char *stage)
         else if (line.startsWith("VmHWM:"))
             hwm = line.mid(6).trimmed();
     }
-    std::printf("  window %s: resident %s, peak so far %s\n", stage, rss.constData(), hwm.constData());
+    std::printf("  window %s: %lld ms, resident %s, peak so far %s\n", stage, ms, rss.constData(), hwm.constData());
 }
 
 int windowChild(int argc, char **argv, const QString &path)
@@ -55,6 +58,7 @@ int windowChild(int argc, char **argv, const QString &path)
     QObject::connect(&heartbeat, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceBeat.restart()); });
     sinceBeat.start();
     heartbeat.start();
+    stageClock.start();
     form.openEdlFile(path);
     while (form.backgroundJobRunning()) // large EDLs open on the worker's thread
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -64,8 +68,13 @@ int windowChild(int argc, char **argv, const QString &path)
     while (form.backgroundJobRunning())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
-    longestGap = std::max(longestGap, sinceBeat.elapsed());
     printMemory("after compute");
+    form.openEdl(); // no answer queued: the dialog is cancelled and the held text cleaned once more
+    while (form.backgroundJobRunning())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+    printMemory("after a cancelled open dialog");
+    longestGap = std::max(longestGap, sinceBeat.elapsed());
     std::printf("  window: longest time without an event-loop turn %lld ms\n", longestGap);
     std::printf("  window: %lld listed, %d cue rows, %lld error boxes%s%s\n", qint64(form.listing().size()),
                 form.cueTable().rowCount(), qint64(prompts.errors.size()), prompts.errors.isEmpty() ? "" : ": ",
@@ -141,15 +150,16 @@ int main(int argc, char **argv)
         QList<QByteArray> args;
     } runs[] = {
         {"tarvello-cli cues", {TARVELLO_CLI_EXE, "cues", edl}},
-        {"window open + compute", {QByteArray(argv[0]), "--window", edl}},
+        {"window open, compute, cancelled open", {QByteArray(argv[0]), "--window", edl}},
     };
     for (const auto &run : runs) {
         const ChildResult r = runChild(run.args, run.name[0] == 't' ? out.constData() : nullptr);
         const double peakMb = double(r.maxRssKb) / 1024;
-        const bool within = r.status == 0 && peakMb <= 10 * fileMb;
+        const bool window = run.name[0] == 'w';
+        const bool within = r.status == 0 && (!window || peakMb < 3 * fileMb);
         ok = ok && within;
-        std::printf("%-22s exit %d, %lld ms, peak RSS %.0f MB = %.1f x file (budget 10 x) %s\n", run.name,
-                    r.status, r.ms, peakMb, peakMb / fileMb, within ? "ok" : "OVER");
+        std::printf("%-37s exit %d, %lld ms, peak RSS %.0f MB = %.1f x file%s %s\n", run.name, r.status, r.ms,
+                    peakMb, peakMb / fileMb, window ? " (budget under 3 x)" : "", within ? "ok" : "OVER");
     }
     return ok ? 0 : 1;
 }

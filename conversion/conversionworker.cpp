@@ -3,25 +3,17 @@
 #include "conversion/edlfile.h"
 #include "conversion/errors.h"
 
-#include <QStringEncoder>
 #include <QThread>
 
 namespace tarvello {
 
 namespace {
 
-/// A sink that keeps the cleaned text as UTF-8 and the listing compactly.
-ListingSink keeperOf(OpenedEdl &edl, QStringEncoder &encoder)
+/// A sink that keeps the cleaned text and the listing compactly.
+ListingSink keeperOf(OpenedEdl &edl)
 {
     ListingSink sink;
-    sink.measured = [&edl](qsizetype decodedLength) { edl.cleanedText.reserve(decodedLength); };
-    sink.cleaned = [&edl, &encoder](QStringView block) {
-        QByteArray &text = edl.cleanedText;
-        const qsizetype old = text.size();
-        text.resize(old + encoder.requiredSpace(block.size()));
-        char *end = encoder.appendToBuffer(text.data() + old, block);
-        text.resize(end - text.constData());
-    };
+    sink.cleaned = [&edl](QStringView block) { edl.cleanedText.append(block); };
     sink.listed = [&edl](QStringView recordIn, QStringView recordOut, QStringView clipName) {
         edl.listing.appendListing(recordIn, recordOut, clipName);
     };
@@ -33,10 +25,9 @@ ListingSink keeperOf(OpenedEdl &edl, QStringEncoder &encoder)
 std::optional<OpenedEdl> OpenEdlFile(const QString &path, const JobControl &control)
 {
     OpenedEdl edl;
-    QStringEncoder encoder(QStringEncoder::Utf8);
     try {
         // In pieces: a large EDL's bytes are never all in memory next to its cleaned text.
-        if (!ListEdlFileInPieces(path, keeperOf(edl, encoder), control))
+        if (!ListEdlFileInPieces(path, keeperOf(edl), control))
             return std::nullopt;
     } catch (const Error &) {
         throw;
@@ -46,12 +37,11 @@ std::optional<OpenedEdl> OpenEdlFile(const QString &path, const JobControl &cont
     return edl;
 }
 
-std::optional<OpenedEdl> CleanAndListAgain(QByteArrayView cleanedText, const JobControl &control)
+std::optional<OpenedEdl> CleanAndListAgain(const HeldText &cleanedText, const JobControl &control)
 {
     OpenedEdl edl;
-    QStringEncoder encoder(QStringEncoder::Utf8);
     try {
-        if (!RelistCleanedText(cleanedText, keeperOf(edl, encoder), control))
+        if (!RelistHeldText(cleanedText, keeperOf(edl), control))
             return std::nullopt;
     } catch (const Error &) {
         // Text that was an EDL's once is well-formed UTF-8; should it not be, nothing is listed.
@@ -155,7 +145,7 @@ void ConversionWorker::open(const QString &path)
     });
 }
 
-void ConversionWorker::relist(const QByteArray &cleanedText)
+void ConversionWorker::relist(const HeldText &cleanedText)
 {
     start([this, cleanedText](const JobControl &control, auto deliver, const auto &cancelFlag) {
         try {

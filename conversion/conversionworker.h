@@ -3,6 +3,7 @@
 #include "conversion/cuetable.h"
 #include "conversion/edlblocks.h"
 #include "conversion/eventlisting.h"
+#include "conversion/heldtext.h"
 #include "conversion/listingtext.h"
 
 #include <QLocale>
@@ -17,11 +18,11 @@ class QThread;
 
 namespace tarvello {
 
-/// What the open command keeps of an EDL: the cleaned text (the held lines joined with CR LF) as UTF-8,
-/// half the memory of the same text in a QString, and its listing.
+/// What the open command keeps of an EDL: the cleaned text (the held lines joined with CR LF) and its
+/// listing.
 struct OpenedEdl
 {
-    QByteArray cleanedText;
+    HeldText cleanedText;
     ListingText listing;
     /// An error broke the listing off; the lines made before it stay.
     bool listingFailed = false;
@@ -35,7 +36,7 @@ std::optional<OpenedEdl> OpenEdlFile(const QString &path, const JobControl &cont
 /// The open command with a cancelled dialog: the held text (an OpenedEdl's cleanedText) cleaned once
 /// more and listed, as CleanEdlText and BuildEventListingFromText on the whole text would.
 /// Reports progress in bytes; nullopt when control cancelled it.
-std::optional<OpenedEdl> CleanAndListAgain(QByteArrayView cleanedText, const JobControl &control = {});
+std::optional<OpenedEdl> CleanAndListAgain(const HeldText &cleanedText, const JobControl &control = {});
 
 /// The compute command's outcome for the window: the rows held compactly, most fields as positions in
 /// the listing's text.
@@ -68,7 +69,7 @@ public:
     void open(const QString &path);
     /// Starts cleaning and listing the held text once more (CleanAndListAgain): opened() or cancelled()
     /// follows.
-    void relist(const QByteArray &cleanedText);
+    void relist(const HeldText &cleanedText);
     /// Starts computing the cue table: computed() or cancelled() follows.
     void compute(const ListingText &listing, const QString &frameRateText, bool withoutFrames,
                  const QLocale &locale);

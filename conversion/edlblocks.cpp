@@ -3,6 +3,7 @@
 #include "conversion/cleanup.h"
 #include "conversion/edlfile.h"
 #include "conversion/errors.h"
+#include "conversion/heldtext.h"
 
 #include <algorithm>
 #include <cstring>
@@ -260,6 +261,48 @@ qsizetype lastSafeBreakEnd(QByteArrayView bytes)
     return 0;
 }
 
+/// Lists text that arrives in pieces of any size: each time, up to the last line break that no deletion
+/// reaches across, as blocks of one text.
+class PieceLister
+{
+public:
+    PieceLister(const ListingSink &sink, const JobControl &control, qint64 total, bool dropByteOrderMark,
+                qsizetype blockBytes)
+        : fLister(sink, control), fTotal(total), fDropByteOrderMark(dropByteOrderMark), fBlockBytes(blockBytes)
+    {
+    }
+
+    /// False when control cancelled.
+    bool add(QByteArrayView bytes)
+    {
+        fPending += bytes;
+        const qsizetype cut = lastSafeBreakEnd(fPending);
+        return cut == 0 || listUpTo(cut); // without a cut (one line longer than a piece) it waits for more
+    }
+
+    bool finish() { return fPending.isEmpty() || listUpTo(fPending.size()); }
+
+private:
+    bool listUpTo(qsizetype cut)
+    {
+        EdlBlockReader reader(QByteArrayView(fPending).first(cut), fBlockBytes, !(fFirst && fDropByteOrderMark));
+        if (!fLister.list(reader, fConsumed, fTotal))
+            return false;
+        fFirst = false;
+        fConsumed += cut;
+        fPending.remove(0, cut);
+        return true;
+    }
+
+    BlockLister fLister;
+    qint64 fTotal;
+    bool fDropByteOrderMark;
+    qsizetype fBlockBytes;
+    QByteArray fPending;
+    qint64 fConsumed = 0;
+    bool fFirst = true;
+};
+
 } // namespace
 
 bool ListEdlBytes(QByteArrayView bytes, const ListingSink &sink, const JobControl &control, qsizetype blockBytes)
@@ -314,39 +357,25 @@ bool ListEdlFileInPieces(const QString &path, const ListingSink &sink, const Job
     file.rewind();
     if (sink.measured)
         sink.measured(qsizetype(textEnd));
-    BlockLister lister(sink, control);
-    QByteArray pending;
-    qint64 consumed = 0; // of pending[0] in the file
-    qint64 read = 0;
-    bool atEnd = textEnd == 0;
-    bool first = true;
-    while (!atEnd || !pending.isEmpty()) {
-        if (!atEnd) {
-            const qsizetype old = pending.size();
-            pending.resize(old + pieceBytes);
-            const qsizetype n = file.read(pending.data() + old, pieceBytes);
-            const qsizetype kept = qsizetype(std::min<qint64>(n, textEnd - read));
-            pending.resize(old + kept);
-            read += kept;
-            atEnd = n == 0 || read >= textEnd;
-        }
-        const qsizetype cut = atEnd ? pending.size() : lastSafeBreakEnd(pending);
-        if (cut == 0)
-            continue; // one line longer than a piece: read on
-        EdlBlockReader reader(QByteArrayView(pending).first(cut), blockBytes, !first);
-        if (!lister.list(reader, consumed, textEnd))
+    PieceLister lister(sink, control, textEnd, true, blockBytes);
+    for (qint64 read = 0; read < textEnd;) {
+        const qsizetype n = file.read(buffer.data(), pieceBytes);
+        if (n == 0)
+            break; // the file shrank meanwhile
+        const qsizetype kept = qsizetype(std::min<qint64>(n, textEnd - read));
+        read += kept;
+        if (!lister.add(QByteArrayView(buffer.constData(), kept)))
             return false;
-        first = false;
-        consumed += cut;
-        pending.remove(0, cut);
     }
-    return true;
+    return lister.finish();
 }
 
-bool RelistCleanedText(QByteArrayView utf8, const ListingSink &sink, const JobControl &control, qsizetype blockBytes)
+bool RelistHeldText(const HeldText &text, const ListingSink &sink, const JobControl &control, qsizetype blockBytes)
 {
-    EdlBlockReader reader(utf8, blockBytes, true);
-    return listBlocks(reader, sink, control);
+    if (sink.measured)
+        sink.measured(qsizetype(text.size()));
+    PieceLister lister(sink, control, text.size(), false, blockBytes);
+    return text.forEachChunk([&lister](QByteArrayView chunk) { return lister.add(chunk); }) && lister.finish();
 }
 
 } // namespace tarvello

@@ -11,6 +11,8 @@
 
 namespace tarvello {
 
+class HeldText;
+
 /// An EDL's bytes decoded a block at a time, as DecodeEdlText decodes them all: the byte-order mark
 /// dropped, line breaks written as CR LF, the text cut at a NUL. Blocks end just after a line break
 /// where the clean-up cannot join two lines (not " " before it and "*" after it), so cleaning and
@@ -76,9 +78,9 @@ bool ListEdlBytes(QByteArrayView bytes, const ListingSink &sink, const JobContro
 bool ListEdlFileInPieces(const QString &path, const ListingSink &sink, const JobControl &control = {},
                          qsizetype pieceBytes = 4 * 1024 * 1024, qsizetype blockBytes = 256 * 1024);
 
-/// The second clean-up of text already cleaned once (the UTF-8 of a cleaned EDL text, as OpenEdlFile
-/// holds it), with its listing: ListEdlBytes for that text, except that a leading U+FEFF stays text.
-bool RelistCleanedText(QByteArrayView utf8, const ListingSink &sink, const JobControl &control = {},
-                       qsizetype blockBytes = 256 * 1024);
+/// The second clean-up of text already cleaned once (the held text of an opened EDL), with its listing:
+/// ListEdlBytes for that text, except that a leading U+FEFF stays text. measured() gets its size in bytes.
+bool RelistHeldText(const HeldText &text, const ListingSink &sink, const JobControl &control = {},
+                    qsizetype blockBytes = 256 * 1024);
 
 } // namespace tarvello

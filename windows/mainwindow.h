@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversion/heldtext.h"
 #include "conversion/listingtext.h"
 #include "widgets/iconlist.h"
 #include "windows/newsticker.h"
@@ -126,9 +127,8 @@ class MainWindow : public QMainWindow
     const tarvello::ListingText &listing() const { return fEventListing; }
     /// A copy of the EventListing, one entry per line, for small listings.
     QStringList eventListing() const { return fEventListing.toStringList(); }
-    /// The held lines of the EDL: the EDL text once cleaned, each line followed by CR LF (decoded from
-    /// the UTF-8 the window keeps).
-    QString heldLines() const { return QString::fromUtf8(fHeldText); }
+    /// The held lines of the EDL: the EDL text once cleaned, each line followed by CR LF.
+    QString heldLines() const { return fHeldText.toString(); }
 
     IconList icons;
 
@@ -211,10 +211,10 @@ class MainWindow : public QMainWindow
     tarvello::CueTable *fCueTable = nullptr;
     std::unique_ptr<tarvello::SpreadsheetServer> fSpreadsheetServer;
     tarvello::ListingText fEventListing;
-    /// The held lines (the EDL's cleaned text, each line followed by CR LF) as UTF-8. The original's hidden
-    /// text box is kept as this one text because every step reads the lines joined; it is read again
-    /// only when a cancelled open dialog cleans it once more.
-    QByteArray fHeldText;
+    /// The held lines (the EDL's cleaned text, each line followed by CR LF). The original's hidden text
+    /// box is kept as this one text because every step reads the lines joined; it is read again only when
+    /// a cancelled open dialog cleans it once more.
+    tarvello::HeldText fHeldText;
     tarvello::ConversionWorker *fWorker = nullptr;
     QProgressDialog *fProgress = nullptr;
     QString fPendingPath;

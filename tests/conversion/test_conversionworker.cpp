@@ -61,7 +61,7 @@ private Q_SLOTS:
         QVERIFY(opened.wait(60000));
         QVERIFY(!worker.isBusy());
         const auto edl = opened.first().first().value<OpenedEdl>();
-        QCOMPARE(edl.cleanedText, held.toUtf8());
+        QCOMPARE(edl.cleanedText.toString(), held);
         QCOMPARE(edl.listing.toStringList(), listing.lines);
         QVERIFY(!progress.isEmpty());
         QCOMPARE(progress.last().at(0), progress.last().at(1)); // the last report is "all done"
@@ -80,7 +80,7 @@ private Q_SLOTS:
         worker.relist(edl.cleanedText);
         QVERIFY(relisted.wait(60000));
         const auto second = relisted.first().first().value<OpenedEdl>();
-        QCOMPARE(second.cleanedText, held.toUtf8());
+        QCOMPARE(second.cleanedText.toString(), held);
         QCOMPARE(second.listing.toStringList(), again.lines);
     }
 
@@ -102,10 +102,31 @@ private Q_SLOTS:
         QString whole = held;
         CleanEdlText(whole);
         QCOMPARE(whole, cleanedAgain); // what cleaning the whole text again gives
-        const std::optional<OpenedEdl> edl = CleanAndListAgain(held.toUtf8());
+        const std::optional<OpenedEdl> edl = CleanAndListAgain(HeldText::fromUtf8(held.toUtf8()));
         QVERIFY(edl);
-        QCOMPARE(QString::fromUtf8(edl->cleanedText), cleanedAgain);
+        QCOMPARE(edl->cleanedText.toString(), cleanedAgain);
         QCOMPARE(edl->listing.toStringList(), BuildEventListingFromText(cleanedAgain).lines);
+    }
+
+    void largeHeldTextIsKeptAndCleanedAgain()
+    {
+        // Beyond 16 MB the held text is kept compressed, a chunk at a time: it must read back the same,
+        // and its second clean-up must equal the whole text's.
+        QString block = ReadEdlText(fEdl);
+        CleanEdlText(block);
+        HeldText held;
+        QString whole;
+        while (whole.size() < 18 * 1024 * 1024) {
+            held.append(block);
+            whole += block;
+        }
+        QCOMPARE(held.size(), whole.toUtf8().size());
+        QVERIFY(held.toString() == whole);
+        const std::optional<OpenedEdl> again = CleanAndListAgain(held);
+        QVERIFY(again);
+        CleanEdlText(whole);
+        QVERIFY(again->cleanedText.toString() == whole);
+        QCOMPARE(again->listing.toStringList(), BuildEventListingFromText(whole).lines);
     }
 
     void compactRowsEqualTheListRows_data()
