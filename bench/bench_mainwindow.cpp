@@ -6,13 +6,13 @@
 
 #include "common/scriptedprompts.h"
 #include "bench/edlgen.h"
+#include "bench/localendpoints.h"
 #include "windows/mainwindow.h"
 #include "conversion/cuetable.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTreeView>
 
@@ -21,6 +21,7 @@
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    tarvello::bench::UseLocalEndpoints();
     QApplication app(argc, argv);
     const int events = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
 

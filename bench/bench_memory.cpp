@@ -8,6 +8,7 @@
 #include "common/scriptedprompts.h"
 #include "windows/mainwindow.h"
 #include "bench/edlgen.h"
+#include "bench/localendpoints.h"
 #include "conversion/cuetable.h"
 
 #include <QApplication>
@@ -122,6 +123,7 @@ ChildResult runChild(const QList<QByteArray> &args, const char *stdoutPath)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    tarvello::bench::UseLocalEndpoints();
     if (argc == 3 && QByteArray(argv[1]) == "--window")
         return windowChild(argc, argv, QString::fromLocal8Bit(argv[2]));
 

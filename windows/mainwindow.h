@@ -30,6 +30,7 @@ class QLabel;
 class QMenu;
 class QProgressDialog;
 class QPushButton;
+class QThreadPool;
 class TextLinesView;
 class QTreeView;
 
@@ -230,6 +231,7 @@ class MainWindow : public QMainWindow
     tarvello::NewsTicker fTicker;
     tarvello::NewsFeed *fNewsFeed = nullptr;
     quint64 fCheckRequest = 0; ///< number of the latest refreshCheckReport call
+    QThreadPool *fCheckPool = nullptr; ///< runs the findings check, one at a time
     std::shared_ptr<const tarvello::CheckReport> fCheckReport;
     QStringList fCheckReportSettings; ///< checkSettings() of fCheckReport
     CheckReportWindow *fCheckReportWindow = nullptr;

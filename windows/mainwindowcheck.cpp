@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QThreadPool>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QtConcurrent/QtConcurrentRun>
@@ -89,7 +90,13 @@ void MainWindow::refreshCheckReport()
     const QString frameRate = frameRateBox->currentText();
     const bool withoutFrames = frameModeCheck->isChecked();
     const QLocale locale = fLocale;
-    watcher->setFuture(QtConcurrent::run([path, frameRate, withoutFrames, locale] {
+    // A pool of the window's own: the global pool is also where Qt's raster engine fills large areas,
+    // and a painting window would wait there for the check to end.
+    if (!fCheckPool) {
+        fCheckPool = new QThreadPool(this);
+        fCheckPool->setMaxThreadCount(1);
+    }
+    watcher->setFuture(QtConcurrent::run(fCheckPool, [path, frameRate, withoutFrames, locale] {
         CheckOutcome outcome;
         try {
             outcome.report = std::make_shared<const tarvello::CheckReport>(

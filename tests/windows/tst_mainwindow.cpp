@@ -2,6 +2,10 @@
 // rules, the menu, with dialogs answered by ScriptedPrompts.
 
 #include "mainwindowfixture.h"
+#include "widgets/showntext.h"
+
+#include <QPlainTextEdit>
+#include <QThreadPool>
 
 class TestMainWindow : public QObject
 {
@@ -14,6 +18,9 @@ class TestMainWindow : public QObject
     void openFailureChangesNothing();
     void cancelBeforeAnyFile();
     void cancelCleansHeldLinesAgain();
+    void listingBoxShowsWhatAPlainTextBoxShows_data();
+    void listingBoxShowsWhatAPlainTextBoxShows();
+    void findingsCheckLeavesTheGlobalPoolFree();
     void frameRateByLocale_data();
     void frameRateByLocale();
     void modeTextsFollowCheckBox();
@@ -352,6 +359,46 @@ void TestMainWindow::menuItemsOpenTheirWindows()
     QVERIFY(!f.form.isVisible());
 }
 
+
+void TestMainWindow::listingBoxShowsWhatAPlainTextBoxShows_data()
+{
+    QTest::addColumn<QByteArray>("edl");
+    const QByteArray event = "001  MUSIC A3 C 00:00:00:00 00:00:05:00 01:00:00:00 01:00:05:00\r\n* FROM CLIP NAME: ";
+    QTest::newRow("two events") << event + "SUNRISE THEME.MP3\r\n" + event + "CLIA.WAV\r\n";
+    // The character before the extension may be any one: a paragraph separator breaks the line shown.
+    QTest::newRow("paragraph separator in a clip name") << event + "SONG\xE2\x80\xA9MP3\r\n" + event + "B.WAV\r\n";
+    QTest::newRow("clip name longer than a line shown") << event + QByteArray(5000, 'X') + ".MP3\r\n";
+    QTest::newRow("no music") << QByteArray("TITLE: NOTHING\r\n");
+}
+
+void TestMainWindow::listingBoxShowsWhatAPlainTextBoxShows()
+{
+    // The listing box reads its lines from the listing; it shows what a plain text box given the listing
+    // would show, line for line.
+    QFETCH(QByteArray, edl);
+    QTemporaryDir dir;
+    Fixture f;
+    f.open(writeFile(dir, "listing.edl", edl));
+    QPlainTextEdit plain;
+    plain.setPlainText(ShownLines(f.form.eventListing()));
+    QCOMPARE(f.form.listingBox->toPlainText(), plain.toPlainText());
+    QCOMPARE(f.form.listingBox->lineCount(), plain.document()->isEmpty() ? 0 : plain.blockCount());
+    QCOMPARE(f.form.computeButton->isEnabled(), !plain.document()->isEmpty());
+}
+
+void TestMainWindow::findingsCheckLeavesTheGlobalPoolFree()
+{
+    // Qt's raster engine fills large areas on the global thread pool: a findings check running there
+    // would make every paint of the window wait for it.
+    QTemporaryDir dir;
+    QFile example(kExample);
+    QVERIFY(example.open(QIODevice::ReadOnly));
+    Fixture f;
+    f.open(writeFile(dir, "long.edl", example.readAll().repeated(2000)));
+    QCOMPARE(f.form.checkIndicator->text(), QStringLiteral("Pr\u00FCfe \u2026"));
+    QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.form.checkIndicator->text().startsWith(QStringLiteral("Pr\u00FCfe ")), 60000);
+}
 
 QTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"
