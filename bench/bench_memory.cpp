@@ -1,6 +1,7 @@
 // Peak memory and time of a very large EDL (default 200 MB): "tarvello-cli cues" and the main window's
 // open, compute and the second clean-up of a cancelled open dialog, each in a child process whose peak
-// resident set size comes from wait4(). Budget: the window's peak stays under three times the file's size.
+// resident set size comes from wait4(). Budget: from 64 MB on, the window's peak stays under three times
+// the file's size.
 //
 //   bench_memory [MEGABYTES]       generates the EDL (half music events) in a temporary folder
 //   bench_memory --window EDL      (child) opens and computes EDL in the main window, offscreen
@@ -157,11 +158,13 @@ int main(int argc, char **argv)
     for (const auto &run : runs) {
         const ChildResult r = runChild(run.args, run.name[0] == 't' ? out.constData() : nullptr);
         const double peakMb = double(r.maxRssKb) / 1024;
-        const bool window = run.name[0] == 'w';
-        const bool within = r.status == 0 && (!window || peakMb < 3 * fileMb);
+        // The budget is for large EDLs: below 64 MB the window's own start-up memory and the findings
+        // check (made for EDLs up to 16 MB, about 17 times their size) outweigh the EDL.
+        const bool budgeted = run.name[0] == 'w' && fileMb >= 64;
+        const bool within = r.status == 0 && (!budgeted || peakMb < 3 * fileMb);
         ok = ok && within;
         std::printf("%-37s exit %d, %lld ms, peak RSS %.0f MB = %.1f x file%s %s\n", run.name, r.status, r.ms,
-                    peakMb, peakMb / fileMb, window ? " (budget under 3 x)" : "", within ? "ok" : "OVER");
+                    peakMb, peakMb / fileMb, budgeted ? " (budget under 3 x)" : "", within ? "ok" : "OVER");
     }
     return ok ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 
 #include <QLocale>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
@@ -232,6 +233,7 @@ class MainWindow : public QMainWindow
     tarvello::NewsFeed *fNewsFeed = nullptr;
     quint64 fCheckRequest = 0; ///< number of the latest refreshCheckReport call
     QThreadPool *fCheckPool = nullptr; ///< runs the findings check, one at a time
+    QPointer<QObject> fCheckWatcher;   ///< watches the latest findings check
     std::shared_ptr<const tarvello::CheckReport> fCheckReport;
     QStringList fCheckReportSettings; ///< checkSettings() of fCheckReport
     CheckReportWindow *fCheckReportWindow = nullptr;

@@ -54,6 +54,11 @@ constexpr qint64 kAutoCheckBytes = 16 * 1024 * 1024;
 void MainWindow::refreshCheckReport()
 {
     const quint64 request = ++fCheckRequest;
+    // Earlier checks are not needed any more: those not started yet are dropped, a running one's result
+    // with its watcher.
+    if (fCheckPool)
+        fCheckPool->clear();
+    delete fCheckWatcher;
     if (fEdlPath.isEmpty()) {
         checkIndicator->hide();
         return;
@@ -73,6 +78,7 @@ void MainWindow::refreshCheckReport()
 
     const QStringList settings = checkSettings();
     auto *watcher = new QFutureWatcher<CheckOutcome>(this);
+    fCheckWatcher = watcher;
     connect(watcher, &QFutureWatcher<CheckOutcome>::finished, this, [this, watcher, request, settings] {
         watcher->deleteLater();
         if (request != fCheckRequest)

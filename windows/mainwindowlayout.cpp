@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QSvgRenderer>
+#include <QThreadPool>
 #include <QTreeView>
 
 // How the main window is built: the menu, the work panel with its controls at their pixel positions, the
@@ -126,7 +127,12 @@ MainWindow::MainWindow(Prompts &prompts, UrlOpener openUrl, const QLocale &local
     openButton->setFocus();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // Closing waits for a findings check that is running, not for those still queued.
+    if (fCheckPool)
+        fCheckPool->clear();
+}
 
 void MainWindow::createMenu()
 {
