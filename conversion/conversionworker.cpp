@@ -130,30 +130,26 @@ void ConversionWorker::start(Job job)
 
 void ConversionWorker::open(const QString &path)
 {
-    start([this, path](const JobControl &control, auto deliver, const auto &cancelFlag) {
+    startOpening([path](const JobControl &control) { return OpenEdlFile(path, control); });
+}
+
+void ConversionWorker::relist(const HeldText &cleanedText)
+{
+    startOpening([cleanedText](const JobControl &control) { return CleanAndListAgain(cleanedText, control); });
+}
+
+template <typename Opening>
+void ConversionWorker::startOpening(Opening opening)
+{
+    start([this, opening](const JobControl &control, auto deliver, const auto &cancelFlag) {
         try {
-            std::optional<OpenedEdl> edl = OpenEdlFile(path, control);
+            std::optional<OpenedEdl> edl = opening(control);
             if (!edl || cancelFlag->load())
                 deliver([this] { Q_EMIT cancelled(); });
             else
                 deliver([this, edl = std::move(*edl)] { Q_EMIT opened(edl); });
         } catch (const Error &e) {
             deliver([this, message = e.message()] { Q_EMIT failed(message); });
-        } catch (const std::bad_alloc &) {
-            deliver([this] { Q_EMIT failed(QStringLiteral("Out of memory")); });
-        }
-    });
-}
-
-void ConversionWorker::relist(const HeldText &cleanedText)
-{
-    start([this, cleanedText](const JobControl &control, auto deliver, const auto &cancelFlag) {
-        try {
-            std::optional<OpenedEdl> edl = CleanAndListAgain(cleanedText, control);
-            if (!edl || cancelFlag->load())
-                deliver([this] { Q_EMIT cancelled(); });
-            else
-                deliver([this, edl = std::move(*edl)] { Q_EMIT opened(edl); });
         } catch (const std::bad_alloc &) {
             deliver([this] { Q_EMIT failed(QStringLiteral("Out of memory")); });
         }

@@ -89,6 +89,9 @@ Q_SIGNALS:
 private:
     template <typename Job>
     void start(Job job);
+    /// Starts a job that makes an OpenedEdl: opened(), cancelled() or failed() follows.
+    template <typename Opening>
+    void startOpening(Opening opening);
     void stopThread();
 
     QThread *fThread = nullptr;

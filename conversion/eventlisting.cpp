@@ -9,15 +9,20 @@
 
 namespace tarvello {
 
+void AppendListingLine(QString &text, QStringView recordIn, QStringView recordOut, QStringView clipName)
+{
+    text += recordIn;
+    text += u"      ";
+    text += recordOut;
+    text += u"        ";
+    text += clipName;
+}
+
 QString FormatListingLine(QStringView recordIn, QStringView recordOut, QStringView clipName)
 {
     QString line;
     line.reserve(recordIn.size() + 6 + recordOut.size() + 8 + clipName.size());
-    line += recordIn;
-    line += QStringLiteral("      ");
-    line += recordOut;
-    line += QStringLiteral("        ");
-    line += clipName;
+    AppendListingLine(line, recordIn, recordOut, clipName);
     return line;
 }
 

@@ -10,6 +10,9 @@ namespace tarvello {
 /// ("01:00:05:00", "01:00:35:12", " SUNRISE THEME.MP3") gives a line of 54 characters.
 QString FormatListingLine(QStringView recordIn, QStringView recordOut, QStringView clipName);
 
+/// Appends the listing line of FormatListingLine to text, without building it first.
+void AppendListingLine(QString &text, QStringView recordIn, QStringView recordOut, QStringView clipName);
+
 /// Result of the listing extraction. When `failed` is set, an error broke the extraction off and
 /// `lines` holds the lines made before it.
 struct EventListingResult

@@ -1,5 +1,7 @@
 #include "conversion/listingtext.h"
 
+#include "conversion/eventlisting.h"
+
 namespace tarvello {
 
 ListingText::ListingText(const QStringList &lines)
@@ -26,11 +28,7 @@ void ListingText::append(QStringView line)
 void ListingText::appendListing(QStringView recordIn, QStringView recordOut, QStringView clipName)
 {
     fStarts.append(fText.size());
-    fText += recordIn;
-    fText += u"      ";
-    fText += recordOut;
-    fText += u"        ";
-    fText += clipName;
+    AppendListingLine(fText, recordIn, recordOut, clipName);
     fText += u"\r\n";
 }
 

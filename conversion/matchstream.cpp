@@ -1,6 +1,7 @@
 #include "conversion/matchstream.h"
 
 #include "conversion/errors.h"
+#include "conversion/eventlisting.h"
 #include "conversion/timecode.h"
 
 #include <algorithm>
@@ -79,11 +80,7 @@ void CueRowStream::addListing(QStringView recordIn, QStringView recordOut, QStri
 {
     if (fStopped)
         return;
-    fBuffer += recordIn;
-    fBuffer += u"      ";
-    fBuffer += recordOut;
-    fBuffer += u"        ";
-    fBuffer += clipName;
+    AppendListingLine(fBuffer, recordIn, recordOut, clipName);
     fBuffer += u"\r\n";
     flushIfFull();
 }
