@@ -182,7 +182,7 @@ void TestMainWindow::frameRateByLocale()
              error.isEmpty() ? QStringLiteral("Anzahl Titel: 2") : QStringLiteral("Anzahl Titel: 0"));
     QVERIFY(f.exportsEnabled());
     if (!error.isEmpty()) {
-        const tarvello::CueRow &partial = f.form.cueTable().rows().last();
+        const tarvello::CueRow partial = f.form.cueTable().rows().last();
         QCOMPARE(rowTexts(partial), QStringList({"01:00:05:00", "01:00:35:12"}));
     }
 }
