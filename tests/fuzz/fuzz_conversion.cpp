@@ -1,8 +1,9 @@
 // Fuzz target: EDL bytes through reading, clean-up, listing and the cue table, with a fuzzed frame-rate
-// text. The input's first line (up to 16 bytes) is the frame-rate text when it has one; the rest is
+// text; the window's compact cue rows and its second clean-up of the held text must agree with them. The input's first line (up to 16 bytes) is the frame-rate text when it has one; the rest is
 // the EDL. Any crash, sanitizer report or broken invariant is a finding.
 
 #include "conversion/cleanup.h"
+#include "conversion/conversionworker.h"
 #include "conversion/cuetable.h"
 #include "conversion/edlfile.h"
 #include "conversion/errors.h"
@@ -54,6 +55,15 @@ int TestOneInput(const uint8_t *data, size_t size)
         static const QLocale german(QLocale::German, QLocale::Germany);
         const bool withoutFrames = size % 2 == 0;
         const CueComputation cues = ComputeCueTable(listed.lines, frameRate, withoutFrames, german);
+        // The window's compact rows and its second clean-up of the held text give the same.
+        const std::optional<CueRowsComputation> compact =
+            ComputeCueRows(ListingText(listed.lines), frameRate, withoutFrames, german);
+        require(compact && compact->rows.toList() == cues.rows && compact->error == cues.error);
+        const std::optional<OpenedEdl> again = CleanAndListAgain(HeldText::fromUtf8(text.toUtf8()));
+        QString cleanedTwice = text;
+        CleanEdlText(cleanedTwice);
+        require(again && again->cleanedText.toString() == cleanedTwice);
+        require(again->listing.toStringList() == BuildEventListingFromText(cleanedTwice).lines);
         if (cues.failed()) {
             require(!cues.rows.isEmpty() && cues.rows.last().fields.size() == 2);
         } else {
