@@ -2,6 +2,7 @@
 
 #include "conversion/errors.h"
 
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace tarvello {
@@ -63,6 +64,12 @@ bool HeldText::forEachChunk(const std::function<bool(QByteArrayView chunk)> &rea
             return false;
     }
     return fOpen.isEmpty() || read(fOpen);
+}
+
+QString HeldText::toString() const
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(toUtf8());
 }
 
 QByteArray HeldText::toUtf8() const

@@ -33,7 +33,8 @@ public:
     bool forEachChunk(const std::function<bool(QByteArrayView chunk)> &read) const;
     /// The whole text as UTF-8 and as a QString (tests, small texts).
     QByteArray toUtf8() const;
-    QString toString() const { return QString::fromUtf8(toUtf8()); }
+    /// A leading U+FEFF is text here, not a byte-order mark to drop.
+    QString toString() const;
 
     bool operator==(const HeldText &other) const { return toUtf8() == other.toUtf8(); }
 

@@ -88,10 +88,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("held");
         QTest::addColumn<QString>("cleanedAgain");
-        QTest::addRow("text brought together by the first clean-up") << "XAUDY\r\n" << "XY\r\n";
-        QTest::addRow("a leading U+FEFF stays text") << "\uFEFFXAUDY\r\n" << "\uFEFFXY\r\n";
+        // QStringLiteral: a U+FEFF at the start of a plain string literal would be dropped as a byte-order mark.
+        QTest::addRow("text brought together by the first clean-up") << QStringLiteral("XAUDY\r\n") << QStringLiteral("XY\r\n");
+        QTest::addRow("a leading U+FEFF stays text") << QStringLiteral("\uFEFFXAUDY\r\n") << QStringLiteral("\uFEFFXY\r\n");
+        QTest::addRow("U+FEFF alone on the first line") << QStringLiteral("\uFEFF\r\n") << QStringLiteral("\uFEFF\r\n");
         QTest::addRow("umlauts and a character beyond U+FFFF")
-            << "\u00C4AUD\U0001F3B5\r\n" << "\u00C4\U0001F3B5\r\n";
+            << QStringLiteral("\u00C4AUD\U0001F3B5\r\n") << QStringLiteral("\u00C4\U0001F3B5\r\n");
         QTest::addRow("nothing held") << "" << "";
     }
 
@@ -100,6 +102,7 @@ private Q_SLOTS:
         QFETCH(QString, held);
         QFETCH(QString, cleanedAgain);
         QString whole = held;
+        QVERIFY(HeldText::fromUtf8(held.toUtf8()).toString() == held);
         CleanEdlText(whole);
         QCOMPARE(whole, cleanedAgain); // what cleaning the whole text again gives
         const std::optional<OpenedEdl> edl = CleanAndListAgain(HeldText::fromUtf8(held.toUtf8()));
