@@ -5,26 +5,17 @@
 
 #include "conversion/audiotags.h"
 #include "conversion/errors.h"
+#include "fuzz/fuzztarget.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-
 namespace fuzz_audiotags {
 
 namespace {
 
-void require(bool condition, const char *what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "fuzz_audiotags: %s\n", what);
-        std::abort();
-    }
-}
+using tarvello::fuzz::require;
 
 const char *const kExtensions[] = {"mp3", "wav", "aif", "m4a", "flac", "ogg"};
 
@@ -56,9 +47,4 @@ int TestOneInput(const uint8_t *data, size_t size)
 
 } // namespace fuzz_audiotags
 
-#ifndef TARVELLO_FUZZ_REPLAY
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    return fuzz_audiotags::TestOneInput(data, size);
-}
-#endif
+TARVELLO_FUZZ_ENTRY_POINT(fuzz_audiotags)

@@ -9,35 +9,20 @@
 #include "conversion/edlfile.h"
 #include "conversion/edlreader.h"
 #include "conversion/errors.h"
+#include "fuzz/fuzztarget.h"
 
 #include <QLocale>
 
 #include <cstdint>
-#include <cstdlib>
 
 using namespace tarvello;
-
-namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+using tarvello::fuzz::require;
 
 namespace fuzz_check {
 
 int TestOneInput(const uint8_t *data, size_t size)
 {
-    QByteArrayView input(reinterpret_cast<const char *>(data), qsizetype(size));
-    QString frameRate = QStringLiteral("25");
-    const qsizetype newline = input.indexOf('\n');
-    if (newline >= 0 && newline <= 16) {
-        frameRate = QString::fromLatin1(input.first(newline));
-        input = input.sliced(newline + 1);
-    }
+    const auto [frameRate, input] = fuzz::SplitFrameRateLine(data, size);
     // The reader also takes text that is not well-formed UTF-8 (decoded with replacement characters).
     const EdlDocument doc = ReadEdlTolerantly(QString::fromUtf8(input));
     for (const EdlEvent &event : doc.events) {
@@ -75,9 +60,4 @@ int TestOneInput(const uint8_t *data, size_t size)
 
 } // namespace fuzz_check
 
-#ifndef TARVELLO_FUZZ_REPLAY
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    return fuzz_check::TestOneInput(data, size);
-}
-#endif
+TARVELLO_FUZZ_ENTRY_POINT(fuzz_check)

@@ -8,21 +8,16 @@
 #include "conversion/edlfile.h"
 #include "conversion/errors.h"
 #include "conversion/eventlisting.h"
+#include "fuzz/fuzztarget.h"
 
 #include <QLocale>
 
 #include <cstdint>
-#include <cstdlib>
 
 using namespace tarvello;
+using tarvello::fuzz::require;
 
 namespace {
-
-void require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 void checkListingLine(const QString &line)
 {
@@ -36,13 +31,7 @@ namespace fuzz_conversion {
 
 int TestOneInput(const uint8_t *data, size_t size)
 {
-    QByteArrayView input(reinterpret_cast<const char *>(data), qsizetype(size));
-    QString frameRate = QStringLiteral("25");
-    const qsizetype newline = input.indexOf('\n');
-    if (newline >= 0 && newline <= 16) {
-        frameRate = QString::fromLatin1(input.first(newline));
-        input = input.sliced(newline + 1);
-    }
+    const auto [frameRate, input] = fuzz::SplitFrameRateLine(data, size);
     try {
         QString text = DecodeEdlText(input);
         require(text == JoinLines(SplitLines(text)));
@@ -79,9 +68,4 @@ int TestOneInput(const uint8_t *data, size_t size)
 
 } // namespace fuzz_conversion
 
-#ifndef TARVELLO_FUZZ_REPLAY
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    return fuzz_conversion::TestOneInput(data, size);
-}
-#endif
+TARVELLO_FUZZ_ENTRY_POINT(fuzz_conversion)

@@ -14,24 +14,17 @@
 #include "export/htmlexport.h"
 #include "export/textexport.h"
 #include "export/windows1252.h"
+#include "fuzz/fuzztarget.h"
 
 #include <QBuffer>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 using namespace tarvello;
 
 namespace {
 
-void require(bool condition, const char *what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "broken invariant: %s\n", what);
-        std::abort();
-    }
-}
+using tarvello::fuzz::require;
 
 QString inputText(const uint8_t *data, size_t size)
 {
@@ -179,9 +172,4 @@ int TestOneInput(const uint8_t *data, size_t size)
 
 } // namespace fuzz_export
 
-#ifndef TARVELLO_FUZZ_REPLAY
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    return fuzz_export::TestOneInput(data, size);
-}
-#endif
+TARVELLO_FUZZ_ENTRY_POINT(fuzz_export)

@@ -4,6 +4,7 @@
 
 #include "common/patternreference.h"
 #include "conversion/musicpattern.h"
+#include "fuzz/fuzztarget.h"
 
 #include <QRegularExpression>
 
@@ -72,9 +73,4 @@ int TestOneInput(const uint8_t *data, size_t size)
 
 } // namespace fuzz_matcher
 
-#ifndef TARVELLO_FUZZ_REPLAY
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    return fuzz_matcher::TestOneInput(data, size);
-}
-#endif
+TARVELLO_FUZZ_ENTRY_POINT(fuzz_matcher)

@@ -3,23 +3,16 @@
 // charset, a Latin-1, ASCII or Windows-1252 charset, or a charset that is not known) gives one character
 // per byte, ASCII bytes as themselves; the ordinal comparison is a total order consistent with equality.
 
+#include "fuzz/fuzztarget.h"
 #include "online/responsetext.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 using namespace tarvello;
 
 namespace {
 
-void require(bool condition, const char *what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "broken invariant: %s\n", what);
-        std::abort();
-    }
-}
+using tarvello::fuzz::require;
 
 int sign(int v)
 {
@@ -62,9 +55,4 @@ int TestOneInput(const uint8_t *data, size_t size)
 
 } // namespace fuzz_response
 
-#ifndef TARVELLO_FUZZ_REPLAY
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    return fuzz_response::TestOneInput(data, size);
-}
-#endif
+TARVELLO_FUZZ_ENTRY_POINT(fuzz_response)
