@@ -39,7 +39,7 @@ QString ClosedPortUrl()
 
 } // namespace
 
-class TestCheckUnit : public QObject
+class TestConnectivityProbe : public QObject
 {
     Q_OBJECT
 
@@ -186,5 +186,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCheckUnit)
+QTEST_GUILESS_MAIN(TestConnectivityProbe)
 #include "tst_connectivityprobe.moc"
