@@ -17,15 +17,11 @@
 #include "export/textexport.h"
 #include "export/xlsxspreadsheet.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QScopeGuard>
 
 #include <functional>
 #include <optional>
-
-#include <sys/stat.h>
 
 namespace tarvello::cli {
 
@@ -146,7 +142,7 @@ EventListingResult listEdl(const QString &edl)
 
 /// The listing that cues and export work from; one that an error broke off fails the command, as a
 /// table computed from part of the EDL would silently lack its later cues. Throws Error.
-QStringList listing(const QString &edl, std::FILE *)
+QStringList listing(const QString &edl)
 {
     EventListingResult listed = listEdl(edl);
     if (listed.failed)
@@ -171,12 +167,7 @@ int listCommand(const QStringList &args, std::FILE *out, std::FILE *err)
     PieceWriter lines(out);
     ListingSink sink;
     sink.listed = [&](QStringView recordIn, QStringView recordOut, QStringView clipName) {
-        QString &text = lines.text();
-        text += recordIn;
-        text += u"      ";
-        text += recordOut;
-        text += u"        ";
-        text += clipName;
+        AppendListingLine(lines.text(), recordIn, recordOut, clipName);
         lines.endLine();
     };
     try {
@@ -196,7 +187,7 @@ int cuesCommand(const QStringList &args, std::FILE *out, std::FILE *err)
 {
     const Arguments a = parse(args, kCueOptions);
     if (gLister && *gLister) { // a lister given by a test: a broken-off listing throws before any row
-        const CueComputation cues = ComputeCueTable(listing(a.edl, err), a.fps, !a.frames, QLocale::system());
+        const CueComputation cues = ComputeCueTable(listing(a.edl), a.fps, !a.frames, QLocale::system());
         for (const CueRow &row : cues.rows)
             write(out, CommaText(row.fields) + u'\n');
         if (cues.failed()) {
@@ -238,7 +229,7 @@ int exportCommand(const QStringList &args, std::FILE *, std::FILE *err)
     }
     bool listingFailed = false;
     const CueComputation cues = gLister && *gLister
-                                    ? ComputeCueTable(listing(a.edl, err), a.fps, !a.frames, QLocale::system())
+                                    ? ComputeCueTable(listing(a.edl), a.fps, !a.frames, QLocale::system())
                                     : ComputeEdlCueTable(a.edl, a.fps, !a.frames, QLocale::system(), &listingFailed);
     if (listingFailed) { // a table from part of the EDL is not exported
         write(err, QString::fromLatin1(kListingFailed) + u'\n');

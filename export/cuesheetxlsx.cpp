@@ -1,16 +1,10 @@
 #include "export/cuesheetexport.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
+#include "export/xlsxfile.h"
 
-#include <xlsxwriter.h>
+#include <QFile>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <sys/stat.h>
 #include <vector>
 
 namespace tarvello {
@@ -124,44 +118,20 @@ QString writeWorkbook(const CueSheet &cueSheet, const QByteArray &fileName)
     worksheet_fit_to_pages(ws, 1, 0);
     worksheet_repeat_rows(ws, lxw_row_t(captionRow), lxw_row_t(captionRow));
 
-    errno = 0;
-    const lxw_error error = workbook_close(book);
-    if (error == LXW_NO_ERROR)
-        return {};
-    QString why = QString::fromUtf8(lxw_strerror(error));
-    if (errno != 0)
-        why += QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(errno)) + u')';
-    return why;
+    return CloseWorkbook(book);
 }
 
 } // namespace
 
 bool SaveCueSheetAsXlsx(const CueSheet &sheet, const QString &path, QString *reason)
 {
-    const QFileInfo info(path);
-    QTemporaryFile temporary(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    if (!temporary.open()) {
-        *reason = temporary.errorString();
-        return false;
-    }
-    temporary.setAutoRemove(false);
-    temporary.close();
-    const QByteArray temporaryName = QFile::encodeName(temporary.fileName());
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(temporaryName.constData(), 0666 & ~mask);
-    const QString why = writeWorkbook(sheet, temporaryName);
-    if (!why.isEmpty()) {
-        QFile::remove(temporary.fileName());
-        *reason = why;
-        return false;
-    }
-    if (std::rename(temporaryName.constData(), QFile::encodeName(path).constData()) != 0) {
-        *reason = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temporary.fileName());
-        return false;
-    }
-    return true;
+    const auto write = [&](const QString &temporaryPath, QString *why) {
+        const QString failed = writeWorkbook(sheet, QFile::encodeName(temporaryPath));
+        if (!failed.isEmpty() && why)
+            *why = failed;
+        return failed.isEmpty();
+    };
+    return WriteFileReplacing(path, write, reason);
 }
 
 } // namespace tarvello

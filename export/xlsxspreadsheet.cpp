@@ -1,23 +1,18 @@
 #include "export/xlsxspreadsheet.h"
 
 #include "conversion/errors.h"
+#include "export/xlsxfile.h"
 #include "export/xlsxmodel.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
-#include <sys/stat.h>
 #include <vector>
 
 namespace tarvello {
@@ -291,14 +286,8 @@ QStringList writeWorkbook(const WorkbookModel &book, const QString &path, const 
         QFile::remove(path);
         throw;
     }
-    errno = 0;
-    const lxw_error error = workbook_close(workbook);
-    if (error != LXW_NO_ERROR) {
-        QString reason = QString::fromUtf8(lxw_strerror(error));
-        if (errno != 0)
-            reason += QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(errno)) + u')';
+    if (const QString reason = CloseWorkbook(workbook); !reason.isEmpty())
         writeFailed(shownPath, reason);
-    }
     return cut;
 }
 
@@ -322,28 +311,14 @@ QString cutNotice(const QString &path, const QStringList &cut)
 /// names of the cells whose text was cut.
 QStringList writeWorkbookReplacing(const WorkbookModel &book, const QString &path)
 {
-    const QFileInfo info(path);
-    QTemporaryFile temporary(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    if (!temporary.open())
-        writeFailed(path, temporary.errorString());
-    temporary.setAutoRemove(false);
-    temporary.close();
-    const QString temporaryPath = temporary.fileName();
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(QFile::encodeName(temporaryPath).constData(), 0666 & ~mask);
     QStringList cut;
-    try {
+    QString reason;
+    const auto write = [&](const QString &temporaryPath, QString *) {
         cut = writeWorkbook(book, temporaryPath, path);
-    } catch (...) {
-        QFile::remove(temporaryPath);
-        throw;
-    }
-    if (std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temporaryPath);
+        return true;
+    };
+    if (!WriteFileReplacing(path, write, &reason))
         writeFailed(path, reason);
-    }
     return cut;
 }
 

@@ -1,4 +1,5 @@
 #include "cli/climain.h"
+#include "cli/clitestrun.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -7,8 +8,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <cstdio>
 
 using namespace tarvello;
 
@@ -21,24 +20,10 @@ struct Outcome
     QString err;
 };
 
-QString readAll(std::FILE *f)
-{
-    std::rewind(f);
-    QByteArray bytes;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, qsizetype(n));
-    std::fclose(f);
-    return QString::fromUtf8(bytes);
-}
-
 Outcome run(const QStringList &args, const cli::EdlLister &lister = {})
 {
-    std::FILE *out = std::tmpfile();
-    std::FILE *err = std::tmpfile();
-    const int status = cli::Run(args, out, err, lister);
-    return {status, readAll(out), readAll(err)};
+    const clitest::CliRun r = clitest::runCli(args, lister);
+    return {r.status, QString::fromUtf8(r.out), QString::fromUtf8(r.err)};
 }
 
 const QString kExample = TARVELLO_TEST_DATA "/eleven-line-example.edl";

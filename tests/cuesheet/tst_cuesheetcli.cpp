@@ -1,6 +1,6 @@
 #include "audiofixtures.h"
 
-#include "cli/climain.h"
+#include "cli/clitestrun.h"
 #include "conversion/edlcheck.h"
 
 #include <QDir>
@@ -11,8 +11,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <cstdio>
 
 using audiofixtures::Format;
 
@@ -26,27 +24,13 @@ struct Outcome
     QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
 };
 
-QByteArray contents(std::FILE *stream)
-{
-    std::fflush(stream);
-    std::rewind(stream);
-    QByteArray bytes;
-    char buffer[4096];
-    while (const size_t n = std::fread(buffer, 1, sizeof buffer, stream))
-        bytes.append(buffer, qsizetype(n));
-    return bytes;
-}
-
 Outcome runCli(const QStringList &args)
 {
-    std::FILE *out = std::tmpfile();
-    std::FILE *err = std::tmpfile();
+    const clitest::CliRun run = clitest::runCli(args);
     Outcome outcome;
-    outcome.status = tarvello::cli::Run(args, out, err);
-    outcome.out = contents(out);
-    outcome.err = QString::fromUtf8(contents(err));
-    std::fclose(out);
-    std::fclose(err);
+    outcome.status = run.status;
+    outcome.out = run.out;
+    outcome.err = QString::fromUtf8(run.err);
     return outcome;
 }
 

@@ -1,28 +1,11 @@
-#include "cli/climain.h"
+#include "cli/clitestrun.h"
 
 #include "exporttestutil.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdio>
-
 using namespace exporttest;
-
-namespace {
-
-QByteArray contents(std::FILE *stream)
-{
-    std::fflush(stream);
-    std::rewind(stream);
-    QByteArray bytes;
-    char buffer[4096];
-    while (const size_t n = std::fread(buffer, 1, sizeof buffer, stream))
-        bytes.append(buffer, qsizetype(n));
-    return bytes;
-}
-
-} // namespace
 
 class TestCliExport : public QObject
 {
@@ -83,12 +66,9 @@ void TestCliExport::exportCommand()
     for (const QString &a : args)
         absolute << (a.startsWith(u"--") || a == u"export" || a == u"abc" ? a : dir.filePath(a));
 
-    std::FILE *out = std::tmpfile();
-    std::FILE *err = std::tmpfile();
-    const int result = tarvello::cli::Run(absolute, out, err);
-    const QString errors = QString::fromUtf8(contents(err));
-    std::fclose(out);
-    std::fclose(err);
+    const clitest::CliRun run = clitest::runCli(absolute);
+    const int result = run.status;
+    const QString errors = QString::fromUtf8(run.err);
 
     QVERIFY2(errors.contains(stderrPart), qPrintable(errors));
     QCOMPARE(result, status);
@@ -115,13 +95,9 @@ void TestCliExport::backupNameNeverTheEdl()
     QVERIFY(QFile::copy(fixture(QStringLiteral("film01.edl")), edl));
     QVERIFY(writeBytes(txt, "earlier cues"));
 
-    std::FILE *out = std::tmpfile();
-    std::FILE *err = std::tmpfile();
-    const QStringList args = {QStringLiteral("export"), edl, QStringLiteral("--txt"), txt};
-    const int result = tarvello::cli::Run(args, out, err);
-    const QString errors = QString::fromUtf8(contents(err));
-    std::fclose(out);
-    std::fclose(err);
+    const clitest::CliRun run = clitest::runCli({QStringLiteral("export"), edl, QStringLiteral("--txt"), txt});
+    const int result = run.status;
+    const QString errors = QString::fromUtf8(run.err);
 
     QVERIFY2(errors.contains(QStringLiteral("replace the EDL itself: ") + edl), qPrintable(errors));
     QCOMPARE(result, 2);
