@@ -23,7 +23,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // Fonts and Qt's German texts before the first widget: the windows lay out with the bundled faces,
     // and stock dialogs and buttons are built in German.
-    tarvello::info::LoadBundledFonts();
+    tarvello::LoadBundledFonts();
     InstallQtGermanTranslations();
     ApplyAquaLightSlate(app);
     QApplication::setApplicationName(QStringLiteral("Tarvello"));

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace tarvello::info {
+namespace tarvello {
 
 namespace {
 
@@ -62,4 +62,4 @@ QFont SerifFont(int pixelSize)
     return BundledFont(kSerifFamily, QFont::Serif, pixelSize);
 }
 
-} // namespace tarvello::info
+} // namespace tarvello

@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QString>
 
-namespace tarvello::info {
+namespace tarvello {
 
 /// The sans-serif face every window draws with: compiled into the program, so the fixed pixel layout
 /// is the same whatever fonts a machine has.
@@ -23,4 +23,4 @@ QFont SansFont(int pixelSize, bool bold = false);
 /// The bundled Times-like serif font at a character height in pixels.
 QFont SerifFont(int pixelSize);
 
-} // namespace tarvello::info
+} // namespace tarvello

@@ -45,5 +45,5 @@ void ApplyAquaLightSlate(QApplication &app)
 
     // The dialog font of the original is Tahoma 8 pt (11 px); the bundled narrow sans takes its place on
     // every machine, so the fixed layout's captions stay within their controls.
-    app.setFont(tarvello::info::SansFont(11));
+    app.setFont(tarvello::SansFont(11));
 }

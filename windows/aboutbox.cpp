@@ -72,7 +72,7 @@ AboutBox::AboutBox(const IconList &icons, QWidget *parent, UrlOpener opener)
         fOpenUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     setWindowTitle(QStringLiteral("\u00DCber Tarvello"));
     setFixedSize(442, 295);
-    setFont(tarvello::info::SansFont(11));
+    setFont(tarvello::SansFont(11));
     createPanel();
     createRows();
     createButton(icons);
@@ -96,7 +96,7 @@ void AboutBox::createPanel()
 
 void AboutBox::createRows()
 {
-    const QFont bold = tarvello::info::SansFont(kRowTextPixelSize, true);
+    const QFont bold = tarvello::SansFont(kRowTextPixelSize, true);
     auto heading = [&](const QString &text, int top) {
         auto *label = new QLabel(text, bevelPanel);
         label->setFont(bold);
@@ -116,8 +116,8 @@ void AboutBox::createRows()
     nameLabel = place(new QLabel(QStringLiteral("Tarvello"), bevelPanel), 24);
     versionCaption = heading(QStringLiteral("Version:"), 48);
     versionLabel = place(new QLabel(QStringLiteral("3.4.0"), bevelPanel), 48);
-    rightsHeading = heading(QString::fromUtf8(tarvello::info::kRightsHeading), 73);
-    rightsNotice = place(new QLabel(QString::fromUtf8(tarvello::info::kRightsNotice), bevelPanel), 73);
+    rightsHeading = heading(QString::fromUtf8(tarvello::kRightsHeading), 73);
+    rightsNotice = place(new QLabel(QString::fromUtf8(tarvello::kRightsNotice), bevelPanel), 73);
     contactCaption = heading(QStringLiteral("Kontakt:"), 99);
     contactLink = new LinkLabel(QString::fromLatin1(tarvello::maker::kContactMail), bevelPanel);
     place(contactLink, 99);

@@ -11,11 +11,11 @@ class QPushButton;
 class IconList;
 class PictureView;
 
-namespace tarvello::info {
+namespace tarvello {
 /// The rights notice of the about box: heading and one-line notice.
 inline constexpr char kRightsHeading[] = "Copyright:";
 inline constexpr char kRightsNotice[] = "\u00A9 2026 Tarvello";
-} // namespace tarvello::info
+} // namespace tarvello
 
 /// A label that acts as a link: hand cursor, and `clicked` on a left click.
 class LinkLabel : public QLabel

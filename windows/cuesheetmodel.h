@@ -70,7 +70,6 @@ class WorkTotalsModel : public QAbstractTableModel
 
     void setWorks(QList<tarvello::CueSheetWork> works, QList<tarvello::MusicUsage> defaults);
     const QList<tarvello::CueSheetWork> &works() const { return fWorks; }
-    tarvello::MusicUsage defaultUsage(int row) const { return fDefaults.value(row); }
     void setWorkEditor(WorkEditor editor) { fEditor = std::move(editor); }
     /// Called after a default usage was stored.
     std::function<void(const QString &title, tarvello::MusicUsage usage)> onDefaultUsage;

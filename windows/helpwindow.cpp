@@ -24,7 +24,7 @@ HelpWindow::HelpWindow(const IconList &icons, QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Hilfe"));
     setFixedSize(795, 552);
-    setFont(tarvello::info::SansFont(11));
+    setFont(tarvello::SansFont(11));
     createPage();
     createButtons(icons);
     // The pictures take the keyboard at showing: arrow keys scroll them, Enter still presses OK.

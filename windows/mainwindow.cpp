@@ -159,6 +159,11 @@ void MainWindow::showOpenedEdl(const QString &path, tarvello::OpenedEdl &&opened
     if (!path.isEmpty())
         fEdlPath = path;
     showListing(std::move(opened.listing), opened.listingFailed);
+    // A file read anew is checked anew; the held text cleaned once more comes from the file checked already.
+    if (path.isEmpty())
+        refreshCheckReportIfSettingsChanged();
+    else
+        refreshCheckReport();
 }
 
 void MainWindow::listEvents()
@@ -185,7 +190,6 @@ void MainWindow::showListing(tarvello::ListingText &&listing, bool failed)
     listingCountLabel->adjustSize();
     for (QPushButton *b : {textButton, spreadsheetButton, htmlButton})
         b->setEnabled(false);
-    refreshCheckReport();
 }
 
 void MainWindow::listingChanged()
@@ -225,7 +229,8 @@ void MainWindow::showCueComputation(tarvello::CueRowsComputation &&computed)
             throw tarvello::Error(result.error);
         cueCountLabel->setText(countText(fCueTable->rowCount()));
         cueCountLabel->adjustSize();
-        refreshCheckReport();
+        // The computation reads no file: the EDL needs checking again only for another frame rate or mode.
+        refreshCheckReportIfSettingsChanged();
     });
 }
 

@@ -181,7 +181,7 @@ class MainWindow : public QMainWindow
     /// or empty when the held text was cleaned again.
     void showOpenedEdl(const QString &path, tarvello::OpenedEdl &&opened);
     /// Shows a listing: the listing box, "Error: Falsche Format" for a broken-off one, the count, and
-    /// the export commands disabled.
+    /// the export commands disabled. The caller refreshes the check.
     void showListing(tarvello::ListingText &&listing, bool failed);
     /// Puts a computed cue table into the list view (inside RunCommand: an error goes to the error box).
     void showCueComputation(tarvello::CueRowsComputation &&computed);
@@ -198,6 +198,9 @@ class MainWindow : public QMainWindow
     /// The settings a check report depends on: EDL path, frame-rate text, mode.
     QStringList checkSettings() const;
     void checkReportArrived(const QStringList &settings, std::shared_ptr<const tarvello::CheckReport> report);
+    /// refreshCheckReport unless the latest check on the worker thread was started at the current settings
+    /// (its result shown or still to come): for steps that read no file, so the EDL is not read again.
+    void refreshCheckReportIfSettingsChanged();
     /// The check of the EDL last opened at the current settings: the last result when it fits, else made
     /// now (throws Error). nullptr without an EDL.
     std::shared_ptr<const tarvello::CheckReport> currentCheckReport();
@@ -232,6 +235,9 @@ class MainWindow : public QMainWindow
     tarvello::NewsTicker fTicker;
     tarvello::NewsFeed *fNewsFeed = nullptr;
     quint64 fCheckRequest = 0; ///< number of the latest refreshCheckReport call
+    /// checkSettings() of the latest check started on the worker thread and still wanted; empty when
+    /// none is (no EDL, a large one, or a check made on the main thread since).
+    QStringList fCheckRequestSettings;
     QThreadPool *fCheckPool = nullptr; ///< runs the findings check, one at a time
     QPointer<QObject> fCheckWatcher;   ///< watches the latest findings check
     std::shared_ptr<const tarvello::CheckReport> fCheckReport;

@@ -59,6 +59,7 @@ void MainWindow::refreshCheckReport()
     if (fCheckPool)
         fCheckPool->clear();
     delete fCheckWatcher;
+    fCheckRequestSettings.clear();
     if (fEdlPath.isEmpty()) {
         checkIndicator->hide();
         return;
@@ -77,6 +78,7 @@ void MainWindow::refreshCheckReport()
     checkIndicator->show();
 
     const QStringList settings = checkSettings();
+    fCheckRequestSettings = settings;
     auto *watcher = new QFutureWatcher<CheckOutcome>(this);
     fCheckWatcher = watcher;
     connect(watcher, &QFutureWatcher<CheckOutcome>::finished, this, [this, watcher, request, settings] {
@@ -116,6 +118,12 @@ void MainWindow::refreshCheckReport()
     }));
 }
 
+void MainWindow::refreshCheckReportIfSettingsChanged()
+{
+    if (fCheckRequestSettings.isEmpty() || fCheckRequestSettings != checkSettings())
+        refreshCheckReport();
+}
+
 void MainWindow::checkReportArrived(const QStringList &settings, std::shared_ptr<const tarvello::CheckReport> report)
 {
     fCheckReport = std::move(report);
@@ -143,6 +151,7 @@ std::shared_ptr<const tarvello::CheckReport> MainWindow::currentCheckReport()
             tarvello::CheckEdlFiles({fEdlPath}, settings[1], frameModeCheck->isChecked(), fLocale));
     }
     ++fCheckRequest; // a check still running for these settings is not needed any more
+    fCheckRequestSettings.clear();
     checkReportArrived(settings, report);
     return report;
 }

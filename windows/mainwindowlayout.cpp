@@ -34,9 +34,9 @@ constexpr int kPanelWidth = 863;
 constexpr int kPanelHeight = 622;
 
 // The dialog font: the bundled narrow sans, whose widths keep the captions within their controls.
-QFont tahoma(int pixelSize, bool bold = false)
+QFont dialogFont(int pixelSize, bool bold = false)
 {
-    return tarvello::info::SansFont(pixelSize, bold);
+    return tarvello::SansFont(pixelSize, bold);
 }
 
 /// Draws the thin grid lines of a report-style list between the cells.
@@ -95,14 +95,14 @@ MainWindow::MainWindow(Prompts &prompts, QWidget *parent)
 
 MainWindow::MainWindow(Prompts &prompts, UrlOpener openUrl, const QLocale &locale, QWidget *parent)
     : QMainWindow(parent), fPrompts(prompts), fOpenUrl(std::move(openUrl)), fLocale(locale),
-      fTicker(tahoma(11)) // the dialog font at 8 points (11 pixels at 96 dpi)
+      fTicker(dialogFont(11)) // the dialog font at 8 points (11 pixels at 96 dpi)
 {
     // A single fixed border with system menu and minimise button, but nothing that maximises.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Tarvello v.3.4"));
     setWindowIcon(IconList::windowIcon());
-    setFont(tahoma(11));
+    setFont(dialogFont(11));
     setAcceptDrops(true);
     // Workbooks of "Nach Excel exportieren" are saved to a private folder and opened by the desktop.
     fSpreadsheetServer = std::make_unique<tarvello::XlsxSpreadsheetServer>(
@@ -162,14 +162,14 @@ void MainWindow::createPanel()
 
     auto label = [this](const QString &text, int left, int top, int pixelSize) {
         auto *l = new QLabel(text, workPanel);
-        l->setFont(tahoma(pixelSize));
+        l->setFont(dialogFont(pixelSize));
         l->move(left, top);
         l->adjustSize();
         return l;
     };
     auto button = [this](const QString &text, int icon, const QRect &geometry, void (MainWindow::*handler)()) {
         auto *b = new QPushButton(icons.icon(icon), text, workPanel);
-        b->setFont(tahoma(13, true));
+        b->setFont(dialogFont(13, true));
         b->setIconSize(IconList::kIconSize);
         b->setGeometry(geometry);
         connect(b, &QPushButton::clicked, this, handler);
@@ -205,14 +205,14 @@ void MainWindow::createPanel()
     // from the listing, so a listing of 800,000 lines costs no text document.
     listingBox = new TextLinesView(workPanel);
     listingBox->setGeometry(6, 40, 850, 250);
-    listingBox->setFont(tahoma(11));
+    listingBox->setFont(dialogFont(11));
     listingBox->setFocusPolicy(Qt::StrongFocus);
     connect(listingBox, &TextLinesView::contentChanged, this, &MainWindow::listingChanged);
 
     filmLabel = label(QStringLiteral("Film:"), 8, 298, 16);
     frameRateBox = new QComboBox(workPanel);
     frameRateBox->setGeometry(47, 298, 44, 21);
-    frameRateBox->setFont(tahoma(11));
+    frameRateBox->setFont(dialogFont(11));
     frameRateBox->setEditable(true);
     frameRateBox->setInsertPolicy(QComboBox::NoInsert);
     frameRateBox->addItems({QStringLiteral("24"), QStringLiteral("25"), QStringLiteral("30"),
@@ -226,7 +226,7 @@ void MainWindow::createPanel()
 
     frameModeCheck = new QCheckBox(QStringLiteral("00:00"), workPanel);
     frameModeCheck->setGeometry(240, 298, 105, 20);
-    frameModeCheck->setFont(tahoma(13));
+    frameModeCheck->setFont(dialogFont(13));
     frameModeCheck->setChecked(true);
     connect(frameModeCheck, &QCheckBox::stateChanged, this, &MainWindow::toggleFrameMode);
 
@@ -238,7 +238,7 @@ void MainWindow::createPanel()
     fCueTable = new tarvello::CueTable(this);
     cueView = new QTreeView(workPanel);
     cueView->setGeometry(6, 327, 850, 250);
-    cueView->setFont(tahoma(11));
+    cueView->setFont(dialogFont(11));
     cueView->setModel(fCueTable);
     cueView->setRootIsDecorated(false);
     cueView->setItemsExpandable(false);
@@ -252,7 +252,7 @@ void MainWindow::createPanel()
     QHeaderView *header = cueView->header();
     header->setStretchLastSection(false);
     header->setSectionsMovable(false);
-    header->setFont(tahoma(11));
+    header->setFont(dialogFont(11));
     const int widths[] = {80, 80, 80, 600};
     for (int column = 0; column < 4; ++column) {
         header->setSectionResizeMode(column, QHeaderView::Interactive);
@@ -284,7 +284,7 @@ void MainWindow::createCheckIndicator()
     // Right of "Öffnen EDL", where the top row has free space; two lines fit, so a long text wraps.
     checkIndicator = new QLabel(workPanel);
     checkIndicator->setGeometry(800, 4, 56, 30);
-    checkIndicator->setFont(tahoma(11));
+    checkIndicator->setFont(dialogFont(11));
     checkIndicator->setWordWrap(true);
     checkIndicator->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     checkIndicator->setTextFormat(Qt::RichText);

@@ -68,7 +68,7 @@ QString ClockTimeText(const QLocale &locale, const QTime &time)
     return locale.toString(time, format.trimmed());
 }
 
-NewsTicker::NewsTicker() : NewsTicker(tarvello::info::SansFont(11))
+NewsTicker::NewsTicker() : NewsTicker(tarvello::SansFont(11))
 {
 }
 

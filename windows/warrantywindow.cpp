@@ -110,13 +110,13 @@ void WarrantyWindow::fitTextToBox()
     QStringList lines = warrantyLines();
     lines.removeLast(); // the closing empty line may fall below the edge
     for (int size = kTextPixelSize; size >= kSmallestTextPixelSize; --size) {
-        const QFont font = tarvello::info::SerifFont(size);
+        const QFont font = tarvello::SerifFont(size);
         if (WrappedTextHeight(lines, font, textWidth) <= textHeight) {
             textBox->setFont(font);
             return;
         }
     }
-    textBox->setFont(tarvello::info::SerifFont(kSmallestTextPixelSize));
+    textBox->setFont(tarvello::SerifFont(kSmallestTextPixelSize));
     textBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 

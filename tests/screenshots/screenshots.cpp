@@ -251,7 +251,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     // As main.cpp starts the program: bundled fonts, Qt's German texts, the theme.
-    tarvello::info::LoadBundledFonts();
+    tarvello::LoadBundledFonts();
     InstallQtGermanTranslations();
     ApplyAquaLightSlate(app);
     QApplication::setApplicationName(QStringLiteral("Tarvello"));

@@ -48,7 +48,7 @@ struct BoxPair
 
     explicit BoxPair(const QStringList &lines)
     {
-        window.setFont(tarvello::info::SansFont(11));
+        window.setFont(tarvello::SansFont(11));
         focusHolder->setGeometry(0, 0, 100, 20);
         edit->setGeometry(6, 40, 850, 250);
         view->setGeometry(6, 300, 850, 250);
@@ -124,7 +124,7 @@ class TestTextLinesView : public QObject
 
 void TestTextLinesView::initTestCase()
 {
-    QVERIFY(tarvello::info::LoadBundledFonts());
+    QVERIFY(tarvello::LoadBundledFonts());
 }
 
 void TestTextLinesView::looksLikePlainTextBox_data()

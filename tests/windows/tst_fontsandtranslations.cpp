@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 
-using tarvello::info::SansFont;
-using tarvello::info::SerifFont;
+using tarvello::SansFont;
+using tarvello::SerifFont;
 
 class TestFontsAndTranslations : public QObject
 {
@@ -32,7 +32,7 @@ private slots:
 
 void TestFontsAndTranslations::initTestCase()
 {
-    QVERIFY(tarvello::info::LoadBundledFonts());
+    QVERIFY(tarvello::LoadBundledFonts());
     QVERIFY(InstallQtGermanTranslations());
     QVERIFY(InstallQtGermanTranslations()); // a second call keeps the one translator
 }
@@ -43,9 +43,9 @@ void TestFontsAndTranslations::fontsResolveToBundledFaces_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<bool>("bold");
 
-    QTest::newRow("dialog font") << SansFont(11) << tarvello::info::kSansFamily << false;
-    QTest::newRow("bold button caption") << SansFont(13, true) << tarvello::info::kSansFamily << true;
-    QTest::newRow("warranty terms") << SerifFont(19) << tarvello::info::kSerifFamily << false;
+    QTest::newRow("dialog font") << SansFont(11) << tarvello::kSansFamily << false;
+    QTest::newRow("bold button caption") << SansFont(13, true) << tarvello::kSansFamily << true;
+    QTest::newRow("warranty terms") << SerifFont(19) << tarvello::kSerifFamily << false;
 }
 
 void TestFontsAndTranslations::fontsResolveToBundledFaces()

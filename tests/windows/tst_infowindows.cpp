@@ -62,7 +62,7 @@ private:
 void TestInfoWindows::initTestCase()
 {
     // As at start-up: the windows are laid out for the bundled faces.
-    QVERIFY(tarvello::info::LoadBundledFonts());
+    QVERIFY(tarvello::LoadBundledFonts());
 
     // A themed palette, as the program applies at start: the about box's links must not follow it.
     QPalette themed = QApplication::palette();
@@ -291,7 +291,7 @@ void TestInfoWindows::warrantyTextStaysReachable()
     fWarranty->open();
     QVERIFY(QTest::qWaitForWindowExposed(fWarranty));
     QPlainTextEdit *memo = fWarranty->textBox;
-    QCOMPARE(QFontInfo(memo->font()).family(), tarvello::info::kSerifFamily);
+    QCOMPARE(QFontInfo(memo->font()).family(), tarvello::kSerifFamily);
     QVERIFY(memo->font().pixelSize() >= 17);
     const QScrollBar *bar = memo->verticalScrollBar();
     QVERIFY(!bar->isVisible());

@@ -27,7 +27,7 @@ void TestMainWindowLayout::initTestCase()
     // Windows of one test are closed while the next runs; none of that may end the application.
     QApplication::setQuitOnLastWindowClosed(false);
     // As at start-up: the pixel layout is made for the bundled faces.
-    QVERIFY(tarvello::info::LoadBundledFonts());
+    QVERIFY(tarvello::LoadBundledFonts());
 }
 
 void TestMainWindowLayout::controlsAtStart_data()
@@ -84,7 +84,7 @@ void TestMainWindowLayout::controlsAtStart()
         QCOMPARE(w->size(), geometry.size());
     if (pixelSize > 0) {
         QCOMPARE(w->font().pixelSize(), pixelSize);
-        QCOMPARE(QFontInfo(w->font()).family(), tarvello::info::kSansFamily);
+        QCOMPARE(QFontInfo(w->font()).family(), tarvello::kSansFamily);
     }
     QCOMPARE(w->isEnabled(), enabled);
 

@@ -63,6 +63,7 @@ class TestReportWindows : public QObject
     void indicatorAfterOpen_data();
     void indicatorAfterOpen();
     void olderCheckIsDropped();
+    void checkedAgainOnlyForOtherSettings();
     void largeEdlCheckedOnlyWhenAsked();
     void menuWithoutEdl();
     void reportWindowTables();
@@ -147,6 +148,26 @@ void TestReportWindows::olderCheckIsDropped()
     f.form.refreshCheckReport();
     QTRY_VERIFY(checksFinished(f.form));
     QVERIFY(!f.form.checkIndicator->isVisibleTo(&f.form));
+}
+
+// Computing and a cancelled open dialog read no file: the EDL is not read and checked again for them,
+// only when the frame rate or mode differs from the last check's.
+void TestReportWindows::checkedAgainOnlyForOtherSettings()
+{
+    Fixture f;
+    f.open(kElevenLines);
+    QTRY_VERIFY(checksFinished(f.form));
+    QCOMPARE(f.form.checkIndicator->accessibleName(), QStringLiteral("3 Hinweise"));
+    f.form.computeCueTable();
+    f.form.openEdl(); // the dialog is cancelled: the held lines are listed once more
+    QVERIFY(checksFinished(f.form));
+    QCOMPARE(f.form.checkIndicator->accessibleName(), QStringLiteral("3 Hinweise"));
+
+    f.form.frameModeCheck->setChecked(false);
+    f.form.computeCueTable();
+    QVERIFY(!checksFinished(f.form));
+    QTRY_VERIFY(checksFinished(f.form));
+    QCOMPARE(f.form.checkIndicator->accessibleName(), QStringLiteral("3 Hinweise"));
 }
 
 // A check holds the EDL many times over in memory: a large EDL is not checked behind the user's back;

@@ -122,7 +122,7 @@ private slots:
         QFETCH(bool, offered);
         fServer->set("/Tarvello/ver.txt", response);
         UpdateContactDialog form(fIcons, fPrompts, options());
-                online(form);
+        online(form);
         form.versionBox->setPlainText(u"old lines"_qs);
         form.checkVersion();
         QVERIFY(memo(form).isEmpty()); // cleared at once
@@ -137,7 +137,7 @@ private slots:
     void missingVersionFileShowsStatusLine()
     {
         UpdateContactDialog form(fIcons, fPrompts, options());
-                online(form);
+        online(form);
         form.checkVersion();
         QTRY_VERIFY(!form.transferRunning());
         QCOMPARE(fPrompts.errors, QStringList{u"HTTP/1.1 404 Not Found."_qs});
@@ -155,7 +155,7 @@ private slots:
         const QByteArray body(300000, 'R');
         fServer->set("/Tarvello/update/Update.rar", HttpTestServer::response("200 OK", body));
         UpdateContactDialog form(fIcons, fPrompts, options());
-                online(form);
+        online(form);
         form.downloadUpdate();
         QVERIFY(!form.updateButton->isEnabled()); // no second download while this one runs
         QTRY_VERIFY(!form.transferRunning());
@@ -172,7 +172,7 @@ private slots:
     void failedDownloadLeavesNoFile()
     {
         UpdateContactDialog form(fIcons, fPrompts, options());
-                online(form);
+        online(form);
         form.downloadUpdate();
         QTRY_VERIFY(!form.transferRunning());
         QCOMPARE(fPrompts.errors, QStringList{u"HTTP/1.1 404 Not Found."_qs});
@@ -186,7 +186,7 @@ private slots:
     {
         fServer->set("/Tarvello/ver.txt", {}, HttpTestServer::Mode::Silent);
         UpdateContactDialog form(fIcons, fPrompts, options());
-                online(form);
+        online(form);
         form.checkVersion();
         QVERIFY(form.transferRunning());
         form.checkVersion(); // a second click while the check runs starts nothing
