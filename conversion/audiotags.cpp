@@ -158,7 +158,7 @@ TagReadReport ReadTagsIntoCatalogue(WorksCatalogue &catalogue, const QStringList
     report.missingFolders = media.missing();
     QSet<QString> seen;
     for (const QString &title : titles) {
-        const QString key = title.trimmed().toCaseFolded();
+        const QString key = WorkCatalogueKey(title);
         if (key.isEmpty() || seen.contains(key))
             continue;
         seen.insert(key);

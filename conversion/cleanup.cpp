@@ -1,5 +1,6 @@
 #include "conversion/cleanup.h"
 
+#include "conversion/cleanupdeletions.h"
 #include "conversion/edlfile.h"
 
 #include <QStringView>
@@ -10,51 +11,16 @@ namespace tarvello {
 
 namespace {
 
-struct Deletion
-{
-    QStringView text;
-    bool ignoreCase;
-    // Index of a character that is not a letter, so it matches only itself in any case: the search jumps
-    // from one of these to the next (a fast character search) instead of testing every position.
-    // -1 when the text has only letters.
-    int anchor;
-};
-
-constexpr Deletion kDeletions[] = {
-    {u"*FROM CLIP NAME: ", true, 0},
-    {u"* FROM CLIP NAME: ", true, 0},
-    {u"*  FROM CLIP NAME: ", true, 0},
-    {u" \r\n*", false, 1},
-    {u"FROM CLIP NAME: ", true, 14},
-    {u"AUD", true, -1},
-    {u" 3     4 ", true, 1},
-    {u" 1     2 ", true, 1},
-};
-
-// Case is ignored by upper-casing the text's character, one character to one. The deletion texts are
-// upper-case ASCII, so ASCII characters need no table look-up; only other characters (such as the
-// dotless i, whose upper case is I) go through QChar::toUpper.
-inline bool sameChar(char16_t textChar, char16_t patternChar, bool ignoreCase)
-{
-    if (textChar == patternChar)
-        return true;
-    if (!ignoreCase)
-        return false;
-    if (textChar < 0x80)
-        return textChar >= u'a' && textChar <= u'z' && textChar - (u'a' - u'A') == patternChar;
-    return QChar::toUpper(char32_t(textChar)) == patternChar;
-}
-
-bool occursAt(const char16_t *text, const Deletion &d)
+bool occursAt(const char16_t *text, const CleanupDeletion &d)
 {
     for (qsizetype k = 0; k < d.text.size(); ++k)
-        if (!sameChar(text[k], d.text[k].unicode(), d.ignoreCase))
+        if (!CleanupSameChar(text[k], d.text[k].unicode(), d.ignoreCase))
             return false;
     return true;
 }
 
 // Start of the first occurrence at or after `from` in data[0, size), or -1.
-qsizetype findOccurrence(const char16_t *data, qsizetype size, qsizetype from, const Deletion &d)
+qsizetype findOccurrence(const char16_t *data, qsizetype size, qsizetype from, const CleanupDeletion &d)
 {
     const qsizetype length = d.text.size();
     if (d.anchor < 0) {
@@ -87,7 +53,7 @@ qsizetype findOccurrence(const char16_t *data, qsizetype size, qsizetype from, c
 // One left-to-right pass: every occurrence is cut out and the search goes on after it, so text that a
 // removal brings together is not searched again. The text is compacted in place: the write position
 // never passes the read position, and occurrences are only looked for at or after the read position.
-void removeAll(QString &text, const Deletion &d)
+void removeAll(QString &text, const CleanupDeletion &d)
 {
     const qsizetype size = text.size();
     qsizetype next = findOccurrence(reinterpret_cast<const char16_t *>(text.constData()), size, 0, d);
@@ -112,7 +78,7 @@ void removeAll(QString &text, const Deletion &d)
 
 void CleanEdlText(QString &edlText)
 {
-    for (const Deletion &d : kDeletions)
+    for (const CleanupDeletion &d : kCleanupDeletions)
         removeAll(edlText, d);
 }
 

@@ -1,38 +1,11 @@
 #include "conversion/cleanuptrace.h"
 
+#include "conversion/cleanupdeletions.h"
+
 #include <algorithm>
 #include <iterator>
 
 namespace tarvello {
-
-namespace {
-
-struct Deletion
-{
-    QStringView text;
-    bool ignoreCase;
-};
-
-// The deletions of CleanEdlText, in its order.
-constexpr Deletion kDeletions[] = {
-    {u"*FROM CLIP NAME: ", true}, {u"* FROM CLIP NAME: ", true}, {u"*  FROM CLIP NAME: ", true},
-    {u" \r\n*", false},           {u"FROM CLIP NAME: ", true},   {u"AUD", true},
-    {u" 3     4 ", true},         {u" 1     2 ", true},
-};
-
-// Case is ignored as CleanEdlText ignores it: the text's character upper-cased, one to one.
-bool sameChar(char16_t textChar, char16_t patternChar, bool ignoreCase)
-{
-    if (textChar == patternChar)
-        return true;
-    if (!ignoreCase)
-        return false;
-    if (textChar < 0x80) // ASCII needs no table: only a to z change
-        return textChar >= u'a' && textChar <= u'z' && textChar - (u'a' - u'A') == patternChar;
-    return QChar::toUpper(char32_t(textChar)) == patternChar;
-}
-
-} // namespace
 
 CleanupTrace TraceCleanup(QStringView text)
 {
@@ -46,7 +19,7 @@ CleanupTrace TraceCleanup(QStringView text)
     // brings together is not searched again. The passes skip removed characters instead of copying the
     // text, so the only memory besides the text is one byte a character.
     quint8 step = 0;
-    for (const Deletion &d : kDeletions) {
+    for (const CleanupDeletion &d : kCleanupDeletions) {
         ++step;
         const qsizetype length = d.text.size();
         const char16_t first = d.text.front().unicode();
@@ -57,7 +30,7 @@ CleanupTrace TraceCleanup(QStringView text)
         const bool exactFirst = !d.ignoreCase || !QChar::isLetter(char32_t(first));
         bool asciiFirst[128];
         for (char16_t c = 0; c < 128; ++c)
-            asciiFirst[c] = sameChar(c, first, d.ignoreCase);
+            asciiFirst[c] = CleanupSameChar(c, first, d.ignoreCase);
         qsizetype i = 0;
         while (i < size) {
             if (exactFirst) {
@@ -67,7 +40,7 @@ CleanupTrace TraceCleanup(QStringView text)
                 i += found;
             }
             const char16_t u = chars[i].unicode();
-            if ((u < 0x80 ? !asciiFirst[u] : !sameChar(u, first, d.ignoreCase)) || removed[i] != 0) {
+            if ((u < 0x80 ? !asciiFirst[u] : !CleanupSameChar(u, first, d.ignoreCase)) || removed[i] != 0) {
                 ++i;
                 continue;
             }
@@ -77,7 +50,7 @@ CleanupTrace TraceCleanup(QStringView text)
             while (k < length) {
                 while (p < size && removed[p] != 0)
                     ++p;
-                if (p == size || !sameChar(chars[p].unicode(), d.text[k].unicode(), d.ignoreCase))
+                if (p == size || !CleanupSameChar(chars[p].unicode(), d.text[k].unicode(), d.ignoreCase))
                     break;
                 matched[k++] = p++;
             }

@@ -43,10 +43,9 @@ std::optional<OpenedEdl> CleanAndListAgain(const HeldText &cleanedText, const Jo
     try {
         if (!RelistHeldText(cleanedText, keeperOf(edl), control))
             return std::nullopt;
-    } catch (const Error &) {
-        // Text that was an EDL's once is well-formed UTF-8; should it not be, nothing is listed.
-        edl.listingFailed = true;
     } catch (const std::exception &) {
+        // Text that was an EDL's once is well-formed UTF-8; should the reader refuse it all the same, it
+        // counts as a listing that broke off, as any other error does.
         edl.listingFailed = true;
     }
     return edl;

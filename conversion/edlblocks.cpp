@@ -2,7 +2,6 @@
 
 #include "conversion/cleanup.h"
 #include "conversion/edlfile.h"
-#include "conversion/errors.h"
 #include "conversion/heldtext.h"
 
 #include <algorithm>
@@ -112,9 +111,7 @@ EdlBlockReader::EdlBlockReader(QByteArrayView bytes, qsizetype blockBytes, bool 
 {
     if (!keepByteOrderMark && fBytes.startsWith("\xEF\xBB\xBF"))
         fBegin = 3;
-    if (!IsWellFormedUtf8(fBytes.sliced(fBegin)))
-        throw Error(
-            QStringLiteral("No mapping for the Unicode character exists in the target multi-byte code page"));
+    RequireWellFormedUtf8(fBytes.sliced(fBegin));
     // A NUL ends the text; the bytes after it were checked all the same.
     // (An empty text has no data pointer at all, which memchr must not be given.)
     const void *nul =
@@ -216,9 +213,6 @@ bool listBlocks(EdlBlockReader &reader, const ListingSink &sink, const JobContro
         sink.measured(reader.decodedLength());
     return BlockLister(sink, control).list(reader);
 }
-
-const QString kUtf8Error =
-    QStringLiteral("No mapping for the Unicode character exists in the target multi-byte code page");
 
 // The length of bytes without a UTF-8 sequence that their end cuts off.
 qsizetype completeUtf8Length(QByteArrayView bytes)
@@ -335,8 +329,7 @@ bool ListEdlFileInPieces(const QString &path, const ListingSink &sink, const Job
         }
         const qsizetype begin = offset == 0 && piece.startsWith("\xEF\xBB\xBF") ? 3 : 0;
         const qsizetype complete = n == 0 ? filled : completeUtf8Length(piece);
-        if (!IsWellFormedUtf8(piece.sliced(begin, complete - begin)))
-            throw Error(kUtf8Error);
+        RequireWellFormedUtf8(piece.sliced(begin, complete - begin));
         if (textEnd < 0 && complete > begin) {
             const void *nul = std::memchr(piece.data() + begin, 0, size_t(complete - begin));
             if (nul)

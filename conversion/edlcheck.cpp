@@ -320,14 +320,14 @@ private:
             const int cueIndex = fCueOfEventLine.value(line.line, -1);
             const std::optional<QString> listed =
                 cueIndex < 0 ? std::nullopt : std::optional<QString>(fCues[cueIndex].title);
+            const EdlComment *name = clipNameOf(event, l);
             for (const QString *tc : {&line.sourceIn, &line.sourceOut, &line.recordIn, &line.recordOut}) {
                 if (framesField(*tc) >= fRate) {
-                    add(FindingKind::FrameRateMismatch, event.number, line.line, clipNameOf(event, l)
-                        ? clipNameOf(event, l)->value : QString(), listed);
+                    add(FindingKind::FrameRateMismatch, event.number, line.line, name ? name->value : QString(),
+                        listed);
                     break;
                 }
             }
-            const EdlComment *name = clipNameOf(event, l);
             qsizetype audioLength = 0;
             if (!name || !HasAudioExtension(name->value, &audioLength))
                 continue;

@@ -15,9 +15,6 @@ namespace tarvello {
 
 namespace {
 
-const QString kUtf8Error =
-    QStringLiteral("No mapping for the Unicode character exists in the target multi-byte code page");
-
 [[noreturn]] void throwOpenError(const QString &path, const QString &reason)
 {
     throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
@@ -143,6 +140,13 @@ bool IsWellFormedUtf8(QByteArrayView bytes)
     return true;
 }
 
+void RequireWellFormedUtf8(QByteArrayView bytes)
+{
+    if (!IsWellFormedUtf8(bytes))
+        throw Error(
+            QStringLiteral("No mapping for the Unicode character exists in the target multi-byte code page"));
+}
+
 QStringList SplitLines(QStringView text)
 {
     const qsizetype nul = text.indexOf(QChar(u'\0'));
@@ -240,8 +244,7 @@ QString DecodeEdlText(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
-    if (!IsWellFormedUtf8(bytes))
-        throw Error(kUtf8Error);
+    RequireWellFormedUtf8(bytes);
     // The byte-order mark was handled above; a second one is text and must stay.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     const QString text = decoder.decode(bytes);

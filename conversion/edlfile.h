@@ -61,6 +61,9 @@ QString NormalizeLineBreaks(const QString &text);
 
 /// True when bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
 bool IsWellFormedUtf8(QByteArrayView bytes);
+/// Throws the readers' Error("No mapping for the Unicode character exists in the target multi-byte code
+/// page") when bytes are not well-formed UTF-8.
+void RequireWellFormedUtf8(QByteArrayView bytes);
 
 /// Splits text into lines: CR LF, a lone LF and a lone CR each end a line; a break at the very end
 /// starts no further line; a NUL ends the text. "a\r\nb\rc\n" gives {"a", "b", "c"}; "" gives {}.

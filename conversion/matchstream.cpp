@@ -9,10 +9,7 @@
 namespace tarvello {
 
 MusicMatchStream::MusicMatchStream(MusicPattern pattern)
-    : fPattern(pattern),
-      fTimecodesLength(MusicTimecodesLength(pattern)),
-      fTimecodeCount(pattern == MusicPattern::Listing ? 4 : 2),
-      fSeparator(pattern == MusicPattern::Listing ? 1 : 6)
+    : fPattern(pattern), fLayout(MusicTimecodes(pattern))
 {
 }
 
@@ -28,21 +25,21 @@ void MusicMatchStream::feed(QStringView piece, const Callback &onMatch)
             if (s < 0)
                 return;
             timecodes = piece.utf16() + s;
-            nameFrom = s + fTimecodesLength;
+            nameFrom = s + fLayout.length;
         }
         const auto name = FindMusicClipName(fPattern, piece, nameFrom);
         if (!name) {
             // No later timecodes can find a clip name before this one's: only a clip name is searched
             // for from now on.
             if (!fWaiting)
-                std::copy_n(timecodes, fTimecodesLength, fTimecodes.data());
+                std::copy_n(timecodes, fLayout.length, fTimecodes.data());
             fWaiting = true;
             return;
         }
         MusicMatchGroups m;
-        for (int t = 0; t < fTimecodeCount; ++t)
-            m.groups[size_t(t)] = QStringView(timecodes + t * (11 + fSeparator), 11);
-        m.groups[size_t(fTimecodeCount)] = piece.sliced(name->begin, name->length());
+        for (int t = 0; t < fLayout.count; ++t)
+            m.groups[size_t(t)] = QStringView(timecodes + t * fLayout.stride, 11);
+        m.groups[size_t(fLayout.count)] = piece.sliced(name->begin, name->length());
         fWaiting = false;
         onMatch(m);
         from = name->end;

@@ -34,9 +34,7 @@ public:
 
 private:
     MusicPattern fPattern;
-    qsizetype fTimecodesLength;
-    int fTimecodeCount;
-    int fSeparator;
+    MusicTimecodeLayout fLayout;
     bool fWaiting = false; ///< timecodes of an earlier piece wait for their clip name
     std::array<char16_t, 64> fTimecodes{};
 };

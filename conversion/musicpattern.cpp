@@ -161,9 +161,10 @@ std::optional<SuffixMatch> findSuffix(const PatternShape &shape, QStringView tex
 
 } // namespace
 
-qsizetype MusicTimecodesLength(MusicPattern pattern)
+MusicTimecodeLayout MusicTimecodes(MusicPattern pattern)
 {
-    return (pattern == MusicPattern::Listing ? kListingShape : kCueShape).prefixLength();
+    const PatternShape &shape = pattern == MusicPattern::Listing ? kListingShape : kCueShape;
+    return {shape.timecodes, 11 + shape.separator, shape.prefixLength()};
 }
 
 qsizetype FindMusicTimecodes(MusicPattern pattern, QStringView text, qsizetype from)
@@ -187,22 +188,22 @@ std::optional<TextSpan> FindMusicClipName(MusicPattern pattern, QStringView text
 
 std::optional<PatternMatch> FindMusicMatch(MusicPattern pattern, QStringView text, qsizetype from)
 {
-    const PatternShape &shape = pattern == MusicPattern::Listing ? kListingShape : kCueShape;
+    const MusicTimecodeLayout timecodes = MusicTimecodes(pattern);
     const qsizetype s = FindMusicTimecodes(pattern, text, from);
     if (s < 0)
         return std::nullopt;
     // No later timecodes can find a clip name either when these find none.
-    const auto name = FindMusicClipName(pattern, text, s + shape.prefixLength());
+    const auto name = FindMusicClipName(pattern, text, s + timecodes.length);
     if (!name)
         return std::nullopt;
     PatternMatch m;
     m.whole = {s, name->end};
-    m.groupCount = shape.timecodes + 1;
-    for (int t = 0; t < shape.timecodes; ++t) {
-        const qsizetype begin = s + t * (11 + shape.separator);
+    m.groupCount = timecodes.count + 1;
+    for (int t = 0; t < timecodes.count; ++t) {
+        const qsizetype begin = s + t * timecodes.stride;
         m.groups[t] = {begin, begin + 11};
     }
-    m.groups[shape.timecodes] = *name;
+    m.groups[timecodes.count] = *name;
     return m;
 }
 

@@ -56,8 +56,15 @@ constexpr bool IsNameClassChar(char16_t c)
 /// time linear in text.size() - from. Returns nullopt when there is no further match.
 std::optional<PatternMatch> FindMusicMatch(MusicPattern pattern, QStringView text, qsizetype from);
 
-/// Length of the pattern's timecode part: 47 for the listing pattern, 28 for the cue pattern.
-qsizetype MusicTimecodesLength(MusicPattern pattern);
+/// Where a pattern's timecodes stand: `count` of them (4 for the listing pattern, 2 for the cue pattern),
+/// timecode t at t * `stride` from the first, the whole timecode part `length` long (47 or 28).
+struct MusicTimecodeLayout
+{
+    int count;
+    qsizetype stride;
+    qsizetype length;
+};
+MusicTimecodeLayout MusicTimecodes(MusicPattern pattern);
 
 /// The first half of FindMusicMatch: the first position at or after `from` where the pattern's timecodes
 /// stand, or -1.

@@ -142,6 +142,11 @@ QString WorkFieldKey(WorkField field)
     return QString::fromUtf16(textOf(field).key);
 }
 
+QString WorkCatalogueKey(const QString &title)
+{
+    return title.trimmed().toCaseFolded();
+}
+
 QString WorkFieldCaption(WorkField field)
 {
     return QString::fromUtf16(textOf(field).caption);
@@ -297,10 +302,6 @@ void WorksCatalogue::migrate()
     transaction.commit();
 }
 
-QString WorksCatalogue::keyOf(const QString &title) const
-{
-    return title.trimmed().toCaseFolded();
-}
 
 std::optional<WorkInfo> WorksCatalogue::find(const QString &title) const
 {
@@ -333,7 +334,7 @@ QMap<WorkField, FieldRecord> WorksCatalogue::fieldsOf(const QString &key) const
 
 std::optional<CatalogueEntry> WorksCatalogue::entry(const QString &title) const
 {
-    const QString key = keyOf(title);
+    const QString key = WorkCatalogueKey(title);
     QSqlQuery query(QSqlDatabase::database(fConnection, false));
     query.prepare(QStringLiteral("SELECT title FROM works WHERE key = ?"));
     query.addBindValue(key);
@@ -367,7 +368,7 @@ void WorksCatalogue::ensureWork(const QString &title, const QDateTime &now)
     QSqlQuery query(QSqlDatabase::database(fConnection, false));
     query.prepare(QStringLiteral("INSERT INTO works (key, title, created, updated) VALUES (?, ?, ?, ?) "
                                  "ON CONFLICT (key) DO UPDATE SET updated = excluded.updated"));
-    query.addBindValue(keyOf(title));
+    query.addBindValue(WorkCatalogueKey(title));
     query.addBindValue(title.trimmed());
     query.addBindValue(nowText(now));
     query.addBindValue(nowText(now));
@@ -405,7 +406,7 @@ void WorksCatalogue::setTypedValue(const QString &title, WorkField field, const 
     const QDateTime now = QDateTime::currentDateTimeUtc();
     Transaction transaction(*this);
     ensureWork(title, now);
-    const QString key = keyOf(title);
+    const QString key = WorkCatalogueKey(title);
     FieldRecord record = fieldsOf(key).value(field);
     record.value = stored;
     record.source = ValueSource::Typed;
@@ -426,7 +427,7 @@ TagMergeOutcome WorksCatalogue::applyTags(const QString &title, const QMap<WorkF
     const QDateTime now = QDateTime::currentDateTimeUtc();
     Transaction transaction(*this);
     ensureWork(title, now);
-    const QString key = keyOf(title);
+    const QString key = WorkCatalogueKey(title);
     const QMap<WorkField, FieldRecord> stored = fieldsOf(key);
     for (auto it = tags.cbegin(); it != tags.cend(); ++it) {
         const QString tag = it.value().trimmed();
@@ -501,7 +502,7 @@ int WorksCatalogue::importCsv(const QString &csvPath)
         if (title.isEmpty())
             continue;
         ensureWork(title, now);
-        const QString key = keyOf(title);
+        const QString key = WorkCatalogueKey(title);
         const QMap<WorkField, FieldRecord> stored = fieldsOf(key);
         for (qsizetype column = 0; column < header.size(); ++column) {
             const std::optional<WorkField> field = fieldOfKey(header[column]);

@@ -23,6 +23,10 @@ QString WorkFieldCaption(WorkField field);
 /// The field's value in info (DefaultUsage as its key).
 QString WorkFieldValue(const WorkInfo &info, WorkField field);
 
+/// The key the catalogue files a title under: the title without case and surrounding blanks, so that
+/// "  Sunrise.mp3 " and "SUNRISE.MP3" are one work.
+QString WorkCatalogueKey(const QString &title);
+
 /// Where a stored value came from. Typed and imported values are the user's own and no tag replaces them.
 enum class ValueSource { Tag, Typed, Imported };
 
@@ -102,7 +106,6 @@ private:
     class Transaction;
     void open(int busyTimeoutMs);
     void migrate();
-    QString keyOf(const QString &title) const;
     void ensureWork(const QString &title, const QDateTime &now);
     void storeValue(const QString &key, WorkField field, const FieldRecord &record);
     QMap<WorkField, FieldRecord> fieldsOf(const QString &key) const;
