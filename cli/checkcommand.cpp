@@ -121,7 +121,7 @@ int CheckCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         return usageError(usage);
     const QLocale locale = QLocale::system();
     try {
-        CheckEdls({}, a.fps, !a.frames, locale); // only reads the frame rate
+        CheckedFrameRate(a.fps, locale);
     } catch (const Error &e) {
         return usageError(QStringLiteral("--fps: ") + e.message());
     }

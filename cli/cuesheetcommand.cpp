@@ -124,7 +124,7 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
 {
     const CueSheetArguments a = parse(args);
     try {
-        CheckEdls({}, a.fps, !a.frames, QLocale::system()); // only reads the frame rate
+        CheckedFrameRate(a.fps, QLocale::system());
     } catch (const Error &e) {
         throw UsageError{QStringLiteral("--fps: ") + e.message()};
     }

@@ -118,8 +118,12 @@ EdlBlockReader::EdlBlockReader(QByteArrayView bytes, qsizetype blockBytes, bool 
         fBytes.size() > fBegin ? std::memchr(fBytes.data() + fBegin, 0, size_t(fBytes.size() - fBegin)) : nullptr;
     fEnd = nul ? static_cast<const char *>(nul) - fBytes.data() : fBytes.size();
     fPos = fBegin;
+}
+
+qsizetype EdlBlockReader::decodedLength() const
+{
     const auto *data = reinterpret_cast<const unsigned char *>(fBytes.data());
-    fDecodedLength = decodedLengthOf(data + fBegin, data + fEnd);
+    return decodedLengthOf(data + fBegin, data + fEnd);
 }
 
 qsizetype EdlBlockReader::blockEnd(qsizetype from) const

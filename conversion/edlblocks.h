@@ -20,18 +20,18 @@ class HeldText;
 class EdlBlockReader
 {
 public:
-    /// Checks that the bytes are well-formed UTF-8 (throws the reader's Error otherwise) and measures the
-    /// decoded text. A block holds at least blockBytes bytes unless the text ends first; bytes must
-    /// outlive the reader.
-    /// keepByteOrderMark reads a leading U+FEFF as text (for text that was an EDL's once already).
+    /// Checks that the bytes are well-formed UTF-8 (throws the reader's Error otherwise). A block holds at
+    /// least blockBytes bytes unless the text ends first; bytes must outlive the reader. keepByteOrderMark
+    /// reads a leading U+FEFF as text (for text that was an EDL's once already).
     explicit EdlBlockReader(QByteArrayView bytes, qsizetype blockBytes = 256 * 1024, bool keepByteOrderMark = false);
 
     /// Decodes the next block into text, replacing what it held and keeping its capacity. False, with
     /// text left empty, when no block is left.
     bool next(QString &text);
 
-    /// The length of the whole decoded text in UTF-16 units (before the clean-up).
-    qsizetype decodedLength() const { return fDecodedLength; }
+    /// The length of the whole decoded text in UTF-16 units (before the clean-up), measured by a pass
+    /// over the bytes when asked: a reader of one piece of a file never needs it.
+    qsizetype decodedLength() const;
     /// Bytes decoded so far, and in all (up to a NUL), for progress reports.
     qsizetype bytesDone() const { return fPos - fBegin; }
     qsizetype bytesTotal() const { return fEnd - fBegin; }
@@ -44,7 +44,6 @@ private:
     qsizetype fBegin = 0;
     qsizetype fEnd = 0; ///< at the first NUL, or the end of the bytes
     qsizetype fPos = 0;
-    qsizetype fDecodedLength = 0;
 };
 
 /// How a long job reports and stops: progress(done, total) after each block, and cancelled() asked as

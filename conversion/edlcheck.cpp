@@ -113,17 +113,6 @@ bool hasSmallLetters(QStringView s)
     return std::any_of(s.begin(), s.end(), [](QChar c) { return c.isLower(); });
 }
 
-/// The frame rate as the compute command reads it, refused where the compute command would fail.
-double usableFrameRate(const QString &text, const QLocale &locale)
-{
-    const double rate = ReadFrameRate(text, locale);
-    if (rate == 0)
-        throw Error(QStringLiteral("'' is not a valid floating point value"));
-    if (std::floor(rate) == 0)
-        throw Error(QStringLiteral("Division by zero"));
-    return rate;
-}
-
 bool isDropFrameRate(double rate)
 {
     return std::abs(rate - 29.97) < 0.01 || std::abs(rate - 59.94) < 0.01;
@@ -425,10 +414,20 @@ int CheckReport::listed() const
     return n;
 }
 
+double CheckedFrameRate(const QString &text, const QLocale &locale)
+{
+    const double rate = ReadFrameRate(text, locale);
+    if (rate == 0)
+        throw Error(QStringLiteral("'' is not a valid floating point value"));
+    if (std::floor(rate) == 0)
+        throw Error(QStringLiteral("Division by zero"));
+    return rate;
+}
+
 CheckReport CheckEdls(const QList<EdlSource> &sources, const QString &frameRateText, bool withoutFrames,
                       const QLocale &locale)
 {
-    const double rate = usableFrameRate(frameRateText, locale);
+    const double rate = CheckedFrameRate(frameRateText, locale);
     CheckReport report;
     report.withoutFrames = withoutFrames;
     for (const EdlSource &source : sources) {
@@ -443,7 +442,7 @@ CheckReport CheckEdls(const QList<EdlSource> &sources, const QString &frameRateT
 CheckReport CheckEdlFiles(const QStringList &paths, const QString &frameRateText, bool withoutFrames,
                           const QLocale &locale)
 {
-    usableFrameRate(frameRateText, locale); // a bad frame rate is told before any file is read
+    CheckedFrameRate(frameRateText, locale); // a bad frame rate is told before any file is read
     QList<EdlSource> sources;
     for (const QString &path : paths)
         sources.append({path, ReadEdlText(path)});

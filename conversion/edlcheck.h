@@ -117,10 +117,14 @@ struct CheckReport
 /// list and the totals per title at the frame-rate text (read by locale, as the compute command reads
 /// it), as minutes:seconds when withoutFrames is set. The listing, cue table and exports are not touched.
 /// Throws Error with the compute command's message when the frame rate is no usable number
-/// ("'abc' is not a valid floating point value", "Division by zero"). With no sources it only reads the
-/// frame rate, so a caller can refuse a bad one before reading any file.
+/// ("'abc' is not a valid floating point value", "Division by zero"), as CheckedFrameRate does.
 CheckReport CheckEdls(const QList<EdlSource> &sources, const QString &frameRateText, bool withoutFrames,
                       const QLocale &locale);
+
+/// The frame-rate text read as the check reads it (by locale, as the compute command reads it); throws
+/// Error with the compute command's message where the compute command would fail, so a caller can refuse a
+/// bad frame rate before reading any file.
+double CheckedFrameRate(const QString &frameRateText, const QLocale &locale);
 
 /// CheckEdls on files: each is read as the open command reads it (ReadEdlText) and named by its path as
 /// given. Throws the reader's Error ("Cannot open file ...") for the first file that cannot be read.

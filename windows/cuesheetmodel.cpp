@@ -39,11 +39,6 @@ MusicUsage usageOf(const QVariant &value)
 
 } // namespace
 
-QString WorkKey(const QString &title)
-{
-    return title.trimmed().toCaseFolded();
-}
-
 // ---- CueSheetModel
 
 void CueSheetModel::setRows(QList<tarvello::CueSheetRow> rows)
@@ -57,10 +52,10 @@ void CueSheetModel::setRows(QList<tarvello::CueSheetRow> rows)
 
 void CueSheetModel::setWork(const WorkInfo &info)
 {
-    const QString key = WorkKey(info.title);
+    const QString key = tarvello::WorkCatalogueKey(info.title);
     for (qsizetype r = 0; r < fRows.size(); ++r) {
         tarvello::CueSheetRow &row = fRows[r];
-        if (WorkKey(row.cue.title) != key)
+        if (tarvello::WorkCatalogueKey(row.cue.title) != key)
             continue;
         const QString title = row.work.title;
         row.work = info;
@@ -73,7 +68,7 @@ void CueSheetModel::setWork(const WorkInfo &info)
 
 void CueSheetModel::setFieldNotes(const QString &title, const QMap<WorkField, QString> &notes)
 {
-    fNotes.insert(WorkKey(title), notes);
+    fNotes.insert(tarvello::WorkCatalogueKey(title), notes);
 }
 
 std::optional<WorkField> CueSheetModel::fieldOf(int column)
@@ -112,7 +107,7 @@ QVariant CueSheetModel::data(const QModelIndex &index, int role) const
     }
     if (role == Qt::ToolTipRole) {
         if (const auto field = fieldOf(index.column()))
-            return fNotes.value(WorkKey(row.cue.title)).value(*field);
+            return fNotes.value(tarvello::WorkCatalogueKey(row.cue.title)).value(*field);
         if (index.column() == Title)
             return ShownLine(row.cue.title);
     }

@@ -18,9 +18,6 @@
 /// keeps its old value).
 using WorkEditor = std::function<bool(const QString &title, tarvello::WorkField field, const QString &value)>;
 
-/// The title as the catalogue compares it: without case and surrounding blanks.
-QString WorkKey(const QString &title);
-
 /// One row per cue in the columns of CueSheetColumnCaptions(). Works fields (composer to ISRC) are
 /// editable when a WorkEditor is set and change every row of that title; the usage (EditRole: the
 /// MusicUsage as int) is chosen per cue, and cues whose usage nobody chose follow their work's default.
@@ -39,7 +36,7 @@ class CueSheetModel : public QAbstractTableModel
     /// Replaces the works data of every row of info's title; rows whose usage was not chosen take its
     /// default usage.
     void setWork(const tarvello::WorkInfo &info);
-    /// Where each stored value of a work came from, shown as the cell's tool tip (by WorkKey).
+    /// Where each stored value of a work came from, shown as the cell's tool tip (by WorkCatalogueKey).
     void setFieldNotes(const QString &title, const QMap<tarvello::WorkField, QString> &notes);
 
     /// The works field shown in column, or nullopt for a column without one.

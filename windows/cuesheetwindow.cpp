@@ -243,7 +243,7 @@ void CueSheetWindow::fillSheet()
         try {
             for (const tarvello::CueSheetWork &work : fWorks) {
                 if (auto entry = fCatalogue->entry(work.title))
-                    entries.insert(WorkKey(work.title), *entry);
+                    entries.insert(tarvello::WorkCatalogueKey(work.title), *entry);
             }
         } catch (const tarvello::Error &e) {
             entries.clear();
@@ -252,13 +252,13 @@ void CueSheetWindow::fillSheet()
     }
     const tarvello::CueSheet sheet =
         tarvello::BuildCueSheet(productionEdit->text(), fReels, fCues, fWorks, [&](const QString &title) {
-            const auto it = entries.constFind(WorkKey(title));
+            const auto it = entries.constFind(tarvello::WorkCatalogueKey(title));
             return it == entries.cend() ? std::nullopt : std::optional<tarvello::WorkInfo>(it->info);
         });
     cueModel->setRows(sheet.rows);
     QList<tarvello::MusicUsage> defaults;
     for (const tarvello::CueSheetWork &work : sheet.works) {
-        const auto it = entries.constFind(WorkKey(work.title));
+        const auto it = entries.constFind(tarvello::WorkCatalogueKey(work.title));
         defaults.append(it == entries.cend() ? tarvello::MusicUsage::Unspecified : it->info.defaultUsage);
         if (it != entries.cend())
             cueModel->setFieldNotes(work.title, notesOf(*it));
