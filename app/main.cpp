@@ -1,15 +1,15 @@
+#include "app/singleinstance.h"
+#include "widgets/fonts.h"
 #include "widgets/headlessprompts.h"
 #include "widgets/iconlist.h"
 #include "widgets/prompts.h"
-#include "app/singleinstance.h"
 #include "widgets/theme.h"
-#include "widgets/fonts.h"
 #include "widgets/translations.h"
-#include "windows/mainwindow.h"
 #include "windows/aboutbox.h"
 #include "windows/helpwindow.h"
-#include "windows/warrantywindow.h"
+#include "windows/mainwindow.h"
 #include "windows/updatecontactdialog.h"
+#include "windows/warrantywindow.h"
 
 #include <QApplication>
 #include <QFileInfo>

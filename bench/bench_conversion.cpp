@@ -5,10 +5,10 @@
 //        bench_conversion --generate EVENTS normal|pathological FILE   (writes one generated EDL)
 
 #include "bench/edlgen.h"
-#include "conversion/cleanup.h"
-#include "conversion/cuetable.h"
-#include "conversion/edlfile.h"
-#include "conversion/eventlisting.h"
+#include "edl/cleanup.h"
+#include "edl/cuetable.h"
+#include "edl/edlfile.h"
+#include "edl/eventlisting.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,11 +4,11 @@
 //
 //   bench_mainwindow [EVENTS [EDL]]   without EDL, an EDL of EVENTS events (default 100000) is generated
 
-#include "common/scriptedprompts.h"
 #include "bench/edlgen.h"
 #include "bench/localendpoints.h"
+#include "common/scriptedprompts.h"
+#include "edl/cuetable.h"
 #include "windows/mainwindow.h"
-#include "conversion/cuetable.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

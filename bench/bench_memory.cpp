@@ -6,11 +6,11 @@
 //   bench_memory [MEGABYTES]       generates the EDL (half music events) in a temporary folder
 //   bench_memory --window EDL      (child) opens and computes EDL in the main window, offscreen
 
-#include "common/scriptedprompts.h"
-#include "windows/mainwindow.h"
 #include "bench/edlgen.h"
 #include "bench/localendpoints.h"
-#include "conversion/cuetable.h"
+#include "common/scriptedprompts.h"
+#include "edl/cuetable.h"
+#include "windows/mainwindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

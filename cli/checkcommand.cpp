@@ -1,10 +1,10 @@
 #include "cli/checkcommand.h"
 
-#include "cli/output.h"
+#include "base/errors.h"
+#include "check/edlcheck.h"
 #include "cli/checkjson.h"
 #include "cli/climain.h"
-#include "conversion/edlcheck.h"
-#include "conversion/errors.h"
+#include "cli/output.h"
 
 #include <QLocale>
 

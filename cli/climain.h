@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/eventlisting.h"
+#include "edl/eventlisting.h"
 
 #include <QStringList>
 

@@ -1,13 +1,13 @@
 #include "cli/cuesheetcommand.h"
 
+#include "base/errors.h"
+#include "check/edlcheck.h"
 #include "cli/output.h"
 #include "cli/usageerror.h"
-#include "conversion/audiotags.h"
-#include "conversion/cuesheet.h"
-#include "conversion/edlcheck.h"
-#include "conversion/edlfile.h"
-#include "conversion/errors.h"
-#include "conversion/workscatalogue.h"
+#include "cuesheet/audiotags.h"
+#include "cuesheet/cuesheet.h"
+#include "cuesheet/workscatalogue.h"
+#include "edl/edlfile.h"
 #include "export/cuesheetexport.h"
 
 #include <QDir>

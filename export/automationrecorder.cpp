@@ -1,6 +1,6 @@
 #include "export/automationrecorder.h"
 
-#include "conversion/errors.h"
+#include "base/errors.h"
 
 namespace tarvello {
 

@@ -1,6 +1,5 @@
+#include "cuesheet/csvrows.h"
 #include "export/cuesheetexport.h"
-
-#include "conversion/csvrows.h"
 #include "export/savefile.h"
 
 #include <QIODevice>

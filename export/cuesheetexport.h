@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/cuesheet.h"
+#include "cuesheet/cuesheet.h"
 
 #include <QString>
 

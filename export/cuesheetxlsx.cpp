@@ -1,5 +1,4 @@
 #include "export/cuesheetexport.h"
-
 #include "export/xlsxfile.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/cuetable.h"
+#include "edl/cuetable.h"
 
 #include <QList>
 #include <QString>

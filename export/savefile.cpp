@@ -5,9 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <new>
-
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 

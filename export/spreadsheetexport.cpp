@@ -1,6 +1,6 @@
 #include "export/spreadsheetexport.h"
 
-#include "conversion/errors.h"
+#include "base/errors.h"
 
 #include <exception>
 

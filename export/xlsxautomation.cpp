@@ -1,6 +1,5 @@
+#include "base/errors.h"
 #include "export/xlsxmodel.h"
-
-#include "conversion/errors.h"
 
 #include <xlsxwriter.h>
 

@@ -1,6 +1,6 @@
 #include "export/xlsxspreadsheet.h"
 
-#include "conversion/errors.h"
+#include "base/errors.h"
 #include "export/xlsxfile.h"
 #include "export/xlsxmodel.h"
 

@@ -1,4 +1,5 @@
 #include "online/endpoints.h"
+
 #include "online/endpointdefaults.h"
 
 #include <QDir>

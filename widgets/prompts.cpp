@@ -1,6 +1,6 @@
 #include "widgets/prompts.h"
 
-#include "conversion/errors.h"
+#include "base/errors.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 #include "widgets/statusbar.h"
 
-#include <QPaintEvent>
 #include <QPainter>
+#include <QPaintEvent>
 
 #include <algorithm>
 

@@ -100,6 +100,10 @@ class TextLinesView : public QAbstractScrollArea
     void scrollContentsBy(int dx, int dy) override;
 
   private:
+    // Space between the frame and the text on every side, as plain text boxes keep it.
+    static constexpr qreal kTextMargin = 4;
+    static constexpr int kCursorWidth = 1;
+
     enum class SelectionUnit { Character, Word, Line };
 
     qsizetype shownLineCount() const;

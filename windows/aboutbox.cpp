@@ -1,8 +1,8 @@
 #include "windows/aboutbox.h"
 
+#include "widgets/fonts.h"
 #include "widgets/iconlist.h"
 #include "widgets/maker.h"
-#include "widgets/fonts.h"
 #include "widgets/pictureview.h"
 
 #include <QApplication>
@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+
 #include <qdrawutil.h>
 
 namespace {

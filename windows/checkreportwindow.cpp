@@ -1,9 +1,9 @@
 #include "windows/checkreportwindow.h"
 
-#include "windows/savetarget.h"
+#include "export/checkexport.h"
 #include "widgets/prompts.h"
 #include "widgets/showntext.h"
-#include "export/checkexport.h"
+#include "windows/savetarget.h"
 
 #include <QAbstractTableModel>
 #include <QDir>
@@ -12,8 +12,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTableView>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/edlcheck.h"
+#include "check/edlcheck.h"
 
 #include <QStringList>
 #include <QWidget>

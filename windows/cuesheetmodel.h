@@ -1,7 +1,7 @@
 #pragma once
 
-#include "conversion/cuesheet.h"
-#include "conversion/workscatalogue.h"
+#include "cuesheet/cuesheet.h"
+#include "cuesheet/workscatalogue.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

@@ -1,12 +1,12 @@
 #include "windows/cuesheetwindow.h"
 
-#include "windows/cuesheetmodel.h"
-#include "windows/savetarget.h"
+#include "base/errors.h"
+#include "cuesheet/audiotags.h"
+#include "export/cuesheetexport.h"
 #include "widgets/prompts.h"
 #include "widgets/waitcursor.h"
-#include "conversion/audiotags.h"
-#include "conversion/errors.h"
-#include "export/cuesheetexport.h"
+#include "windows/cuesheetmodel.h"
+#include "windows/savetarget.h"
 
 #include <QDir>
 #include <QFile>

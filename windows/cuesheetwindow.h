@@ -1,8 +1,8 @@
 #pragma once
 
-#include "conversion/cuesheet.h"
-#include "conversion/edlcheck.h"
-#include "conversion/workscatalogue.h"
+#include "check/edlcheck.h"
+#include "cuesheet/cuesheet.h"
+#include "cuesheet/workscatalogue.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -1,11 +1,11 @@
 #include "windows/exportcommands.h"
 
-#include "widgets/prompts.h"
-#include "conversion/cuetable.h"
+#include "edl/cuetable.h"
 #include "export/htmlexport.h"
 #include "export/savefile.h"
 #include "export/spreadsheetexport.h"
 #include "export/textexport.h"
+#include "widgets/prompts.h"
 
 #include <QDir>
 

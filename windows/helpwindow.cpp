@@ -1,7 +1,7 @@
 #include "windows/helpwindow.h"
 
-#include "widgets/iconlist.h"
 #include "widgets/fonts.h"
+#include "widgets/iconlist.h"
 #include "widgets/pictureview.h"
 
 #include <QKeyEvent>

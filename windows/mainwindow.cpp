@@ -1,28 +1,27 @@
 #include "windows/mainwindow.h"
 
-#include "windows/exportcommands.h"
+#include "base/errors.h"
+#include "edl/conversionworker.h"
+#include "edl/cuetable.h"
+#include "export/xlsxspreadsheet.h"
+#include "online/connectivityprobe.h"
 #include "widgets/maker.h"
 #include "widgets/prompts.h"
-#include "widgets/waitcursor.h"
 #include "widgets/showntext.h"
-#include "widgets/textlinesview.h"
-#include "conversion/conversionworker.h"
 #include "widgets/statusbar.h"
-#include "conversion/cuetable.h"
-#include "conversion/errors.h"
-#include "export/xlsxspreadsheet.h"
+#include "widgets/textlinesview.h"
+#include "widgets/waitcursor.h"
 #include "windows/aboutbox.h"
+#include "windows/exportcommands.h"
 #include "windows/helpwindow.h"
-#include "windows/warrantywindow.h"
-#include "online/connectivityprobe.h"
 #include "windows/newsfeed.h"
 #include "windows/updatecontactdialog.h"
+#include "windows/warrantywindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDragEnterEvent>
-#include <optional>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -33,6 +32,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeView>
+
+#include <optional>
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "conversion/heldtext.h"
-#include "conversion/listingtext.h"
+#include "edl/heldtext.h"
+#include "edl/listingtext.h"
 #include "widgets/iconlist.h"
 #include "windows/newsticker.h"
 

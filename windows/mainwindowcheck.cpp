@@ -1,21 +1,19 @@
-#include "windows/mainwindow.h"
-
+#include "base/errors.h"
+#include "check/edlcheck.h"
+#include "widgets/prompts.h"
 #include "widgets/waitcursor.h"
-
 #include "windows/checkreportwindow.h"
 #include "windows/cuesheetwindow.h"
-#include "widgets/prompts.h"
-#include "conversion/edlcheck.h"
-#include "conversion/errors.h"
+#include "windows/mainwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QThreadPool>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QThreadPool>
 
 // The main window's side of the check report and the cue sheet: the findings indicator, which is kept up
 // to date by a check on a worker thread, and the two windows it opens.

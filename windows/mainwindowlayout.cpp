@@ -1,6 +1,6 @@
-#include "windows/mainwindow.h"
-
-#include "windows/newsfeed.h"
+#include "edl/cuetable.h"
+#include "export/xlsxspreadsheet.h"
+#include "online/endpoints.h"
 #include "widgets/desktopopen.h"
 #include "widgets/fonts.h"
 #include "widgets/maker.h"
@@ -8,9 +8,8 @@
 #include "widgets/showntext.h"
 #include "widgets/statusbar.h"
 #include "widgets/textlinesview.h"
-#include "online/endpoints.h"
-#include "conversion/cuetable.h"
-#include "export/xlsxspreadsheet.h"
+#include "windows/mainwindow.h"
+#include "windows/newsfeed.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "windows/savetarget.h"
 
-#include "widgets/prompts.h"
-#include "conversion/errors.h"
+#include "base/errors.h"
 #include "export/savefile.h"
+#include "widgets/prompts.h"
 
 #include <QDir>
 #include <QFileInfo>

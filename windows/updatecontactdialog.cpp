@@ -1,23 +1,23 @@
 #include "windows/updatecontactdialog.h"
 
-#include "widgets/iconlist.h"
-#include "widgets/prompts.h"
-#include "widgets/showntext.h"
 #include "online/connectivityprobe.h"
 #include "online/contactmessage.h"
 #include "online/ftpupload.h"
 #include "online/responsetext.h"
+#include "widgets/iconlist.h"
+#include "widgets/prompts.h"
+#include "widgets/showntext.h"
 
 #include <QEvent>
-#include <QKeyEvent>
-#include <QTextDocument>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <limits>

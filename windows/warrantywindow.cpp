@@ -1,7 +1,7 @@
 #include "windows/warrantywindow.h"
 
-#include "widgets/iconlist.h"
 #include "widgets/fonts.h"
+#include "widgets/iconlist.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -13,7 +13,6 @@
 #include <QTest>
 
 #include <functional>
-
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/musicpattern.h"
+#include "edl/musicpattern.h"
 
 #include <QRegularExpression>
 #include <QStringList>

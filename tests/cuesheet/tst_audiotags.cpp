@@ -1,7 +1,6 @@
 #include "audiofixtures.h"
-
-#include "conversion/audiotags.h"
-#include "conversion/errors.h"
+#include "base/errors.h"
+#include "cuesheet/audiotags.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,7 +1,6 @@
 #include "audiofixtures.h"
-
+#include "check/edlcheck.h"
 #include "cli/clitestrun.h"
-#include "conversion/edlcheck.h"
 
 #include <QDir>
 #include <QFileInfo>

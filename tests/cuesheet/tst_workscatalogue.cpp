@@ -1,5 +1,5 @@
-#include "conversion/errors.h"
-#include "conversion/workscatalogue.h"
+#include "base/errors.h"
+#include "cuesheet/workscatalogue.h"
 
 #include <QFile>
 #include <QSqlDatabase>

@@ -3,10 +3,10 @@
 // Helpers shared by the export tests: the cue rows of the eleven-line example, file access, and a way
 // to make the disk "full" for files this process writes.
 
-#include "conversion/cleanup.h"
-#include "conversion/cuetable.h"
-#include "conversion/edlfile.h"
-#include "conversion/eventlisting.h"
+#include "edl/cleanup.h"
+#include "edl/cuetable.h"
+#include "edl/edlfile.h"
+#include "edl/eventlisting.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,4 @@
 #include "cli/clitestrun.h"
-
 #include "exporttestutil.h"
 
 #include <QTemporaryDir>

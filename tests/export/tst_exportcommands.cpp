@@ -1,9 +1,8 @@
-#include "windows/exportcommands.h"
-#include "widgets/prompts.h"
 #include "common/scriptedprompts.h"
 #include "export/automationrecorder.h"
-
 #include "exporttestutil.h"
+#include "widgets/prompts.h"
+#include "windows/exportcommands.h"
 
 #include <QTemporaryDir>
 #include <QTest>

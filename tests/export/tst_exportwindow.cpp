@@ -1,7 +1,6 @@
-#include "windows/mainwindow.h"
 #include "common/scriptedprompts.h"
-
 #include "exporttestutil.h"
+#include "windows/mainwindow.h"
 
 #include <QDir>
 #include <QJsonDocument>

@@ -1,5 +1,4 @@
 #include "export/htmlexport.h"
-
 #include "exporttestutil.h"
 
 #include <QBuffer>

@@ -5,7 +5,6 @@
 #include "export/htmlexport.h"
 #include "export/savefile.h"
 #include "export/textexport.h"
-
 #include "exporttestutil.h"
 
 #include <QTemporaryDir>

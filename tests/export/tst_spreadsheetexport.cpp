@@ -1,8 +1,7 @@
-#include "conversion/errors.h"
+#include "base/errors.h"
 #include "export/automationrecorder.h"
 #include "export/spreadsheetexport.h"
 #include "export/xlsxspreadsheet.h"
-
 #include "exporttestutil.h"
 
 #include <QFileInfo>

@@ -1,5 +1,4 @@
 #include "export/textexport.h"
-
 #include "exporttestutil.h"
 
 #include <QBuffer>

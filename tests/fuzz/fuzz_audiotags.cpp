@@ -3,8 +3,8 @@
 // the file. Invariants: reading either returns tags or throws Error with a reason, never anything else,
 // and the file's bytes are the same afterwards (the reader never writes).
 
-#include "conversion/audiotags.h"
-#include "conversion/errors.h"
+#include "base/errors.h"
+#include "cuesheet/audiotags.h"
 #include "fuzz/fuzztarget.h"
 
 #include <QByteArray>

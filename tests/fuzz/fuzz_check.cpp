@@ -3,13 +3,13 @@
 // make exactly what the clean-up makes, and every listed cue must be traced. Any crash, sanitizer report
 // or broken invariant is a finding.
 
-#include "conversion/cleanup.h"
-#include "conversion/cleanuptrace.h"
-#include "conversion/edlcheck.h"
-#include "conversion/edlfile.h"
-#include "conversion/edlreader.h"
-#include "conversion/errors.h"
+#include "base/errors.h"
+#include "check/cleanuptrace.h"
+#include "check/edlcheck.h"
+#include "edl/cleanup.h"
+#include "edl/edlfile.h"
 #include "fuzz/fuzztarget.h"
+#include "timeline/edlreader.h"
 
 #include <QLocale>
 

@@ -2,12 +2,12 @@
 // text; the window's compact cue rows and its second clean-up of the held text must agree with them. The input's first line (up to 16 bytes) is the frame-rate text when it has one; the rest is
 // the EDL. Any crash, sanitizer report or broken invariant is a finding.
 
-#include "conversion/cleanup.h"
-#include "conversion/conversionworker.h"
-#include "conversion/cuetable.h"
-#include "conversion/edlfile.h"
-#include "conversion/errors.h"
-#include "conversion/eventlisting.h"
+#include "base/errors.h"
+#include "edl/cleanup.h"
+#include "edl/conversionworker.h"
+#include "edl/cuetable.h"
+#include "edl/edlfile.h"
+#include "edl/eventlisting.h"
 #include "fuzz/fuzztarget.h"
 
 #include <QLocale>

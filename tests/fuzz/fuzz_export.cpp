@@ -9,7 +9,7 @@
 //    only the four entities remain;
 //  - lines end in CR LF (when no cell text holds a CR).
 
-#include "conversion/cuetable.h"
+#include "edl/cuetable.h"
 #include "export/commatext.h"
 #include "export/htmlexport.h"
 #include "export/textexport.h"

@@ -3,7 +3,7 @@
 // difference in matches, groups or order aborts.
 
 #include "common/patternreference.h"
-#include "conversion/musicpattern.h"
+#include "edl/musicpattern.h"
 #include "fuzz/fuzztarget.h"
 
 #include <QRegularExpression>

@@ -2,8 +2,8 @@
 // lengths and byte counts of 2 GB and more must neither wrap to negative values nor leave the bar's
 // range.
 
-#include "widgets/iconlist.h"
 #include "common/scriptedprompts.h"
+#include "widgets/iconlist.h"
 #include "windows/updatecontactdialog.h"
 
 #include <QApplication>

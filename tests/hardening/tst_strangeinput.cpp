@@ -2,11 +2,11 @@
 // error box, never hangs, and leaves the EDL that was open before, its listing and its cue table as they
 // were.
 
-#include "windows/mainwindow.h"
-#include "widgets/textlinesview.h"
 #include "common/scriptedprompts.h"
 #include "common/sparsefile.h"
-#include "conversion/cuetable.h"
+#include "edl/cuetable.h"
+#include "widgets/textlinesview.h"
+#include "windows/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 // failure, the earlier good file survives (for the text export: as the target or as its backup), and no
 // temporary file is left behind.
 
-#include "conversion/errors.h"
+#include "base/errors.h"
 #include "export/exporttestutil.h"
 #include "export/htmlexport.h"
 #include "export/spreadsheetexport.h"

@@ -1,6 +1,5 @@
-#include "online/connectivityprobe.h"
-
 #include "common/httptestserver.h"
+#include "online/connectivityprobe.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>

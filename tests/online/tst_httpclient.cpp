@@ -1,6 +1,5 @@
-#include "online/httpclient.h"
-
 #include "common/httptestserver.h"
+#include "online/httpclient.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,26 +2,24 @@
 // it brings the windows into the state to show and names the widget to grab. Windows are added by adding
 // entries.
 
-#include "widgets/iconlist.h"
+#include "common/scriptedprompts.h"
+#include "cuesheet/workscatalogue.h"
+#include "edl/cuetable.h"
+#include "export/cuesheetexport.h"
 #include "widgets/fonts.h"
+#include "widgets/iconlist.h"
+#include "widgets/statusbar.h"
 #include "widgets/theme.h"
 #include "widgets/translations.h"
-#include "windows/mainwindow.h"
-#include "windows/newsticker.h"
-#include "widgets/statusbar.h"
-#include "common/scriptedprompts.h"
 #include "windows/aboutbox.h"
-#include "windows/helpwindow.h"
-#include "windows/warrantywindow.h"
-#include "windows/updatecontactdialog.h"
 #include "windows/checkreportwindow.h"
 #include "windows/cuesheetwindow.h"
-#include "conversion/workscatalogue.h"
-#include "export/cuesheetexport.h"
+#include "windows/helpwindow.h"
+#include "windows/mainwindow.h"
+#include "windows/newsticker.h"
+#include "windows/updatecontactdialog.h"
+#include "windows/warrantywindow.h"
 
-#include "conversion/cuetable.h"
-
-#include <QThreadPool>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -32,9 +30,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTabWidget>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTreeView>
 
 #include <cstdio>

@@ -3,12 +3,11 @@
 // What the tests of the update-and-contact dialog share: a working folder, the HTTP test server on
 // 127.0.0.1, an FTP test server, scripted prompts and the icons.
 
-#include "windows/updatecontactdialog.h"
-
-#include "widgets/iconlist.h"
+#include "common/httptestserver.h"
 #include "common/scriptedprompts.h"
 #include "online/connectivityprobe.h"
-#include "common/httptestserver.h"
+#include "widgets/iconlist.h"
+#include "windows/updatecontactdialog.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,15 +2,15 @@
 
 // What the main window tests share: the bundled example, a window with scripted dialogs, fixtures.
 
+#include "common/scriptedprompts.h"
+#include "edl/cuetable.h"
 #include "widgets/statusbar.h"
 #include "widgets/textlinesview.h"
-#include "windows/mainwindow.h"
-#include "common/scriptedprompts.h"
-#include "conversion/cuetable.h"
 #include "windows/aboutbox.h"
 #include "windows/helpwindow.h"
-#include "windows/warrantywindow.h"
+#include "windows/mainwindow.h"
 #include "windows/updatecontactdialog.h"
+#include "windows/warrantywindow.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>

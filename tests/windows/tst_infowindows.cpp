@@ -1,8 +1,8 @@
 #include "widgets/fonts.h"
 #include "widgets/iconlist.h"
+#include "widgets/pictureview.h"
 #include "windows/aboutbox.h"
 #include "windows/helpwindow.h"
-#include "widgets/pictureview.h"
 #include "windows/warrantywindow.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -11,9 +11,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>

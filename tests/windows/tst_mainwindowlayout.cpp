@@ -2,8 +2,8 @@
 // the focus order and the ticker area.
 
 #include "mainwindowfixture.h"
-#include "windows/newsticker.h"
 #include "widgets/fonts.h"
+#include "windows/newsticker.h"
 
 #include <QFontInfo>
 

@@ -1,10 +1,9 @@
-#include "widgets/statusbar.h"
-#include "windows/mainwindow.h"
+#include "common/httptestserver.h"
 #include "common/scriptedprompts.h"
 #include "online/connectivityprobe.h"
+#include "widgets/statusbar.h"
+#include "windows/mainwindow.h"
 #include "windows/updatecontactdialog.h"
-
-#include "common/httptestserver.h"
 
 #include <QDate>
 #include <QTest>

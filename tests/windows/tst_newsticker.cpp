@@ -1,8 +1,7 @@
+#include "common/httptestserver.h"
 #include "online/httpclient.h"
 #include "windows/newsfeed.h"
 #include "windows/newsticker.h"
-
-#include "common/httptestserver.h"
 
 #include <QDate>
 #include <QElapsedTimer>

@@ -3,14 +3,13 @@
 // the main window's own table and exports left as they were. Dialogs are answered by ScriptedPrompts;
 // the works catalogue is a temporary file.
 
-#include "mainwindowfixture.h"
 #include "common/sparsefile.h"
-
+#include "cuesheet/workscatalogue.h"
+#include "export/checkexport.h"
+#include "mainwindowfixture.h"
 #include "windows/checkreportwindow.h"
 #include "windows/cuesheetmodel.h"
 #include "windows/cuesheetwindow.h"
-#include "conversion/workscatalogue.h"
-#include "export/checkexport.h"
 
 #include <QFutureWatcherBase>
 #include <QLineEdit>

@@ -1,0 +1,94 @@
+#include "check/cleanuptrace.h"
+
+#include "edl/cleanupdeletions.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace tarvello {
+
+CleanupTrace TraceCleanup(QStringView text)
+{
+    CleanupTrace trace;
+    const qsizetype size = text.size();
+    trace.removedBy.assign(size_t(size), 0);
+    quint8 *removed = trace.removedBy.data();
+    const QChar *chars = text.data();
+
+    // Each deletion is one left-to-right pass over the characters the earlier ones kept; what a removal
+    // brings together is not searched again. The passes skip removed characters instead of copying the
+    // text, so the only memory besides the text is one byte a character.
+    quint8 step = 0;
+    for (const CleanupDeletion &d : kCleanupDeletions) {
+        ++step;
+        const qsizetype length = d.text.size();
+        const char16_t first = d.text.front().unicode();
+        qsizetype matched[32];
+        Q_ASSERT(length <= qsizetype(std::size(matched)));
+        // Upper-casing only ever gives letters, so a pattern that starts with another character ("*",
+        // " ") starts only where that very character stands, and the fast search of a QChar finds it.
+        const bool exactFirst = !d.ignoreCase || !QChar::isLetter(char32_t(first));
+        bool asciiFirst[128];
+        for (char16_t c = 0; c < 128; ++c)
+            asciiFirst[c] = CleanupSameChar(c, first, d.ignoreCase);
+        qsizetype i = 0;
+        while (i < size) {
+            if (exactFirst) {
+                const qsizetype found = QStringView(chars + i, size - i).indexOf(QChar(first));
+                if (found < 0)
+                    break;
+                i += found;
+            }
+            const char16_t u = chars[i].unicode();
+            if ((u < 0x80 ? !asciiFirst[u] : !CleanupSameChar(u, first, d.ignoreCase)) || removed[i] != 0) {
+                ++i;
+                continue;
+            }
+            // Gather the pattern's length of kept characters from here, as long as they match.
+            qsizetype k = 0;
+            qsizetype p = i;
+            while (k < length) {
+                while (p < size && removed[p] != 0)
+                    ++p;
+                if (p == size || !CleanupSameChar(chars[p].unicode(), d.text[k].unicode(), d.ignoreCase))
+                    break;
+                matched[k++] = p++;
+            }
+            if (k < length) {
+                ++i;
+                continue;
+            }
+            for (k = 0; k < length; ++k)
+                removed[matched[k]] = step;
+            i = p;
+        }
+    }
+
+    trace.cleaned.resize(size);
+    QChar *out = trace.cleaned.data();
+    qsizetype kept = 0;
+    bool inRun = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (removed[i] != 0) {
+            inRun = false;
+            continue;
+        }
+        if (!inRun)
+            trace.keptRuns.push_back({kept, i});
+        inRun = true;
+        out[kept++] = chars[i];
+    }
+    trace.cleaned.truncate(kept);
+    return trace;
+}
+
+qsizetype CleanupTrace::originOf(qsizetype position) const
+{
+    const auto after = std::upper_bound(keptRuns.begin(), keptRuns.end(), position,
+                                        [](qsizetype p, const KeptRun &run) { return p < run.cleanedStart; });
+    Q_ASSERT(after != keptRuns.begin());
+    const KeptRun &run = *(after - 1);
+    return run.textStart + (position - run.cleanedStart);
+}
+
+} // namespace tarvello

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "edl/cuetable.h"
+
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+namespace tarvello {
+
+/// Identifiers of the kinds of findings (stable: the command line's JSON and the report use them).
+namespace FindingKind {
+/// A listed cue whose record in/out belong to one event and whose title stands under another event.
+inline constexpr char16_t NameFromOtherEvent[] = u"name-from-other-event";
+/// A listed title whose text comes from a line of its own event other than its clip name (a source
+/// file, a "TO CLIP NAME" or a patch line).
+inline constexpr char16_t NameFromOtherLine[] = u"name-from-other-line";
+/// A listed title holding text from more than one line of the EDL.
+inline constexpr char16_t MergedLines[] = u"merged-lines";
+/// A listed title from which the clean-up removed text ("CLAUDIA.WAV" listed as "CLIA.WAV").
+inline constexpr char16_t TextRemoved[] = u"text-removed";
+/// A listed title that is only the tail of its clip name ("sONG.MP3" listed as "ONG.MP3").
+inline constexpr char16_t NameCut[] = u"name-cut";
+/// A listed title that is no audio file: its clip name does not end in an audio extension (".NEW.01").
+inline constexpr char16_t NotAudio[] = u"not-audio";
+/// An audio event not listed because of small letters in its clip name or extension.
+inline constexpr char16_t SkippedSmallLetters[] = u"skipped-small-letters";
+/// An audio event not listed because the rules do not list its extension (".AIF", ".FLAC", ...).
+inline constexpr char16_t SkippedExtension[] = u"skipped-extension";
+/// An audio event not listed for another reason: characters outside the names the rules accept ("É",
+/// "•", a tab), or an event line whose timecodes are not one space apart.
+inline constexpr char16_t SkippedOther[] = u"skipped-other";
+/// The FCM line disagrees with the chosen frame rate, or a timecode's frames are not below it.
+inline constexpr char16_t FrameRateMismatch[] = u"frame-rate-mismatch";
+} // namespace FindingKind
+
+/// Every kind identifier, in the order a report lists them.
+QStringList FindingKinds();
+
+/// The kind in plain German for the report: "Titel eines anderen Events" for name-from-other-event.
+/// An unknown identifier is returned as it is.
+QString FindingKindText(QStringView kind);
+
+/// One disagreement between the listed cues and the EDL.
+struct Finding
+{
+    QString kind; ///< one of FindingKind
+    QString file; ///< the EDL as named by the caller
+    QString event; ///< the event number as written ("003"); for an FCM line the event that follows it
+    int line = 0; ///< 1-based line of the clip name (or of the event or FCM line) the finding is about
+    QString clip; ///< the clip name as it stands on that line, trimmed; empty for an FCM line
+    std::optional<QString> listed; ///< the listed title (without the spaces before it), when listed
+    bool operator==(const Finding &) const = default;
+};
+
+/// One row of the corrected list: an audio event with its own record in and out and its own clip name.
+struct CorrectedRow
+{
+    QString file;
+    QString event; ///< event number as written
+    int line = 0; ///< line of the clip name
+    QString in, out; ///< record in and out as written on the event line
+    QString length; ///< computed as the cue table computes its durations
+    QString title; ///< the clip name as written on its line, trimmed, up to its audio extension
+    bool operator==(const CorrectedRow &) const = default;
+
+    /// The row in the cue table's form {In, Out, Länge, title}; the title without the listing's spaces.
+    CueRow toCueRow() const { return CueRow{{in, out, length, title}}; }
+};
+
+/// One title's total over the corrected list: ranges of the title that overlap or abut in one EDL count
+/// as one cue (a stereo pair on two tracks, a patched copy), and the length is that of the joined cues.
+struct TitleTotal
+{
+    QString title;
+    int cues = 0;
+    qint64 frames = 0; ///< total frames of the joined cues
+    QString length; ///< frames as minutes:seconds (minutes not wrapped at the hour) or HH:MM:SS:FF
+    bool operator==(const TitleTotal &) const = default;
+};
+
+/// One EDL to check: its name for the report and its text as read (ReadEdlText / DecodeEdlText).
+struct EdlSource
+{
+    QString file;
+    QString text;
+};
+
+/// Counts of one checked EDL.
+struct CheckedFile
+{
+    QString file;
+    int events = 0; ///< events the tolerant reader found
+    int listed = 0; ///< lines of the event listing (rows of the cue table)
+    QString title;  ///< the text of its TITLE line, trimmed; "" without one
+};
+
+/// Everything the check found over one or more EDLs.
+struct CheckReport
+{
+    QList<CheckedFile> files;
+    QList<Finding> findings; ///< by file, then by line
+    QList<CorrectedRow> corrected; ///< by file, in the order of the EDL
+    QList<TitleTotal> totals; ///< over all files, in the order each title first appears
+    bool withoutFrames = true;
+
+    int events() const;
+    int listed() const;
+};
+
+/// Checks the EDLs: lists each one as the open command does (clean-up and listing pattern), reads it
+/// with the tolerant reader and reports where the listing and the EDL disagree; builds the corrected
+/// list and the totals per title at the frame-rate text (read by locale, as the compute command reads
+/// it), as minutes:seconds when withoutFrames is set. The listing, cue table and exports are not touched.
+/// Throws Error with the compute command's message when the frame rate is no usable number
+/// ("'abc' is not a valid floating point value", "Division by zero"), as CheckedFrameRate does.
+CheckReport CheckEdls(const QList<EdlSource> &sources, const QString &frameRateText, bool withoutFrames,
+                      const QLocale &locale);
+
+/// The frame-rate text read as the check reads it (by locale, as the compute command reads it); throws
+/// Error with the compute command's message where the compute command would fail, so a caller can refuse a
+/// bad frame rate before reading any file.
+double CheckedFrameRate(const QString &frameRateText, const QLocale &locale);
+
+/// CheckEdls on files: each is read as the open command reads it (ReadEdlText) and named by its path as
+/// given. Throws the reader's Error ("Cannot open file ...") for the first file that cannot be read.
+CheckReport CheckEdlFiles(const QStringList &paths, const QString &frameRateText, bool withoutFrames,
+                          const QLocale &locale);
+
+/// Totals per title of corrected rows (see TitleTotal); rows of different files are never joined.
+QList<TitleTotal> TotalsPerTitle(const QList<CorrectedRow> &rows, double frameRate, bool withoutFrames);
+
+} // namespace tarvello

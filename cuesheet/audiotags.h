@@ -1,0 +1,87 @@
+#pragma once
+
+#include "cuesheet/workscatalogue.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace tarvello {
+
+/// The works data an audio file's tags carry.
+struct AudioTags
+{
+    QString title; ///< the title as tagged
+    QString composer;
+    QString lyricist;
+    QString publisher; ///< ID3 TPUB (TagLib's LABEL), the music publisher
+    QString album;     ///< album: the library or label the track comes from
+    QString catalogueNo;
+    QString isrc;
+
+    /// The values as catalogue fields: album fills Label; empty values are left out.
+    QMap<WorkField, QString> asWorkFields() const;
+};
+
+/// Reads the tags of an MP3, WAV, AIFF, M4A or any other file TagLib knows, without writing to it: ID3v2
+/// frames (TCOM, TEXT, TPUB, TALB, TSRC, TXXX:CATALOGNUMBER), RIFF INFO (IMUS, IWRI, IPUB, IPRD, INAM)
+/// and iTunes-style atoms. Several values of one field are joined with " / ". Throws Error with the
+/// reason when the file cannot be opened or is no audio file TagLib can read.
+AudioTags ReadAudioTags(const QString &path);
+
+/// The regular files under some folders (and all their subfolders, symbolic links not followed), found by
+/// file name without case.
+class MediaFolders
+{
+public:
+    /// Lists the folders' files once; folders that do not exist or cannot be read are kept in missing().
+    explicit MediaFolders(const QStringList &folders);
+
+    /// The files named name (without case: "Sunrise.mp3" finds "SUNRISE.MP3"), in the order of the
+    /// folders, then by path.
+    QStringList filesNamed(const QString &name) const;
+    QStringList missing() const { return fMissing; }
+
+private:
+    QHash<QString, QStringList> fByName; ///< by case-folded file name
+    QStringList fMissing;
+};
+
+/// What reading the tags of a production's titles did.
+struct TagReadReport
+{
+    struct Read
+    {
+        QString title;
+        QString file;
+        TagMergeOutcome outcome;
+    };
+    struct Ambiguous
+    {
+        QString title;
+        QStringList files; ///< every match; the first was read
+    };
+    struct Unreadable
+    {
+        QString file;
+        QString reason;
+    };
+    QList<Read> read;
+    QList<Ambiguous> ambiguous;
+    QList<Unreadable> unreadable;
+    QStringList notFound;      ///< titles without a file of that name
+    QStringList missingFolders; ///< media folders that could not be listed
+};
+
+/// For every title (duplicates read once), reads the tags of the first file of that name under the media
+/// folders into the catalogue (WorksCatalogue::applyTags). Throws the catalogue's Error.
+TagReadReport ReadTagsIntoCatalogue(WorksCatalogue &catalogue, const QStringList &titles,
+                                    const MediaFolders &media);
+
+/// The report as readable German lines: ambiguous names, unreadable files, titles without a file,
+/// missing folders and tags that differ from the user's values; nothing when all went well.
+QStringList DescribeTagReadReport(const TagReadReport &report);
+
+} // namespace tarvello

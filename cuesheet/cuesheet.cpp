@@ -1,0 +1,159 @@
+#include "cuesheet/cuesheet.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+
+namespace tarvello {
+
+namespace {
+
+struct UsageText
+{
+    MusicUsage usage;
+    const char16_t *key;
+    const char16_t *label;
+};
+
+// The one place the usage labels are defined; windows and exports take them from here.
+const UsageText kUsages[] = {
+    {MusicUsage::Unspecified, u"", u""},
+    {MusicUsage::Background, u"background", u"Hintergrundmusik"},
+    {MusicUsage::Featured, u"featured", u"Vordergrundmusik"},
+    {MusicUsage::Titles, u"titles", u"Vorspann/Abspann"},
+    {MusicUsage::Source, u"source", u"Source-Musik"},
+};
+
+const UsageText &textOf(MusicUsage usage)
+{
+    for (const UsageText &t : kUsages) {
+        if (t.usage == usage)
+            return t;
+    }
+    return kUsages[0];
+}
+
+} // namespace
+
+QList<MusicUsage> AllMusicUsages()
+{
+    QList<MusicUsage> all;
+    for (const UsageText &t : kUsages)
+        all.append(t.usage);
+    return all;
+}
+
+QString MusicUsageLabel(MusicUsage usage)
+{
+    return QString::fromUtf16(textOf(usage).label);
+}
+
+QString MusicUsageKey(MusicUsage usage)
+{
+    return QString::fromUtf16(textOf(usage).key);
+}
+
+std::optional<MusicUsage> MusicUsageFromText(const QString &text)
+{
+    const QString wanted = text.trimmed();
+    for (const UsageText &t : kUsages) {
+        if (wanted.compare(QString::fromUtf16(t.key), Qt::CaseInsensitive) == 0
+            || wanted.compare(QString::fromUtf16(t.label), Qt::CaseInsensitive) == 0)
+            return t.usage;
+    }
+    return std::nullopt;
+}
+
+QStringList CueSheetColumnCaptions()
+{
+    return {QStringLiteral("Nr."),        QStringLiteral("Titel"),   QStringLiteral("Komponist"),
+            QStringLiteral("Texter"),     QStringLiteral("Verlag"),  QStringLiteral("Label/Library"),
+            QStringLiteral("Katalognr."), QStringLiteral("ISRC"),    QStringLiteral("Nutzung"),
+            QStringLiteral("In"),         QStringLiteral("Out"),     QStringLiteral("L\u00E4nge")};
+}
+
+QStringList CueSheetRowCells(const CueSheetRow &row)
+{
+    return {QString::number(row.number), row.cue.title,      row.work.composer, row.work.lyricist,
+            row.work.publisher,          row.work.label,     row.work.catalogueNo, row.work.isrc,
+            MusicUsageLabel(row.usage),  row.cue.in,         row.cue.out,       row.cue.length};
+}
+
+QStringList CueSheetWorkCaptions()
+{
+    return {QStringLiteral("Titel"), QStringLiteral("Cues"), QStringLiteral("Gesamtl\u00E4nge")};
+}
+
+CueSheet BuildCueSheet(const QString &production, const QStringList &reels, const QList<CueSheetInput> &cues,
+                       const QList<CueSheetWork> &works, const WorkLookup &lookup)
+{
+    CueSheet sheet{production, reels, {}, works};
+    sheet.rows.reserve(cues.size());
+    for (const CueSheetInput &cue : cues) {
+        CueSheetRow row;
+        row.number = int(sheet.rows.size()) + 1;
+        row.cue = cue;
+        row.work = lookup ? lookup(cue.title).value_or(WorkInfo{}) : WorkInfo{};
+        row.work.title = cue.title;
+        row.usage = row.work.defaultUsage;
+        sheet.rows.append(row);
+    }
+    return sheet;
+}
+
+CueSheetInputs CueSheetInputsOf(const CheckReport &report, const QStringList &edlPaths)
+{
+    CueSheetInputs inputs;
+    for (const CheckedFile &file : report.files) {
+        if (!file.title.isEmpty()) {
+            inputs.production = file.title;
+            break;
+        }
+    }
+    if (inputs.production.isEmpty() && !edlPaths.isEmpty())
+        inputs.production = QFileInfo(edlPaths.first()).completeBaseName();
+    for (const QString &path : edlPaths)
+        inputs.reels.append(QFileInfo(path).fileName());
+    for (const CorrectedRow &row : report.corrected)
+        inputs.cues.append({row.title, row.in, row.out, row.length, QFileInfo(row.file).fileName()});
+    for (const TitleTotal &total : report.totals)
+        inputs.works.append({total.title, total.cues, total.length});
+    return inputs;
+}
+
+QJsonObject CueSheetToJson(const CueSheet &sheet)
+{
+    QJsonArray cues;
+    for (const CueSheetRow &row : sheet.rows) {
+        cues.append(QJsonObject{
+            {QStringLiteral("no"), row.number},
+            {QStringLiteral("title"), row.cue.title},
+            {QStringLiteral("composer"), row.work.composer},
+            {QStringLiteral("lyricist"), row.work.lyricist},
+            {QStringLiteral("publisher"), row.work.publisher},
+            {QStringLiteral("label"), row.work.label},
+            {QStringLiteral("catalogue_no"), row.work.catalogueNo},
+            {QStringLiteral("isrc"), row.work.isrc},
+            {QStringLiteral("usage"), MusicUsageLabel(row.usage)},
+            {QStringLiteral("in"), row.cue.in},
+            {QStringLiteral("out"), row.cue.out},
+            {QStringLiteral("length"), row.cue.length},
+            {QStringLiteral("reel"), row.cue.reel},
+        });
+    }
+    QJsonArray works;
+    for (const CueSheetWork &work : sheet.works) {
+        works.append(QJsonObject{
+            {QStringLiteral("title"), work.title},
+            {QStringLiteral("cues"), work.cues},
+            {QStringLiteral("length"), work.length},
+        });
+    }
+    return QJsonObject{
+        {QStringLiteral("production"), sheet.production},
+        {QStringLiteral("reels"), QJsonArray::fromStringList(sheet.reels)},
+        {QStringLiteral("cues"), cues},
+        {QStringLiteral("works"), works},
+    };
+}
+
+} // namespace tarvello

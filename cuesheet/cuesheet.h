@@ -1,0 +1,118 @@
+#pragma once
+
+#include "check/edlcheck.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace tarvello {
+
+/// How a piece of music is used in the production, as a collecting society's music report asks.
+enum class MusicUsage { Unspecified, Background, Featured, Titles, Source };
+
+/// Every usage in the order a choice offers them, Unspecified first.
+QList<MusicUsage> AllMusicUsages();
+/// The German label shown in windows and exports: Background gives "Hintergrundmusik",
+/// Unspecified gives "".
+QString MusicUsageLabel(MusicUsage usage);
+/// The stable key stored in the catalogue and its comma text: "background", "featured", "titles",
+/// "source"; Unspecified gives "".
+QString MusicUsageKey(MusicUsage usage);
+/// The usage of a key or a German label, compared without case and surrounding blanks; "" gives
+/// Unspecified, an unknown text gives nullopt.
+std::optional<MusicUsage> MusicUsageFromText(const QString &text);
+
+/// The works data of one piece of music, as the catalogue holds it and the cue sheet prints it.
+struct WorkInfo
+{
+    QString title; ///< as the EDL writes it; the catalogue's key
+    QString composer;
+    QString lyricist;
+    QString publisher; ///< the music publisher ("Verlag")
+    QString label;     ///< library or record label
+    QString catalogueNo;
+    QString isrc;
+    MusicUsage defaultUsage = MusicUsage::Unspecified;
+    QString notes;
+    bool operator==(const WorkInfo &) const = default;
+};
+
+/// One piece of music as it plays in the cut: a row of the corrected list.
+struct CueSheetInput
+{
+    QString title; ///< the clip name as written on the event's own line
+    QString in;    ///< record in, as in the EDL
+    QString out;   ///< record out, as in the EDL
+    QString length; ///< in the cue table's format
+    QString reel;  ///< the EDL it comes from
+};
+
+/// Count and total length of one work over all reels.
+struct CueSheetWork
+{
+    QString title;
+    int cues = 0;
+    QString length;
+    bool operator==(const CueSheetWork &) const = default;
+};
+
+/// One numbered row of the cue sheet: the cue, its usage and the work's data.
+struct CueSheetRow
+{
+    int number = 0; ///< 1-based, in sheet order
+    CueSheetInput cue;
+    WorkInfo work;
+    MusicUsage usage = MusicUsage::Unspecified;
+};
+
+/// A complete cue sheet: the production, the reels (EDL files) it covers, one row per cue and the
+/// totals per work.
+struct CueSheet
+{
+    QString production;
+    QStringList reels;
+    QList<CueSheetRow> rows;
+    QList<CueSheetWork> works;
+};
+
+/// The captions of the cue table: "Nr.", "Titel", "Komponist", "Texter", "Verlag", "Label/Library",
+/// "Katalognr.", "ISRC", "Nutzung", "In", "Out", "Länge".
+QStringList CueSheetColumnCaptions();
+/// A row's cells in the order of CueSheetColumnCaptions(); usage as its German label.
+QStringList CueSheetRowCells(const CueSheetRow &row);
+/// The captions of the totals per work: "Titel", "Cues", "Gesamtlänge".
+QStringList CueSheetWorkCaptions();
+
+/// Looks a work up by title; nullopt when nothing is known about it.
+using WorkLookup = std::function<std::optional<WorkInfo>(const QString &title)>;
+
+/// Builds the sheet from the corrected list and the totals per title: rows are numbered from 1 in the
+/// order given, each row takes the works data that lookup finds for its title (an empty WorkInfo with
+/// the title otherwise) and the work's default usage.
+CueSheet BuildCueSheet(const QString &production, const QStringList &reels, const QList<CueSheetInput> &cues,
+                       const QList<CueSheetWork> &works, const WorkLookup &lookup);
+
+/// What a cue sheet is made of, taken from the check of its EDLs.
+struct CueSheetInputs
+{
+    QString production;          ///< the TITLE line of the first EDL with one, else the first EDL's name
+    QStringList reels;           ///< the EDLs' file names, in the order given
+    QList<CueSheetInput> cues;   ///< the corrected list
+    QList<CueSheetWork> works;   ///< the totals per title
+};
+
+/// The inputs of the cue sheet of edlPaths from their check report (CheckEdlFiles on the same paths):
+/// nothing is read again.
+CueSheetInputs CueSheetInputsOf(const CheckReport &report, const QStringList &edlPaths);
+
+/// The sheet as one JSON object: {"production", "reels", "cues": [{"no", "title", "composer",
+/// "lyricist", "publisher", "label", "catalogue_no", "isrc", "usage", "in", "out", "length", "reel"}],
+/// "works": [{"title", "cues", "length"}]}; empty values are "", usage is the German label.
+QJsonObject CueSheetToJson(const CueSheet &sheet);
+
+} // namespace tarvello

@@ -1,0 +1,199 @@
+#include "timeline/edlreader.h"
+
+namespace tarvello {
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+QList<QStringView> fieldsOf(QStringView line)
+{
+    QList<QStringView> fields;
+    qsizetype i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isBlank(line[i]))
+            ++i;
+        const qsizetype start = i;
+        while (i < line.size() && !isBlank(line[i]))
+            ++i;
+        if (i > start)
+            fields.append(line.mid(start, i - start));
+    }
+    return fields;
+}
+
+bool isDigits(QStringView s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// "01:00:05:00", also with ';' or '.' before the frames (drop-frame lists write "01:00:05;00").
+bool isTimecode(QStringView s)
+{
+    if (s.size() != 11 || s[2] != u':' || s[5] != u':')
+        return false;
+    if (s[8] != u':' && s[8] != u';' && s[8] != u'.')
+        return false;
+    return isDigits(s.mid(0, 2)) && isDigits(s.mid(3, 2)) && isDigits(s.mid(6, 2)) && isDigits(s.mid(9, 2));
+}
+
+// An event line: a number, at least the reel, and four timecodes at its end.
+bool readEventLine(QStringView text, int lineNumber, EdlEventLine *out)
+{
+    const QList<QStringView> f = fieldsOf(text);
+    if (f.size() < 6 || !isDigits(f[0]))
+        return false;
+    const qsizetype n = f.size();
+    for (qsizetype k = n - 4; k < n; ++k)
+        if (!isTimecode(f[k]))
+            return false;
+    out->line = lineNumber;
+    out->number = f[0].toString();
+    out->reel = f[1].toString();
+    out->track = n > 6 ? f[2].toString() : QString();
+    QStringList transition;
+    for (qsizetype k = 3; k < n - 4; ++k)
+        transition.append(f[k].toString());
+    out->transition = transition.join(u' ');
+    out->sourceIn = f[n - 4].toString();
+    out->sourceOut = f[n - 3].toString();
+    out->recordIn = f[n - 2].toString();
+    out->recordOut = f[n - 1].toString();
+    return true;
+}
+
+EdlComment readComment(QStringView afterStar, int lineNumber)
+{
+    EdlComment comment;
+    comment.line = lineNumber;
+    const qsizetype colon = afterStar.indexOf(u':');
+    if (colon < 0) {
+        comment.value = afterStar.trimmed().toString();
+        return comment;
+    }
+    comment.keyword = afterStar.first(colon).toString().simplified().toUpper();
+    comment.value = afterStar.sliced(colon + 1).trimmed().toString();
+    if (comment.keyword == u"FROM CLIP NAME")
+        comment.kind = EdlCommentKind::FromClipName;
+    else if (comment.keyword == u"TO CLIP NAME")
+        comment.kind = EdlCommentKind::ToClipName;
+    else if (comment.keyword == u"SOURCE FILE")
+        comment.kind = EdlCommentKind::SourceFile;
+    else if (comment.keyword.startsWith(u"PATCH"))
+        comment.kind = EdlCommentKind::Patch;
+    return comment;
+}
+
+// "KEYWORD:" at the start of a line, in any case, with blanks before the colon allowed.
+bool startsWithKeyword(QStringView line, QStringView keyword, QStringView *rest)
+{
+    if (!line.startsWith(keyword, Qt::CaseInsensitive))
+        return false;
+    QStringView after = line.sliced(keyword.size());
+    while (!after.isEmpty() && isBlank(after.front()))
+        after = after.sliced(1);
+    if (after.isEmpty() || after.front() != u':')
+        return false;
+    *rest = after.sliced(1).trimmed();
+    return true;
+}
+
+} // namespace
+
+const EdlComment *EdlEvent::firstComment(EdlCommentKind kind) const
+{
+    for (const EdlComment &c : comments)
+        if (c.kind == kind)
+            return &c;
+    return nullptr;
+}
+
+EdlDocument ReadEdlTolerantly(QStringView text)
+{
+    EdlDocument doc;
+    int lineNumber = 0;
+    qsizetype i = 0;
+    const qsizetype size = text.size();
+    while (i < size) {
+        qsizetype end = i;
+        while (end < size && text[end] != u'\r' && text[end] != u'\n' && text[end] != QChar(0))
+            ++end;
+        const QStringView raw = text.mid(i, end - i);
+        ++lineNumber;
+        const QStringView line = raw.trimmed();
+        QStringView rest;
+        EdlEventLine eventLine;
+        if (!line.isEmpty() && line.front() == u'*') {
+            if (!doc.events.isEmpty())
+                doc.events.last().comments.append(readComment(line.sliced(1), lineNumber));
+        } else if (readEventLine(line, lineNumber, &eventLine)) {
+            // A dissolve's two lines carry the same number; its comments follow the second one.
+            if (doc.events.isEmpty() || doc.events.last().number != eventLine.number
+                || !doc.events.last().comments.isEmpty()) {
+                doc.events.append(EdlEvent{eventLine.number, {}, {}});
+            }
+            doc.events.last().lines.append(eventLine);
+        } else if (startsWithKeyword(line, u"TITLE", &rest)) {
+            if (doc.titleLine == 0) {
+                doc.title = rest.toString();
+                doc.titleLine = lineNumber;
+            }
+        } else if (startsWithKeyword(line, u"FCM", &rest)) {
+            const QString mode = rest.toString().simplified().toUpper();
+            doc.frameCodeModes.append({lineNumber, mode.startsWith(u"DROP"), rest.toString()});
+        }
+        if (end < size && text[end] == QChar(0))
+            break; // a NUL ends the text, as when the file is read
+        i = end + 1;
+        if (end < size && text[end] == u'\r' && i < size && text[i] == u'\n')
+            ++i;
+    }
+    doc.lineCount = lineNumber;
+    return doc;
+}
+
+bool HasAudioExtension(QStringView name, qsizetype *audioNameLength)
+{
+    static const QStringView kAudio[] = {u"MP3", u"WAV", u"AIF", u"AIFF", u"M4A", u"FLAC",
+                                         u"OGG", u"AAC", u"BWF", u"WMA"};
+    static const QStringView kSuffixes[] = {u"SUB", u"COPY", u"NEW"};
+    QStringView rest = name.trimmed();
+    // Strip the editing system's clip suffixes: ".SUB.01", ".COPY.01", ".NEW.01", possibly several.
+    for (;;) {
+        const qsizetype lastDot = rest.lastIndexOf(u'.');
+        if (lastDot <= 0 || !isDigits(rest.sliced(lastDot + 1)))
+            break;
+        const QStringView before = rest.first(lastDot);
+        const qsizetype dot = before.lastIndexOf(u'.');
+        if (dot < 0)
+            break;
+        bool suffix = false;
+        for (QStringView s : kSuffixes)
+            suffix = suffix || before.sliced(dot + 1).compare(s, Qt::CaseInsensitive) == 0;
+        if (!suffix)
+            break;
+        rest = before.first(dot);
+    }
+    const qsizetype dot = rest.lastIndexOf(u'.');
+    if (dot <= 0)
+        return false;
+    const QStringView extension = rest.sliced(dot + 1);
+    for (QStringView audio : kAudio) {
+        if (extension.compare(audio, Qt::CaseInsensitive) == 0) {
+            if (audioNameLength)
+                *audioNameLength = (rest.data() - name.data()) + rest.size();
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace tarvello
