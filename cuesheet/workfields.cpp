@@ -1,6 +1,7 @@
 #include "cuesheet/workfields.h"
 
 #include "base/errors.h"
+#include "timeline/musictimeline.h"
 
 namespace tarvello {
 
@@ -84,7 +85,7 @@ QString WorkFieldKey(WorkField field)
 
 QString WorkCatalogueKey(const QString &title)
 {
-    return title.trimmed().toCaseFolded();
+    return WorkKey(title);
 }
 
 QString WorkFieldCaption(WorkField field)

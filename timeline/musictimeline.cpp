@@ -1,0 +1,184 @@
+#include "timeline/musictimeline.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace tarvello {
+
+namespace {
+
+// Frames a drop-frame label leaves out at the start of each minute but every tenth: 2 at 29.97, 4 at 59.94.
+qint64 droppedPerMinute(const TimelineRate &rate)
+{
+    return rate.dropFrame ? rate.timecodeBase() / 15 : 0;
+}
+
+QString twoDigits(qint64 value)
+{
+    return QString::number(value).rightJustified(2, u'0');
+}
+
+} // namespace
+
+int TimelineRate::timecodeBase() const
+{
+    return int(std::llround(fps()));
+}
+
+QString TimelineRate::text() const
+{
+    QString text = denominator == 1 ? QString::number(numerator) : QString::number(fps(), 'f', 3);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return dropFrame ? text + QStringLiteral(" DF") : text;
+}
+
+std::optional<TimelineRate> TimelineRate::fromFps(double fps, bool dropFrame)
+{
+    if (!std::isfinite(fps) || fps <= 0 || fps > 1000)
+        return std::nullopt;
+    TimelineRate rate;
+    const double whole = std::round(fps);
+    const double ntscBase = std::round(fps * 1.001);
+    if (std::abs(fps - whole) < 1e-6) {
+        rate.numerator = qint64(whole);
+        rate.denominator = 1;
+    } else if (ntscBase >= 1 && std::abs(fps - ntscBase / 1.001) < 0.0051) {
+        // 23.976, 29.97, 47.952, 59.94, 119.88: the NTSC family, whole rates slowed by 1000/1001.
+        rate.numerator = qint64(ntscBase) * 1000;
+        rate.denominator = 1001;
+    } else {
+        rate.numerator = qint64(std::llround(fps * 1000));
+        rate.denominator = 1000;
+    }
+    rate.dropFrame = dropFrame && rate.denominator == 1001 && (rate.numerator == 30000 || rate.numerator == 60000);
+    return rate;
+}
+
+std::optional<qint64> TimecodeLabelToFrame(QStringView timecode, const TimelineRate &rate)
+{
+    const QStringView tc = timecode.trimmed();
+    if (tc.size() != 11)
+        return std::nullopt;
+    qint64 fields[4];
+    for (int f = 0; f < 4; ++f) {
+        const QChar hi = tc[f * 3];
+        const QChar lo = tc[f * 3 + 1];
+        if (!hi.isDigit() || !lo.isDigit() || hi.unicode() > u'9' || lo.unicode() > u'9')
+            return std::nullopt;
+        fields[f] = (hi.unicode() - u'0') * 10 + (lo.unicode() - u'0');
+        if (f < 3) {
+            const QChar sep = tc[f * 3 + 2];
+            if (sep != u':' && !(f == 2 && (sep == u';' || sep == u'.' || sep == u',')))
+                return std::nullopt;
+        }
+    }
+    const qint64 base = rate.timecodeBase();
+    if (base <= 0 || fields[1] > 59 || fields[2] > 59 || fields[3] >= base)
+        return std::nullopt;
+    const qint64 minutes = fields[0] * 60 + fields[1];
+    const qint64 frame = ((minutes * 60) + fields[2]) * base + fields[3];
+    const qint64 dropped = droppedPerMinute(rate) * (minutes - minutes / 10);
+    return frame - dropped;
+}
+
+QString FrameToTimecodeLabel(qint64 frame, const TimelineRate &rate)
+{
+    const qint64 base = std::max(1, rate.timecodeBase());
+    const bool negative = frame < 0;
+    frame = std::abs(frame);
+    const qint64 drop = droppedPerMinute(rate);
+    if (drop > 0) {
+        // Add back the labels skipped before this frame: per ten minutes 9 * drop, then per minute after
+        // the first of the ten.
+        const qint64 perTenMinutes = base * 600 - drop * 9;
+        const qint64 perMinute = base * 60 - drop;
+        const qint64 tens = frame / perTenMinutes;
+        const qint64 rest = frame % perTenMinutes;
+        frame += drop * 9 * tens;
+        if (rest > drop)
+            frame += drop * ((rest - drop) / perMinute);
+    }
+    const qint64 ff = frame % base;
+    const qint64 seconds = frame / base;
+    const QString sep = drop > 0 ? QStringLiteral(";") : QStringLiteral(":");
+    return (negative ? QStringLiteral("-") : QString()) + twoDigits(seconds / 3600) + u':' + twoDigits(seconds / 60 % 60)
+           + u':' + twoDigits(seconds % 60) + sep + twoDigits(ff);
+}
+
+qint64 SecondsBegun(qint64 frames, const TimelineRate &rate)
+{
+    if (frames <= 0 || rate.numerator <= 0 || rate.denominator <= 0)
+        return 0;
+    // frames * denominator / numerator, rounded up, without overflowing for any sane length.
+    const __int128 top = __int128(frames) * rate.denominator;
+    return qint64((top + rate.numerator - 1) / rate.numerator);
+}
+
+QString MinutesSecondsText(qint64 seconds)
+{
+    return twoDigits(seconds / 60) + u':' + twoDigits(seconds % 60);
+}
+
+QString WorkKey(const QString &title)
+{
+    return title.trimmed().toCaseFolded();
+}
+
+QList<MusicCue> JoinUsesIntoCues(const MusicTimeline &timeline)
+{
+    struct Piece
+    {
+        qsizetype work;
+        qint64 in;
+        qint64 out;
+        qsizetype use;
+        auto operator<=>(const Piece &) const = default;
+    };
+    QHash<QString, qsizetype> workNumbers;
+    QStringList keys;
+    std::vector<Piece> pieces;
+    pieces.reserve(size_t(timeline.uses.size()));
+    for (qsizetype u = 0; u < timeline.uses.size(); ++u) {
+        const MusicUse &use = timeline.uses[u];
+        if (use.kind != UseKind::Music || use.out <= use.in)
+            continue;
+        const QString key = WorkKey(use.title);
+        auto work = workNumbers.constFind(key);
+        if (work == workNumbers.constEnd()) {
+            work = workNumbers.insert(key, keys.size());
+            keys.append(key);
+        }
+        pieces.push_back({*work, use.in, use.out, u});
+    }
+    std::sort(pieces.begin(), pieces.end());
+
+    QList<MusicCue> cues;
+    for (size_t i = 0; i < pieces.size();) {
+        MusicCue cue;
+        cue.key = keys[pieces[i].work];
+        cue.title = timeline.uses[pieces[i].use].title.trimmed();
+        cue.in = pieces[i].in;
+        cue.out = pieces[i].out;
+        size_t j = i;
+        for (; j < pieces.size() && pieces[j].work == pieces[i].work && pieces[j].in <= cue.out; ++j) {
+            cue.out = std::max(cue.out, pieces[j].out);
+            cue.uses.append(pieces[j].use);
+        }
+        cues.append(cue);
+        i = j;
+    }
+    std::stable_sort(cues.begin(), cues.end(), [](const MusicCue &a, const MusicCue &b) {
+        return a.in != b.in ? a.in < b.in : a.key < b.key;
+    });
+    return cues;
+}
+
+} // namespace tarvello

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+namespace tarvello {
+
+/// A timeline's frame rate: exact frames per second as a fraction, and whether its timecodes are
+/// drop-frame labels. 29.97 is 30000/1001: ten minutes of it are 17,982 frames, not 17,964 or 18,000.
+struct TimelineRate
+{
+    qint64 numerator = 25; ///< frames per second = numerator / denominator
+    qint64 denominator = 1;
+    bool dropFrame = false; ///< timecodes are drop-frame labels (only at 30000/1001 and 60000/1001)
+
+    double fps() const { return double(numerator) / double(denominator); }
+    /// Frames of one timecode second: the rate rounded (24 for 23.976, 30 for 29.97).
+    int timecodeBase() const;
+    /// The rate as people write it: "25", "29.97", "23.976", "59.94"; " DF" after a drop-frame one.
+    QString text() const;
+    /// The exact rate of a rate as written: 23.976 gives 24000/1001, 29.97 30000/1001, 59.94 60000/1001,
+    /// 25 gives 25/1. Nothing for a rate outside (0, 1000] or not a number. dropFrame is kept only
+    /// where drop-frame labels exist (29.97 and 59.94).
+    static std::optional<TimelineRate> fromFps(double fps, bool dropFrame = false);
+    bool operator==(const TimelineRate &) const = default;
+};
+
+/// The frame number of a timecode label "HH:MM:SS:FF" (or with ';' / '.' before the frames) counted from
+/// 00:00:00:00 at rate; drop-frame labels skip the numbers drop-frame timecode leaves out (frames 0 and 1
+/// of every minute but each tenth at 29.97). Nothing when the text is no timecode or its frames are not
+/// below the rate's timecode base.
+std::optional<qint64> TimecodeLabelToFrame(QStringView timecode, const TimelineRate &rate);
+
+/// The label of frame number `frame` at rate (drop-frame labels with ';' before the frames).
+QString FrameToTimecodeLabel(qint64 frame, const TimelineRate &rate);
+
+/// Real time of `frames` at rate in whole seconds begun: 0 frames give 0, one frame gives 1 (a use under
+/// one second counts as one second, as collecting societies count).
+qint64 SecondsBegun(qint64 frames, const TimelineRate &rate);
+
+/// Seconds as minutes:seconds with the minutes not wrapped at the hour: 3725 gives "62:05".
+QString MinutesSecondsText(qint64 seconds);
+
+/// The key a work is known by: its title without case and surrounding blanks, so that " Sunrise.mp3 " and
+/// "SUNRISE.MP3" are one work (the works catalogue files works under the same key).
+QString WorkKey(const QString &title);
+
+/// What a use on an audio track is.
+enum class UseKind {
+    Music,       ///< a music file: its name ends in an audio extension, or the timeline calls it music
+    Unnamed,     ///< its name has no audio extension (cut by the editing system, or production sound)
+    NotMusic,    ///< the timeline says it is no music (dialogue or effects role), or the user said so
+};
+
+/// Where a use's name came from.
+enum class UseNameSource { ClipName, ToClipName, SourceFile, Timeline };
+
+/// One piece of one clip on one audio track over a record range [in, out) in frames of the timeline's
+/// rate.
+struct MusicUse
+{
+    QString clip;      ///< the clip name as the timeline writes it (a wrapped EDL name joined)
+    QString title;     ///< the work's title from the clip: the name up to its audio extension, trimmed
+    QString mediaPath; ///< the media file the timeline names for the clip (empty when it names none)
+    QString track;     ///< "A1", "A2", ...
+    QString event;     ///< the event number as written, or the clip's id in the timeline
+    int line = 0;      ///< 1-based line of the clip name in the file (0 where the format has no lines)
+    UseNameSource nameSource = UseNameSource::ClipName;
+    UseKind kind = UseKind::Music;
+    qint64 in = 0;     ///< record in (frame number of the timeline's timecode)
+    qint64 out = 0;    ///< record out, exclusive
+    bool operator==(const MusicUse &) const = default;
+};
+
+/// One continuous use of one work in one timeline: the music uses of that work whose ranges overlap or
+/// abut, on any tracks (a stereo pair, a 5.1 group, a song cut into abutting pieces).
+struct MusicCue
+{
+    QString title;     ///< the title of its first use
+    QString key;       ///< WorkKey(title)
+    qint64 in = 0;
+    qint64 out = 0;    ///< exclusive
+    QList<qsizetype> uses; ///< indexes into MusicTimeline::uses, by record in
+    qint64 frames() const { return out - in; }
+    bool operator==(const MusicCue &) const = default;
+};
+
+/// An edit as music uses, read from one file.
+struct MusicTimeline
+{
+    QString file;     ///< the file as named by the caller
+    QString format;   ///< "edl", "xmeml", "fcpxml", "otio"
+    QString title;    ///< the edit's own title ("" when it has none)
+    TimelineRate rate;
+    QList<MusicUse> uses;   ///< every use on an audio track, music or not, in the order of the file
+    QStringList warnings;   ///< what the reader noticed about the file as a whole (rate contradictions)
+};
+
+/// Joins the music uses (UseKind::Music) of a timeline into cues: uses of one work (WorkKey) whose ranges
+/// overlap or abut are one cue, whatever their tracks; a gap of one frame starts a new cue. Uses of no
+/// length are never a cue. Cues are ordered by record in, then by title.
+QList<MusicCue> JoinUsesIntoCues(const MusicTimeline &timeline);
+
+} // namespace tarvello
