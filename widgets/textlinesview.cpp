@@ -116,15 +116,24 @@ QString TextLinesView::textBetween(Position from, Position to) const
 {
     if (!(from < to))
         return {};
+    // Copies take the whole line where the view shows it cut: a column at the end of the shown line stands for
+    // the end of the whole line, any other for the same place in it.
+    auto part = [this](qsizetype index, int begin, int end) {
+        const QString shown = lineText(index);
+        const QString whole = index < fLineCount ? fSource->fullLine(index) : shown;
+        const qsizetype wholeEnd = end >= shown.size() ? whole.size() : end;
+        const qsizetype wholeBegin = begin >= shown.size() ? whole.size() : begin;
+        return whole.mid(wholeBegin, wholeEnd - wholeBegin);
+    };
     if (from.line == to.line)
-        return lineText(from.line).mid(from.column, to.column - from.column);
-    QString text = lineText(from.line).mid(from.column);
+        return part(from.line, from.column, to.column);
+    QString text = part(from.line, from.column, lineLength(from.line));
     for (qsizetype i = from.line + 1; i < to.line; ++i) {
         text += u'\n';
-        text += lineText(i);
+        text += part(i, 0, lineLength(i));
     }
     text += u'\n';
-    text += QStringView(lineText(to.line)).left(to.column);
+    text += part(to.line, 0, to.column);
     return text;
 }
 

@@ -20,6 +20,9 @@ class TextLineSource
     virtual qsizetype lineCount() const = 0;
     /// The text of one line as shown, without a line break.
     virtual QString line(qsizetype index) const = 0;
+    /// The whole text of one line, for copying, where line() shows it cut off (a very long line shown up to
+    /// a limit and an ellipsis); line() must be a prefix of it up to the place where it is cut.
+    virtual QString fullLine(qsizetype index) const { return line(index); }
 };
 
 /// A read-only, selectable text box of many lines, looking and behaving as a read-only QPlainTextEdit with

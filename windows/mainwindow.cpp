@@ -54,8 +54,9 @@ bool isEdlUrl(const QUrl &url)
 }
 
 /// The listing as the listing box shows it: a line per entry, cut as ShownLine cuts it, read from the
-/// listing itself so that the box keeps no copy. An entry with a line break of its own (which a plain
-/// text box would show as several lines) makes the box show the lines of the text joined instead.
+/// listing itself so that the box keeps no copy; copies take the whole entry. An entry with a line break of
+/// its own (which a plain text box would show as several lines) makes the box show the lines of the text
+/// joined instead.
 class ShownListing : public TextLineSource
 {
 public:
@@ -65,14 +66,14 @@ public:
         const qsizetype breaks = text.count(u'\r') + text.count(u'\n') + text.count(QChar::ParagraphSeparator);
         if (breaks != 2 * listing.size()) {
             // CR LF, a lone CR or LF and the paragraph separator each end a line of a plain text box.
-            const QString shown = ShownLines(listing.toStringList());
+            const QString whole = listing.toStringList().join(u'\n');
             fSplit.emplace();
             qsizetype start = 0;
-            for (qsizetype i = 0; i <= shown.size(); ++i) {
-                if (i < shown.size() && shown[i] != u'\r' && shown[i] != u'\n' && shown[i] != QChar::ParagraphSeparator)
+            for (qsizetype i = 0; i <= whole.size(); ++i) {
+                if (i < whole.size() && whole[i] != u'\r' && whole[i] != u'\n' && whole[i] != QChar::ParagraphSeparator)
                     continue;
-                fSplit->append(shown.sliced(start, i - start));
-                if (i + 1 < shown.size() && shown[i] == u'\r' && shown[i + 1] == u'\n')
+                fSplit->append(whole.sliced(start, i - start));
+                if (i + 1 < whole.size() && whole[i] == u'\r' && whole[i + 1] == u'\n')
                     ++i;
                 start = i + 1;
             }
@@ -80,9 +81,10 @@ public:
     }
 
     qsizetype lineCount() const override { return fSplit ? fSplit->size() : fListing.size(); }
-    QString line(qsizetype index) const override
+    QString line(qsizetype index) const override { return ShownLine(fullLine(index)); }
+    QString fullLine(qsizetype index) const override
     {
-        return fSplit ? fSplit->at(index) : ShownLine(fListing.line(index));
+        return fSplit ? fSplit->at(index) : fListing.line(index).toString();
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "common/scriptedprompts.h"
 #include "common/sparsefile.h"
 #include "edl/cuetable.h"
+#include "widgets/showntext.h"
 #include "widgets/textlinesview.h"
 #include "windows/mainwindow.h"
 
@@ -20,6 +21,8 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <limits>
 
 namespace {
 
@@ -214,10 +217,12 @@ void TestStrangeInput::oneHugeLineOpensQuickly()
     QCOMPARE(form.eventListing().size(), listed);
     QVERIFY(prompts.errors.isEmpty());
     if (listed) {
-        // The listing keeps the whole name for the cue table; the box shows it cut off.
+        // The listing keeps the whole name for the cue table; the box shows it cut off and copies it whole.
         QVERIFY(form.eventListing().first().size() > kHugeLineBytes - head.size());
         QVERIFY(form.eventListing().first().endsWith(u"SONG END.WAV"));
-        QVERIFY(form.listingBox->toPlainText().endsWith(QChar(0x2026)));
+        form.listingBox->setCaretPosition({0, std::numeric_limits<int>::max()});
+        QCOMPARE(form.listingBox->caretPosition().column, int(kMaxShownLineLength + 1));
+        QCOMPARE(form.listingBox->toPlainText(), form.eventListing().first());
         clock.restart();
         form.computeCueTable();
         QCoreApplication::processEvents();

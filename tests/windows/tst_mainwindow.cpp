@@ -4,7 +4,10 @@
 #include "mainwindowfixture.h"
 #include "widgets/showntext.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QTextDocumentFragment>
 #include <QThreadPool>
 
 class TestMainWindow : public QObject
@@ -374,16 +377,23 @@ void TestMainWindow::listingBoxShowsWhatAPlainTextBoxShows_data()
 void TestMainWindow::listingBoxShowsWhatAPlainTextBoxShows()
 {
     // The listing box reads its lines from the listing; it shows what a plain text box given the listing
-    // would show, line for line.
+    // would show, line for line (a very long line cut off), and Select All + Copy give what the plain text
+    // box gives: the whole listing.
     QFETCH(QByteArray, edl);
     QTemporaryDir dir;
     Fixture f;
     f.open(writeFile(dir, "listing.edl", edl));
     QPlainTextEdit plain;
     plain.setPlainText(ShownLines(f.form.eventListing()));
-    QCOMPARE(f.form.listingBox->toPlainText(), plain.toPlainText());
     QCOMPARE(f.form.listingBox->lineCount(), plain.document()->isEmpty() ? 0 : plain.blockCount());
     QCOMPARE(f.form.computeButton->isEnabled(), !plain.document()->isEmpty());
+    plain.setPlainText(f.form.eventListing().join(u'\n'));
+    QCOMPARE(f.form.listingBox->toPlainText(), plain.toPlainText());
+    QGuiApplication::clipboard()->setText(QString());
+    f.form.listingBox->selectAll();
+    f.form.listingBox->copy();
+    plain.selectAll();
+    QCOMPARE(QGuiApplication::clipboard()->text(), plain.textCursor().selection().toPlainText());
 }
 
 void TestMainWindow::findingsCheckLeavesTheGlobalPoolFree()
