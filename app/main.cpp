@@ -28,7 +28,9 @@ int main(int argc, char **argv)
     ApplyAquaLightSlate(app);
     QApplication::setApplicationName(QStringLiteral("Tarvello"));
     QApplication::setApplicationVersion(QStringLiteral("3.4.0"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("tarvello"));
+    // The installed desktop file's name (without ".desktop"), the component id of the metainfo: desktops
+    // match the window to its entry and icon through it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("test.tarvello_music.tarvello"));
     QApplication::setWindowIcon(IconList::windowIcon());
 
     std::unique_ptr<Prompts> prompts;

@@ -26,6 +26,9 @@ namespace tarvello::cli {
 
 namespace {
 
+// The usage text with kCheckUsage and kCueSheetUsage. A command or switch added here goes into the manual
+// page packaging/man/tarvello-cli.1 and the completion packaging/bash-completion/tarvello-cli too; the
+// test cli_docs fails until it does.
 const char kUsageText[] =
     "Usage:\n"
     "  tarvello-cli list EDL                     the music events of the EDL, one line each\n"
