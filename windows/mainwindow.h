@@ -186,8 +186,8 @@ class MainWindow : public QMainWindow
   private:
     /// Takes an opened EDL's cleaned text and listing as the open command's result (path is the EDL's,
     /// or empty when the held text was cleaned again): the listing box, the count, the export commands
-    /// disabled, "Error: Falsche Format" for a broken-off listing, then a check. Should it fail (out of
-    /// memory), the window stays as it was.
+    /// disabled, "Error: Falsche Format" for a broken-off listing, then a check. Should the listing box's
+    /// lines or the box itself fail (out of memory), the window stays as it was.
     void showOpenedEdl(const QString &path, tarvello::OpenedEdl &&opened);
     /// Puts a computed cue table into the list view (inside RunCommand: an error goes to the error box).
     void showCueComputation(tarvello::CueRowsComputation &&computed);
