@@ -20,6 +20,7 @@
 #include <QScopeGuard>
 
 #include <functional>
+#include <new>
 #include <optional>
 
 namespace tarvello::cli {
@@ -110,7 +111,15 @@ class PieceWriter
 {
 public:
     explicit PieceWriter(std::FILE *stream) : fStream(stream) { fText.reserve(kPieceChars + 1024); }
-    ~PieceWriter() { flush(); }
+    ~PieceWriter()
+    {
+        // Also runs while an out-of-memory error unwinds: the lines made so far are printed if that can
+        // be done, and a second failure must not end the program before the error is reported.
+        try {
+            flush();
+        } catch (const std::bad_alloc &) {
+        }
+    }
 
     QString &text() { return fText; }
     void endLine()
@@ -176,6 +185,8 @@ int listCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         ListEdlBytes(bytes, sink);
     } catch (const Error &) {
         throw;
+    } catch (const std::bad_alloc &) {
+        throw; // out of memory fails the command as a whole, not as a broken-off listing
     } catch (const std::exception &) {
         lines.flush();
         write(err, QString::fromLatin1(kListingFailed) + u'\n');
@@ -300,6 +311,9 @@ int Run(const QStringList &arguments, std::FILE *out, std::FILE *err, const EdlL
             return kUsage;
         } catch (const Error &e) {
             write(err, e.message() + u'\n');
+            return kFailure;
+        } catch (const std::bad_alloc &) {
+            WriteOutOfMemory(err);
             return kFailure;
         }
     }

@@ -1,9 +1,11 @@
 #include "cli/climain.h"
+#include "cli/output.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -22,12 +24,19 @@ bool drawsPdf(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    if (drawsPdf(argc, argv)) {
-        // A command-line program never opens a window: draw without a display.
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QGuiApplication app(argc, argv);
+    // Run reports running out of memory itself; this catches what fails around it (the arguments, or a
+    // report that failed again).
+    try {
+        if (drawsPdf(argc, argv)) {
+            // A command-line program never opens a window: draw without a display.
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            QGuiApplication app(argc, argv);
+            return tarvello::cli::Run(QCoreApplication::arguments().mid(1), stdout, stderr);
+        }
+        QCoreApplication app(argc, argv);
         return tarvello::cli::Run(QCoreApplication::arguments().mid(1), stdout, stderr);
+    } catch (const std::bad_alloc &) {
+        tarvello::cli::WriteOutOfMemory(stderr);
+        return tarvello::cli::kFailure;
     }
-    QCoreApplication app(argc, argv);
-    return tarvello::cli::Run(QCoreApplication::arguments().mid(1), stdout, stderr);
 }

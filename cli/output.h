@@ -14,4 +14,12 @@ inline void write(std::FILE *stream, const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
+/// Reports running out of memory as the window's error box does. Writes the bytes as they are, since
+/// making a string may fail again.
+inline void WriteOutOfMemory(std::FILE *stream)
+{
+    std::fputs("Out of memory.\n", stream);
+    std::fflush(stream);
+}
+
 } // namespace tarvello::cli

@@ -31,6 +31,8 @@ std::optional<OpenedEdl> OpenEdlFile(const QString &path, const JobControl &cont
             return std::nullopt;
     } catch (const Error &) {
         throw;
+    } catch (const std::bad_alloc &) {
+        throw; // out of memory fails the command instead of breaking the listing off
     } catch (const std::exception &) {
         edl.listingFailed = true; // the lines made so far stay
     }
@@ -43,6 +45,8 @@ std::optional<OpenedEdl> CleanAndListAgain(const HeldText &cleanedText, const Jo
     try {
         if (!RelistHeldText(cleanedText, keeperOf(edl), control))
             return std::nullopt;
+    } catch (const std::bad_alloc &) {
+        throw; // out of memory fails the command instead of breaking the listing off
     } catch (const std::exception &) {
         // Text that was an EDL's once is well-formed UTF-8; should the reader refuse it all the same, it
         // counts as a listing that broke off, as any other error does.

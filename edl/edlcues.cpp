@@ -21,6 +21,8 @@ EdlCueScan ScanEdlCues(const QString &path, const QString &frameRateText, bool w
         scan.cancelled = !ListEdlBytes(bytes, sink, control);
     } catch (const Error &) {
         throw; // the reader's message about the file
+    } catch (const std::bad_alloc &) {
+        throw; // out of memory fails the command instead of breaking the listing off
     } catch (const std::exception &) {
         scan.listingFailed = true; // the lines listed so far are still computed
     }

@@ -43,6 +43,8 @@ EventListingResult ListEdlFile(const QString &path)
         ListEdlBytes(bytes, sink);
     } catch (const Error &) {
         throw; // the reader's message about the file
+    } catch (const std::bad_alloc &) {
+        throw; // out of memory fails the command instead of breaking the listing off
     } catch (const std::exception &) {
         result.failed = true; // the lines made so far stay
     }
@@ -56,6 +58,8 @@ EventListingResult BuildEventListingFromText(QStringView text)
         MusicMatchStream(MusicPattern::Listing).feed(text, [&](const MusicMatchGroups &m) {
             result.lines.append(FormatListingLine(m.group(3), m.group(4), m.group(5)));
         });
+    } catch (const std::bad_alloc &) {
+        throw; // out of memory fails the command instead of breaking the listing off
     } catch (const std::exception &) {
         result.failed = true; // the lines made so far stay
     }

@@ -67,26 +67,18 @@ QString TextBackupName(const QString &target)
 
 namespace {
 
-/// Copies the target's bytes over its backup, for a folder where the target cannot be moved.
-bool backUpInPlace(const QString &target, const QString &backup, QString *reason)
+/// Copies the target's bytes over an existing backup file, for a folder where the target cannot be moved.
+/// A failure is ignored, as a failed move is: the earlier text then survives nowhere.
+void backUpInPlace(const QString &target, const QString &backup)
 {
     QFile old(target);
-    QString why;
-    if (!old.open(QIODevice::ReadOnly)) {
-        why = old.errorString();
-    } else {
-        const QByteArray bytes = old.readAll();
-        const auto copy = [&](QIODevice &device, QString *r) { return WriteAllBytes(device, bytes, r); };
-        if (old.error() != QFileDevice::NoError)
-            why = old.errorString();
-        else if (SaveReplacing(backup, copy, &why))
-            return true;
-    }
-    if (reason)
-        *reason = QStringLiteral("Keine Sicherungskopie \"%1\" m\u00F6glich, die Datei bleibt "
-                                 "unver\u00E4ndert: %2")
-                      .arg(backup, why);
-    return false;
+    if (!old.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = old.readAll();
+    if (old.error() != QFileDevice::NoError)
+        return;
+    QString ignored;
+    SaveReplacing(backup, [&](QIODevice &device, QString *r) { return WriteAllBytes(device, bytes, r); }, &ignored);
 }
 
 } // namespace
@@ -97,9 +89,9 @@ bool SaveCueTableAsText(const QString &target, CueRowRange rows, QString *reason
         const QString backup = TextBackupName(target);
         if (NeedsWriteInPlace(target)) {
             // The folder takes no new name, so the earlier text is overwritten in place: it survives only
-            // where a backup file that already exists can take it.
-            if (!backUpInPlace(target, backup, reason))
-                return false;
+            // where a backup file that already exists can take it. Without one the text is written all
+            // the same, as where the move to the backup fails, and as the HTML page is.
+            backUpInPlace(target, backup);
         } else {
             QFile::remove(backup);
             QFile::rename(target, backup);

@@ -28,8 +28,8 @@ QString TextBackupName(const QString &target);
 /// write leaves no partial file: the previous contents survive as the backup (or, when the move failed,
 /// as the target itself). In a folder that takes no new file (NeedsWriteInPlace), the target's bytes are
 /// copied over an existing backup file instead and the target is overwritten in place; without such a
-/// backup file nothing is written and *reason says so. Returns false, with the reason in *reason, when
-/// the file was not written.
+/// backup file (or when it takes no writes) the target is overwritten all the same, and its earlier text is
+/// lost. Returns false, with the reason in *reason, when the file was not written.
 bool SaveCueTableAsText(const QString &target, CueRowRange rows, QString *reason = nullptr);
 
 } // namespace tarvello

@@ -148,16 +148,39 @@ void MainWindow::readAndListEdl(const QString &path)
     }
     WaitCursor busy;
     // One pass over the file: read, clean-up and listing give the same text and lines as one after the other.
-    std::optional<tarvello::OpenedEdl> opened = tarvello::OpenEdlFile(path);
-    showOpenedEdl(path, std::move(*opened));
+    // A failure on the way (out of memory) throws before the window has changed.
+    tarvello::JobControl control;
+    control.progress = fOpenProgressHook;
+    std::optional<tarvello::OpenedEdl> opened = tarvello::OpenEdlFile(path, control);
+    if (opened)
+        showOpenedEdl(path, std::move(*opened));
 }
 
 void MainWindow::showOpenedEdl(const QString &path, tarvello::OpenedEdl &&opened)
 {
+    // What the window shows is made before anything of it changes, and the listing box, which may fail
+    // while it takes the new lines, gets its old ones back then; the rest only moves what is made.
+    std::shared_ptr<const TextLineSource> shown = std::make_shared<const ShownListing>(opened.listing);
+    const QString count = countText(opened.listing.size());
+    const bool computeEnabled = computeButton->isEnabled();
+    try {
+        listingBox->setSource(shown);
+    } catch (...) {
+        listingBox->setSource(fShownListing);
+        computeButton->setEnabled(computeEnabled);
+        throw;
+    }
+    fShownListing = std::move(shown);
     fHeldText = std::move(opened.cleanedText);
+    fEventListing = std::move(opened.listing);
     if (!path.isEmpty())
         fEdlPath = path;
-    showListing(std::move(opened.listing), opened.listingFailed);
+    listingCountLabel->setText(count);
+    listingCountLabel->adjustSize();
+    for (QPushButton *b : {textButton, spreadsheetButton, htmlButton})
+        b->setEnabled(false);
+    if (opened.listingFailed)
+        fPrompts.message(this, QStringLiteral("Error: Falsche Format"));
     // A file read anew is checked anew; the held text cleaned once more comes from the file checked already.
     if (path.isEmpty())
         refreshCheckReportIfSettingsChanged();
@@ -176,19 +199,11 @@ void MainWindow::listEvents()
         return;
     }
     WaitCursor busy;
-    showOpenedEdl({}, std::move(*tarvello::CleanAndListAgain(fHeldText)));
-}
-
-void MainWindow::showListing(tarvello::ListingText &&listing, bool failed)
-{
-    fEventListing = std::move(listing);
-    listingBox->setSource(std::make_shared<ShownListing>(fEventListing));
-    if (failed)
-        fPrompts.message(this, QStringLiteral("Error: Falsche Format"));
-    listingCountLabel->setText(countText(fEventListing.size()));
-    listingCountLabel->adjustSize();
-    for (QPushButton *b : {textButton, spreadsheetButton, htmlButton})
-        b->setEnabled(false);
+    tarvello::JobControl control;
+    control.progress = fOpenProgressHook;
+    std::optional<tarvello::OpenedEdl> opened = tarvello::CleanAndListAgain(fHeldText, control);
+    if (opened)
+        showOpenedEdl({}, std::move(*opened));
 }
 
 void MainWindow::listingChanged()

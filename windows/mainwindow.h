@@ -33,6 +33,7 @@ class QProgressDialog;
 class QPushButton;
 class QThreadPool;
 class TextLinesView;
+class TextLineSource;
 class QTreeView;
 
 namespace tarvello {
@@ -131,6 +132,12 @@ class MainWindow : public QMainWindow
     QStringList eventListing() const { return fEventListing.toStringList(); }
     /// The held lines of the EDL: the EDL text once cleaned, each line followed by CR LF.
     QString heldLines() const { return fHeldText.toString(); }
+    /// For tests: called after each block that an open or a cancelled dialog's clean-up reads on this
+    /// thread (EDLs up to 16 MB); a test throws from it (std::bad_alloc) to play a failure part-way.
+    void setOpenProgressHook(std::function<void(qint64 done, qint64 total)> hook)
+    {
+        fOpenProgressHook = std::move(hook);
+    }
 
     IconList icons;
 
@@ -177,12 +184,11 @@ class MainWindow : public QMainWindow
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
-    /// Takes an opened EDL's cleaned text and listing as the open command's result; path is the EDL's,
-    /// or empty when the held text was cleaned again.
+    /// Takes an opened EDL's cleaned text and listing as the open command's result (path is the EDL's,
+    /// or empty when the held text was cleaned again): the listing box, the count, the export commands
+    /// disabled, "Error: Falsche Format" for a broken-off listing, then a check. Should the listing box's
+    /// lines or the box itself fail (out of memory), the window stays as it was.
     void showOpenedEdl(const QString &path, tarvello::OpenedEdl &&opened);
-    /// Shows a listing: the listing box, "Error: Falsche Format" for a broken-off one, the count, and
-    /// the export commands disabled. The caller refreshes the check.
-    void showListing(tarvello::ListingText &&listing, bool failed);
     /// Puts a computed cue table into the list view (inside RunCommand: an error goes to the error box).
     void showCueComputation(tarvello::CueRowsComputation &&computed);
     void startBackgroundJob(const QString &label);
@@ -220,6 +226,9 @@ class MainWindow : public QMainWindow
     /// box is kept as this one text because every step reads the lines joined; it is read again only when
     /// a cancelled open dialog cleans it once more.
     tarvello::HeldText fHeldText;
+    /// What listingBox shows: fEventListing's lines.
+    std::shared_ptr<const TextLineSource> fShownListing;
+    std::function<void(qint64 done, qint64 total)> fOpenProgressHook;
     tarvello::ConversionWorker *fWorker = nullptr;
     QProgressDialog *fProgress = nullptr;
     QString fPendingPath;

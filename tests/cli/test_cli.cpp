@@ -1,7 +1,9 @@
 #include "cli/climain.h"
 #include "cli/clitestrun.h"
+#include "common/sparsefile.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -75,7 +77,7 @@ private Q_SLOTS:
         QCOMPARE(o.status, status);
     }
 
-    // A listing that an error broke off (the matcher ran out of memory, say) fails every command.
+    // A listing that an error of the matcher broke off fails every command.
     void brokenOffListing_data()
     {
         QTest::addColumn<QStringList>("args"); // "@DIR@" stands for a fresh folder
@@ -103,6 +105,50 @@ private Q_SLOTS:
         QCOMPARE(o.err, QStringLiteral("Error: Falsche Format\n"));
         QCOMPARE(o.status, 1);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // Running out of memory ends a command with the window's message, never with an abort.
+    void outOfMemory_data()
+    {
+        QTest::addColumn<QStringList>("args"); // "@DIR@" stands for a fresh folder
+        QTest::newRow("list") << QStringList{"list", kExample};
+        QTest::newRow("cues") << QStringList{"cues", kExample};
+        QTest::newRow("export") << QStringList{"export", kExample, "--txt", "@DIR@/cues.txt", "--html", "@DIR@/cues.html"};
+    }
+    void outOfMemory()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir dir;
+        args.replaceInStrings("@DIR@", dir.path());
+        const Outcome o = run(args, [](const QString &) -> EventListingResult { throw std::bad_alloc(); });
+        QCOMPARE(o.out, QString());
+        QCOMPARE(o.err, QStringLiteral("Out of memory.\n"));
+        QCOMPARE(o.status, 1);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // The program itself under a limit of its address space, reading an EDL far larger than the limit.
+    void outOfMemoryInTheProgram()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer reserves more address space than any limit leaves");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+        QSKIP("AddressSanitizer reserves more address space than any limit leaves");
+#endif
+#endif
+        QTemporaryDir dir;
+        const QString edl = dir.filePath("huge.edl");
+        QVERIFY(MakeSparseFile(edl, qint64(8) << 30)); // 8 GB of NUL bytes, no disk space
+        QProcess cli;
+        cli.setProgram("/bin/sh");
+        // 1 GB: enough for the program to start, far too little to hold the file.
+        cli.setArguments({"-c", "ulimit -v 1048576 && exec \"$0\" cues \"$1\"", TARVELLO_CLI, edl});
+        cli.start();
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.readAllStandardError(), QByteArray("Out of memory.\n"));
+        QCOMPARE(cli.exitCode(), 1);
     }
 
     void usageErrors_data()

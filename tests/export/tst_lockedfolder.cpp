@@ -1,6 +1,6 @@
 // The text and HTML exports in a folder that takes no new file while the file to be saved is writable:
 // the file is overwritten in place, and the text export keeps its earlier contents only where an existing
-// backup file can take them.
+// backup file can take them; without one it writes all the same.
 
 #include "export/htmlexport.h"
 #include "export/savefile.h"
@@ -83,29 +83,23 @@ private slots:
 
 void TestLockedFolder::saveInLockedFolder_data()
 {
-    // The folder holds "a.txt" (text export) or "a.html" (HTML export) with `before`, and "a.bak" with
+    // The folder holds "a.txt" (text export) or "a.html" (HTML export) with "before", and "a.bak" with
     // `backupBefore` unless that is null.
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QByteArray>("backupBefore");
-    QTest::addColumn<bool>("saved");
     QTest::addColumn<QByteArray>("backupAfter"); // null: no backup file afterwards
-    QTest::addColumn<QString>("reasonPart");
 
-    QTest::newRow("html page overwritten in place")
-        << "html" << QByteArray() << true << QByteArray() << QString();
+    QTest::newRow("html page overwritten in place") << "html" << QByteArray() << QByteArray();
     QTest::newRow("text export: earlier text copied over the existing backup")
-        << "txt" << QByteArray("older") << true << QByteArray("before") << QString();
-    QTest::newRow("text export: no backup possible, nothing written")
-        << "txt" << QByteArray() << false << QByteArray() << QStringLiteral("Keine Sicherungskopie");
+        << "txt" << QByteArray("older") << QByteArray("before");
+    QTest::newRow("text export: no backup possible, written all the same") << "txt" << QByteArray() << QByteArray();
 }
 
 void TestLockedFolder::saveInLockedFolder()
 {
     QFETCH(QString, kind);
     QFETCH(QByteArray, backupBefore);
-    QFETCH(bool, saved);
     QFETCH(QByteArray, backupAfter);
-    QFETCH(QString, reasonPart);
 
     QTemporaryDir dir;
     const QString target = dir.filePath(kind == u"html" ? QStringLiteral("a.html") : QStringLiteral("a.txt"));
@@ -116,23 +110,17 @@ void TestLockedFolder::saveInLockedFolder()
     const QStringList names = entries(dir.path());
 
     QString reason;
-    bool result;
+    bool saved;
     {
         LockedFolder lock(dir.path());
         if (!lock.locked())
             QSKIP("this file system cannot lock a folder against new files");
         QVERIFY(tarvello::NeedsWriteInPlace(target));
-        result = kind == u"html" ? tarvello::SaveCueTableAsHtml(film01Rows(), target, &reason)
-                                 : tarvello::SaveCueTableAsText(target, film01Rows(), &reason);
+        saved = kind == u"html" ? tarvello::SaveCueTableAsHtml(film01Rows(), target, &reason)
+                                : tarvello::SaveCueTableAsText(target, film01Rows(), &reason);
     }
-    QCOMPARE(result, saved);
-    QVERIFY2(reason.contains(reasonPart), qPrintable(reason));
-    if (!saved) {
-        QVERIFY2(reason.contains(backup), qPrintable(reason));
-        QCOMPARE(readBytes(target), QByteArray("before"));
-    } else {
-        QCOMPARE(readBytes(target), readBytes(fixture(QStringLiteral("film01.edl.") + kind)));
-    }
+    QVERIFY2(saved, qPrintable(reason));
+    QCOMPARE(readBytes(target), readBytes(fixture(QStringLiteral("film01.edl.") + kind)));
     QCOMPARE(QFile::exists(backup), !backupAfter.isNull());
     if (!backupAfter.isNull())
         QCOMPARE(readBytes(backup), backupAfter);

@@ -10,6 +10,8 @@
 #include <QTextDocumentFragment>
 #include <QThreadPool>
 
+#include <new>
+
 class TestMainWindow : public QObject
 {
     Q_OBJECT
@@ -81,32 +83,54 @@ void TestMainWindow::exampleOpenAndCompute()
 
 void TestMainWindow::openFailureChangesNothing_data()
 {
-    QTest::addColumn<QByteArray>("bytes"); // empty: the file does not exist
+    QTest::addColumn<bool>("cancelled");   // the dialog is cancelled: the held lines are cleaned again
+    QTest::addColumn<QByteArray>("bytes"); // of the file opened; empty: it does not exist
+    QTest::addColumn<int>("failingBlock"); // out of memory after this block read (1, 2, ...); 0: never
     QTest::addColumn<QString>("message");  // %1: the file's path
 
-    QTest::newRow("missing file") << QByteArray() << "Cannot open file \"%1\". No such file or directory.";
-    QTest::newRow("Windows-1252 umlaut") << QByteArray("001  A  A3  C  00:00:00:00 00:00:01:00 01:00:00:00 "
+    QByteArray large = "TITLE: LARGE\r\nFCM: NON-DROP FRAME\r\n\r\n";
+    for (int i = 1; i <= 8000; ++i) // about 900 KB, read in blocks of 256 KB
+        large += QByteArray::number(i % 1000).rightJustified(3, '0')
+                 + "  SONG1    A3    C        00:00:10:00 00:00:40:12 01:00:05:00 01:00:35:12\r\n"
+                   "* FROM CLIP NAME:  SUNRISE THEME.MP3\r\n";
+
+    QTest::newRow("missing file") << false << QByteArray() << 0 << "Cannot open file \"%1\". No such file or directory.";
+    QTest::newRow("Windows-1252 umlaut") << false
+                                         << QByteArray("001  A  A3  C  00:00:00:00 00:00:01:00 01:00:00:00 "
                                                        "01:00:01:00\r\n* FROM CLIP NAME:  \xC4 SONG.MP3\r\n")
+                                         << 0
                                          << "No mapping for the Unicode character exists in the target "
                                             "multi-byte code page.";
+    QTest::newRow("out of memory part-way through the file") << false << large << 2 << "Out of memory.";
+    QTest::newRow("out of memory cleaning the held lines again") << true << QByteArray() << 1 << "Out of memory.";
 }
 
 void TestMainWindow::openFailureChangesNothing()
 {
+    QFETCH(bool, cancelled);
     QFETCH(QByteArray, bytes);
+    QFETCH(int, failingBlock);
     QFETCH(QString, message);
 
     QTemporaryDir dir;
-    const QString path =
-        bytes.isEmpty() ? dir.filePath("gone.edl") : writeFile(dir, "cp1252-umlaut.edl", bytes);
+    const QString path = bytes.isEmpty() ? dir.filePath("gone.edl") : writeFile(dir, "new.edl", bytes);
     Fixture f;
     f.open(kExample);
     f.form.computeCueTable();
     f.form.cueView->clearSelection();
     const QString held = f.form.heldLines();
 
-    f.open(path);
+    int blocks = 0;
+    f.form.setOpenProgressHook([&](qint64, qint64) {
+        if (++blocks == failingBlock)
+            throw std::bad_alloc();
+    });
+    if (cancelled)
+        f.form.openEdl();
+    else
+        f.open(path);
     QCOMPARE(f.prompts.errors, QStringList({message.contains(u'%') ? message.arg(path) : message}));
+    QCOMPARE(f.prompts.messages, QStringList()); // no "Error: Falsche Format" for a listing cut short
     QCOMPARE(f.form.heldLines(), held);
     QCOMPARE(f.form.eventListing(), kExampleListing);
     QCOMPARE(f.form.listingBox->toPlainText(), kExampleListing.join(u'\n'));
@@ -115,6 +139,13 @@ void TestMainWindow::openFailureChangesNothing()
     QVERIFY(f.form.computeButton->isEnabled());
     QVERIFY(f.exportsEnabled());
     QCOMPARE(f.form.cueTable().rowCount(), 2);
+
+    // The window goes on from where it was: the next compute gives the example's table.
+    f.form.setOpenProgressHook({});
+    f.form.computeCueTable();
+    QCOMPARE(f.form.cueTable().rowCount(), 2);
+    QCOMPARE(f.form.tablePath(), kExample);
+    QCOMPARE(f.prompts.errors.size(), 1);
 }
 
 void TestMainWindow::cancelBeforeAnyFile()
