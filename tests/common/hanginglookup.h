@@ -1,12 +1,14 @@
 #pragma once
 
-// Include in exactly one source file of a test program: every name lookup of a host ending in
-// ".hang.test" then hangs for a long time before it fails, as with a resolver that never answers.
-// Other names are looked up as usual. The program's own getaddrinfo takes the place of the C library's
-// for every library loaded with it (libcurl's resolver thread included); nothing leaves 127.0.0.1.
+// Include in exactly one source file of a test program (or of a library preloaded into the program under
+// test): every name lookup of a host ending in ".hang.test" then hangs for a long time before it fails,
+// as with a resolver that never answers, and writes "hanging lookup: HOST" to stderr as it begins.
+// Other names are looked up as usual. This getaddrinfo takes the place of the C library's for every
+// library loaded with it (libcurl's resolver thread included); nothing leaves 127.0.0.1.
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -33,6 +35,8 @@ extern "C" int getaddrinfo(const char *node, const char *service, const struct a
 {
     if (hanginglookup::Hangs(node)) {
         ++hanginglookup::started;
+        std::fprintf(stderr, "hanging lookup: %s\n", node);
+        std::fflush(stderr);
         std::this_thread::sleep_for(hanginglookup::kHang);
         return EAI_AGAIN;
     }
