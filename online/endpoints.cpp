@@ -57,10 +57,7 @@ Endpoints Endpoints::fromEnvironment()
         e.ftpPassword = qEnvironmentVariable("TARVELLO_FTP_PASSWORD");
         return e;
     }
-    const QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    const QStringList files{configHome + QStringLiteral("/tarvello/ftp.conf"),
-                            QStringLiteral("/etc/tarvello/ftp.conf")};
-    for (const QString &path : files) {
+    for (const QString &path : ftpAccountFiles()) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
             ParseFtpAccountFile(file.readAll(), e.ftpUser, e.ftpPassword);
@@ -68,6 +65,12 @@ Endpoints Endpoints::fromEnvironment()
         }
     }
     return e;
+}
+
+QStringList Endpoints::ftpAccountFiles()
+{
+    const QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return {configHome + QStringLiteral("/tarvello/ftp.conf"), QStringLiteral("/etc/tarvello/ftp.conf")};
 }
 
 } // namespace tarvello

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tarvello {
 
@@ -32,6 +33,9 @@ struct Endpoints
     /// $XDG_CONFIG_HOME/tarvello/ftp.conf (default ~/.config/tarvello/ftp.conf) and
     /// /etc/tarvello/ftp.conf, which hold the lines "user=NAME" and "password=SECRET".
     static Endpoints fromEnvironment();
+
+    /// The account files fromEnvironment() tries, in order, with $XDG_CONFIG_HOME resolved.
+    static QStringList ftpAccountFiles();
 };
 
 /// Reads "user=" and "password=" lines of an account file's text into user and password.

@@ -1,19 +1,29 @@
 #include "online/ftpupload.h"
 
 #include "online/curlsupport.h"
+#include "online/workerlink.h"
 
-#include <QThread>
 #include <QUrl>
 
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace tarvello {
 
-class FtpUploadJob : public QThread
+/// One upload on a thread of its own. It reports through its link; an uploader that goes away cuts the
+/// link and never waits for the thread, which frees the job itself when libcurl lets it return.
+class FtpUploadJob : public std::enable_shared_from_this<FtpUploadJob>
 {
 public:
+    explicit FtpUploadJob(FtpUploader *uploader) : owner(uploader), link(std::make_shared<WorkerLink>(uploader)) {}
+
+    void start()
+    {
+        std::thread([self = shared_from_this()] { self->run(); }).detach();
+    }
+
     QByteArray url;
     QByteArray user;
     QByteArray password;
@@ -22,19 +32,20 @@ public:
     QPointer<QObject> context;
     FtpUploader::Finished done;
     FtpUploader *owner = nullptr;
+    std::shared_ptr<WorkerLink> link;
 
     std::atomic_bool abort{false};
     bool ok = false;
     QString error;
 
-protected:
-    void run() override
+private:
+    void run()
     {
         perform();
-        QMetaObject::invokeMethod(owner, [o = owner] { o->finished(); }, Qt::QueuedConnection);
+        link->post([o = owner] { o->finished(); });
+        link->markEnded();
     }
 
-private:
     void perform()
     {
         CurlEasy easy = NewCurlEasy("ftp");
@@ -45,6 +56,10 @@ private:
         CURL *h = easy.get();
         char errorBuffer[CURL_ERROR_SIZE] = {};
         CurlSlist quote(curl_slist_append(nullptr, "CWD /"));
+        // The data already has CR LF line ends, the form text takes on the wire in ASCII mode. libcurl's
+        // own ASCII mode would turn each LF into CR LF once more, so it transfers the bytes as they are
+        // and the server is switched to ASCII just before the transfer, after libcurl's own TYPE I.
+        CurlSlist prequote(curl_slist_append(nullptr, "TYPE A"));
         curl_easy_setopt(h, CURLOPT_URL, url.constData());
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
@@ -53,7 +68,7 @@ private:
         curl_easy_setopt(h, CURLOPT_QUOTE, quote.get());
         curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(h, CURLOPT_APPEND, 1L);
-        curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, 1L);
+        curl_easy_setopt(h, CURLOPT_PREQUOTE, prequote.get());
         curl_easy_setopt(h, CURLOPT_FTP_USE_EPSV, 0L); // plain PASV, as every passive server knows it
         curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(data.size()));
         curl_easy_setopt(h, CURLOPT_READFUNCTION, &FtpUploadJob::read);
@@ -97,10 +112,11 @@ FtpUploader::FtpUploader(int readTimeoutMs, QObject *parent) : QObject(parent), 
 
 FtpUploader::~FtpUploader()
 {
+    // A job stuck where no abort reaches (a name lookup that never answers) must not hold up the end.
     if (fJob) {
         fJob->abort = true;
-        fJob->wait();
-        delete fJob;
+        fJob->link->cut();
+        fJob->link->waitEnded(kWorkerStopWait);
     }
 }
 
@@ -109,7 +125,7 @@ bool FtpUploader::append(const QString &host, const QString &user, const QString
 {
     if (fJob)
         return false;
-    auto *job = new FtpUploadJob;
+    auto job = std::make_shared<FtpUploadJob>(this);
     // The host comes from a setting; QUrl keeps a stray "/" or "@" in it from changing the path or account.
     QUrl url;
     url.setScheme(QStringLiteral("ftp"));
@@ -127,7 +143,6 @@ bool FtpUploader::append(const QString &host, const QString &user, const QString
     job->readTimeoutMs = fReadTimeoutMs;
     job->context = context;
     job->done = std::move(done);
-    job->owner = this;
     fJob = job;
     job->start();
     return true;
@@ -135,12 +150,9 @@ bool FtpUploader::append(const QString &host, const QString &user, const QString
 
 void FtpUploader::finished()
 {
-    std::unique_ptr<FtpUploadJob> job(fJob);
-    fJob = nullptr;
-    if (!job)
-        return;
-    job->wait();
-    if (job->context && job->done)
+    const std::shared_ptr<FtpUploadJob> job = std::move(fJob);
+    fJob.reset();
+    if (job && job->context && job->done)
         job->done(job->ok, job->error);
 }
 

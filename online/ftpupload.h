@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace tarvello {
 
@@ -25,7 +26,7 @@ public:
     using Finished = std::function<void(bool ok, const QString &error)>;
 
     explicit FtpUploader(int readTimeoutMs = kDefaultReadTimeoutMs, QObject *parent = nullptr);
-    /// Aborts a running upload and waits for its worker; its handler does not run.
+    /// Aborts a running upload without waiting long for its worker; its handler does not run.
     ~FtpUploader() override;
 
     /// Appends `data` to `/remoteName` on `host` ("host" or "host:port", port 21 by default).
@@ -41,7 +42,7 @@ private:
     void finished();
 
     int fReadTimeoutMs;
-    FtpUploadJob *fJob = nullptr;
+    std::shared_ptr<FtpUploadJob> fJob;
 };
 
 } // namespace tarvello

@@ -2,13 +2,16 @@
 
 #include "online/curlsupport.h"
 #include "online/responsetext.h"
+#include "online/workerlink.h"
 
 #include <QDeadlineTimer>
 #include <QSaveFile>
-#include <QThread>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace tarvello {
 
@@ -54,40 +57,72 @@ struct HttpClient::Request
     QString fileName; ///< empty: a text request
     qint64 maxBytes = 0;
     QPointer<QObject> context;
+    TextDecoder decoder = &DecodeResponseText;
     TextHandler onText;
     DoneHandler onDone;
     ErrorHandler onError;
 };
 
-/// One GET on its own thread. Everything it reports goes to the client by queued calls.
-class HttpTransfer : public QThread
+/// One GET on a thread of its own. Everything it reports goes to the client by queued calls through its
+/// link; a client that goes away cuts the link and never waits for the thread, which then frees the
+/// transfer itself whenever libcurl lets it return.
+class HttpTransfer : public std::enable_shared_from_this<HttpTransfer>
 {
 public:
-    HttpTransfer(HttpClient *client, quint64 id, std::unique_ptr<HttpClient::Request> request, CURLSH *share)
-        : fClient(client), fId(id), fRequest(std::move(request)), fShare(share)
+    HttpTransfer(HttpClient *client, quint64 id, std::unique_ptr<HttpClient::Request> request,
+                 std::shared_ptr<void> share)
+        : fLink(std::make_shared<WorkerLink>(client)), fLimits(client->limits()), fClientPointer(client), fId(id),
+          fRequest(std::move(request)),
+          fShare(std::move(share))
     {
     }
 
+    void start()
+    {
+        std::thread([self = shared_from_this()] { self->run(); }).detach();
+    }
+
     HttpClient::Request &request() { return *fRequest; }
+    WorkerLink &link() { return *fLink; }
 
     std::atomic_bool abort{false};
     bool cancelled = false; ///< main thread only
     bool began = false;     ///< main thread only: WorkBegin was emitted
 
-    // Results, read by the main thread after the worker has ended.
+    // Results, read by the main thread in the queued call that reports the end.
     bool ok = false;
     QString error;
     QByteArray body;
     QByteArray contentType;
 
-protected:
-    void run() override
+    /// A downloaded file is replaced only here, on the client's thread, where the result is handled: a
+    /// download cancelled meanwhile never replaces the file. Returns false with `error` set on failure.
+    bool commitFile()
     {
-        perform();
-        QMetaObject::invokeMethod(fClient, [c = fClient, id = fId] { c->finished(id); }, Qt::QueuedConnection);
+        if (!fFile)
+            return true;
+        const bool committed = fFile->commit();
+        if (!committed)
+            error = QStringLiteral("Cannot create file \"%1\". %2").arg(fRequest->fileName, fFile->errorString());
+        fFile.reset();
+        return committed;
+    }
+
+    void discardFile()
+    {
+        if (fFile)
+            fFile->cancelWriting();
+        fFile.reset();
     }
 
 private:
+    void run()
+    {
+        perform();
+        fLink->post([c = fClient(), id = fId] { c->finished(id); });
+        fLink->markEnded();
+    }
+
     void perform()
     {
         CurlEasy easy = NewCurlEasy("http,https");
@@ -99,7 +134,7 @@ private:
         fHandle = h;
         char errorBuffer[CURL_ERROR_SIZE] = {};
         const QByteArray url = fRequest->url.toUtf8();
-        const HttpClient::Limits &limits = fClient->limits();
+        const HttpClient::Limits &limits = fLimits;
         CurlSlist headers(curl_slist_append(nullptr, (QByteArray("Accept: ") + HttpClient::kAccept).constData()));
 
         curl_easy_setopt(h, CURLOPT_URL, url.constData());
@@ -109,9 +144,10 @@ private:
         curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(HttpClient::kMaxRedirects));
         curl_easy_setopt(h, CURLOPT_USERAGENT, HttpClient::kUserAgent);
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-        curl_easy_setopt(h, CURLOPT_SHARE, fShare);
+        curl_easy_setopt(h, CURLOPT_SHARE, static_cast<CookieShare *>(fShare.get())->share);
         curl_easy_setopt(h, CURLOPT_COOKIEFILE, ""); // cookie engine on, nothing read from disk
-        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(fRequest->maxBytes));
+        // No CURLOPT_MAXFILESIZE: libcurl would refuse an error page or a redirect by its announced length,
+        // though neither body is kept. onBody() limits the body of the success answer.
         if (limits.inactivityMs > 0) {
             curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
             curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>((limits.inactivityMs + 999) / 1000));
@@ -137,7 +173,7 @@ private:
 
         // A redirect loop ends on a redirect status like any other non-success answer: the user sees
         // its status line rather than the transfer's count of redirects.
-        if ((code == CURLE_OK || code == CURLE_TOO_MANY_REDIRECTS) && !IsSuccess(status)) {
+        if (fErrorStatus || ((code == CURLE_OK || code == CURLE_TOO_MANY_REDIRECTS) && !IsSuccess(status))) {
             error = fStatusLine.isEmpty() ? QStringLiteral("HTTP status %1").arg(status) : QString::fromLatin1(fStatusLine);
         } else if (fTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             error = QStringLiteral("Die Antwort des Servers ist größer als %1 Bytes.").arg(fRequest->maxBytes);
@@ -150,9 +186,8 @@ private:
             ok = finishSink();
         }
         flushWork(true);
-        if (!ok && fFile)
-            fFile->cancelWriting();
-        fFile.reset();
+        if (!ok)
+            discardFile();
         fHandle = nullptr;
     }
 
@@ -171,8 +206,21 @@ private:
         const size_t n = size * count;
         long status = 0;
         curl_easy_getinfo(t->fHandle, CURLINFO_RESPONSE_CODE, &status);
-        if (!IsSuccess(status))
-            return n; // an error page is not the resource; it is not kept
+        if (status >= 300 && status < 400)
+            return n; // the body of a redirect being followed is not kept
+        if (!IsSuccess(status)) {
+            // The status line is the answer; the error page need not be read at all.
+            t->fErrorStatus = true;
+            return 0;
+        }
+        if (!t->fAnnounced) {
+            curl_off_t length = -1;
+            curl_easy_getinfo(t->fHandle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            if (length > t->fRequest->maxBytes) {
+                t->fTooLarge = true;
+                return 0;
+            }
+        }
         t->announceBegin();
         if (t->fReceived + static_cast<qint64>(n) > t->fRequest->maxBytes) {
             t->fTooLarge = true;
@@ -198,8 +246,7 @@ private:
         curl_off_t length = -1;
         curl_easy_getinfo(fHandle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         const qint64 max = length > 0 ? static_cast<qint64>(length) : 0;
-        QMetaObject::invokeMethod(fClient, [c = fClient, id = fId, max] { c->postBegin(id, max); },
-                                  Qt::QueuedConnection);
+        fLink->post([c = fClient(), id = fId, max] { c->postBegin(id, max); });
         fLastWork.setRemainingTime(0);
     }
 
@@ -210,8 +257,7 @@ private:
             return;
         fReported = fReceived;
         fLastWork.setRemainingTime(50);
-        QMetaObject::invokeMethod(fClient, [c = fClient, id = fId, n = fReceived] { c->postWork(id, n); },
-                                  Qt::QueuedConnection);
+        fLink->post([c = fClient(), id = fId, n = fReceived] { c->postWork(id, n); });
     }
 
     bool openFile()
@@ -241,6 +287,7 @@ private:
         return true;
     }
 
+    /// The whole body is there; a download's file stays uncommitted until the client handles the result.
     bool finishSink()
     {
         if (fRequest->fileName.isEmpty())
@@ -249,18 +296,22 @@ private:
             error = fWriteError;
             return false;
         }
-        if (!fFile->commit()) {
-            error = QStringLiteral("Cannot create file \"%1\". %2").arg(fRequest->fileName, fFile->errorString());
-            fFile.reset();
+        if (!fFile->flush()) {
+            error = QStringLiteral("Cannot write file \"%1\". %2").arg(fRequest->fileName, fFile->errorString());
             return false;
         }
         return true;
     }
 
-    HttpClient *fClient;
+    /// Only for the calls posted through the link, which run only while the client is alive.
+    HttpClient *fClient() const { return fClientPointer; }
+
+    std::shared_ptr<WorkerLink> fLink;
+    HttpClient::Limits fLimits;
+    HttpClient *fClientPointer = nullptr;
     quint64 fId;
     std::unique_ptr<HttpClient::Request> fRequest;
-    CURLSH *fShare;
+    std::shared_ptr<void> fShare;
     CURL *fHandle = nullptr;
     QByteArray fStatusLine;
     std::unique_ptr<QSaveFile> fFile;
@@ -269,6 +320,7 @@ private:
     qint64 fReported = 0;
     bool fAnnounced = false;
     bool fTooLarge = false;
+    bool fErrorStatus = false;
     QDeadlineTimer fLastWork;
 };
 
@@ -283,18 +335,26 @@ HttpClient::HttpClient(const Limits &limits, QObject *parent)
 
 HttpClient::~HttpClient()
 {
-    for (HttpTransfer *t : std::as_const(fTransfers))
+    // Stop every transfer and cut it loose: one stuck where no abort reaches (a name lookup that never
+    // answers) must not hold up the window's or the program's end. A cut transfer reports nothing and
+    // writes no file.
+    for (const std::shared_ptr<HttpTransfer> &t : std::as_const(fTransfers)) {
         t->abort = true;
-    for (HttpTransfer *t : std::as_const(fTransfers)) {
-        t->wait();
-        delete t;
+        t->link().cut();
     }
+    const auto deadline = std::chrono::steady_clock::now() + kWorkerStopWait;
+    for (const std::shared_ptr<HttpTransfer> &t : std::as_const(fTransfers))
+        t->link().waitEnded(std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                      deadline - std::chrono::steady_clock::now())));
 }
 
-quint64 HttpClient::getText(const QString &url, QObject *context, TextHandler onText, ErrorHandler onError)
+quint64 HttpClient::getText(const QString &url, QObject *context, TextHandler onText, ErrorHandler onError,
+                            TextDecoder decoder)
 {
     auto request = std::make_unique<Request>();
     request->url = url;
+    if (decoder)
+        request->decoder = decoder;
     request->maxBytes = fLimits.maxTextBytes;
     request->context = context;
     request->onText = std::move(onText);
@@ -318,8 +378,7 @@ quint64 HttpClient::download(const QString &url, const QString &fileName, QObjec
 quint64 HttpClient::start(std::unique_ptr<Request> request)
 {
     const quint64 id = fNextId++;
-    auto *share = static_cast<CookieShare *>(fShare.get())->share;
-    auto *t = new HttpTransfer(this, id, std::move(request), share);
+    auto t = std::make_shared<HttpTransfer>(this, id, std::move(request), fShare);
     fTransfers.insert(id, t);
     t->start();
     return id;
@@ -327,7 +386,7 @@ quint64 HttpClient::start(std::unique_ptr<Request> request)
 
 void HttpClient::cancel(quint64 id)
 {
-    if (HttpTransfer *t = fTransfers.value(id)) {
+    if (const std::shared_ptr<HttpTransfer> t = fTransfers.value(id)) {
         t->cancelled = true;
         t->abort = true;
     }
@@ -335,7 +394,7 @@ void HttpClient::cancel(quint64 id)
 
 void HttpClient::postBegin(quint64 id, qint64 max)
 {
-    HttpTransfer *t = fTransfers.value(id);
+    const std::shared_ptr<HttpTransfer> t = fTransfers.value(id);
     if (!t || t->cancelled)
         return;
     t->began = true;
@@ -344,29 +403,31 @@ void HttpClient::postBegin(quint64 id, qint64 max)
 
 void HttpClient::postWork(quint64 id, qint64 count)
 {
-    HttpTransfer *t = fTransfers.value(id);
+    const std::shared_ptr<HttpTransfer> t = fTransfers.value(id);
     if (t && !t->cancelled && t->began)
         emit Work(count);
 }
 
 void HttpClient::finished(quint64 id)
 {
-    HttpTransfer *t = fTransfers.take(id);
+    const std::shared_ptr<HttpTransfer> t = fTransfers.take(id);
     if (!t)
         return;
-    t->wait();
-    std::unique_ptr<HttpTransfer> owner(t);
     if (t->began)
         emit WorkEnd();
     Request &r = t->request();
-    if (t->cancelled || !r.context)
+    if (t->cancelled || !r.context) {
+        t->discardFile();
         return;
+    }
+    if (t->ok && !t->commitFile())
+        t->ok = false;
     if (!t->ok) {
         if (r.onError)
             r.onError(t->error);
     } else if (r.fileName.isEmpty()) {
         if (r.onText)
-            r.onText(DecodeResponseText(t->body, t->contentType));
+            r.onText(r.decoder(t->body, t->contentType));
     } else if (r.onDone) {
         r.onDone();
     }

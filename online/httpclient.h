@@ -37,7 +37,7 @@ public:
 
     struct Limits
     {
-        qint64 maxTextBytes = kDefaultMaxTextBytes; ///< largest body getText() accepts
+        qint64 maxTextBytes = kDefaultMaxTextBytes; ///< largest success body getText() accepts (error pages and redirects are not kept)
         qint64 maxFileBytes = kDefaultMaxFileBytes; ///< largest body download() accepts
         int inactivityMs = kDefaultInactivityMs;    ///< a silence this long fails the request (whole seconds, rounded up)
         int connectTimeoutMs = 0;                   ///< 0: the operating system's limit
@@ -49,18 +49,23 @@ public:
     using TextHandler = std::function<void(const QString &text)>;
     using DoneHandler = std::function<void()>;
     using ErrorHandler = std::function<void(const QString &message)>;
+    /// Turns a body into text by the response's Content-Type header value.
+    using TextDecoder = QString (*)(const QByteArray &body, const QByteArray &contentType);
 
     explicit HttpClient(QObject *parent = nullptr);
     HttpClient(const Limits &limits, QObject *parent = nullptr);
-    /// Aborts every running request and waits for its worker; no handler runs afterwards.
+    /// Aborts every running request without waiting long for its worker (a request stuck in a name
+    /// lookup is left to end by itself); no handler runs and no file is written afterwards.
     ~HttpClient() override;
 
-    /// GET `url`; the body is decoded by its Content-Type (DecodeResponseText) and passed to `onText`.
+    /// GET `url`; the body is decoded by `decoder` (DecodeResponseText unless given) and passed to `onText`.
     /// Handlers run only while `context` is alive. Returns an id for cancel().
-    quint64 getText(const QString &url, QObject *context, TextHandler onText, ErrorHandler onError);
+    quint64 getText(const QString &url, QObject *context, TextHandler onText, ErrorHandler onError,
+                    TextDecoder decoder = nullptr);
 
     /// GET `url` into `fileName` (relative names against the working directory). The file is replaced
-    /// only when the whole body has arrived with a success status; otherwise nothing is written.
+    /// only when the whole body has arrived with a success status, and only on this object's thread as
+    /// the result is handled (just before `onDone`); a cancelled or failed download writes nothing.
     quint64 download(const QString &url, const QString &fileName, QObject *context, DoneHandler onDone,
                      ErrorHandler onError);
 
@@ -91,7 +96,7 @@ private:
 
     Limits fLimits;
     std::shared_ptr<void> fShare; ///< the shared cookie engine (a CURLSH with its locks)
-    QHash<quint64, HttpTransfer *> fTransfers;
+    QHash<quint64, std::shared_ptr<HttpTransfer>> fTransfers;
     quint64 fNextId = 1;
 };
 

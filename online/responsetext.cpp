@@ -72,23 +72,86 @@ QString DecodeWindows1252(const QByteArray &body)
     return text;
 }
 
+/// Decodes by a charset name; false when the name is unknown.
+bool DecodeByCharset(const QByteArray &body, const QByteArray &charset, QString &text)
+{
+    const QByteArray cs = charset.toLower();
+    if (cs == "us-ascii" || cs == "ascii") {
+        text = DecodeAscii(body);
+        return true;
+    }
+    if (cs == "iso-8859-1" || cs == "iso8859-1" || cs == "iso_8859-1" || cs == "latin1" || cs == "latin-1") {
+        text = QString::fromLatin1(body);
+        return true;
+    }
+    if (cs == "windows-1252" || cs == "cp1252" || cs == "x-cp1252") {
+        text = DecodeWindows1252(body);
+        return true;
+    }
+    QStringDecoder decoder(charset.constData(), QStringDecoder::Flag::Stateless);
+    if (!decoder.isValid())
+        return false;
+    text = decoder.decode(body);
+    return true;
+}
+
+/// The encoding named by an XML declaration at the very start of `body` (after a UTF-8 byte-order
+/// mark), empty when there is none.
+QByteArray XmlDeclaredEncoding(const QByteArray &body)
+{
+    qsizetype start = body.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    if (body.mid(start, 5) != "<?xml")
+        return {};
+    const qsizetype end = body.indexOf("?>", start);
+    if (end < 0)
+        return {};
+    const QByteArray declaration = body.mid(start + 5, end - start - 5);
+    const qsizetype key = declaration.indexOf("encoding");
+    if (key < 0)
+        return {};
+    qsizetype i = key + 8;
+    while (i < declaration.size() && (declaration[i] == ' ' || declaration[i] == '\t' || declaration[i] == '\r' || declaration[i] == '\n'))
+        ++i;
+    if (i >= declaration.size() || declaration[i] != '=')
+        return {};
+    ++i;
+    while (i < declaration.size() && (declaration[i] == ' ' || declaration[i] == '\t' || declaration[i] == '\r' || declaration[i] == '\n'))
+        ++i;
+    if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
+        return {};
+    const char quote = declaration[i];
+    const qsizetype close = declaration.indexOf(quote, i + 1);
+    if (close < 0)
+        return {};
+    return declaration.mid(i + 1, close - i - 1).trimmed();
+}
+
 } // namespace
+
+QString DecodeNewsText(const QByteArray &body, const QByteArray &contentType)
+{
+    const MediaType media = ParseContentType(contentType);
+    QString text;
+    if (!media.charset.isEmpty() && DecodeByCharset(body, media.charset, text))
+        return text;
+    if (media.charset.isEmpty() && IsXmlSubtype(media.subtype)) {
+        const QByteArray declared = XmlDeclaredEncoding(body);
+        if (!declared.isEmpty() && DecodeByCharset(body, declared, text)) {
+            // A UTF-8 mark before the declaration is no part of the text.
+            if (text.startsWith(QChar(0xFEFF)))
+                text.remove(0, 1);
+            return text;
+        }
+    }
+    return QString::fromLatin1(body);
+}
 
 QString DecodeResponseText(const QByteArray &body, const QByteArray &contentType)
 {
     const MediaType media = ParseContentType(contentType);
     if (!media.charset.isEmpty()) {
-        const QByteArray cs = media.charset.toLower();
-        if (cs == "us-ascii" || cs == "ascii")
-            return DecodeAscii(body);
-        if (cs == "iso-8859-1" || cs == "iso8859-1" || cs == "iso_8859-1" || cs == "latin1" || cs == "latin-1")
-            return QString::fromLatin1(body);
-        if (cs == "windows-1252" || cs == "cp1252" || cs == "x-cp1252")
-            return DecodeWindows1252(body);
-        QStringDecoder decoder(media.charset.constData(), QStringDecoder::Flag::Stateless);
-        if (decoder.isValid())
-            return decoder.decode(body);
-        return QString::fromLatin1(body);
+        QString text;
+        return DecodeByCharset(body, media.charset, text) ? text : QString::fromLatin1(body);
     }
     if (media.type == "text" && IsXmlSubtype(media.subtype))
         return DecodeAscii(body);

@@ -27,3 +27,9 @@ void HeadlessPrompts::error(QWidget *, const QString &text)
 {
     writeLine("error", text);
 }
+
+int HeadlessPrompts::choose(QWidget *, const QString &text, const QStringList &buttons)
+{
+    writeLine("question", text + QStringLiteral(" [") + buttons.join(QStringLiteral(" | ")) + u']');
+    return buttons.isEmpty() ? -1 : 0;
+}

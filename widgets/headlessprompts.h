@@ -11,4 +11,6 @@ class HeadlessPrompts : public Prompts
     QString saveFileName(QWidget *parent, const QString &initialPath, const QString &filter) override;
     void message(QWidget *parent, const QString &text) override;
     void error(QWidget *parent, const QString &text) override;
+    /// Writes the question with its buttons and takes the first button.
+    int choose(QWidget *parent, const QString &text, const QStringList &buttons) override;
 };

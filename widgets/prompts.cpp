@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <exception>
 
@@ -33,6 +34,18 @@ void DialogPrompts::message(QWidget *parent, const QString &text)
 void DialogPrompts::error(QWidget *parent, const QString &text)
 {
     showBox(parent, QMessageBox::Critical, text);
+}
+
+int DialogPrompts::choose(QWidget *parent, const QString &text, const QStringList &buttons)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tarvello"), text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton *> added;
+    for (const QString &caption : buttons)
+        added << box.addButton(caption, QMessageBox::AcceptRole);
+    if (!added.isEmpty())
+        box.setDefaultButton(static_cast<QPushButton *>(added.first()));
+    box.exec();
+    return static_cast<int>(added.indexOf(box.clickedButton()));
 }
 
 QString WithFullStop(const QString &message)

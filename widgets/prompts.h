@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -26,6 +27,11 @@ public:
     /// Default error display: as message() but with the error icon; the text is shown as given
     /// (callers pass it through WithFullStop).
     virtual void error(QWidget *parent, const QString &text) = 0;
+
+    /// Modal box captioned "Tarvello" with `text` and one button per caption in `buttons`, left to right,
+    /// the first one the default. Returns the index of the button chosen, -1 when the box was closed
+    /// without one.
+    virtual int choose(QWidget *parent, const QString &text, const QStringList &buttons) = 0;
 };
 
 /// The real dialogs: QFileDialog and QMessageBox.
@@ -36,6 +42,7 @@ public:
     QString saveFileName(QWidget *parent, const QString &initialPath, const QString &filter) override;
     void message(QWidget *parent, const QString &text) override;
     void error(QWidget *parent, const QString &text) override;
+    int choose(QWidget *parent, const QString &text, const QStringList &buttons) override;
 };
 
 /// The error display's full-stop rule: a period is added when the last character's code is above that

@@ -82,9 +82,10 @@ AboutBox::AboutBox(const IconList &icons, QWidget *parent, UrlOpener opener)
 
 void AboutBox::createPanel()
 {
-    // Equal margins left and right inside the 442-pixel client area.
+    // 441 pixels from x = 8 run past the 442-pixel client area: the window's right edge cuts off the
+    // panel's right bevel, as the box has always looked.
     bevelPanel = new BevelPanel(this);
-    bevelPanel->setGeometry(8, 3, width() - 16, 249);
+    bevelPanel->setGeometry(8, 3, 441, 249);
 
     globe = new PictureView(QStringLiteral(":/info/globe.svg"), bevelPanel);
     globe->setGeometry(17, 18, 105, 105);

@@ -19,10 +19,13 @@
 #include "windows/warrantywindow.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -34,6 +37,7 @@
 #include <QTreeView>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -105,6 +109,13 @@ void MainWindow::setSecondaryWindows(WarrantyWindow *warrantyWindow, HelpWindow 
     fHelpWindow = helpWindow;
     fAboutBox = aboutBox;
     fUpdateDialog = updateDialog;
+    if (updateDialog) {
+        // A failed send keeps its text in the dialog and has told the user; the window then stays.
+        connect(updateDialog, &UpdateContactDialog::sendEnded, this, [this](bool ok) {
+            if (std::exchange(fCloseWhenSent, false) && ok)
+                close();
+        });
+    }
     // The news comes through the dialog's HTTP client, so its progress also moves the dialog's bar.
     fNewsFeed->setHttpClient(updateDialog ? updateDialog->http : nullptr);
 }
@@ -403,6 +414,41 @@ void MainWindow::showAbout()
 void MainWindow::quitProgram()
 {
     close();
+}
+
+void MainWindow::workbookNotOpened(const QString &path)
+{
+    const int choice = fPrompts.choose(this, WithFullStop(tarvello::WorkbookNotOpenedMessage(path)),
+                                       {QStringLiteral("OK"), QStringLiteral("Speichern unter …")});
+    if (choice != 1)
+        return;
+    const QString target = fPrompts.saveFileName(this, QDir::home().filePath(QFileInfo(path).fileName()),
+                                                 QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"));
+    if (target.isEmpty() || QFileInfo(target) == QFileInfo(path))
+        return;
+    // The save dialog has asked no overwrite question; choosing an existing file replaces it.
+    if (QFileInfo::exists(target))
+        QFile::remove(target);
+    QFile workbook(path);
+    if (!workbook.copy(target))
+        fPrompts.message(this, QStringLiteral("Error / Hat nicht gespeichert: \"%1\"\n%2").arg(target, workbook.errorString()));
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // Closing the main window ends the program and with it a message still being uploaded: the user
+    // decides whether to wait for it or to drop it.
+    if (fUpdateDialog && fUpdateDialog->sending()) {
+        const int choice = fPrompts.choose(this, QStringLiteral("Nachricht wird noch gesendet …"),
+                                           {QStringLiteral("Warten"), QStringLiteral("Verwerfen")});
+        if (choice != 1) {
+            fCloseWhenSent = true;
+            event->ignore();
+            return;
+        }
+    }
+    fCloseWhenSent = false;
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::showEvent(QShowEvent *event)

@@ -82,6 +82,9 @@ class MainWindow : public QMainWindow
     /// of a current row when the list gets the focus selects nothing and enables nothing.
     void cueRowChosen();
     void openWebSite();
+    /// No program took the workbook at `path`: says so and where it lies, and offers to keep a copy
+    /// somewhere else ("Speichern unter …"), since its folder is a temporary one.
+    void workbookNotOpened(const QString &path);
     void prepareFirstShow();
     /// Starts a connectivity probe; its outcome goes to probeFinished.
     void startConnectivityProbe();
@@ -177,6 +180,7 @@ class MainWindow : public QMainWindow
     QAction *quitAction = nullptr;
 
   protected:
+    void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -240,6 +244,8 @@ class MainWindow : public QMainWindow
     HelpWindow *fHelpWindow = nullptr;
     AboutBox *fAboutBox = nullptr;
     UpdateContactDialog *fUpdateDialog = nullptr;
+    /// The user chose to wait for a message on its way: the window closes once it has arrived.
+    bool fCloseWhenSent = false;
     QString fProbeUrl;
     tarvello::NewsTicker fTicker;
     tarvello::NewsFeed *fNewsFeed = nullptr;

@@ -12,8 +12,11 @@
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QThreadPool>
+
+#include <algorithm>
 
 // The main window's side of the check report and the cue sheet: the findings indicator, which is kept up
 // to date by a check on a worker thread, and the two windows it opens.
@@ -32,6 +35,30 @@ QString indicatorText(qsizetype findings)
     if (findings == 0)
         return QStringLiteral("Keine Hinweise");
     return findings == 1 ? QStringLiteral("1 Hinweis") : QStringLiteral("%1 Hinweise").arg(findings);
+}
+
+/// Sizes and places a window about to be shown for the first time within the available area (the
+/// desktop without its panels) of the screen `owner` is on, frame included, centred there: a report or
+/// cue sheet larger than a small desktop would otherwise open with its buttons beyond the screen's edge.
+/// The frame is taken to be as wide as the owner's, since a window not yet shown has none.
+void FitOnScreen(QWidget *window, const QWidget *owner)
+{
+    const QScreen *screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect inner = owner->geometry();
+    const QRect outer = owner->frameGeometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    const QSize room = area.size().shrunkBy(frame);
+    window->resize(window->size().boundedTo(room).expandedTo(window->minimumSize()));
+    QRect placed(QPoint(), window->size().grownBy(frame));
+    placed.moveCenter(area.center());
+    // A window larger than the area even at its minimum keeps its top left corner on the screen.
+    placed.moveLeft(std::max(area.left(), placed.left()));
+    placed.moveTop(std::max(area.top(), placed.top()));
+    window->move(placed.topLeft());
 }
 
 } // namespace
@@ -164,10 +191,13 @@ void MainWindow::showCheckReport()
         }
         if (!fCheckReportWindow) {
             fCheckReportWindow = new CheckReportWindow(fPrompts, this);
+            FitOnScreen(fCheckReportWindow, this);
             connect(fCheckReportWindow, &CheckReportWindow::cueSheetRequested, this, [this] {
                 RunCommand(fPrompts, this, [this] {
-                    if (!fCueSheetWindow)
+                    if (!fCueSheetWindow) {
                         fCueSheetWindow = new CueSheetWindow(fPrompts, QString(), this);
+                        FitOnScreen(fCueSheetWindow, this);
+                    }
                     fCueSheetWindow->showSheet(fCheckReportWindow->report(), fCheckReportWindow->edlPaths());
                 });
             });
@@ -187,8 +217,10 @@ void MainWindow::showCueSheet()
             fPrompts.message(this, QStringLiteral("Bitte zuerst eine EDL \u00F6ffnen."));
             return;
         }
-        if (!fCueSheetWindow)
+        if (!fCueSheetWindow) {
             fCueSheetWindow = new CueSheetWindow(fPrompts, QString(), this);
+            FitOnScreen(fCueSheetWindow, this);
+        }
         fCueSheetWindow->showSheet(*report, {fEdlPath});
     });
 }

@@ -84,10 +84,8 @@ MainWindow::MainWindow(Prompts &prompts, QWidget *parent)
     // A workbook goes to the desktop's opener, which is watched: the helper starting is not yet the
     // workbook open, and when no program takes it the user must learn where it was saved.
     fOpenWorkbook = [this](const QString &path) {
-        OpenFileWithDesktop(path, this, [this, path](const QString &reason) {
-            fPrompts.error(this, WithFullStop(tarvello::WorkbookNotOpenedMessage(path) + QStringLiteral(" (") +
-                                              reason + u')'));
-        });
+        // What the opener said (a line per browser and program it tried) would bury the message.
+        OpenFileWithDesktop(path, this, [this, path](const QString &) { workbookNotOpened(path); });
         return true;
     };
 }

@@ -1,6 +1,7 @@
 #include "windows/newsfeed.h"
 
 #include "online/httpclient.h"
+#include "online/responsetext.h"
 #include "windows/newsticker.h"
 
 namespace tarvello {
@@ -25,7 +26,7 @@ void NewsFeed::probeResult(bool reachable)
             fFetching = false;
             fTicker.setText(text);
         },
-        [this](const QString &) { fFetching = false; });
+        [this](const QString &) { fFetching = false; }, &DecodeNewsText);
 }
 
 } // namespace tarvello

@@ -38,6 +38,27 @@ QPushButton *MakeButton(QWidget *parent, const QString &caption, const QIcon &ic
     return button;
 }
 
+// The version text comes from a server: a captive portal may answer with megabytes, as one line or as
+// hundreds of thousands, and laying either out in the box would freeze the window for seconds. The
+// box shows the beginning, cut off with "…"; the comparison still uses the whole text.
+constexpr qsizetype kMaxShownVersionLines = 20;
+constexpr qsizetype kMaxShownVersionChars = 1000;
+
+QString ShownVersion(const QString &version)
+{
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < version.size(); ++i) {
+        if (i == kMaxShownVersionChars)
+            return version.left(i) + u'…';
+        const QChar c = version[i];
+        if (c == u'\n' || (c == u'\r' && (i + 1 >= version.size() || version[i + 1] != u'\n'))) {
+            if (++breaks == kMaxShownVersionLines)
+                return version.left(i) + u'…';
+        }
+    }
+    return version;
+}
+
 int ClampToInt(qint64 value)
 {
     return static_cast<int>(std::clamp<qint64>(value, 0, std::numeric_limits<int>::max()));
@@ -286,7 +307,7 @@ void UpdateContactDialog::checkFinished(const QString &text)
     fTransferId = 0;
     remoteVersion = text;
     if (tarvello::OrdinalCompare(remoteVersion, QString::fromLatin1(kRunningVersion)) > 0) {
-        addVersionText(QStringLiteral("Neue Version ") + remoteVersion + QStringLiteral(" gefunden"));
+        addVersionText(QStringLiteral("Neue Version ") + ShownVersion(remoteVersion) + QStringLiteral(" gefunden"));
         addVersionText(QStringLiteral("Klicken Sie auf Update"));
         checkButton->hide();
         updateButton->show();
@@ -387,9 +408,12 @@ void UpdateContactDialog::sendMessage()
         return;
     const tarvello::Endpoints &endpoints = fOptions.endpoints;
     if (!endpoints.hasFtpAccount()) {
+        // Name the files really read: $XDG_CONFIG_HOME moves the first one.
+        const QStringList files = tarvello::Endpoints::ftpAccountFiles();
         fPrompts.message(this, QStringLiteral("Fehler: Für das Senden ist kein Zugang eingerichtet "
-                                              "(TARVELLO_FTP_USER und TARVELLO_FTP_PASSWORD oder "
-                                              "~/.config/tarvello/ftp.conf)."));
+                                              "(TARVELLO_FTP_USER und TARVELLO_FTP_PASSWORD oder die Zeilen "
+                                              "user= und password= in %1 oder %2).")
+                                   .arg(files.value(0), files.value(1)));
         return;
     }
     // The raw text keeps what the user typed (toPlainText would turn a no-break space into a blank);
@@ -412,6 +436,7 @@ void UpdateContactDialog::sendFinished(bool ok, const QString &error)
         // The user's text stays, so a network failure never loses a message.
         applyButtonStates();
         fPrompts.message(this, QStringLiteral("Fehler: ") + error);
+        emit sendEnded(false);
         return;
     }
     addressEdit->clear();
@@ -421,6 +446,7 @@ void UpdateContactDialog::sendFinished(bool ok, const QString &error)
     // Only the showing of the dialog that sent closes; one the user opened again meanwhile stays.
     if (fClosings == fClosingsAtSend)
         close();
+    emit sendEnded(true);
 }
 
 void UpdateContactDialog::closeMessagePage()

@@ -72,6 +72,9 @@ public:
     void sendMessage();
     void closeMessagePage();
 
+    /// True while a message is on its way to the server (also after the dialog was closed).
+    bool sending() const { return fSending; }
+
     /// True while the dialog's own check, download or send is under way.
     bool transferRunning() const { return fTransferId != 0 || fSending || fPauseRunning; }
 
@@ -99,6 +102,10 @@ public:
     QPlainTextEdit *messageEdit = nullptr;
     QPushButton *sendButton = nullptr;
     QPushButton *messageCloseButton = nullptr;
+
+signals:
+    /// A send has ended; `ok` when the message arrived. Failures have been shown to the user.
+    void sendEnded(bool ok);
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -55,6 +55,7 @@ class TestStartup : public QObject
     void lockFreedWithItsOwner();
     void commandLineFileIsOpened();
     void quitAfterShowEndsOnceShown();
+    void quitDoesNotWaitForAHangingLookup();
     void noRuntimeFolderStartsWithoutLock();
 
   private:
@@ -201,6 +202,30 @@ void TestStartup::quitAfterShowEndsOnceShown()
     const QByteArray err = p->readAllStandardError();
     QVERIFY2(err.contains("main window shown: Tarvello v.3.4, 2 music events listed\n"), err.constData());
     QVERIFY2(!err.contains("error: ") && !err.contains("message: "), err.constData());
+}
+
+void TestStartup::quitDoesNotWaitForAHangingLookup()
+{
+    // Every service's host lookup hangs (a resolver that never answers); the probe that the window's
+    // activation starts is stuck in it when the program is told to end. It ends at once all the same,
+    // and so gives up its instance lock.
+    QProcess *p = start(QStringLiteral(TARVELLO_EXE), {}, [](QProcess &, QProcessEnvironment &env) {
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(HANGING_LOOKUP_PRELOAD));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+        for (const char *name : {"TARVELLO_PROBE_URL", "TARVELLO_NEWS_URL", "TARVELLO_VERSION_URL", "TARVELLO_UPDATE_URL"})
+            env.insert(QString::fromLatin1(name), QStringLiteral("http://server.hang.test/"));
+        env.insert(QStringLiteral("TARVELLO_FTP_HOST"), QStringLiteral("ftp.hang.test"));
+        env.insert(QStringLiteral("TARVELLO_QUIT_AFTER_SHOW"), QStringLiteral("1"));
+    });
+    QVERIFY(p->waitForStarted(10000));
+    // Well below the lookup's 30-second hang.
+    QVERIFY2(p->waitForFinished(15000), "the program waited for the lookup");
+    QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p->exitCode(), 0);
+    const QByteArray err = p->readAllStandardError();
+    QVERIFY2(err.contains("hanging lookup: server.hang.test"), err.constData());
+    QVERIFY(!isLocked(fRuntime->filePath(QStringLiteral("tarvello.instance"))));
 }
 
 void TestStartup::noRuntimeFolderStartsWithoutLock()

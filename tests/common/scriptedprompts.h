@@ -16,6 +16,7 @@ public:
     QStringList shown;           ///< "open: <initial>|<filter>", "save: ...", "message: ...", "error: ..."
     QStringList messages;        ///< texts of plain boxes
     QStringList errors;          ///< texts of error boxes
+    QQueue<int> chooseAnswers;   ///< button indexes for choose(); -1 (box closed) when empty
 
     QString openFileName(QWidget *, const QString &initialPath, const QString &filter) override
     {
@@ -36,5 +37,10 @@ public:
     {
         shown << QStringLiteral("error: ") + text;
         errors << text;
+    }
+    int choose(QWidget *, const QString &text, const QStringList &buttons) override
+    {
+        shown << QStringLiteral("choose: ") + text + u'|' + buttons.join(u'|');
+        return chooseAnswers.isEmpty() ? -1 : chooseAnswers.dequeue();
     }
 };

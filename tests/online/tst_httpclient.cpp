@@ -4,10 +4,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 using tarvello::HttpClient;
@@ -43,6 +49,55 @@ QByteArray ReadFile(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
+
+/// An HTTP server with one answer on a thread of its own: it answers while the test's thread handles no
+/// events.
+class ServerThread : public QThread
+{
+public:
+    explicit ServerThread(const QByteArray &answer) : fAnswer(answer)
+    {
+        start();
+        fReady.acquire();
+    }
+    ~ServerThread() override
+    {
+        requestInterruption();
+        wait();
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/u.rar").arg(fPort); }
+    bool served() const { return fServed; }
+
+protected:
+    void run() override
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        fPort = server.serverPort();
+        fReady.release();
+        while (!isInterruptionRequested()) {
+            if (!server.waitForNewConnection(50))
+                continue;
+            std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+            QByteArray request;
+            while (!request.contains("\r\n\r\n") && socket->waitForReadyRead(5000))
+                request += socket->readAll();
+            socket->write(fAnswer);
+            while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(5000)) {
+            }
+            socket->disconnectFromHost();
+            if (socket->state() != QAbstractSocket::UnconnectedState)
+                socket->waitForDisconnected(5000);
+            fServed = true;
+        }
+    }
+
+private:
+    QByteArray fAnswer;
+    QSemaphore fReady;
+    std::atomic<quint16> fPort{0};
+    std::atomic_bool fServed{false};
+};
 
 } // namespace
 
@@ -87,6 +142,19 @@ private slots:
                                            << QString();
         QTest::newRow("body above the text limit") << ok(QByteArray(1024 * 1024 + 1, 'x')) << int(M::Answer) << QString()
                                                    << u"Die Antwort des Servers ist größer"_qs;
+        // Only the kept body counts against the limit: an error page or a redirect's body is not kept.
+        QTest::newRow("404 with a body above the limit gives the status line")
+            << HttpTestServer::response("404 Not Found", QByteArray(1024 * 1024 + 1, 'x')) << int(M::Answer) << QString()
+            << u"HTTP/1.1 404 Not Found"_qs;
+        QTest::newRow("404 announcing more than the limit gives the status line")
+            << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 5000000\r\nConnection: close\r\n\r\ngone")
+            << int(M::Answer) << QString() << u"HTTP/1.1 404 Not Found"_qs;
+        QTest::newRow("redirect with a body above the limit followed")
+            << HttpTestServer::response("302 Found", QByteArray(1024 * 1024 + 1, 'x'), "Location: /target") << int(M::Answer)
+            << u"arrived"_qs << QString();
+        QTest::newRow("body announced above the limit")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5000000\r\nConnection: close\r\n\r\nxyz") << int(M::Answer)
+            << QString() << u"Die Antwort des Servers ist größer"_qs;
         QTest::newRow("body above the limit without length")
             << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n") + QByteArray(1024 * 1024 + 1, 'x')
             << int(M::Answer) << QString() << u"Die Antwort des Servers ist größer"_qs;
@@ -275,6 +343,33 @@ private slots:
         const quint64 id = client.download(server.url("/u.rar"), file, this, [&result] { result.done = true; },
                                            [&result](const QString &e) { result.error = e; });
         QTRY_COMPARE(server.paths.size(), 1);
+        client.cancel(id);
+        QTRY_COMPARE_WITH_TIMEOUT(client.activeCount(), 0, 5000);
+        QVERIFY(!result.finished());
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // The file is replaced only where the result is handled: a download that has fully arrived but is
+    // cancelled before the client's thread takes its result (the dialog closed just then) writes nothing.
+    void downloadCancelledAfterArrivalWritesNothing()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"Tarvello_Update.rar"_qs);
+        const QByteArray body(64 * 1024, 'R');
+        ServerThread server(HttpTestServer::response("200 OK", body));
+        HttpClient client;
+        Result result;
+        const quint64 id = client.download(server.url(), file, this, [&result] { result.done = true; },
+                                           [&result](const QString &e) { result.error = e; });
+        // No events are handled meanwhile: the worker may finish, but its result is not taken yet.
+        QElapsedTimer clock;
+        clock.start();
+        while (!server.served() && clock.elapsed() < 10000)
+            QThread::msleep(20);
+        QVERIFY(server.served());
+        while (!QFile::exists(file) && clock.elapsed() < 3000)
+            QThread::msleep(20);
+        QVERIFY2(!QFile::exists(file), "the worker replaced the file before the result was handled");
         client.cancel(id);
         QTRY_COMPARE_WITH_TIMEOUT(client.activeCount(), 0, 5000);
         QVERIFY(!result.finished());

@@ -45,6 +45,41 @@ private slots:
         QCOMPARE(DecodeResponseText(body, contentType), text);
     }
 
+    // The news text honours an XML document's own encoding declaration where no charset is given.
+    void newsText_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QString>("text");
+
+        const QByteArray declUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>Gr\xc3\xbc\xc3\x9f";
+        const QString declUtf8Text = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>Grüß"_qs;
+        QTest::newRow("application/xml declares utf-8") << declUtf8 << QByteArray("application/xml") << declUtf8Text;
+        QTest::newRow("text/xml declares utf-8") << declUtf8 << QByteArray("text/xml") << declUtf8Text;
+        QTest::newRow("+xml, single quotes, blanks around =")
+            << QByteArray("<?xml version='1.0' encoding = 'utf-8' ?>\xc3\xbc") << QByteArray("application/rss+xml")
+            << u"<?xml version='1.0' encoding = 'utf-8' ?>ü"_qs;
+        QTest::newRow("declaration after a byte-order mark")
+            << QByteArray("\xEF\xBB\xBF") + declUtf8 << QByteArray("application/xml") << declUtf8Text;
+        QTest::newRow("header charset wins over the declaration")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>Gr\xfc\xdf")
+            << QByteArray("text/xml; charset=iso-8859-1") << u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>Grüß"_qs;
+        QTest::newRow("xml without declaration is latin-1") << QByteArray("Gr\xfc\xdf") << QByteArray("text/xml") << u"Grüß"_qs;
+        QTest::newRow("unknown declared encoding is latin-1")
+            << QByteArray("<?xml encoding=\"x-nonsense\"?>\xfc") << QByteArray("application/xml")
+            << u"<?xml encoding=\"x-nonsense\"?>ü"_qs;
+        QTest::newRow("declaration ignored for text/plain")
+            << declUtf8 << QByteArray("text/plain") << u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>GrÃ¼Ã\u009f"_qs;
+    }
+
+    void newsText()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QString, text);
+        QCOMPARE(DecodeNewsText(body, contentType), text);
+    }
+
     void versionOrder_data()
     {
         QTest::addColumn<QString>("remote");

@@ -25,7 +25,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <memory>
+#include <sys/types.h>
 
 namespace {
 
@@ -45,16 +47,20 @@ public:
     FtpTestServer(const QString &user, const QString &password)
     {
         fProcess.start(QStringLiteral("/usr/bin/python3"),
-                       {QStringLiteral(TARVELLO_SOURCE_DIR "/tests/online/ftptestserver.py"), fRoot.path(), user, password});
+                       {QStringLiteral(TARVELLO_SOURCE_DIR "/tests/online/ftptestserver.py"), fRoot.path(), user, password,
+                        fWireLog.filePath(QStringLiteral("wire.log"))});
         if (fProcess.waitForReadyRead(10000))
             fPort = fProcess.readLine().trimmed().toInt();
     }
     ~FtpTestServer()
     {
+        pause(false);
         fProcess.kill();
         fProcess.waitForFinished();
     }
     bool running() const { return fPort > 0; }
+    /// Stops or resumes the server process: while stopped, connections wait unanswered.
+    void pause(bool stopped) { ::kill(static_cast<pid_t>(fProcess.processId()), stopped ? SIGSTOP : SIGCONT); }
     QString host() const { return QStringLiteral("127.0.0.1:%1").arg(fPort); }
     QByteArray file(const QString &name) const
     {
@@ -62,8 +68,16 @@ public:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    /// Every upload as it came over the data connection: "TYPE <a|i> <count>\n" and the bytes.
+    QByteArray wire() const
+    {
+        QFile f(fWireLog.filePath(QStringLiteral("wire.log")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
 private:
     QTemporaryDir fRoot;
+    QTemporaryDir fWireLog;
     QProcess fProcess;
     int fPort = 0;
 };

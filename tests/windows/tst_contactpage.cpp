@@ -1,6 +1,9 @@
 // The page "Nachricht senden": when "Senden" is enabled, what is uploaded, and the fields while sending.
 
 #include "dialogtestbase.h"
+#include "windows/mainwindow.h"
+
+#include <QScopeGuard>
 
 class TestContactPage : public DialogTestBase
 {
@@ -97,7 +100,13 @@ private slots:
         // The no-break spaces arrive as typed.
         const QByteArray three = "\r\n\r\n\r\nNeu Nachrichten:\r\nEmail: a@b.de:\r\nBetref:  Betreff:\r\n\r\n"
                                  " Text:  1\xa0" "000\xa0\x80\r\n";
-        QCOMPARE(ftp.file(u"info.txt"_qs), one + two + three);
+        // Each message goes over the wire in ASCII mode with exactly one CR LF per line; the server
+        // stores it with its own line ends.
+        QByteArray wire;
+        for (const QByteArray &m : {one, two, three})
+            wire += "TYPE a " + QByteArray::number(m.size()) + '\n' + m;
+        QCOMPARE(ftp.wire(), wire);
+        QCOMPARE(ftp.file(u"info.txt"_qs), QByteArray(one + two + three).replace("\r\n", "\n"));
         QVERIFY(local.open(QIODevice::ReadOnly));
         QCOMPARE(local.readAll(), QByteArray("mine"));
     }
@@ -133,6 +142,57 @@ private slots:
         QVERIFY(!ftp.file(u"info.txt"_qs).isEmpty());
     }
 
+    // Closing the main window while a message is on its way never drops it silently: the user is asked,
+    // "Warten" keeps the window until the message has arrived, "Verwerfen" closes it at once.
+    void quittingWhileSendingAsks_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("closesAtOnce");
+        QTest::newRow("wait") << 0 << false;
+        QTest::newRow("box closed without a choice waits") << -1 << false;
+        QTest::newRow("discard") << 1 << true;
+    }
+
+    void quittingWhileSendingAsks()
+    {
+        QFETCH(int, choice);
+        QFETCH(bool, closesAtOnce);
+        FtpTestServer ftp(u"user0001"_qs, u"Pass0001"_qs);
+        QVERIFY(ftp.running());
+        UpdateContactDialog::Options o = options();
+        o.endpoints.ftpHost = ftp.host();
+        o.endpoints.ftpUser = u"user0001"_qs;
+        o.endpoints.ftpPassword = u"Pass0001"_qs;
+        o.ftpReadTimeoutMs = 60000;
+        MainWindow main(fPrompts);
+        UpdateContactDialog form(fIcons, fPrompts, o, &main);
+        main.setSecondaryWindows(nullptr, nullptr, nullptr, &form);
+        main.show();
+        form.show();
+        form.addressEdit->setText(u"a@b.de"_qs);
+        form.messageEdit->setPlainText(u"wichtig"_qs);
+        form.subjectEdit->setText(u"Betreff"_qs);
+        ftp.pause(true); // the server takes the connection but does not answer yet
+        form.sendMessage();
+        QVERIFY(form.sending());
+        form.close();
+        fPrompts.shown.clear();
+
+        fPrompts.chooseAnswers << choice;
+        main.close();
+        const QStringList asked{u"choose: Nachricht wird noch gesendet …|Warten|Verwerfen"_qs};
+        QCOMPARE(fPrompts.shown.filter(u"choose: "_qs), asked);
+        QCOMPARE(main.isVisible(), !closesAtOnce);
+        if (closesAtOnce)
+            return;
+        ftp.pause(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!main.isVisible(), 10000);
+        QVERIFY(!form.sending());
+        QVERIFY(ftp.file(u"info.txt"_qs).contains("wichtig"));
+        QCOMPARE(fPrompts.shown.filter(u"choose: "_qs), asked); // asked once, and no error
+        QVERIFY2(fPrompts.shown.filter(u"Fehler"_qs).isEmpty(), qPrintable(fPrompts.shown.join(u'|')));
+    }
+
     void failedSendKeepsMessage_data()
     {
         QTest::addColumn<QString>("failure");
@@ -152,8 +212,12 @@ private slots:
         o.endpoints.ftpHost = failure == u"down" ? u"127.0.0.1:9"_qs : ftp.host();
         o.endpoints.ftpUser = u"user0001"_qs;
         o.endpoints.ftpPassword = failure == u"login" ? u"wrong"_qs : u"Pass0001"_qs;
-        if (failure == u"account")
+        QTemporaryDir configHome;
+        if (failure == u"account") {
             o.endpoints.ftpPassword.clear();
+            qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+        }
+        const auto restoreConfigHome = qScopeGuard([] { qunsetenv("XDG_CONFIG_HOME"); });
         UpdateContactDialog form(fIcons, fPrompts, o);
         form.show();
         form.addressEdit->setText(u"a@b.de"_qs);
@@ -165,6 +229,11 @@ private slots:
         QVERIFY(fPrompts.messages[0].startsWith(u"Fehler: "_qs));
         QVERIFY(fPrompts.messages[0].size() > 8);
         QVERIFY(!fPrompts.messages[0].contains(u"Pass0001"_qs));
+        if (failure == u"account") {
+            // The message names the files that are really read.
+            QVERIFY2(fPrompts.messages[0].contains(configHome.path() + u"/tarvello/ftp.conf"_qs), qPrintable(fPrompts.messages[0]));
+            QVERIFY(fPrompts.messages[0].contains(u"/etc/tarvello/ftp.conf"_qs));
+        }
         QVERIFY(form.isVisible());
         QCOMPARE(form.addressEdit->text(), u"a@b.de"_qs);
         QCOMPARE(form.subjectEdit->text(), u"Betreff"_qs);

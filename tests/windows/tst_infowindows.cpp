@@ -47,6 +47,7 @@ private slots:
 
     void aboutLinks_data();
     void aboutLinks();
+    void aboutPanelRunsPastRightEdge();
 
 private:
     QDialog *window(const QString &name) const;
@@ -337,6 +338,15 @@ void TestInfoWindows::aboutLinks()
     QVERIFY(fAbout->isVisible());
     QCOMPARE(fAbout->nameLabel->text(), QStringLiteral("Tarvello"));
     QCOMPARE(fAbout->versionLabel->text(), QStringLiteral("3.4.0"));
+}
+
+
+void TestInfoWindows::aboutPanelRunsPastRightEdge()
+{
+    // The panel is wider than the space right of it: its right bevel lies outside the window.
+    QCOMPARE(fAbout->bevelPanel->geometry(), QRect(8, 3, 441, 249));
+    QVERIFY(fAbout->bevelPanel->geometry().right() >= fAbout->width());
+    QCOMPARE(fAbout->okButton->geometry(), QRect(169, 258, 85, 30));
 }
 
 QTEST_MAIN(TestInfoWindows)

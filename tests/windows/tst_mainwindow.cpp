@@ -35,6 +35,8 @@ class TestMainWindow : public QObject
     void droppedEdlIsOpened();
     void menuItemsOpenTheirWindows_data();
     void menuItemsOpenTheirWindows();
+    void workbookNobodyOpens_data();
+    void workbookNobodyOpens();
 };
 
 void TestMainWindow::initTestCase()
@@ -439,6 +441,42 @@ void TestMainWindow::findingsCheckLeavesTheGlobalPoolFree()
     QCOMPARE(f.form.checkIndicator->text(), QStringLiteral("Pr\u00FCfe \u2026"));
     QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!f.form.checkIndicator->text().startsWith(QStringLiteral("Pr\u00FCfe ")), 60000);
+}
+
+void TestMainWindow::workbookNobodyOpens_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<bool>("saveElsewhere");
+    QTest::newRow("OK") << 0 << false;
+    QTest::newRow("box closed") << -1 << false;
+    QTest::newRow("Speichern unter") << 1 << true;
+}
+
+// The user learns in one line that no program opened the workbook and where it lies, and may keep it
+// somewhere other than its temporary folder.
+void TestMainWindow::workbookNobodyOpens()
+{
+    QFETCH(int, choice);
+    QFETCH(bool, saveElsewhere);
+    QTemporaryDir dir;
+    const QString workbook = writeFile(dir, QStringLiteral("Mappe1.xlsx"), "PK workbook");
+    const QString target = dir.filePath(QStringLiteral("kept.xlsx"));
+    Fixture f;
+    f.prompts.chooseAnswers << choice;
+    f.prompts.saveAnswers << target;
+    f.form.workbookNotOpened(workbook);
+    const QString question = QStringLiteral("choose: Kein Programm zum \u00D6ffnen der Arbeitsmappe gefunden. Sie wurde "
+                                            "unter \"%1\" gespeichert.|OK|Speichern unter \u2026")
+                                 .arg(workbook);
+    QCOMPARE(f.prompts.shown.value(0), question);
+    QCOMPARE(f.prompts.shown.size(), saveElsewhere ? 2 : 1);
+    QCOMPARE(QFile::exists(target), saveElsewhere);
+    if (saveElsewhere) {
+        QVERIFY(f.prompts.shown[1].startsWith(QStringLiteral("save: ")));
+        QFile kept(target);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("PK workbook"));
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

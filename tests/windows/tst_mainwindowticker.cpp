@@ -47,6 +47,12 @@ private slots:
         QTest::newRow("no internet: default text") << false << QByteArray() << u"default"_qs;
         QTest::newRow("internet: news from the server")
             << true << HttpTestServer::response("200 OK", "Heute neu", "Content-Type: text/plain") << u"Heute neu"_qs;
+        const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>Gr\xc3\xbc\xc3\x9f";
+        const QString xmlText = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>Grüß"_qs;
+        QTest::newRow("internet: application/xml by its declared encoding")
+            << true << HttpTestServer::response("200 OK", xml, "Content-Type: application/xml") << xmlText;
+        QTest::newRow("internet: text/xml by its declared encoding")
+            << true << HttpTestServer::response("200 OK", xml, "Content-Type: text/xml") << xmlText;
         QTest::newRow("internet, news missing: unchanged") << true << HttpTestServer::response("404 Not Found", {})
                                                            << QString();
     }

@@ -70,6 +70,7 @@ class TestReportWindows : public QObject
     void reportSaves();
     void reportRefusesToReplaceTheEdl();
     void reportOpensCueSheetOfTheSameEdl();
+    void windowsOpenWithinTheScreen();
     void typedComposerIsRemembered();
     void usageFollowsDefaultUnlessChosen();
     void cueSheetExports_data();
@@ -327,6 +328,32 @@ void TestReportWindows::reportOpensCueSheetOfTheSameEdl()
     // From the menu it is the EDL last opened.
     f.form.cueSheetAction->trigger();
     QCOMPARE(sheet->reelsLabel->text(), QStringLiteral("clean.edl"));
+}
+
+// Both windows open inside the screen's available area, frame included, however small the desktop.
+void TestReportWindows::windowsOpenWithinTheScreen()
+{
+    Fixture f;
+    f.form.show();
+    f.open(kElevenLines);
+    QTRY_VERIFY(checksFinished(f.form));
+    f.form.showCheckReport();
+    f.form.showCueSheet();
+    const QRect area = f.form.screen()->availableGeometry();
+    const QList<QWidget *> windows{f.form.checkReportWindow(), f.form.cueSheetWindow()};
+    for (QWidget *window : windows) {
+        QVERIFY(window && window->isVisible());
+        const QRect frame = window->frameGeometry();
+        QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1: %2,%3 %4x%5 outside %6x%7")
+                                                      .arg(QString::fromLatin1(window->metaObject()->className()))
+                                                      .arg(frame.x())
+                                                      .arg(frame.y())
+                                                      .arg(frame.width())
+                                                      .arg(frame.height())
+                                                      .arg(area.width())
+                                                      .arg(area.height())));
+        window->close();
+    }
 }
 
 void TestReportWindows::typedComposerIsRemembered()

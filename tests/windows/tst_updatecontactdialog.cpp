@@ -238,9 +238,18 @@ private slots:
     }
 
     // A server that answers with one unbroken megabyte: shown cut, and the window keeps running.
-    void hugeOneLineVersionTextStaysResponsive()
+    void hugeVersionTextStaysResponsive_data()
     {
-        setVersion(QByteArray(1024 * 1024, 'x'));
+        QTest::addColumn<QByteArray>("version");
+        QTest::newRow("one long line") << QByteArray(1024 * 1024, 'x');
+        QTest::newRow("many short lines") << QByteArray("4\n").repeated(512 * 1024);
+        QTest::newRow("many short CR LF lines") << QByteArray("4\r\n").repeated(350 * 1024);
+    }
+
+    void hugeVersionTextStaysResponsive()
+    {
+        QFETCH(QByteArray, version);
+        setVersion(version);
         UpdateContactDialog form(fIcons, fPrompts, options());
         form.show();
         online(form);
@@ -257,10 +266,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!form.transferRunning(), 20000);
         QTest::qWait(200);
         heartbeat.stop();
-        QCOMPARE(form.remoteVersion.size(), 1024 * 1024); // the comparison sees the whole text
+        QCOMPARE(form.remoteVersion.size(), version.size()); // the comparison sees the whole text
+        QVERIFY(!form.updateButton->isHidden());
         QVERIFY(form.versionLabel->text().size() < 5000);
-        for (const QString &line : memo(form).split(u'\n'))
-            QVERIFY(line.size() < 5000);
+        // The box shows the beginning, cut off, then the rest of the message.
+        const QString shown = memo(form);
+        QVERIFY2(shown.size() < 5000, qPrintable(QString::number(shown.size())));
+        QVERIFY2(form.versionBox->blockCount() < 30, qPrintable(QString::number(form.versionBox->blockCount())));
+        QVERIFY(shown.startsWith(u"Neue Version "_qs + QString::fromLatin1(version.left(6)).replace(u"\r\n"_qs, u"\n"_qs)));
+        QVERIFY(shown.endsWith(u"… gefunden\nKlicken Sie auf Update"_qs));
         QVERIFY2(longestGap < 5000, qPrintable(QString::number(longestGap)));
     }
 
