@@ -83,6 +83,31 @@ const EdlComment *clipNameOf(const EdlEvent &event, int lineIndex)
     return name;
 }
 
+/// The line a listed title of one event line should come from: the "from" clip name for the event's first
+/// line, the "to" clip name (else the "from" one) for the lines a transition goes to. A title from any
+/// other line, a source file among them, is a finding even where the corrected list takes that line.
+const EdlComment *listedNameOf(const EdlEvent &event, int lineIndex)
+{
+    const EdlComment *name = nullptr;
+    if (lineIndex > 0)
+        name = event.firstComment(EdlCommentKind::ToClipName);
+    if (!name)
+        name = event.firstComment(EdlCommentKind::FromClipName);
+    return name;
+}
+
+/// True when timecode a stands before b; both have the reader's form "HH:MM:SS:FF" (any separator
+/// before the frames), so comparing the digits field by field is comparing the times at any rate.
+bool timecodeBefore(QStringView a, QStringView b)
+{
+    for (qsizetype at : {0, 3, 6, 9}) {
+        const int order = a.mid(at, 2).compare(b.mid(at, 2));
+        if (order != 0)
+            return order < 0;
+    }
+    return false;
+}
+
 bool isListedExtension(QStringView nameUpToExtension)
 {
     const QString extension = nameUpToExtension.sliced(nameUpToExtension.lastIndexOf(u'.') + 1).toString().toUpper();
@@ -133,6 +158,15 @@ private:
                 fOwners[size_t(event.lines[l].line)] = {e, l, -1};
             for (int c = 0; c < event.comments.size(); ++c)
                 fOwners[size_t(event.comments[c].line)] = {e, -1, c};
+        }
+        // Lines the reader passes over (an M2 speed line, a blank line) belong to the event they stand
+        // in: from its first event line up to the next event's first line.
+        for (int e = 0; e < fDoc.events.size(); ++e) {
+            const int end = e + 1 < fDoc.events.size() ? fDoc.events[e + 1].firstLine() : fDoc.lineCount + 1;
+            for (int line = fDoc.events[e].firstLine() + 1; line < end; ++line) {
+                if (fOwners[size_t(line)].event < 0)
+                    fOwners[size_t(line)].event = e;
+            }
         }
     }
 
@@ -232,7 +266,7 @@ private:
         if (titleOwner.event != timecodeOwner.event) {
             report(FindingKind::NameFromOtherEvent);
         } else if (timecodeOwner.event >= 0) {
-            const EdlComment *own = clipNameOf(fDoc.events[timecodeOwner.event], timecodeOwner.eventLine);
+            const EdlComment *own = listedNameOf(fDoc.events[timecodeOwner.event], timecodeOwner.eventLine);
             if (!own || own->line != cue.titleLine)
                 report(FindingKind::NameFromOtherLine);
         }
@@ -270,14 +304,18 @@ private:
     {
         const bool dropRate = isDropFrameRate(fRate);
         // Mode lines and events both stand in the order of their lines, so the event after a mode line
-        // is found by moving on from the one after the previous mode line.
+        // is found by moving on from the one after the previous mode line. A mode line between the two
+        // lines of a dissolve belongs to that dissolve.
         qsizetype next = 0;
         for (const EdlFrameCodeMode &mode : fDoc.frameCodeModes) {
             while (next < fDoc.events.size() && fDoc.events[next].firstLine() <= mode.line)
                 ++next;
             if (!mode.dropFrame || dropRate)
                 continue;
-            add(FindingKind::FrameRateMismatch, next < fDoc.events.size() ? fDoc.events[next].number : QString(),
+            qsizetype owner = next;
+            if (next > 0 && fDoc.events[next - 1].lines.last().line > mode.line)
+                owner = next - 1;
+            add(FindingKind::FrameRateMismatch, owner < fDoc.events.size() ? fDoc.events[owner].number : QString(),
                 mode.line, QString(), std::nullopt);
         }
     }
@@ -298,6 +336,8 @@ private:
                     break;
                 }
             }
+            if (timecodeBefore(line.recordOut, line.recordIn))
+                add(FindingKind::RecordOutBeforeIn, event.number, line.line, name ? name->value : QString(), listed);
             qsizetype audioLength = 0;
             if (!name || !HasAudioExtension(name->value, &audioLength))
                 continue;
@@ -308,8 +348,11 @@ private:
             row.length = fWithoutFrames ? FramesToMinSec(frames, fRate) : FramesToTimecode(frames, fRate);
             fReport.corrected.append(row);
 
-            if (!traced || cueIndex >= 0 || fLinesInTitles.contains(name->line))
-                continue; // listed, or its name went into another event's title (reported there)
+            // A cut whose name went into another event's title is reported there. A transition's lines
+            // share their comments, so one line's name in a title says nothing about the other line.
+            const bool nameInTitle = event.lines.size() == 1 && fLinesInTitles.contains(name->line);
+            if (!traced || cueIndex >= 0 || nameInTitle)
+                continue;
             QStringView kind = FindingKind::SkippedOther;
             if (!isListedExtension(row.title))
                 kind = FindingKind::SkippedExtension;
@@ -394,8 +437,14 @@ CheckReport CheckEdlFiles(const QStringList &paths, const QString &frameRateText
 {
     CheckedFrameRate(frameRateText, locale); // a bad frame rate is told before any file is read
     QList<EdlSource> sources;
-    for (const QString &path : paths)
-        sources.append({path, ReadEdlText(path)});
+    for (const QString &path : paths) {
+        const QByteArray bytes = ReadEdlBytes(path);
+        try {
+            sources.append({path, DecodeEdlText(bytes)});
+        } catch (const Error &e) { // the reader's message does not say which of the files it was
+            throw Error(QStringLiteral("\"%1\": %2").arg(path, e.message()));
+        }
+    }
     return CheckEdls(sources, frameRateText, withoutFrames, locale);
 }
 

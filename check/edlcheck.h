@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <utility>
 
 namespace tarvello {
 
@@ -36,6 +37,8 @@ inline constexpr char16_t SkippedExtension[] = u"skipped-extension";
 inline constexpr char16_t SkippedOther[] = u"skipped-other";
 /// The FCM line disagrees with the chosen frame rate, or a timecode's frames are not below it.
 inline constexpr char16_t FrameRateMismatch[] = u"frame-rate-mismatch";
+/// An event line whose record out stands before its record in.
+inline constexpr char16_t RecordOutBeforeIn[] = u"record-out-before-in";
 } // namespace FindingKind
 
 /// Every kind identifier, in the order a report lists them.
@@ -50,12 +53,17 @@ struct Finding
 {
     QString kind; ///< one of FindingKind
     QString file; ///< the EDL as named by the caller
-    QString event; ///< the event number as written ("003"); for an FCM line the event that follows it
+    QString event; ///< the event number as written ("003"); for an FCM line the event that follows it,
+                   ///< or the dissolve whose two lines it stands between
     int line = 0; ///< 1-based line of the clip name (or of the event or FCM line) the finding is about
     QString clip; ///< the clip name as it stands on that line, trimmed; empty for an FCM line
     std::optional<QString> listed; ///< the listed title (without the spaces before it), when listed
     bool operator==(const Finding &) const = default;
 };
+
+/// The number of findings of each kind found, in the order of FindingKinds(); kinds without a finding
+/// are left out.
+QList<std::pair<QString, int>> FindingCounts(const QList<Finding> &findings);
 
 /// One row of the corrected list: an audio event with its own record in and out and its own clip name.
 struct CorrectedRow
@@ -127,7 +135,8 @@ CheckReport CheckEdls(const QList<EdlSource> &sources, const QString &frameRateT
 double CheckedFrameRate(const QString &frameRateText, const QLocale &locale);
 
 /// CheckEdls on files: each is read as the open command reads it (ReadEdlText) and named by its path as
-/// given. Throws the reader's Error ("Cannot open file ...") for the first file that cannot be read.
+/// given. Throws the reader's Error ("Cannot open file ...") for the first file that cannot be read; a
+/// file that is no UTF-8 gives the reader's message after the file's name ("\"a.edl\": No mapping ...").
 CheckReport CheckEdlFiles(const QStringList &paths, const QString &frameRateText, bool withoutFrames,
                           const QLocale &locale);
 

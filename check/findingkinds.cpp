@@ -1,5 +1,7 @@
 #include "check/edlcheck.h"
 
+#include <algorithm>
+
 namespace tarvello {
 
 namespace {
@@ -21,6 +23,7 @@ constexpr KindText kKindTexts[] = {
     {FindingKind::SkippedExtension, u"Ausgelassen: Dateiendung"},
     {FindingKind::SkippedOther, u"Ausgelassen: Zeichen oder Eventzeile"},
     {FindingKind::FrameRateMismatch, u"Bildrate passt nicht"},
+    {FindingKind::RecordOutBeforeIn, u"Record-Out vor Record-In"},
 };
 
 } // namespace
@@ -31,6 +34,18 @@ QStringList FindingKinds()
     for (const KindText &k : kKindTexts)
         kinds.append(QString::fromUtf16(k.kind));
     return kinds;
+}
+
+QList<std::pair<QString, int>> FindingCounts(const QList<Finding> &findings)
+{
+    QList<std::pair<QString, int>> counts;
+    for (const KindText &k : kKindTexts) {
+        const QStringView kind(k.kind);
+        const auto n = std::count_if(findings.begin(), findings.end(), [&](const Finding &f) { return f.kind == kind; });
+        if (n > 0)
+            counts.append({kind.toString(), int(n)});
+    }
+    return counts;
 }
 
 QString FindingKindText(QStringView kind)

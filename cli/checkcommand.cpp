@@ -2,9 +2,11 @@
 
 #include "base/errors.h"
 #include "check/edlcheck.h"
+#include "cli/checkinputs.h"
 #include "cli/checkjson.h"
 #include "cli/climain.h"
 #include "cli/output.h"
+#include "cli/usageerror.h"
 
 #include <QLocale>
 
@@ -84,6 +86,10 @@ QString reportText(const CheckReport &report)
 
     text += QStringLiteral("\nFindings: %1\n").arg(report.findings.size());
     if (!report.findings.isEmpty()) {
+        QList<QStringList> counts;
+        for (const auto &[kind, count] : FindingCounts(report.findings))
+            counts.append({kind, QString::number(count)});
+        text += table(counts) + u'\n';
         QList<QStringList> rows{withFile("file", {"kind", "event", "line", "clip", "listed"})};
         for (const Finding &f : report.findings)
             rows.append(withFile(f.file, {f.kind, f.event, QString::number(f.line), f.clip,
@@ -121,13 +127,15 @@ int CheckCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         return usageError(usage);
     const QLocale locale = QLocale::system();
     try {
-        CheckedFrameRate(a.fps, locale);
-    } catch (const Error &e) {
-        return usageError(QStringLiteral("--fps: ") + e.message());
+        CheckFrameRateOption(a.fps, locale);
+        RefuseRepeatedFiles(a.edls); // its totals would count every cue twice
+    } catch (const UsageError &e) {
+        return usageError(e.text);
     }
     CheckReport report;
     try {
         report = CheckEdlFiles(a.edls, a.fps, !a.frames, locale);
+        RequireEventLines(report);
     } catch (const Error &e) {
         write(err, e.message() + u'\n');
         return kFailure;

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <map>
 #include <optional>
 
 namespace tarvello::cli {
@@ -157,6 +158,16 @@ void WriteCheckReportJson(const CheckReport &report, std::FILE *out)
         json.endObject();
     }
     json.endArray();
+
+    // Keys in alphabetical order, as everywhere in this object.
+    std::map<QString, int> counts;
+    for (const auto &[kind, count] : FindingCounts(report.findings))
+        counts[kind] = count;
+    json.key("counts");
+    json.beginObject();
+    for (const auto &[kind, count] : counts)
+        json.member(kind.toLatin1().constData(), count);
+    json.endObject();
 
     json.member("events", report.events());
 

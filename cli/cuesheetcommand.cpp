@@ -1,7 +1,7 @@
 #include "cli/cuesheetcommand.h"
 
-#include "base/errors.h"
 #include "check/edlcheck.h"
+#include "cli/checkinputs.h"
 #include "cli/output.h"
 #include "cli/usageerror.h"
 #include "cuesheet/audiotags.h"
@@ -123,12 +123,10 @@ QString readableText(const CueSheet &sheet)
 int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
 {
     const CueSheetArguments a = parse(args);
-    try {
-        CheckedFrameRate(a.fps, QLocale::system());
-    } catch (const Error &e) {
-        throw UsageError{QStringLiteral("--fps: ") + e.message()};
-    }
+    CheckFrameRateOption(a.fps, QLocale::system());
+    RefuseRepeatedFiles(a.edls); // a reel given twice would count its music twice
     const CheckReport report = CheckEdlFiles(a.edls, a.fps, !a.frames, QLocale::system());
+    RequireEventLines(report);
     WorksCatalogue catalogue(a.catalogue.value_or(WorksCatalogue::defaultPath()));
     if (!a.media.isEmpty()) {
         QStringList titles;

@@ -100,6 +100,9 @@ CheckReportWindow::CheckReportWindow(Prompts &prompts, QWidget *parent)
     summaryLabel = new QLabel(this);
     summaryLabel->setWordWrap(true);
     summaryLabel->setTextFormat(Qt::PlainText);
+    countsLabel = new QLabel(this);
+    countsLabel->setWordWrap(true);
+    countsLabel->setTextFormat(Qt::PlainText);
     createTables();
     createButtons();
     showReport({}, {});
@@ -138,6 +141,7 @@ void CheckReportWindow::createButtons()
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(summaryLabel);
+    layout->addWidget(countsLabel);
     layout->addWidget(tabs, 1);
     layout->addLayout(buttons);
 }
@@ -158,6 +162,11 @@ void CheckReportWindow::showReport(const tarvello::CheckReport &report, const QS
                     : QStringLiteral("%1, bei denen die Cue-Liste und die EDL nicht \u00FCbereinstimmen.")
                           .arg(plural(report.findings.size(), "Hinweis", "Hinweise")));
     summaryLabel->setText(summary.join(u'\n'));
+    QStringList counts;
+    for (const auto &[kind, count] : tarvello::FindingCounts(report.findings))
+        counts << QStringLiteral("%1: %2").arg(tarvello::FindingKindText(kind)).arg(count);
+    countsLabel->setText(counts.join(QStringLiteral(" \u00B7 ")));
+    countsLabel->setVisible(!counts.isEmpty());
 
     const auto withFile = [several](const QString &file, QStringList cells) {
         if (several)

@@ -34,6 +34,7 @@ class CheckReportWindow : public QWidget
     void saveTotalsAsHtml();
 
     QLabel *summaryLabel = nullptr;
+    QLabel *countsLabel = nullptr; ///< the number of findings of each kind; hidden without findings
     QTabWidget *tabs = nullptr;
     QTableView *findingsView = nullptr;
     QTableView *correctedView = nullptr;

@@ -113,10 +113,21 @@ class MainWindow : public QMainWindow
     /// shows the number of findings in checkIndicator when the result arrives; a result of an older call
     /// is dropped. Without an EDL the indicator is hidden.
     void refreshCheckReport();
-    /// "Prüfbericht" (menu and indicator): the report window with the check of the EDL last opened.
+    /// "Prüfbericht" (menu and indicator): the report window with the check of the EDL last opened. Without
+    /// a check at the current settings it waits for the running one or starts one on the worker thread,
+    /// with a progress dialog whose "Abbrechen" gives up waiting.
     void showCheckReport();
-    /// "Musikfolge" (menu and report window): the cue-sheet window of the EDL last opened.
+    /// "Musikfolge" (menu and report window): the cue-sheet window of the EDL last opened; waits for the
+    /// check as showCheckReport does.
     void showCueSheet();
+    /// True while the report or the cue sheet waits for a check, with its progress dialog.
+    bool waitingForCheck() const;
+    /// Makes one check: CheckEdlFiles with these arguments. Called on the check's worker thread only.
+    using CheckRunner = std::function<tarvello::CheckReport(const QString &path, const QString &frameRate,
+                                                            bool withoutFrames, const QLocale &locale)>;
+    /// For tests: checks go through runner instead of CheckEdlFiles (to see the thread, or to hold a
+    /// check back); an empty runner restores CheckEdlFiles.
+    void setCheckRunner(CheckRunner runner);
     /// The report and cue-sheet windows; nullptr until first shown.
     CheckReportWindow *checkReportWindow() const { return fCheckReportWindow; }
     CueSheetWindow *cueSheetWindow() const { return fCueSheetWindow; }
@@ -211,9 +222,15 @@ class MainWindow : public QMainWindow
     /// refreshCheckReport unless the latest check on the worker thread was started at the current settings
     /// (its result shown or still to come): for steps that read no file, so the EDL is not read again.
     void refreshCheckReportIfSettingsChanged();
-    /// The check of the EDL last opened at the current settings: the last result when it fits, else made
-    /// now (throws Error). nullptr without an EDL.
-    std::shared_ptr<const tarvello::CheckReport> currentCheckReport();
+    /// Starts a check of the EDL last opened on the worker thread, dropping an earlier one; a large EDL
+    /// only when evenIfLarge is set (else the indicator offers the report).
+    void startCheck(bool evenIfLarge);
+    /// Calls action with the check of the EDL last opened at the current settings: at once when the last
+    /// result fits, else when the running or a new check on the worker thread arrives (progress dialog
+    /// meanwhile). Says so when no EDL is open.
+    void withCheckReport(std::function<void(std::shared_ptr<const tarvello::CheckReport>)> action);
+    /// Gives up waiting for a check: the progress dialog goes, the waiting command is dropped.
+    void endCheckWait();
     void listEvents();
     /// Reads the EDL at path into the held lines and lists it; says so first when the file is large.
     void readAndListEdl(const QString &path);
@@ -251,12 +268,16 @@ class MainWindow : public QMainWindow
     tarvello::NewsFeed *fNewsFeed = nullptr;
     quint64 fCheckRequest = 0; ///< number of the latest refreshCheckReport call
     /// checkSettings() of the latest check started on the worker thread and still wanted; empty when
-    /// none is (no EDL, a large one, or a check made on the main thread since).
+    /// none is (no EDL, or a large one not asked for).
     QStringList fCheckRequestSettings;
     QThreadPool *fCheckPool = nullptr; ///< runs the findings check, one at a time
     QPointer<QObject> fCheckWatcher;   ///< watches the latest findings check
     std::shared_ptr<const tarvello::CheckReport> fCheckReport;
     QStringList fCheckReportSettings; ///< checkSettings() of fCheckReport
+    /// What the report or cue sheet does when the check it waits for arrives; empty when none waits.
+    std::function<void(std::shared_ptr<const tarvello::CheckReport>)> fAfterCheck;
+    QProgressDialog *fCheckProgress = nullptr; ///< shown while fAfterCheck waits
+    CheckRunner fCheckRunner;
     CheckReportWindow *fCheckReportWindow = nullptr;
     CueSheetWindow *fCueSheetWindow = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "base/errors.h"
 #include "check/edlcheck.h"
 #include "widgets/prompts.h"
-#include "widgets/waitcursor.h"
 #include "windows/checkreportwindow.h"
 #include "windows/cuesheetwindow.h"
 #include "windows/mainwindow.h"
@@ -12,6 +11,7 @@
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QThreadPool>
@@ -78,6 +78,17 @@ constexpr qint64 kAutoCheckBytes = 16 * 1024 * 1024;
 
 void MainWindow::refreshCheckReport()
 {
+    // A report or cue sheet waiting for the check wants the one of the EDL now open, at any size.
+    startCheck(bool(fAfterCheck));
+}
+
+void MainWindow::setCheckRunner(CheckRunner runner)
+{
+    fCheckRunner = std::move(runner);
+}
+
+void MainWindow::startCheck(bool evenIfLarge)
+{
     const quint64 request = ++fCheckRequest;
     // Earlier checks are not needed any more: those not started yet are dropped, a running one's result
     // with its watcher.
@@ -87,11 +98,12 @@ void MainWindow::refreshCheckReport()
     fCheckRequestSettings.clear();
     if (fEdlPath.isEmpty()) {
         checkIndicator->hide();
+        endCheckWait();
         return;
     }
     // The check holds the EDL many times over in memory (a 200 MB EDL took gigabytes): a large EDL is
     // checked only when the user asks for the report, never behind the user's back.
-    if (QFileInfo(fEdlPath).size() > kAutoCheckBytes) {
+    if (!evenIfLarge && QFileInfo(fEdlPath).size() > kAutoCheckBytes) {
         const QString text = QStringLiteral("Pr\u00FCfbericht");
         checkIndicator->setText(QStringLiteral("<a href=\"report\">%1</a>").arg(text));
         checkIndicator->setAccessibleName(text);
@@ -110,10 +122,16 @@ void MainWindow::refreshCheckReport()
         watcher->deleteLater();
         if (request != fCheckRequest)
             return; // a later call asked again; its result is the one to show
+        fCheckWatcher = nullptr; // no check runs any more
         const CheckOutcome outcome = watcher->result();
         if (!outcome.report) {
-            // The open or compute command has told the user what is wrong with the file or frame rate.
+            // The open or compute command has told the user what is wrong with the file or frame rate;
+            // a report or cue sheet waiting for this check says it again.
             checkIndicator->hide();
+            if (fAfterCheck) {
+                endCheckWait();
+                fPrompts.error(this, WithFullStop(outcome.error));
+            }
             return;
         }
         checkReportArrived(settings, outcome.report);
@@ -123,19 +141,23 @@ void MainWindow::refreshCheckReport()
     const QString frameRate = frameRateBox->currentText();
     const bool withoutFrames = frameModeCheck->isChecked();
     const QLocale locale = fLocale;
+    const CheckRunner runner = fCheckRunner;
     // A pool of the window's own: the global pool is also where Qt's raster engine fills large areas,
     // and a painting window would wait there for the check to end.
     if (!fCheckPool) {
         fCheckPool = new QThreadPool(this);
         fCheckPool->setMaxThreadCount(1);
     }
-    watcher->setFuture(QtConcurrent::run(fCheckPool, [path, frameRate, withoutFrames, locale] {
+    watcher->setFuture(QtConcurrent::run(fCheckPool, [path, frameRate, withoutFrames, locale, runner] {
         CheckOutcome outcome;
         try {
             outcome.report = std::make_shared<const tarvello::CheckReport>(
-                tarvello::CheckEdlFiles({path}, frameRate, withoutFrames, locale));
+                runner ? runner(path, frameRate, withoutFrames, locale)
+                       : tarvello::CheckEdlFiles({path}, frameRate, withoutFrames, locale));
         } catch (const tarvello::Error &e) {
             outcome.error = e.message();
+        } catch (const std::bad_alloc &) {
+            outcome.error = QStringLiteral("Out of memory");
         } catch (const std::exception &e) {
             outcome.error = QString::fromUtf8(e.what());
         }
@@ -160,67 +182,97 @@ void MainWindow::checkReportArrived(const QStringList &settings, std::shared_ptr
     // An open report shows the EDL's latest check.
     if (fCheckReportWindow && fCheckReportWindow->isVisible())
         fCheckReportWindow->showReport(*fCheckReport, {settings.first()});
+    if (!fAfterCheck)
+        return;
+    if (settings != checkSettings()) { // the frame rate or mode was changed while the check ran
+        startCheck(true);
+        return;
+    }
+    const auto action = std::move(fAfterCheck);
+    endCheckWait();
+    RunCommand(fPrompts, this, [&] { action(fCheckReport); });
 }
 
-std::shared_ptr<const tarvello::CheckReport> MainWindow::currentCheckReport()
+void MainWindow::withCheckReport(std::function<void(std::shared_ptr<const tarvello::CheckReport>)> action)
 {
-    if (fEdlPath.isEmpty())
-        return nullptr;
-    const QStringList settings = checkSettings();
-    if (fCheckReport && fCheckReportSettings == settings)
-        return fCheckReport;
-    std::shared_ptr<const tarvello::CheckReport> report;
-    {
-        WaitCursor busy;
-        report = std::make_shared<const tarvello::CheckReport>(
-            tarvello::CheckEdlFiles({fEdlPath}, settings[1], frameModeCheck->isChecked(), fLocale));
+    if (fEdlPath.isEmpty()) {
+        fPrompts.message(this, QStringLiteral("Bitte zuerst eine EDL \u00F6ffnen."));
+        return;
     }
-    ++fCheckRequest; // a check still running for these settings is not needed any more
-    fCheckRequestSettings.clear();
-    checkReportArrived(settings, report);
-    return report;
+    const QStringList settings = checkSettings();
+    if (fCheckReport && fCheckReportSettings == settings) {
+        action(fCheckReport);
+        return;
+    }
+    // The check runs on the worker thread only; the window waits for it with a progress dialog. The
+    // last command asked for is the one done when it arrives.
+    fAfterCheck = std::move(action);
+    if (!fCheckWatcher || fCheckRequestSettings != settings)
+        startCheck(true);
+    if (fCheckProgress)
+        return;
+    fCheckProgress = new QProgressDialog(QStringLiteral("Pr\u00FCfe die EDL \u2026"), QStringLiteral("Abbrechen"), 0,
+                                         0, this);
+    fCheckProgress->setWindowTitle(windowTitle());
+    fCheckProgress->setWindowModality(Qt::WindowModal);
+    fCheckProgress->setMinimumDuration(0);
+    fCheckProgress->setAutoClose(false);
+    fCheckProgress->setAutoReset(false);
+    // "Abbrechen" stops the waiting; the check itself runs to its end and updates the indicator.
+    connect(fCheckProgress, &QProgressDialog::canceled, this, &MainWindow::endCheckWait);
+    fCheckProgress->show();
+}
+
+void MainWindow::endCheckWait()
+{
+    fAfterCheck = nullptr;
+    if (fCheckProgress) {
+        fCheckProgress->disconnect(this);
+        fCheckProgress->hide();
+        fCheckProgress->deleteLater();
+        fCheckProgress = nullptr;
+    }
+}
+
+bool MainWindow::waitingForCheck() const
+{
+    return bool(fAfterCheck);
 }
 
 void MainWindow::showCheckReport()
 {
     RunCommand(fPrompts, this, [this] {
-        const auto report = currentCheckReport();
-        if (!report) {
-            fPrompts.message(this, QStringLiteral("Bitte zuerst eine EDL \u00F6ffnen."));
-            return;
-        }
-        if (!fCheckReportWindow) {
-            fCheckReportWindow = new CheckReportWindow(fPrompts, this);
-            FitOnScreen(fCheckReportWindow, this);
-            connect(fCheckReportWindow, &CheckReportWindow::cueSheetRequested, this, [this] {
-                RunCommand(fPrompts, this, [this] {
-                    if (!fCueSheetWindow) {
-                        fCueSheetWindow = new CueSheetWindow(fPrompts, QString(), this);
-                        FitOnScreen(fCueSheetWindow, this);
-                    }
-                    fCueSheetWindow->showSheet(fCheckReportWindow->report(), fCheckReportWindow->edlPaths());
+        withCheckReport([this](std::shared_ptr<const tarvello::CheckReport> report) {
+            if (!fCheckReportWindow) {
+                fCheckReportWindow = new CheckReportWindow(fPrompts, this);
+                FitOnScreen(fCheckReportWindow, this);
+                connect(fCheckReportWindow, &CheckReportWindow::cueSheetRequested, this, [this] {
+                    RunCommand(fPrompts, this, [this] {
+                        if (!fCueSheetWindow) {
+                            fCueSheetWindow = new CueSheetWindow(fPrompts, QString(), this);
+                            FitOnScreen(fCueSheetWindow, this);
+                        }
+                        fCueSheetWindow->showSheet(fCheckReportWindow->report(), fCheckReportWindow->edlPaths());
+                    });
                 });
-            });
-        }
-        fCheckReportWindow->showReport(*report, {fEdlPath});
-        fCheckReportWindow->show();
-        fCheckReportWindow->raise();
-        fCheckReportWindow->activateWindow();
+            }
+            fCheckReportWindow->showReport(*report, {fEdlPath});
+            fCheckReportWindow->show();
+            fCheckReportWindow->raise();
+            fCheckReportWindow->activateWindow();
+        });
     });
 }
 
 void MainWindow::showCueSheet()
 {
     RunCommand(fPrompts, this, [this] {
-        const auto report = currentCheckReport();
-        if (!report) {
-            fPrompts.message(this, QStringLiteral("Bitte zuerst eine EDL \u00F6ffnen."));
-            return;
-        }
-        if (!fCueSheetWindow) {
-            fCueSheetWindow = new CueSheetWindow(fPrompts, QString(), this);
-            FitOnScreen(fCueSheetWindow, this);
-        }
-        fCueSheetWindow->showSheet(*report, {fEdlPath});
+        withCheckReport([this](std::shared_ptr<const tarvello::CheckReport> report) {
+            if (!fCueSheetWindow) {
+                fCueSheetWindow = new CueSheetWindow(fPrompts, QString(), this);
+                FitOnScreen(fCueSheetWindow, this);
+            }
+            fCueSheetWindow->showSheet(*report, {fEdlPath});
+        });
     });
 }

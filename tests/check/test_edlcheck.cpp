@@ -139,6 +139,29 @@ private Q_SLOTS:
         QTest::newRow("title from the event's source file line")
             << QStringList{e1, "* FROM CLIP NAME:  Bed", "* SOURCE FILE: BED.WAV"} << "25"
             << QStringList{k(FindingKind::NameFromOtherLine)};
+        QTest::newRow("title from the source file line of an event without clip name")
+            << QStringList{e1, "* SOURCE FILE: BED.WAV"} << "25" << QStringList{k(FindingKind::NameFromOtherLine)};
+        // The title starts on the event's own M2 line, joined to a note by its trailing space.
+        QTest::newRow("title starting on the event's own M2 line")
+            << QStringList{e1, "M2   SONG       037.5                00:00:00:00 ", "* NOTE ON THE MIX.WAV",
+                           "* FROM CLIP NAME:  BED.WAV"}
+            << "25" << QStringList{k(FindingKind::MergedLines), k(FindingKind::NameFromOtherLine)};
+        // The listing takes the picture line's timecodes with the music name of the line the dissolve goes
+        // to; that line is missing from the cue list.
+        QTest::newRow("dissolve line whose name went into the other line's title")
+            << QStringList{"001  SHOT     A1    C        00:00:00:00 00:00:00:00 01:00:00:00 01:00:00:00",
+                           "001  SONG     A1    D    025 00:00:00:00 00:00:10:00 01:00:00:00 01:00:10:00",
+                           "* FROM CLIP NAME:  SHOT.MOV", "* TO CLIP NAME:  BED.WAV"}
+            << "25" << QStringList{k(FindingKind::NameFromOtherLine), k(FindingKind::SkippedOther)};
+        QTest::newRow("record out before record in")
+            << QStringList{eventLine("001", "01:00:10:00", "01:00:00:00"), "* FROM CLIP NAME:  BED.WAV"} << "25"
+            << QStringList{k(FindingKind::RecordOutBeforeIn)};
+        QTest::newRow("record out before record in by one frame")
+            << QStringList{eventLine("001", "01:00:10:01", "01:00:10:00"), "* FROM CLIP NAME:  BED.WAV"} << "25"
+            << QStringList{k(FindingKind::RecordOutBeforeIn)};
+        QTest::newRow("record out at record in")
+            << QStringList{eventLine("001", "01:00:10:00", "01:00:10:00"), "* FROM CLIP NAME:  BED.WAV"} << "25"
+            << QStringList{};
         QTest::newRow("drop frame at 25") << QStringList{"FCM: DROP FRAME", e1, "* FROM CLIP NAME:  BED.WAV"} << "25"
                                           << QStringList{k(FindingKind::FrameRateMismatch)};
         QTest::newRow("drop frame at 29,97")
@@ -172,6 +195,18 @@ private Q_SLOTS:
             if (f.kind == k(FindingKind::FrameRateMismatch))
                 named << f.event + u'@' + QString::number(f.line);
         QCOMPARE(named, (QStringList{"001@1", "003@5", "003@6", "@8"}));
+
+        // A mode line between a dissolve's two lines belongs to that dissolve, not to the next event.
+        const QString dissolve =
+            edl({"001  SONG     A1    C        00:00:00:00 00:00:00:00 01:00:00:00 01:00:00:00", "FCM: DROP FRAME",
+                 "001  SONG     A1    D    025 00:00:00:00 00:00:10:00 01:00:00:00 01:00:10:00",
+                 "* FROM CLIP NAME:  ONE.WAV", "* TO CLIP NAME:  TWO.WAV",
+                 eventLine("002", "01:00:10:00", "01:00:20:00"), "* FROM CLIP NAME:  BED.WAV"});
+        named.clear();
+        for (const Finding &f : checkText(dissolve).findings)
+            if (f.kind == k(FindingKind::FrameRateMismatch))
+                named << f.event + u'@' + QString::number(f.line);
+        QCOMPARE(named, QStringList{"001@2"});
     }
 
     void tolerantReader()
@@ -326,6 +361,11 @@ private Q_SLOTS:
         QTest::newRow("patch and source file joined")
             << "audio-list-wav-no-final-newline.edl" << k(FindingKind::MergedLines) << "003" << 11
             << "TC R1 V6 TEMP2 ST FX.WAV";
+        QTest::newRow("title starting on the event's own M2 line")
+            << "rough-cut-bom-umlaut.edl" << k(FindingKind::NameFromOtherLine) << "019" << 85
+            << "M2   EVL1_GRN       081.1                00:00:06:02";
+        QTest::newRow("FCM line between a dissolve's two lines")
+            << "rough-cut-bom-umlaut.edl" << k(FindingKind::FrameRateMismatch) << "202" << 884 << "";
         QTest::newRow("AIF music not listed")
             << "tv-music-list-lf.edl" << k(FindingKind::SkippedExtension) << "038" << 86 << "PJP_URBAN RETRO_MB_BED.AIF";
     }

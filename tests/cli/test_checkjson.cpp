@@ -40,8 +40,11 @@ QByteArray documentJson(const CheckReport &report)
     QJsonArray files;
     for (const CheckedFile &f : report.files)
         files.append(QJsonObject{{"file", f.file}, {"events", f.events}, {"listed", f.listed}});
+    QJsonObject counts;
+    for (const Finding &f : report.findings)
+        counts.insert(f.kind, counts.value(f.kind).toInt() + 1);
     const QJsonObject all{{"events", report.events()}, {"listed", report.listed()}, {"findings", findings},
-                          {"corrected", corrected}, {"totals", totals}, {"files", files}};
+                          {"corrected", corrected}, {"totals", totals}, {"files", files}, {"counts", counts}};
     return QJsonDocument(all).toJson(QJsonDocument::Indented);
 }
 

@@ -3,10 +3,10 @@
 #include "common/sparsefile.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -187,6 +187,8 @@ private Q_SLOTS:
         const QJsonObject skipped{{"kind", "skipped-small-letters"}, {"event", "003"}, {"line", 9},
                                   {"clip", "Night Drive.mp3"}, {"listed", QJsonValue::Null}};
         QVERIFY(report["findings"].toArray().contains(skipped));
+        QCOMPARE(report["counts"].toObject(), (QJsonObject{{"name-from-other-event", 1}, {"skipped-small-letters", 1},
+                                                           {"text-removed", 1}}));
         const QJsonObject first = report["corrected"].toArray().first().toObject();
         QCOMPARE(first["event"].toString(), "001");
         QCOMPARE(first["in"].toString(), "01:00:05:00");
@@ -225,7 +227,69 @@ private Q_SLOTS:
         const Outcome o = run({"check", kExample});
         QCOMPARE(o.status, 0);
         QVERIFY(o.out.contains(QRegularExpression("name-from-other-event +002 +11 +CLAUDIA.WAV +CLIA.WAV\n")));
+        QVERIFY(o.out.contains(QRegularExpression("Findings: 3\n  name-from-other-event +1\n  text-removed +1\n"
+                                                  "  skipped-small-letters +1\n")));
         QVERIFY(o.out.contains(QRegularExpression("003 +01:00:40:12 +01:00:50:12 +00:10 +Night Drive.mp3\n")));
+    }
+
+    // The inputs of check and cuesheet: a file given twice, a frame rate out of range, a file that is no
+    // EDL or no UTF-8. Usage errors (2) name the option or the files; failures (1) name the file.
+    void checkInputs_data()
+    {
+        QVERIFY(fDir.isValid());
+        const QString link = fDir.filePath("link.edl");
+        QVERIFY(QFile::link(kExample, link));
+        const QString empty = fDir.filePath("empty.edl");
+        const QString prose = fDir.filePath("prose.edl");
+        const QString latin = fDir.filePath("latin.edl");
+        const QList<std::pair<QString, QByteArray>> files{
+            {empty, QByteArray()}, {prose, "Dies ist keine EDL.\n"}, {latin, "TITLE: K\xC4SE\r\n"}};
+        for (const auto &[path, bytes] : files) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        }
+        const QString catalogue = fDir.filePath("works.sqlite");
+        const QString sameByPath = QStringLiteral(TARVELLO_TEST_DATA "/./eleven-line-example.edl");
+
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("err"); // texts the message holds
+        QTest::newRow("check: the same path twice") << QStringList{"check", kExample, kExample} << 2
+                                                    << QStringList{"the same file is given twice"};
+        QTest::newRow("check: one file by two paths") << QStringList{"check", kExample, sameByPath} << 2
+                                                      << QStringList{"given twice", kExample, sameByPath};
+        QTest::newRow("cuesheet: a file and a link to it")
+            << QStringList{"cuesheet", link, kExample, "--catalogue", catalogue} << 2 << QStringList{"given twice"};
+        QTest::newRow("check: negative rate") << QStringList{"check", kExample, "--fps", "-25"} << 2
+                                              << QStringList{"--fps"};
+        QTest::newRow("check: rate above 1000") << QStringList{"check", kExample, "--fps", "1e9"} << 2
+                                                << QStringList{"--fps", "1e9"};
+        QTest::newRow("check: rate 1000") << QStringList{"check", kExample, "--fps", "1000"} << 0 << QStringList{};
+        QTest::newRow("cuesheet: rate that is no number")
+            << QStringList{"cuesheet", kExample, "--fps", "abc", "--catalogue", catalogue} << 2 << QStringList{"--fps"};
+        QTest::newRow("cuesheet: rate zero") << QStringList{"cuesheet", kExample, "--fps", "0", "--catalogue", catalogue}
+                                             << 2 << QStringList{"--fps"};
+        QTest::newRow("check: empty file") << QStringList{"check", kExample, empty} << 1
+                                           << QStringList{empty, "no event lines"};
+        QTest::newRow("check: text that is no EDL") << QStringList{"check", prose, "--json"} << 1
+                                                    << QStringList{prose, "no event lines"};
+        QTest::newRow("cuesheet: empty file") << QStringList{"cuesheet", empty, "--catalogue", catalogue} << 1
+                                              << QStringList{empty, "no event lines"};
+        QTest::newRow("check: Windows-1252 text") << QStringList{"check", kExample, latin} << 1
+                                                  << QStringList{latin, "No mapping for the Unicode character"};
+    }
+    void checkInputs()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QStringList, err);
+        const Outcome o = run(args);
+        QCOMPARE(o.status, status);
+        if (status != 0)
+            QVERIFY(o.out.isEmpty());
+        for (const QString &text : err)
+            QVERIFY2(o.err.contains(text), qPrintable(o.err));
+        QCOMPARE(o.err.contains("Usage:"), status == 2);
     }
 
     void checkUnreadableEdl()
@@ -235,6 +299,9 @@ private Q_SLOTS:
         QVERIFY(o.out.isEmpty());
         QCOMPARE(o.err, "Cannot open file \"/nonexistent/a.edl\". No such file or directory\n");
     }
+
+private:
+    QTemporaryDir fDir;
 };
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,7 @@
 #include <QTableView>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
 #include <QTreeView>
 
@@ -62,6 +64,17 @@ void freezeClock(Windows &w)
     const QLocale locale = QLocale::system();
     w.mainWindow.panelBar->setPanelText(0, tarvello::ClockDateText(locale, QDate(2026, 12, 13)));
     w.mainWindow.panelBar->setPanelText(1, tarvello::ClockTimeText(locale, QTime(13, 40, 0)));
+}
+
+/// Lets the event loop run until the report or cue sheet asked for has its check, which runs on the main
+/// window's worker thread.
+void waitForCheck(MainWindow &window)
+{
+    QDeadlineTimer deadline(60000);
+    while (window.waitingForCheck() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
 }
 
 struct RenderStep {
@@ -195,25 +208,29 @@ std::vector<RenderStep> renderSteps()
         {"checkreport-eleven-line",
          [](Windows &w) {
              w.mainWindow.openEdlFile(testData("eleven-line-example.edl"));
-             w.mainWindow.showCheckReport(); // makes the report at once when the background check is not done
+             w.mainWindow.showCheckReport(); // waits for the background check
+             waitForCheck(w.mainWindow);
              return static_cast<QWidget *>(w.mainWindow.checkReportWindow());
          }},
         {"mainwindow-check-indicator",
          [](Windows &w) {
              w.mainWindow.computeCueTable();
              w.mainWindow.showCheckReport();
+             waitForCheck(w.mainWindow);
              w.mainWindow.checkReportWindow()->hide();
              return &w.mainWindow;
          }},
         {"checkreport-eleven-line-corrected",
          [](Windows &w) {
              w.mainWindow.showCheckReport();
+             waitForCheck(w.mainWindow);
              w.mainWindow.checkReportWindow()->tabs->setCurrentIndex(1);
              return static_cast<QWidget *>(w.mainWindow.checkReportWindow());
          }},
         {"cuesheet-eleven-line",
          [](Windows &w) {
              w.mainWindow.showCueSheet();
+             waitForCheck(w.mainWindow);
              // The same sheet as PDF, for a look at its pages (pdftoppm renders them).
              QString reason;
              if (!tarvello::SaveCueSheetAsPdf(w.mainWindow.cueSheetWindow()->sheet(),
@@ -226,6 +243,7 @@ std::vector<RenderStep> renderSteps()
          [](Windows &w) {
              w.mainWindow.openEdlFile(testData("corpus/dialogue-reel-aif-mp3.edl"));
              w.mainWindow.showCheckReport();
+             waitForCheck(w.mainWindow);
              w.mainWindow.checkReportWindow()->tabs->setCurrentIndex(0);
              return static_cast<QWidget *>(w.mainWindow.checkReportWindow());
          }},
@@ -233,12 +251,14 @@ std::vector<RenderStep> renderSteps()
          [](Windows &w) {
              w.mainWindow.openEdlFile(testData("corpus/tv-music-list-lf.edl"));
              w.mainWindow.showCheckReport();
+             waitForCheck(w.mainWindow);
              w.mainWindow.checkReportWindow()->tabs->setCurrentIndex(2);
              return static_cast<QWidget *>(w.mainWindow.checkReportWindow());
          }},
         {"cuesheet-corpus-tv-music",
          [](Windows &w) {
              w.mainWindow.showCueSheet();
+             waitForCheck(w.mainWindow);
              return static_cast<QWidget *>(w.mainWindow.cueSheetWindow());
          }},
     };

@@ -13,7 +13,12 @@
 
 #include <QFutureWatcherBase>
 #include <QLineEdit>
+#include <QProgressDialog>
+#include <QSemaphore>
 #include <QTableView>
+#include <QThread>
+
+#include <atomic>
 
 namespace {
 
@@ -64,6 +69,10 @@ class TestReportWindows : public QObject
     void olderCheckIsDropped();
     void checkedAgainOnlyForOtherSettings();
     void largeEdlCheckedOnlyWhenAsked();
+    void waitsForTheCheckOnTheWorker_data();
+    void waitsForTheCheckOnTheWorker();
+    void cancelledWaitShowsNothing();
+    void failedCheckIsReported();
     void menuWithoutEdl();
     void reportWindowTables();
     void reportSaves_data();
@@ -184,9 +193,126 @@ void TestReportWindows::largeEdlCheckedOnlyWhenAsked()
     QVERIFY(checksFinished(f.form)); // none was started
     QCOMPARE(f.form.checkIndicator->accessibleName(), QStringLiteral("Pr\u00FCfbericht"));
     emit f.form.checkIndicator->linkActivated(QStringLiteral("report"));
-    QVERIFY(f.form.checkReportWindow() && f.form.checkReportWindow()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(f.form.checkReportWindow() && f.form.checkReportWindow()->isVisible(), 60000);
     QCOMPARE(f.form.checkReportWindow()->edlPaths(), QStringList{path});
     f.form.checkReportWindow()->close();
+}
+
+namespace {
+
+/// Checks made through a window's check runner: where they ran, and a gate that holds each one back
+/// until the test lets it go.
+struct HeldChecks
+{
+    explicit HeldChecks(MainWindow &window)
+    {
+        window.setCheckRunner([this](const QString &path, const QString &rate, bool withoutFrames,
+                                     const QLocale &locale) {
+            if (QThread::currentThread() == qApp->thread())
+                onMainThread = true;
+            ++runs;
+            gate.acquire();
+            return tarvello::CheckEdlFiles({path}, rate, withoutFrames, locale);
+        });
+    }
+    ~HeldChecks() { gate.release(1000); } // a check still held must end before the window goes
+
+    QSemaphore gate;
+    std::atomic<int> runs{0};
+    std::atomic<bool> onMainThread{false};
+};
+
+QProgressDialog *visibleProgress(const MainWindow &form)
+{
+    for (QProgressDialog *dialog : form.findChildren<QProgressDialog *>())
+        if (dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+} // namespace
+
+// "Prüfbericht" and "Musikfolge" never check on the main thread: they wait for the check that runs, or
+// start one on the worker, with a progress dialog, and show their window when it arrives.
+void TestReportWindows::waitsForTheCheckOnTheWorker_data()
+{
+    QTest::addColumn<bool>("cueSheet");
+    QTest::newRow("report") << false;
+    QTest::newRow("cue sheet") << true;
+}
+
+void TestReportWindows::waitsForTheCheckOnTheWorker()
+{
+    QFETCH(bool, cueSheet);
+    Fixture f;
+    QAction *action = cueSheet ? f.form.cueSheetAction : f.form.checkReportAction;
+    const auto shown = [&] {
+        QWidget *window = cueSheet ? static_cast<QWidget *>(f.form.cueSheetWindow())
+                                   : static_cast<QWidget *>(f.form.checkReportWindow());
+        return window && window->isVisible();
+    };
+    HeldChecks checks(f.form);
+    f.open(kElevenLines); // its check starts on the worker and is held there
+    QTRY_COMPARE(checks.runs.load(), 1);
+
+    action->trigger();
+    QVERIFY(f.form.waitingForCheck());
+    QProgressDialog *progress = visibleProgress(f.form);
+    QVERIFY(progress);
+    QVERIFY(progress->labelText().startsWith(QStringLiteral("Pr\u00FCfe")));
+    QVERIFY(progress->findChild<QPushButton *>() &&
+            progress->findChild<QPushButton *>()->text() == QStringLiteral("Abbrechen"));
+    QVERIFY(!shown());
+    checks.gate.release();
+    QTRY_VERIFY(shown());
+    QVERIFY(!f.form.waitingForCheck());
+    QTRY_VERIFY(!visibleProgress(f.form));
+    QCOMPARE(checks.runs.load(), 1); // the running check was waited for, none made besides it
+
+    // Settings changed since the last check, and none runs: one is started on the worker.
+    f.form.frameModeCheck->setChecked(false);
+    action->trigger();
+    QVERIFY(f.form.waitingForCheck());
+    QTRY_COMPARE(checks.runs.load(), 2);
+    checks.gate.release();
+    QTRY_VERIFY(!f.form.waitingForCheck());
+    QCOMPARE(f.form.checkIndicator->accessibleName(), QStringLiteral("3 Hinweise"));
+    QVERIFY(!checks.onMainThread);
+    QVERIFY2(f.prompts.errors.isEmpty(), qPrintable(f.prompts.errors.join(u'\n')));
+}
+
+// "Abbrechen" gives up waiting: no window comes, the check still fills the indicator.
+void TestReportWindows::cancelledWaitShowsNothing()
+{
+    Fixture f;
+    HeldChecks checks(f.form);
+    f.open(kElevenLines);
+    f.form.checkReportAction->trigger();
+    QProgressDialog *progress = visibleProgress(f.form);
+    QVERIFY(progress && progress->findChild<QPushButton *>());
+    progress->findChild<QPushButton *>()->click(); // "Abbrechen"
+    QVERIFY(!f.form.waitingForCheck());
+    checks.gate.release();
+    QTRY_COMPARE(f.form.checkIndicator->accessibleName(), QStringLiteral("3 Hinweise"));
+    QVERIFY(!f.form.checkReportWindow());
+    QVERIFY(!visibleProgress(f.form));
+}
+
+// A check that fails while a command waits for it ends the wait with the error.
+void TestReportWindows::failedCheckIsReported()
+{
+    Fixture f;
+    HeldChecks checks(f.form);
+    checks.gate.release(10);
+    f.open(kElevenLines);
+    QTRY_VERIFY(checksFinished(f.form));
+    f.form.frameRateBox->setEditText(QStringLiteral("abc"));
+    f.form.cueSheetAction->trigger();
+    QVERIFY(f.form.waitingForCheck());
+    QTRY_VERIFY(!f.form.waitingForCheck());
+    QCOMPARE(f.prompts.errors, QStringList{"'abc' is not a valid floating point value."});
+    QVERIFY(!f.form.cueSheetWindow());
+    QVERIFY(!checks.onMainThread);
 }
 
 void TestReportWindows::menuWithoutEdl()
@@ -204,8 +330,8 @@ void TestReportWindows::reportWindowTables()
     Fixture f;
     f.open(kElevenLines);
     f.form.checkReportAction->trigger();
+    QTRY_VERIFY(f.form.checkReportWindow() && f.form.checkReportWindow()->isVisible());
     const CheckReportWindow *report = f.form.checkReportWindow();
-    QVERIFY(report && report->isVisible());
     QVERIFY(f.prompts.shown.size() == 1); // the open dialog; no box
 
     QCOMPARE(cells(report->findingsView),
@@ -224,12 +350,15 @@ void TestReportWindows::reportWindowTables()
              (QList<QStringList>{{"SUNRISE THEME.MP3", "1", "00:30"}, {"Night Drive.mp3", "1", "00:10"},
                                  {"CLAUDIA.WAV", "1", "00:20"}}));
     QCOMPARE(report->tabs->tabText(0), QStringLiteral("Hinweise (3)"));
+    QVERIFY(report->countsLabel->isVisibleTo(report));
+    QCOMPARE(report->countsLabel->text(), QStringLiteral("Titel eines anderen Events: 1 \u00B7 Text aus dem Titel "
+                                                         "entfernt: 1 \u00B7 Ausgelassen: Kleinbuchstaben: 1"));
 
     // The report follows the frame mode the main window computes with.
     f.form.frameModeCheck->setChecked(false);
     f.form.computeCueTable();
     f.form.checkReportAction->trigger();
-    QCOMPARE(cells(report->totalsView).first(), (QStringList{"SUNRISE THEME.MP3", "1", "00:00:30:12"}));
+    QTRY_COMPARE(cells(report->totalsView).first(), (QStringList{"SUNRISE THEME.MP3", "1", "00:00:30:12"}));
 }
 
 void TestReportWindows::reportSaves_data()
@@ -309,6 +438,7 @@ void TestReportWindows::reportOpensCueSheetOfTheSameEdl()
     Fixture f;
     f.open(kElevenLines);
     f.form.showCheckReport();
+    QTRY_VERIFY(f.form.checkReportWindow());
     // Another EDL opened later does not change what the open report's cue sheet is made of.
     f.form.checkReportWindow()->hide();
     f.open(clean);
@@ -502,6 +632,7 @@ void TestReportWindows::mainOutputsUnchanged()
     QVERIFY(before.contains("CLIA.WAV"));
 
     f.form.checkReportAction->trigger();
+    QTRY_VERIFY(f.form.checkReportWindow());
     f.prompts.saveAnswers.enqueue(dir.filePath("corrected.txt"));
     f.form.checkReportWindow()->saveCorrectedAsText();
     f.form.checkReportWindow()->cueSheetButton->click();

@@ -1,0 +1,62 @@
+#include "cli/checkinputs.h"
+
+#include "base/errors.h"
+#include "check/edlcheck.h"
+#include "cli/usageerror.h"
+#include "edl/timecode.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+#include <vector>
+
+namespace tarvello::cli {
+
+double CheckFrameRateOption(const QString &text, const QLocale &locale)
+{
+    double rate = 0;
+    try {
+        rate = ReadFrameRate(text, locale);
+    } catch (const Error &e) {
+        throw UsageError{QStringLiteral("--fps: ") + e.message()};
+    }
+    if (!(rate > 0 && rate <= 1000))
+        throw UsageError{QStringLiteral("--fps must be above 0 and at most 1000: ") + text};
+    try {
+        return CheckedFrameRate(text, locale);
+    } catch (const Error &e) {
+        throw UsageError{QStringLiteral("--fps: ") + e.message()};
+    }
+}
+
+void RefuseRepeatedFiles(const QStringList &paths)
+{
+    struct Seen
+    {
+        dev_t device;
+        ino_t inode;
+        qsizetype index;
+    };
+    std::vector<Seen> seen;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        struct stat info;
+        if (::stat(QFile::encodeName(paths[i]).constData(), &info) != 0)
+            continue;
+        for (const Seen &earlier : seen) {
+            if (earlier.device == info.st_dev && earlier.inode == info.st_ino)
+                throw UsageError{QStringLiteral("the same file is given twice: %1 and %2")
+                                     .arg(paths[earlier.index], paths[i])};
+        }
+        seen.push_back({info.st_dev, info.st_ino, i});
+    }
+}
+
+void RequireEventLines(const CheckReport &report)
+{
+    for (const CheckedFile &file : report.files) {
+        if (file.events == 0)
+            throw Error(QStringLiteral("\"%1\": no event lines found; is it an EDL?").arg(file.file));
+    }
+}
+
+} // namespace tarvello::cli

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+namespace tarvello {
+struct CheckReport;
+}
+
+namespace tarvello::cli {
+
+/// The frame rate of "--fps" for the commands built on the check (check, cuesheet). Throws UsageError
+/// naming the option when the text is no number, is not above 0 and at most 1000, or is one the check
+/// cannot compute with ("--fps: Division by zero" below 1).
+double CheckFrameRateOption(const QString &text, const QLocale &locale);
+
+/// Throws UsageError when two of the paths name one file: the same path twice, "a.edl" and "./a.edl",
+/// or a link and its target (compared by device and inode). Paths that cannot be looked at are left to
+/// the reader, which names them.
+void RefuseRepeatedFiles(const QStringList &paths);
+
+/// Throws Error naming the first checked file in which no event line was found (an empty file, a text
+/// that is no EDL), so that it is not taken for an EDL without music.
+void RequireEventLines(const CheckReport &report);
+
+} // namespace tarvello::cli
