@@ -21,6 +21,7 @@ constexpr KindText kKindTexts[] = {
     {FindingKind::SkippedExtension, u"Ausgelassen: Dateiendung"},
     {FindingKind::SkippedOther, u"Ausgelassen: Zeichen oder Eventzeile"},
     {FindingKind::FrameRateMismatch, u"Bildrate passt nicht"},
+    {FindingKind::NameWithoutExtension, u"Name ohne Audio-Endung"},
 };
 
 } // namespace

@@ -19,6 +19,7 @@ struct EdlComment
     EdlCommentKind kind = EdlCommentKind::Other;
     QString keyword; ///< upper-cased, inner blanks reduced to one space: "FROM CLIP NAME"
     QString value;
+    bool endsInBlank = false; ///< the line ended in a blank: a wrapped name goes on after a blank
 };
 
 /// One event line: "003  SONG2    A3    C        00:00:00:00 00:00:10:00 01:00:40:12 01:00:50:12".
