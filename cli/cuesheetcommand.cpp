@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QLocale>
 
@@ -99,8 +100,15 @@ CueSheetArguments parse(const QStringList &args)
 
 CueSheet makeSheet(const CueSheetInputs &in, const WorksCatalogue &catalogue)
 {
-    CueSheet sheet = BuildCueSheet(in.production, in.reels, in.cues, in.works,
-                                   [&](const QString &title) { return catalogue.find(title); });
+    // One look-up per work: a work's cues all carry the same works data.
+    QHash<QString, std::optional<WorkInfo>> found;
+    CueSheet sheet = BuildCueSheet(in.production, in.reels, in.cues, in.works, [&](const QString &title) {
+        const QString key = WorkKey(title);
+        auto it = found.constFind(key);
+        if (it == found.constEnd())
+            it = found.insert(key, catalogue.find(title));
+        return *it;
+    });
     sheet.fps = in.fps;
     return sheet;
 }

@@ -159,6 +159,11 @@ const EdlComment *EdlEvent::firstComment(EdlCommentKind kind) const
 
 EdlDocument ReadEdlTolerantly(QStringView text)
 {
+    return ReadEdlTolerantly(text, nullptr);
+}
+
+EdlDocument ReadEdlTolerantly(QStringView text, const std::function<void(const EdlEvent &)> &eventRead)
+{
     EdlDocument doc;
     LineValues values;
     int lineNumber = 0;
@@ -182,6 +187,10 @@ EdlDocument ReadEdlTolerantly(QStringView text)
             // A dissolve's two lines carry the same number; its comments follow the second one.
             if (doc.events.isEmpty() || doc.events.last().number != eventLine.number
                 || !doc.events.last().comments.isEmpty()) {
+                if (eventRead && !doc.events.isEmpty()) {
+                    eventRead(doc.events.last());
+                    doc.events.clear();
+                }
                 doc.events.append(EdlEvent{eventLine.number, {}, {}});
             }
             doc.events.last().lines.append(eventLine);
@@ -201,6 +210,10 @@ EdlDocument ReadEdlTolerantly(QStringView text)
             ++i;
     }
     doc.lineCount = lineNumber;
+    if (eventRead && !doc.events.isEmpty()) {
+        eventRead(doc.events.last());
+        doc.events.clear();
+    }
     return doc;
 }
 

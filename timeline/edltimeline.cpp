@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <vector>
 
 namespace tarvello {
 
@@ -105,79 +106,27 @@ std::optional<Name> lineName(const EdlEvent &event, int lineIndex)
     return first;
 }
 
-} // namespace
-
-MusicTimeline EdlTimelineOf(const EdlDocument &doc, const QString &file, std::optional<double> fps,
-                            QList<int> *eventLines)
+/// Makes the uses of events as they come; their ranges are turned into frames at the end, when the rate is
+/// known (an FCM line or a ';' may come after the first events).
+class TimelineBuilder
 {
-    MusicTimeline timeline;
-    timeline.file = file;
-    timeline.format = QStringLiteral("edl");
-    timeline.title = doc.title.trimmed();
-
-    int dropLine = 0; // the first FCM line saying DROP FRAME, or the first event line writing ';'
-    for (const EdlFrameCodeMode &mode : doc.frameCodeModes) {
-        if (mode.dropFrame) {
-            dropLine = mode.line;
-            break;
-        }
-    }
-    if (dropLine == 0) {
-        for (const EdlEvent &event : doc.events) {
-            for (const EdlEventLine &line : event.lines) {
-                if (usesSemicolon(line.recordIn) || usesSemicolon(line.recordOut)) {
-                    dropLine = line.line;
-                    break;
-                }
-            }
-            if (dropLine)
-                break;
-        }
-    }
-    const bool dropFrame = dropLine > 0;
-    if (fps) {
-        timeline.rate = TimelineRate::fromFps(*fps, dropFrame).value_or(TimelineRate{});
-        if (dropFrame && !timeline.rate.dropFrame)
-            timeline.warnings.append(QStringLiteral("line %1: the EDL has drop-frame timecode, the frame rate %2 has "
-                                                    "none; its timecodes are read as non-drop")
-                                         .arg(dropLine)
-                                         .arg(timeline.rate.text()));
-    } else if (dropFrame) {
-        timeline.rate = *TimelineRate::fromFps(29.97, true);
-    }
-
-    bool toldUnreadable = false;
-    const auto frameOf = [&](const QString &timecode, int line) -> std::optional<qint64> {
-        const std::optional<qint64> frame = TimecodeLabelToFrame(timecode, timeline.rate);
-        if (!frame && !toldUnreadable) {
-            toldUnreadable = true;
-            timeline.warnings.append(QStringLiteral("line %1: the timecode %2 does not exist at %3 frames per "
-                                                    "second; the line is left out")
-                                         .arg(line)
-                                         .arg(timecode, timeline.rate.text()));
-        }
-        return frame;
-    };
-
-    for (const EdlEvent &event : doc.events) {
+public:
+    void addEvent(const EdlEvent &event)
+    {
         const EdlComment *sourceFile = event.firstComment(EdlCommentKind::SourceFile);
         for (int l = 0; l < event.lines.size(); ++l) {
             const EdlEventLine &line = event.lines[l];
+            if (fSemicolonLine == 0 && (usesSemicolon(line.recordIn) || usesSemicolon(line.recordOut)))
+                fSemicolonLine = line.line;
             if (!isAudioTrack(line.track) || isBlackReel(line.reel))
                 continue;
-            const std::optional<qint64> in = frameOf(line.recordIn, line.line);
-            const std::optional<qint64> outWritten = frameOf(line.recordOut, line.line);
-            if (!in || !outWritten)
-                continue;
-            qint64 out = std::max(*in, *outWritten);
+            Pending range{line.recordIn, line.recordOut, QString(), 0, line.line};
             // The line a dissolve or wipe comes from plays on under it until it ends.
             if (l + 1 < event.lines.size()) {
                 const EdlEventLine &next = event.lines[l + 1];
-                const qint64 frames = transitionFrames(next.transition);
-                if (frames > 0) {
-                    if (const auto nextIn = TimecodeLabelToFrame(next.recordIn, timeline.rate))
-                        out = std::max(out, *nextIn + frames);
-                }
+                range.transition = transitionFrames(next.transition);
+                if (range.transition > 0)
+                    range.nextIn = next.recordIn;
             }
             MusicUse use;
             const std::optional<Name> name = lineName(event, l);
@@ -200,19 +149,105 @@ MusicTimeline EdlTimelineOf(const EdlDocument &doc, const QString &file, std::op
                 use.mediaPath = sourceFile->value;
             use.track = line.track;
             use.event = event.number;
-            use.in = *in;
-            use.out = out;
-            timeline.uses.append(std::move(use));
-            if (eventLines)
-                eventLines->append(line.line);
+            fUses.append(std::move(use));
+            fRanges.push_back(std::move(range));
         }
     }
-    return timeline;
+
+    MusicTimeline finish(const EdlDocument &doc, const QString &file, std::optional<double> fps,
+                         QList<int> *eventLines)
+    {
+        MusicTimeline timeline;
+        timeline.file = file;
+        timeline.format = QStringLiteral("edl");
+        timeline.title = doc.title.trimmed();
+
+        int dropLine = 0; // the first FCM line saying DROP FRAME, else the first event line writing ';'
+        for (const EdlFrameCodeMode &mode : doc.frameCodeModes) {
+            if (mode.dropFrame) {
+                dropLine = mode.line;
+                break;
+            }
+        }
+        if (dropLine == 0)
+            dropLine = fSemicolonLine;
+        const bool dropFrame = dropLine > 0;
+        if (fps) {
+            timeline.rate = TimelineRate::fromFps(*fps, dropFrame).value_or(TimelineRate{});
+            if (dropFrame && !timeline.rate.dropFrame)
+                timeline.warnings.append(QStringLiteral("line %1: the EDL has drop-frame timecode, the frame rate "
+                                                        "%2 has none; its timecodes are read as non-drop")
+                                             .arg(dropLine)
+                                             .arg(timeline.rate.text()));
+        } else if (dropFrame) {
+            timeline.rate = *TimelineRate::fromFps(29.97, true);
+        }
+
+        bool toldUnreadable = false;
+        const auto frameOf = [&](const QString &timecode, int line) -> std::optional<qint64> {
+            const std::optional<qint64> frame = TimecodeLabelToFrame(timecode, timeline.rate);
+            if (!frame && !toldUnreadable) {
+                toldUnreadable = true;
+                timeline.warnings.append(QStringLiteral("line %1: the timecode %2 does not exist at %3 frames per "
+                                                        "second; the line is left out")
+                                             .arg(line)
+                                             .arg(timecode, timeline.rate.text()));
+            }
+            return frame;
+        };
+        timeline.uses.reserve(fUses.size());
+        for (size_t u = 0; u < fRanges.size(); ++u) {
+            const Pending &range = fRanges[u];
+            const std::optional<qint64> in = frameOf(range.in, range.line);
+            const std::optional<qint64> out = frameOf(range.out, range.line);
+            if (!in || !out)
+                continue;
+            MusicUse &use = fUses[qsizetype(u)];
+            use.in = *in;
+            use.out = std::max(*in, *out);
+            if (range.transition > 0) {
+                if (const auto nextIn = TimecodeLabelToFrame(range.nextIn, timeline.rate))
+                    use.out = std::max(use.out, *nextIn + range.transition);
+            }
+            timeline.uses.append(std::move(use));
+            if (eventLines)
+                eventLines->append(range.line);
+        }
+        fUses = {};
+        fRanges = {};
+        return timeline;
+    }
+
+private:
+    struct Pending
+    {
+        QString in, out; ///< record in and out as written
+        QString nextIn;  ///< record in of the line a transition goes to
+        qint64 transition = 0;
+        int line = 0; ///< the event line
+    };
+    QList<MusicUse> fUses;
+    std::vector<Pending> fRanges;
+    int fSemicolonLine = 0;
+};
+
+} // namespace
+
+MusicTimeline EdlTimelineOf(const EdlDocument &doc, const QString &file, std::optional<double> fps,
+                            QList<int> *eventLines)
+{
+    TimelineBuilder builder;
+    for (const EdlEvent &event : doc.events)
+        builder.addEvent(event);
+    return builder.finish(doc, file, fps, eventLines);
 }
 
 MusicTimeline ReadEdlTimeline(const QString &file, QStringView text, std::optional<double> fps)
 {
-    return EdlTimelineOf(ReadEdlTolerantly(text), file, fps);
+    // Event by event: a long EDL's events are never all held at once.
+    TimelineBuilder builder;
+    const EdlDocument doc = ReadEdlTolerantly(text, [&](const EdlEvent &event) { builder.addEvent(event); });
+    return builder.finish(doc, file, fps, nullptr);
 }
 
 MusicTimeline ReadEdlTimelineFile(const QString &path, std::optional<double> fps)

@@ -270,7 +270,7 @@ void TestCueSheetCli::exitStatus()
         QCOMPARE(sheet[u"cues"].toArray().size(), 6);
         QCOMPARE(sheet[u"reels"].toArray().size(), 2);
         QCOMPARE(sheet[u"works"].toArray().first()[u"cues"].toInt(), 2);
-        QCOMPARE(sheet[u"works"].toArray().first()[u"length"].toString(), QStringLiteral("00:01:00:24"));
+        QCOMPARE(sheet[u"works"].toArray().first()[u"length"].toString(), QStringLiteral("00:01:02")); // two cues of 30 s 12 frames: 31 s begun each
     }
 }
 

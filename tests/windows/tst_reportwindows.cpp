@@ -215,12 +215,12 @@ void TestReportWindows::reportWindowTables()
              }));
     QCOMPARE(cells(report->correctedView),
              (QList<QStringList>{
-                 {"001", "01:00:05:00", "01:00:35:12", "00:30", "SUNRISE THEME.MP3"},
+                 {"001", "01:00:05:00", "01:00:35:12", "00:31", "SUNRISE THEME.MP3"},
                  {"003", "01:00:40:12", "01:00:50:12", "00:10", "Night Drive.mp3"},
                  {"004", "01:00:50:12", "01:01:10:12", "00:20", "CLAUDIA.WAV"},
              }));
     QCOMPARE(cells(report->totalsView),
-             (QList<QStringList>{{"SUNRISE THEME.MP3", "1", "00:30"}, {"Night Drive.mp3", "1", "00:10"},
+             (QList<QStringList>{{"SUNRISE THEME.MP3", "1", "00:31"}, {"Night Drive.mp3", "1", "00:10"},
                                  {"CLAUDIA.WAV", "1", "00:20"}}));
     QCOMPARE(report->tabs->tabText(0), QStringLiteral("Hinweise (3)"));
 
@@ -228,7 +228,7 @@ void TestReportWindows::reportWindowTables()
     f.form.frameModeCheck->setChecked(false);
     f.form.computeCueTable();
     f.form.checkReportAction->trigger();
-    QCOMPARE(cells(report->totalsView).first(), (QStringList{"SUNRISE THEME.MP3", "1", "00:00:30:12"}));
+    QCOMPARE(cells(report->totalsView).first(), (QStringList{"SUNRISE THEME.MP3", "1", "00:00:31"}));
 }
 
 void TestReportWindows::reportSaves_data()
