@@ -72,6 +72,7 @@ class TestReportWindows : public QObject
     void reportOpensCueSheetOfTheSameEdl();
     void typedComposerIsRemembered();
     void usageFollowsDefaultUnlessChosen();
+    void sheetRowsAreCuesAtTheirRate();
     void cueSheetExports_data();
     void cueSheetExports();
     void damagedCatalogueOpensReadOnly();
@@ -357,6 +358,27 @@ void TestReportWindows::typedComposerIsRemembered()
 }
 
 // Two cues of one work: the work's default usage reaches the cue nobody chose a usage for, and is stored.
+// A stereo pair is one row; the rate stands at the top, with the EDL's contradiction of it.
+void TestReportWindows::sheetRowsAreCuesAtTheirRate()
+{
+    QTemporaryDir dir;
+    const QString edl = writeFile(dir, "pair.edl",
+                                  "FCM: DROP FRAME\r\n"
+                                  "001  S1  A1  C  00:00:00:00 00:00:05:00 01:00:00:00 01:00:05:00\r\n"
+                                  "* FROM CLIP NAME:  THEME.MP3\r\n"
+                                  "002  S1  A2  C  00:00:00:00 00:00:05:00 01:00:00:00 01:00:05:00\r\n"
+                                  "* FROM CLIP NAME:  THEME.MP3\r\n");
+    ScriptedPrompts prompts;
+    CueSheetWindow window(prompts, dir.filePath("works.sqlite"));
+    window.showSheet(checkOf(edl), {edl});
+    QCOMPARE(window.cueModel->rowCount(), 1);
+    const QStringList lines = window.fpsLabel->text().split(u'\n');
+    QCOMPARE(lines.first(), QStringLiteral("25 fps"));
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[1].contains(QStringLiteral("drop-frame")), qPrintable(lines[1]));
+    QCOMPARE(window.sheet().fps, QStringLiteral("25"));
+}
+
 void TestReportWindows::usageFollowsDefaultUnlessChosen()
 {
     QTemporaryDir dir;
