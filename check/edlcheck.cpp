@@ -2,12 +2,12 @@
 
 #include "base/errors.h"
 #include "check/cleanuptrace.h"
-#include "edl/cleanup.h"
 #include "edl/edlfile.h"
 #include "edl/eventlisting.h"
 #include "edl/musicpattern.h"
 #include "edl/timecode.h"
 #include "timeline/edlreader.h"
+#include "timeline/edltimeline.h"
 
 #include <QHash>
 
@@ -132,10 +132,12 @@ int framesField(const QString &timecode)
 class FileCheck
 {
 public:
-    FileCheck(const EdlSource &source, double frameRate, bool withoutFrames, CheckReport &report)
-        : fSource(source), fRate(frameRate), fWithoutFrames(withoutFrames), fReport(report),
-          fDoc(ReadEdlTolerantly(source.text)), fLines(source.text)
+    FileCheck(const EdlSource &source, std::optional<double> frameRate, bool withoutFrames, CheckReport &report)
+        : fSource(source), fWithoutFrames(withoutFrames), fReport(report), fDoc(ReadEdlTolerantly(source.text)),
+          fLines(source.text)
     {
+        fTimeline = EdlTimelineOf(fDoc, source.file, frameRate, &fUseEventLines);
+        fRate = frameRate.value_or(fTimeline.rate.fps());
     }
 
     void run()
@@ -145,7 +147,10 @@ public:
         checkFrameRate();
         for (int e = 0; e < fDoc.events.size(); ++e)
             checkEvent(e, traced);
-        fReport.files.append({fSource.file, int(fDoc.events.size()), fListedCount, fDoc.title});
+        checkUses();
+        fReport.files.append({fSource.file, int(fDoc.events.size()), fListedCount, fDoc.title.trimmed(),
+                              fTimeline.rate.text(), fTimeline.warnings});
+        fReport.timelines.append(std::move(fTimeline));
     }
 
 private:
@@ -174,15 +179,11 @@ private:
     /// False when the trace could not follow the listing (then only the listing's size is known).
     bool traceListing()
     {
-        QString cleaned = fSource.text;
-        CleanEdlText(cleaned);
-        EventListingResult listing = BuildEventListingFromText(cleaned);
-        fListedCount = int(listing.lines.size());
+        // The traced clean-up makes the same text as CleanEdlText (the fuzz target and the tests hold it to
+        // that), so the listing is made from the trace's text: one clean-up and one copy of the text less.
         CleanupTrace trace = TraceCleanup(fSource.text);
-        const bool sameText = trace.cleaned == cleaned;
-        cleaned = QString(); // the trace's text stands for it from here on
-        if (!sameText)
-            return false;
+        EventListingResult listing = BuildEventListingFromText(trace.cleaned);
+        fListedCount = int(listing.lines.size());
         // Each traced line must be the listing's line of the same number.
         qsizetype listed = 0;
         bool sameLines = true;
@@ -341,25 +342,41 @@ private:
             qsizetype audioLength = 0;
             if (!name || !HasAudioExtension(name->value, &audioLength))
                 continue;
-            CorrectedRow row{fSource.file, event.number, name->line, line.recordIn, line.recordOut, QString(),
-                             name->value.left(audioLength)};
-            const qint32 frames = FrameDifference(TimecodeToFrames(line.recordOut, fRate),
-                                                  TimecodeToFrames(line.recordIn, fRate));
-            row.length = fWithoutFrames ? FramesToMinSec(frames, fRate) : FramesToTimecode(frames, fRate);
-            fReport.corrected.append(row);
-
             // A cut whose name went into another event's title is reported there. A transition's lines
             // share their comments, so one line's name in a title says nothing about the other line.
             const bool nameInTitle = event.lines.size() == 1 && fLinesInTitles.contains(name->line);
             if (!traced || cueIndex >= 0 || nameInTitle)
                 continue;
+            const QString title = name->value.left(audioLength);
             QStringView kind = FindingKind::SkippedOther;
-            if (!isListedExtension(row.title))
+            if (!isListedExtension(title))
                 kind = FindingKind::SkippedExtension;
-            else if (hasSmallLetters(row.title))
+            else if (hasSmallLetters(title))
                 kind = FindingKind::SkippedSmallLetters;
             add(kind, event.number, name->line, name->value, std::nullopt);
         }
+    }
+
+    /// The corrected list from the timeline's music uses (a use of no length plays nothing), and a finding
+    /// for each audio event whose name has no audio extension.
+    void checkUses()
+    {
+        const TimelineRate &rate = fTimeline.rate;
+        for (qsizetype u = 0; u < fTimeline.uses.size(); ++u) {
+            const MusicUse &use = fTimeline.uses[u];
+            if (use.kind == UseKind::Unnamed) {
+                const int cueIndex = fCueOfEventLine.value(fUseEventLines[u], -1);
+                add(FindingKind::NameWithoutExtension, use.event, use.line, use.clip,
+                    cueIndex < 0 ? std::nullopt : std::optional<QString>(fCues[cueIndex].title));
+                continue;
+            }
+            if (use.kind != UseKind::Music || use.out <= use.in)
+                continue;
+            fReport.corrected.append({fSource.file, use.event, use.line, FrameToTimecodeLabel(use.in, rate),
+                                      FrameToTimecodeLabel(use.out, rate),
+                                      RealLengthText(use.out - use.in, rate, fWithoutFrames), use.title});
+        }
+        fUseEventLines = {};
     }
 
 public:
@@ -376,11 +393,13 @@ public:
 
 private:
     const EdlSource &fSource;
-    double fRate;
+    double fRate = 25;
     bool fWithoutFrames;
     CheckReport &fReport;
     EdlDocument fDoc;
     LineIndex fLines;
+    MusicTimeline fTimeline;
+    QList<int> fUseEventLines; ///< per use of the timeline, the line of its event line
     std::vector<LineOwner> fOwners;
     QList<ListedCue> fCues;
     QHash<int, int> fCueOfEventLine;
@@ -407,6 +426,11 @@ int CheckReport::listed() const
     return n;
 }
 
+QString CheckReport::fps() const
+{
+    return RatesText(timelines);
+}
+
 double CheckedFrameRate(const QString &text, const QLocale &locale)
 {
     const double rate = ReadFrameRate(text, locale);
@@ -420,7 +444,9 @@ double CheckedFrameRate(const QString &text, const QLocale &locale)
 CheckReport CheckEdls(const QList<EdlSource> &sources, const QString &frameRateText, bool withoutFrames,
                       const QLocale &locale)
 {
-    const double rate = CheckedFrameRate(frameRateText, locale);
+    std::optional<double> rate;
+    if (!frameRateText.isEmpty())
+        rate = CheckedFrameRate(frameRateText, locale);
     CheckReport report;
     report.withoutFrames = withoutFrames;
     for (const EdlSource &source : sources) {
@@ -428,14 +454,15 @@ CheckReport CheckEdls(const QList<EdlSource> &sources, const QString &frameRateT
         check.run();
         report.findings.append(check.findings());
     }
-    report.totals = TotalsPerTitle(report.corrected, rate, withoutFrames);
+    report.totals = TotalsPerTitle(report.timelines, withoutFrames);
     return report;
 }
 
 CheckReport CheckEdlFiles(const QStringList &paths, const QString &frameRateText, bool withoutFrames,
                           const QLocale &locale)
 {
-    CheckedFrameRate(frameRateText, locale); // a bad frame rate is told before any file is read
+    if (!frameRateText.isEmpty())
+        CheckedFrameRate(frameRateText, locale); // a bad frame rate is told before any file is read
     QList<EdlSource> sources;
     for (const QString &path : paths) {
         const QByteArray bytes = ReadEdlBytes(path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "edl/cuetable.h"
+#include "timeline/musictimeline.h"
 
 #include <QList>
 #include <QLocale>
@@ -39,6 +40,9 @@ inline constexpr char16_t SkippedOther[] = u"skipped-other";
 inline constexpr char16_t FrameRateMismatch[] = u"frame-rate-mismatch";
 /// An event line whose record out stands before its record in.
 inline constexpr char16_t RecordOutBeforeIn[] = u"record-out-before-in";
+/// An audio event whose name has no audio extension (cut by the editing system before it, or production
+/// sound): it is not taken into the corrected list, the totals or the cue sheet.
+inline constexpr char16_t NameWithoutExtension[] = u"name-without-extension";
 } // namespace FindingKind
 
 /// Every kind identifier, in the order a report lists them.
@@ -65,29 +69,31 @@ struct Finding
 /// are left out.
 QList<std::pair<QString, int>> FindingCounts(const QList<Finding> &findings);
 
-/// One row of the corrected list: an audio event with its own record in and out and its own clip name.
+/// One row of the corrected list: a music use of the EDL's timeline (one audio event line with its own
+/// clip name), with the range it plays over.
 struct CorrectedRow
 {
     QString file;
     QString event; ///< event number as written
     int line = 0; ///< line of the clip name
-    QString in, out; ///< record in and out as written on the event line
-    QString length; ///< computed as the cue table computes its durations
-    QString title; ///< the clip name as written on its line, trimmed, up to its audio extension
+    QString in, out; ///< record in and out as timecode labels at the rate (out: where the music ends, the
+                     ///< end of a dissolve for the line it comes from)
+    QString length; ///< real time: seconds begun as "MM:SS", or "HH:MM:SS:FF" in frames mode
+    QString title; ///< the clip name (a wrapped one joined), trimmed, up to its audio extension
     bool operator==(const CorrectedRow &) const = default;
 
     /// The row in the cue table's form {In, Out, Länge, title}; the title without the listing's spaces.
     CueRow toCueRow() const { return CueRow{{in, out, length, title}}; }
 };
 
-/// One title's total over the corrected list: ranges of the title that overlap or abut in one EDL count
-/// as one cue (a stereo pair on two tracks, a patched copy), and the length is that of the joined cues.
+/// One work's total over the cues of the timelines (JoinUsesIntoCues): titles are one work when their
+/// WorkKey is the same; the length is the sum of the cues' real lengths in seconds begun.
 struct TitleTotal
 {
-    QString title;
+    QString title; ///< as its first cue writes it
     int cues = 0;
-    qint64 frames = 0; ///< total frames of the joined cues
-    QString length; ///< frames as minutes:seconds (minutes not wrapped at the hour) or HH:MM:SS:FF
+    qint64 seconds = 0; ///< sum of the cues' seconds begun
+    QString length; ///< seconds as minutes:seconds (minutes not wrapped at the hour), or HH:MM:SS in frames mode
     bool operator==(const TitleTotal &) const = default;
 };
 
@@ -105,6 +111,8 @@ struct CheckedFile
     int events = 0; ///< events the tolerant reader found
     int listed = 0; ///< lines of the event listing (rows of the cue table)
     QString title;  ///< the text of its TITLE line, trimmed; "" without one
+    QString fps;    ///< the rate its timeline was read at (TimelineRate::text(): "25", "29.97 DF")
+    QStringList warnings; ///< where the EDL contradicts the given rate, or a timecode does not exist at it
 };
 
 /// Everything the check found over one or more EDLs.
@@ -113,17 +121,22 @@ struct CheckReport
     QList<CheckedFile> files;
     QList<Finding> findings; ///< by file, then by line
     QList<CorrectedRow> corrected; ///< by file, in the order of the EDL
-    QList<TitleTotal> totals; ///< over all files, in the order each title first appears
+    QList<TitleTotal> totals; ///< over all files, in the order each work's first cue comes
+    QList<MusicTimeline> timelines; ///< the music timeline of each file, read once for the totals and the sheet
     bool withoutFrames = true;
 
     int events() const;
     int listed() const;
+    /// The rates the files were read at, each once: "25", or "25, 29.97 DF" for files of different rates.
+    QString fps() const;
 };
 
 /// Checks the EDLs: lists each one as the open command does (clean-up and listing pattern), reads it
-/// with the tolerant reader and reports where the listing and the EDL disagree; builds the corrected
-/// list and the totals per title at the frame-rate text (read by locale, as the compute command reads
-/// it), as minutes:seconds when withoutFrames is set. The listing, cue table and exports are not touched.
+/// with the tolerant reader and reports where the listing and the EDL disagree; reads its music timeline
+/// (EdlTimelineOf) at the frame-rate text (read by locale, as the compute command reads it; "" when none
+/// is given: the EDL's own rate then, see EdlTimelineOf) and builds the corrected list and the totals per
+/// work from it, in real time, as minutes:seconds when withoutFrames is set. The listing, cue table and
+/// exports are not touched.
 /// Throws Error with the compute command's message when the frame rate is no usable number
 /// ("'abc' is not a valid floating point value", "Division by zero"), as CheckedFrameRate does.
 CheckReport CheckEdls(const QList<EdlSource> &sources, const QString &frameRateText, bool withoutFrames,
@@ -140,7 +153,8 @@ double CheckedFrameRate(const QString &frameRateText, const QLocale &locale);
 CheckReport CheckEdlFiles(const QStringList &paths, const QString &frameRateText, bool withoutFrames,
                           const QLocale &locale);
 
-/// Totals per title of corrected rows (see TitleTotal); rows of different files are never joined.
-QList<TitleTotal> TotalsPerTitle(const QList<CorrectedRow> &rows, double frameRate, bool withoutFrames);
+/// Totals per work of the cues of the timelines (see TitleTotal); uses of different timelines are never
+/// one cue.
+QList<TitleTotal> TotalsPerTitle(const QList<MusicTimeline> &timelines, bool withoutFrames);
 
 } // namespace tarvello

@@ -24,6 +24,7 @@ constexpr KindText kKindTexts[] = {
     {FindingKind::SkippedOther, u"Ausgelassen: Zeichen oder Eventzeile"},
     {FindingKind::FrameRateMismatch, u"Bildrate passt nicht"},
     {FindingKind::RecordOutBeforeIn, u"Record-Out vor Record-In"},
+    {FindingKind::NameWithoutExtension, u"Name ohne Audio-Endung"},
 };
 
 } // namespace

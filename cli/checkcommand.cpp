@@ -17,15 +17,16 @@ namespace tarvello::cli {
 const char kCheckUsage[] =
     "  tarvello-cli check EDL... [--fps TEXT] [--frames] [--json]\n"
     "                                            where the cue list and the EDLs disagree (findings), the\n"
-    "                                            corrected list and the totals per title over all EDLs, as\n"
-    "                                            text or as one JSON object\n";
+    "                                            corrected list and the totals per work (its cues) over all\n"
+    "                                            EDLs in real time, at --fps or the EDL's own rate (29.97 DF\n"
+    "                                            for DROP FRAME, else 25), as text or as one JSON object\n";
 
 namespace {
 
 struct CheckArguments
 {
     QStringList edls;
-    QString fps = QStringLiteral("25");
+    QString fps; ///< "" when not given: each EDL's own rate
     bool frames = false;
     bool json = false;
 };
@@ -80,9 +81,12 @@ QString reportText(const CheckReport &report)
             cells.prepend(file);
         return cells;
     };
-    QString text;
-    for (const CheckedFile &f : report.files)
+    QString text = QStringLiteral("Frame rate: %1\n").arg(report.fps());
+    for (const CheckedFile &f : report.files) {
         text += QStringLiteral("%1: %2 events, %3 listed\n").arg(f.file).arg(f.events).arg(f.listed);
+        for (const QString &warning : f.warnings)
+            text += QStringLiteral("%1: warning: %2\n").arg(f.file, warning);
+    }
 
     text += QStringLiteral("\nFindings: %1\n").arg(report.findings.size());
     if (!report.findings.isEmpty()) {
@@ -103,7 +107,7 @@ QString reportText(const CheckReport &report)
             rows.append(withFile(r.file, {r.event, r.in, r.out, r.length, r.title}));
         text += table(rows);
     }
-    text += QStringLiteral("\nTotals per title: %1 titles\n").arg(report.totals.size());
+    text += QStringLiteral("\nTotals per work: %1 works\n").arg(report.totals.size());
     if (!report.totals.isEmpty()) {
         QList<QStringList> rows{{"title", "cues", "length"}};
         for (const TitleTotal &t : report.totals)
@@ -127,7 +131,8 @@ int CheckCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         return usageError(usage);
     const QLocale locale = QLocale::system();
     try {
-        CheckFrameRateOption(a.fps, locale);
+        if (!a.fps.isEmpty())
+            CheckFrameRateOption(a.fps, locale);
         RefuseRepeatedFiles(a.edls); // its totals would count every cue twice
     } catch (const UsageError &e) {
         return usageError(e.text);

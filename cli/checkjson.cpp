@@ -177,7 +177,13 @@ void WriteCheckReportJson(const CheckReport &report, std::FILE *out)
         json.beginObject();
         json.member("events", f.events);
         json.member("file", f.file);
+        json.member("fps", f.fps);
         json.member("listed", f.listed);
+        json.key("warnings");
+        json.beginArray();
+        for (const QString &warning : f.warnings)
+            json.value(warning);
+        json.endArray();
         json.endObject();
     }
     json.endArray();
@@ -197,6 +203,7 @@ void WriteCheckReportJson(const CheckReport &report, std::FILE *out)
     }
     json.endArray();
 
+    json.member("fps", report.fps());
     json.member("listed", report.listed());
 
     json.key("totals");

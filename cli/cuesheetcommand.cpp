@@ -9,9 +9,11 @@
 #include "cuesheet/workscatalogue.h"
 #include "edl/edlfile.h"
 #include "export/cuesheetexport.h"
+#include "timeline/edltimeline.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QLocale>
 
@@ -22,8 +24,11 @@ namespace tarvello::cli {
 const char kCueSheetUsage[] =
     "  tarvello-cli cuesheet EDL... [--fps TEXT] [--frames] [--media DIR]... [--catalogue FILE]\n"
     "                        [--csv PATH] [--xlsx PATH] [--pdf PATH] [--json]\n"
-    "                                            the cue sheet (Musikfolge) of the EDLs' corrected list\n"
-    "                                            with composer, publisher and the other works data from\n"
+    "                                            the cue sheet (Musikfolge) of the EDLs: one row per cue\n"
+    "                                            (a work's continuous use over any tracks), lengths in\n"
+    "                                            real time (seconds begun; --frames: HH:MM:SS:FF), at\n"
+    "                                            --fps or the EDL's own rate (29.97 DF for DROP FRAME,\n"
+    "                                            else 25); with composer, publisher and other works data from\n"
     "                                            the works catalogue; --media reads the tags of the audio\n"
     "                                            files under DIR into the catalogue first; --catalogue\n"
     "                                            uses FILE instead of the one in the user's data folder;\n"
@@ -35,7 +40,7 @@ namespace {
 struct CueSheetArguments
 {
     QStringList edls;
-    QString fps = QStringLiteral("25");
+    std::optional<QString> fps;
     bool frames = false;
     QStringList media;
     std::optional<QString> catalogue;
@@ -93,16 +98,25 @@ CueSheetArguments parse(const QStringList &args)
 }
 
 
-CueSheet makeSheet(const CueSheetArguments &a, const CheckReport &report, const WorksCatalogue &catalogue)
+CueSheet makeSheet(const CueSheetInputs &in, const WorksCatalogue &catalogue)
 {
-    const CueSheetInputs in = CueSheetInputsOf(report, a.edls);
-    return BuildCueSheet(in.production, in.reels, in.cues, in.works,
-                         [&](const QString &title) { return catalogue.find(title); });
+    // One look-up per work: a work's cues all carry the same works data.
+    QHash<QString, std::optional<WorkInfo>> found;
+    CueSheet sheet = BuildCueSheet(in.production, in.reels, in.cues, in.works, [&](const QString &title) {
+        const QString key = WorkKey(title);
+        auto it = found.constFind(key);
+        if (it == found.constEnd())
+            it = found.insert(key, catalogue.find(title));
+        return *it;
+    });
+    sheet.fps = in.fps;
+    return sheet;
 }
 
 QString readableText(const CueSheet &sheet)
 {
-    QString text = QStringLiteral("Musikfolge: %1\nEDL: %2\n\n").arg(sheet.production, sheet.reels.join(QStringLiteral(", ")));
+    QString text = QStringLiteral("Musikfolge: %1\nEDL: %2\nBildrate: %3 fps\n\n")
+                       .arg(sheet.production, sheet.reels.join(QStringLiteral(", ")), sheet.fps);
     const QStringList captions = CueSheetColumnCaptions();
     for (const CueSheetRow &row : sheet.rows) {
         const QStringList cells = CueSheetRowCells(row);
@@ -123,20 +137,31 @@ QString readableText(const CueSheet &sheet)
 int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
 {
     const CueSheetArguments a = parse(args);
-    CheckFrameRateOption(a.fps, QLocale::system());
+    std::optional<double> fps;
+    if (a.fps)
+        fps = CheckFrameRateOption(*a.fps, QLocale::system());
     RefuseRepeatedFiles(a.edls); // a reel given twice would count its music twice
-    const CheckReport report = CheckEdlFiles(a.edls, a.fps, !a.frames, QLocale::system());
-    RequireEventLines(report);
+    // The sheet's road: each file read once into its music timeline, its cues, the works, the sheet.
+    QList<MusicTimeline> timelines;
+    for (const QString &path : a.edls) {
+        timelines.append(ReadEdlTimelineFile(path, fps));
+        if (timelines.last().events == 0)
+            throw Error(QStringLiteral("\"%1\": no event lines found; is it an EDL?").arg(path));
+        for (const QString &warning : timelines.last().warnings)
+            write(err, path + QStringLiteral(": ") + warning + u'\n');
+    }
+    const CueSheetInputs inputs = CueSheetInputsOf(timelines, !a.frames);
+    timelines.clear();
     WorksCatalogue catalogue(a.catalogue.value_or(WorksCatalogue::defaultPath()));
     if (!a.media.isEmpty()) {
         QStringList titles;
-        for (const CorrectedRow &row : report.corrected)
-            titles.append(row.title);
+        for (const CueSheetWork &work : inputs.works)
+            titles.append(work.title);
         const TagReadReport tags = ReadTagsIntoCatalogue(catalogue, titles, MediaFolders(a.media));
         for (const QString &line : DescribeTagReadReport(tags))
             write(err, line + u'\n');
     }
-    const CueSheet sheet = makeSheet(a, report, catalogue);
+    const CueSheet sheet = makeSheet(inputs, catalogue);
 
     int status = 0;
     const auto save = [&](const std::optional<QString> &path,

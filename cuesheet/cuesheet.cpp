@@ -1,5 +1,8 @@
 #include "cuesheet/cuesheet.h"
 
+#include "check/edlcheck.h"
+#include "timeline/edltimeline.h"
+
 #include <QFileInfo>
 #include <QJsonArray>
 
@@ -86,7 +89,7 @@ QStringList CueSheetWorkCaptions()
 CueSheet BuildCueSheet(const QString &production, const QStringList &reels, const QList<CueSheetInput> &cues,
                        const QList<CueSheetWork> &works, const WorkLookup &lookup)
 {
-    CueSheet sheet{production, reels, {}, works};
+    CueSheet sheet{production, reels, {}, works, QString()};
     sheet.rows.reserve(cues.size());
     for (const CueSheetInput &cue : cues) {
         CueSheetRow row;
@@ -100,23 +103,28 @@ CueSheet BuildCueSheet(const QString &production, const QStringList &reels, cons
     return sheet;
 }
 
-CueSheetInputs CueSheetInputsOf(const CheckReport &report, const QStringList &edlPaths)
+CueSheetInputs CueSheetInputsOf(const QList<MusicTimeline> &timelines, bool withoutFrames)
 {
     CueSheetInputs inputs;
-    for (const CheckedFile &file : report.files) {
-        if (!file.title.isEmpty()) {
-            inputs.production = file.title;
+    for (const MusicTimeline &timeline : timelines) {
+        if (!timeline.title.trimmed().isEmpty()) {
+            inputs.production = timeline.title.trimmed();
             break;
         }
     }
-    if (inputs.production.isEmpty() && !edlPaths.isEmpty())
-        inputs.production = QFileInfo(edlPaths.first()).completeBaseName();
-    for (const QString &path : edlPaths)
-        inputs.reels.append(QFileInfo(path).fileName());
-    for (const CorrectedRow &row : report.corrected)
-        inputs.cues.append({row.title, row.in, row.out, row.length, QFileInfo(row.file).fileName()});
-    for (const TitleTotal &total : report.totals)
+    if (inputs.production.isEmpty() && !timelines.isEmpty())
+        inputs.production = QFileInfo(timelines.first().file).completeBaseName();
+    for (const MusicTimeline &timeline : timelines) {
+        const QString reel = QFileInfo(timeline.file).fileName();
+        inputs.reels.append(reel);
+        for (const MusicCue &cue : JoinUsesIntoCues(timeline))
+            inputs.cues.append({cue.title, FrameToTimecodeLabel(cue.in, timeline.rate),
+                                FrameToTimecodeLabel(cue.out, timeline.rate),
+                                RealLengthText(cue.frames(), timeline.rate, withoutFrames), reel});
+    }
+    for (const TitleTotal &total : TotalsPerTitle(timelines, withoutFrames))
         inputs.works.append({total.title, total.cues, total.length});
+    inputs.fps = RatesText(timelines);
     return inputs;
 }
 
@@ -150,6 +158,7 @@ QJsonObject CueSheetToJson(const CueSheet &sheet)
     }
     return QJsonObject{
         {QStringLiteral("production"), sheet.production},
+        {QStringLiteral("fps"), sheet.fps},
         {QStringLiteral("reels"), QJsonArray::fromStringList(sheet.reels)},
         {QStringLiteral("cues"), cues},
         {QStringLiteral("works"), works},

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "check/edlcheck.h"
+#include "timeline/musictimeline.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -42,13 +42,14 @@ struct WorkInfo
     bool operator==(const WorkInfo &) const = default;
 };
 
-/// One piece of music as it plays in the cut: a row of the corrected list.
+/// One piece of music as it plays in the cut: a cue of a timeline (the uses of one work that overlap or
+/// abut, on any tracks).
 struct CueSheetInput
 {
-    QString title; ///< the clip name as written on the event's own line
-    QString in;    ///< record in, as in the EDL
-    QString out;   ///< record out, as in the EDL
-    QString length; ///< in the cue table's format
+    QString title; ///< the title of the cue's first use
+    QString in;    ///< where the cue starts: a timecode label at the timeline's rate
+    QString out;   ///< where it ends (exclusive)
+    QString length; ///< real time: seconds begun as "MM:SS", or "HH:MM:SS:FF" in frames mode
     QString reel;  ///< the EDL it comes from
 };
 
@@ -78,6 +79,7 @@ struct CueSheet
     QStringList reels;
     QList<CueSheetRow> rows;
     QList<CueSheetWork> works;
+    QString fps; ///< the rate the reels were read at: "25", "29.97 DF"; several joined with ", "
 };
 
 /// The captions of the cue table: "Nr.", "Titel", "Komponist", "Texter", "Verlag", "Label/Library",
@@ -91,26 +93,27 @@ QStringList CueSheetWorkCaptions();
 /// Looks a work up by title; nullopt when nothing is known about it.
 using WorkLookup = std::function<std::optional<WorkInfo>(const QString &title)>;
 
-/// Builds the sheet from the corrected list and the totals per title: rows are numbered from 1 in the
+/// Builds the sheet from the cues and the totals per work: rows are numbered from 1 in the
 /// order given, each row takes the works data that lookup finds for its title (an empty WorkInfo with
 /// the title otherwise) and the work's default usage.
 CueSheet BuildCueSheet(const QString &production, const QStringList &reels, const QList<CueSheetInput> &cues,
                        const QList<CueSheetWork> &works, const WorkLookup &lookup);
 
-/// What a cue sheet is made of, taken from the check of its EDLs.
+/// What a cue sheet is made of, taken from the music timelines of its reels.
 struct CueSheetInputs
 {
-    QString production;          ///< the TITLE line of the first EDL with one, else the first EDL's name
-    QStringList reels;           ///< the EDLs' file names, in the order given
-    QList<CueSheetInput> cues;   ///< the corrected list
-    QList<CueSheetWork> works;   ///< the totals per title
+    QString production;          ///< the title of the first timeline with one, else the first file's name
+    QStringList reels;           ///< the timelines' file names, in the order given
+    QList<CueSheetInput> cues;   ///< the cues of each timeline (JoinUsesIntoCues), reel by reel
+    QList<CueSheetWork> works;   ///< the totals per work over all reels (TotalsPerTitle)
+    QString fps;                 ///< RatesText of the timelines
 };
 
-/// The inputs of the cue sheet of edlPaths from their check report (CheckEdlFiles on the same paths):
-/// nothing is read again.
-CueSheetInputs CueSheetInputsOf(const CheckReport &report, const QStringList &edlPaths);
+/// The inputs of the cue sheet of the timelines (one per reel, from any reader), lengths in real time:
+/// seconds begun as minutes:seconds when withoutFrames, else as HH:MM:SS:FF.
+CueSheetInputs CueSheetInputsOf(const QList<MusicTimeline> &timelines, bool withoutFrames);
 
-/// The sheet as one JSON object: {"production", "reels", "cues": [{"no", "title", "composer",
+/// The sheet as one JSON object: {"production", "reels", "fps", "cues": [{"no", "title", "composer",
 /// "lyricist", "publisher", "label", "catalogue_no", "isrc", "usage", "in", "out", "length", "reel"}],
 /// "works": [{"title", "cues", "length"}]}; empty values are "", usage is the German label.
 QJsonObject CueSheetToJson(const CueSheet &sheet);

@@ -170,6 +170,8 @@ private:
         paragraph(QStringLiteral("Musikfolge"), font(16, true), 4);
         paragraph(QStringLiteral("Produktion: %1").arg(fSheet.production), font(11, true), 2);
         paragraph(QStringLiteral("EDL: %1").arg(fSheet.reels.join(QStringLiteral(", "))), fBody, 2);
+        if (!fSheet.fps.isEmpty())
+            paragraph(QStringLiteral("Bildrate: %1 fps").arg(fSheet.fps), fBody, 2);
         paragraph(QStringLiteral("Erstellt am %1").arg(QLocale(QLocale::German).toString(QDate::currentDate(),
                                                                                          QStringLiteral("dd.MM.yyyy"))),
                   fBody, 10);

@@ -45,8 +45,37 @@ bool isTimecode(QStringView s)
     return isDigits(s.mid(0, 2)) && isDigits(s.mid(3, 2)) && isDigits(s.mid(6, 2)) && isDigits(s.mid(9, 2));
 }
 
+/// Hands out one shared string for values that repeat from line to line (reels, tracks, transitions), so
+/// a long EDL does not hold a string of its own for each "A1" or "C".
+class RecentValues
+{
+public:
+    QString get(QStringView value)
+    {
+        for (const QString &known : fValues)
+            if (known == value)
+                return known;
+        QString added = value.toString();
+        if (fValues.size() < kSize)
+            fValues.append(added);
+        else
+            fValues[fNext++ % kSize] = added;
+        return added;
+    }
+
+private:
+    static constexpr qsizetype kSize = 16;
+    QList<QString> fValues;
+    qsizetype fNext = 0;
+};
+
+struct LineValues
+{
+    RecentValues reels, tracks, transitions;
+};
+
 // An event line: a number, at least the reel, and four timecodes at its end.
-bool readEventLine(QStringView text, int lineNumber, EdlEventLine *out)
+bool readEventLine(QStringView text, int lineNumber, EdlEventLine *out, LineValues &values)
 {
     const QList<QStringView> f = fieldsOf(text);
     if (f.size() < 6 || !isDigits(f[0]))
@@ -57,12 +86,16 @@ bool readEventLine(QStringView text, int lineNumber, EdlEventLine *out)
             return false;
     out->line = lineNumber;
     out->number = f[0].toString();
-    out->reel = f[1].toString();
-    out->track = n > 6 ? f[2].toString() : QString();
-    QStringList transition;
-    for (qsizetype k = 3; k < n - 4; ++k)
-        transition.append(f[k].toString());
-    out->transition = transition.join(u' ');
+    out->reel = values.reels.get(f[1]);
+    out->track = n > 6 ? values.tracks.get(f[2]) : QString();
+    if (n == 8) {
+        out->transition = values.transitions.get(f[3]);
+    } else {
+        QStringList transition;
+        for (qsizetype k = 3; k < n - 4; ++k)
+            transition.append(f[k].toString());
+        out->transition = values.transitions.get(transition.join(u' '));
+    }
     out->sourceIn = f[n - 4].toString();
     out->sourceOut = f[n - 3].toString();
     out->recordIn = f[n - 2].toString();
@@ -79,16 +112,24 @@ EdlComment readComment(QStringView afterStar, int lineNumber)
         comment.value = afterStar.trimmed().toString();
         return comment;
     }
+    // The keywords every event repeats are one shared string each.
+    static const QString kFrom = QStringLiteral("FROM CLIP NAME");
+    static const QString kTo = QStringLiteral("TO CLIP NAME");
+    static const QString kSource = QStringLiteral("SOURCE FILE");
     comment.keyword = afterStar.first(colon).toString().simplified().toUpper();
     comment.value = afterStar.sliced(colon + 1).trimmed().toString();
-    if (comment.keyword == u"FROM CLIP NAME")
+    if (comment.keyword == kFrom) {
         comment.kind = EdlCommentKind::FromClipName;
-    else if (comment.keyword == u"TO CLIP NAME")
+        comment.keyword = kFrom;
+    } else if (comment.keyword == kTo) {
         comment.kind = EdlCommentKind::ToClipName;
-    else if (comment.keyword == u"SOURCE FILE")
+        comment.keyword = kTo;
+    } else if (comment.keyword == kSource) {
         comment.kind = EdlCommentKind::SourceFile;
-    else if (comment.keyword.startsWith(u"PATCH"))
+        comment.keyword = kSource;
+    } else if (comment.keyword.startsWith(u"PATCH")) {
         comment.kind = EdlCommentKind::Patch;
+    }
     return comment;
 }
 
@@ -118,7 +159,13 @@ const EdlComment *EdlEvent::firstComment(EdlCommentKind kind) const
 
 EdlDocument ReadEdlTolerantly(QStringView text)
 {
+    return ReadEdlTolerantly(text, nullptr);
+}
+
+EdlDocument ReadEdlTolerantly(QStringView text, const std::function<void(const EdlEvent &)> &eventRead)
+{
     EdlDocument doc;
+    LineValues values;
     int lineNumber = 0;
     qsizetype i = 0;
     const qsizetype size = text.size();
@@ -132,12 +179,18 @@ EdlDocument ReadEdlTolerantly(QStringView text)
         QStringView rest;
         EdlEventLine eventLine;
         if (!line.isEmpty() && line.front() == u'*') {
-            if (!doc.events.isEmpty())
+            if (!doc.events.isEmpty()) {
                 doc.events.last().comments.append(readComment(line.sliced(1), lineNumber));
-        } else if (readEventLine(line, lineNumber, &eventLine)) {
+                doc.events.last().comments.last().endsInBlank = isBlank(raw.back());
+            }
+        } else if (readEventLine(line, lineNumber, &eventLine, values)) {
             // A dissolve's two lines carry the same number; its comments follow the second one.
             if (doc.events.isEmpty() || doc.events.last().number != eventLine.number
                 || !doc.events.last().comments.isEmpty()) {
+                if (eventRead && !doc.events.isEmpty()) {
+                    eventRead(doc.events.last());
+                    doc.events.clear();
+                }
                 doc.events.append(EdlEvent{eventLine.number, {}, {}});
             }
             doc.events.last().lines.append(eventLine);
@@ -157,6 +210,10 @@ EdlDocument ReadEdlTolerantly(QStringView text)
             ++i;
     }
     doc.lineCount = lineNumber;
+    if (eventRead && !doc.events.isEmpty()) {
+        eventRead(doc.events.last());
+        doc.events.clear();
+    }
     return doc;
 }
 

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+
 namespace tarvello {
 
 /// What a comment line ("* KEYWORD: value") of an event says.
@@ -19,6 +21,7 @@ struct EdlComment
     EdlCommentKind kind = EdlCommentKind::Other;
     QString keyword; ///< upper-cased, inner blanks reduced to one space: "FROM CLIP NAME"
     QString value;
+    bool endsInBlank = false; ///< the line ended in a blank: a wrapped name goes on after a blank
 };
 
 /// One event line: "003  SONG2    A3    C        00:00:00:00 00:00:10:00 01:00:40:12 01:00:50:12".
@@ -71,6 +74,11 @@ struct EdlDocument
 /// is a number followed by fields and four timecodes at its end. Never throws; text that is no EDL at all
 /// gives a document without events.
 EdlDocument ReadEdlTolerantly(QStringView text);
+
+/// ReadEdlTolerantly one event at a time: each event goes to eventRead as soon as the next event or the
+/// end of the text shows it complete, and is not kept; the document returned holds the rest (title,
+/// frame-code modes, line count) without events. For a reader that needs each event once.
+EdlDocument ReadEdlTolerantly(QStringView text, const std::function<void(const EdlEvent &)> &eventRead);
 
 /// True when `name` ends in the extension of an audio file, in any case: ".MP3", ".wav", ".AIF", ".AIFF",
 /// ".M4A", ".FLAC", ".OGG", ".AAC", ".BWF", ".WMA". The editing system's clip suffixes after it

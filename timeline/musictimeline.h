@@ -96,6 +96,7 @@ struct MusicTimeline
     QString format;   ///< "edl", "xmeml", "fcpxml", "otio"
     QString title;    ///< the edit's own title ("" when it has none)
     TimelineRate rate;
+    qsizetype events = 0;   ///< events (clips) the file holds on any track; none: the file is no edit at all
     QList<MusicUse> uses;   ///< every use on an audio track, music or not, in the order of the file
     QStringList warnings;   ///< what the reader noticed about the file as a whole (rate contradictions)
 };

@@ -111,6 +111,9 @@ void CueSheetWindow::createHeader()
     reelsLabel = new QLabel(this);
     reelsLabel->setTextFormat(Qt::PlainText);
     reelsLabel->setWordWrap(true);
+    fpsLabel = new QLabel(this);
+    fpsLabel->setTextFormat(Qt::PlainText);
+    fpsLabel->setWordWrap(true);
     catalogueLabel = new QLabel(this);
     catalogueLabel->setTextFormat(Qt::PlainText);
     catalogueLabel->setWordWrap(true);
@@ -150,6 +153,7 @@ void CueSheetWindow::createButtons()
     auto *header = new QFormLayout;
     header->addRow(QStringLiteral("Produktion:"), productionEdit);
     header->addRow(QStringLiteral("EDL:"), reelsLabel);
+    header->addRow(QStringLiteral("Bildrate:"), fpsLabel);
     header->addRow(QStringLiteral("Werkekatalog:"), catalogueLabel);
 
     auto *worksPart = new QWidget(this);
@@ -182,16 +186,25 @@ void CueSheetWindow::createButtons()
     layout->addLayout(exports);
 }
 
-void CueSheetWindow::showSheet(const tarvello::CheckReport &report, const QStringList &edlPaths)
+void CueSheetWindow::showSheet(const QList<tarvello::MusicTimeline> &timelines, const QStringList &edlPaths,
+                               bool withoutFrames)
 {
     fEdlPaths = edlPaths;
-    tarvello::CueSheetInputs inputs = tarvello::CueSheetInputsOf(report, edlPaths);
+    tarvello::CueSheetInputs inputs = tarvello::CueSheetInputsOf(timelines, withoutFrames);
     fReels = std::move(inputs.reels);
     fCues = std::move(inputs.cues);
     fWorks = std::move(inputs.works);
+    fFps = std::move(inputs.fps);
 
     productionEdit->setText(inputs.production);
     reelsLabel->setText(fReels.join(QStringLiteral(", ")));
+    QStringList warnings;
+    for (const tarvello::MusicTimeline &timeline : timelines)
+        for (const QString &warning : timeline.warnings)
+            warnings.append(QFileInfo(timeline.file).fileName() + QStringLiteral(": ") + warning);
+    // Where an EDL contradicts the rate, the user sees it beside the rate the lengths were computed at.
+    warnings.prepend(fFps.isEmpty() ? QString() : fFps + QStringLiteral(" fps"));
+    fpsLabel->setText(warnings.join(u'\n'));
     if (!fCatalogue)
         openCatalogue();
     fillSheet();
@@ -299,7 +312,7 @@ bool CueSheetWindow::storeTypedValue(const QString &title, WorkField field, cons
 
 tarvello::CueSheet CueSheetWindow::sheet() const
 {
-    return tarvello::CueSheet{productionEdit->text().trimmed(), fReels, cueModel->rows(), worksModel->works()};
+    return tarvello::CueSheet{productionEdit->text().trimmed(), fReels, cueModel->rows(), worksModel->works(), fFps};
 }
 
 void CueSheetWindow::chooseMediaFolder()

@@ -18,8 +18,8 @@ class QTableView;
 class CueSheetModel;
 class WorkTotalsModel;
 
-/// The cue-sheet window "Musikfolge": the production, the reels (EDLs) it covers, one row per cue of a
-/// check's corrected list with the works data of the catalogue, the totals per work, reading tags from
+/// The cue-sheet window "Musikfolge": the production, the reels (EDLs) it covers and the frame rate they
+/// were read at, one row per cue of their music timelines with the works data of the catalogue, the totals per work, reading tags from
 /// media folders into the catalogue, and the exports as comma text, workbook and PDF. Works data typed
 /// here are stored in the catalogue at once; when the catalogue cannot be opened the window shows the cues
 /// without works data and stores nothing.
@@ -42,10 +42,17 @@ class CueSheetWindow : public QWidget
     /// For tests: answers the media-folder question instead of a dialog.
     void setFolderChooser(FolderChooser chooser) { fChooseFolder = std::move(chooser); }
 
-    /// Builds the sheet from report (its corrected list and totals) made from the EDLs at edlPaths and
-    /// shows it. Opens the catalogue first when it is not open; a catalogue that cannot be opened is
-    /// reported once per call and the sheet is shown without works data.
-    void showSheet(const tarvello::CheckReport &report, const QStringList &edlPaths);
+    /// Builds the sheet from the music timelines of the EDLs at edlPaths (their cues and the totals per
+    /// work, lengths as minutes:seconds when withoutFrames) and shows it. Opens the catalogue first when it
+    /// is not open; a catalogue that cannot be opened is reported once per call and the sheet is shown
+    /// without works data.
+    void showSheet(const QList<tarvello::MusicTimeline> &timelines, const QStringList &edlPaths,
+                   bool withoutFrames = true);
+    /// showSheet on the timelines a check read (the check reads each EDL's timeline once).
+    void showSheet(const tarvello::CheckReport &report, const QStringList &edlPaths)
+    {
+        showSheet(report.timelines, edlPaths, report.withoutFrames);
+    }
 
     /// The sheet as shown: production as edited, rows with their works data and usage.
     tarvello::CueSheet sheet() const;
@@ -66,6 +73,7 @@ class CueSheetWindow : public QWidget
     WorkTotalsModel *worksModel = nullptr;
     QLineEdit *productionEdit = nullptr;
     QLabel *reelsLabel = nullptr;
+    QLabel *fpsLabel = nullptr;
     QLabel *catalogueLabel = nullptr;
     QTableView *cueView = nullptr;
     QTableView *worksView = nullptr;
@@ -99,5 +107,6 @@ class CueSheetWindow : public QWidget
     QStringList fReels;
     QList<tarvello::CueSheetInput> fCues;
     QList<tarvello::CueSheetWork> fWorks;
+    QString fFps;
     QStringList fMediaFolders;
 };

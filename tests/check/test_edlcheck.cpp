@@ -70,15 +70,16 @@ private Q_SLOTS:
             Finding{k(FindingKind::SkippedSmallLetters), file, "003", 9, "Night Drive.mp3", std::nullopt}));
 
         const QList<CorrectedRow> expected{
-            {file, "001", 5, "01:00:05:00", "01:00:35:12", "00:30", "SUNRISE THEME.MP3"},
+            {file, "001", 5, "01:00:05:00", "01:00:35:12", "00:31", "SUNRISE THEME.MP3"},
             {file, "003", 9, "01:00:40:12", "01:00:50:12", "00:10", "Night Drive.mp3"},
             {file, "004", 11, "01:00:50:12", "01:01:10:12", "00:20", "CLAUDIA.WAV"},
         };
         QCOMPARE(report.corrected, expected);
     }
 
-    // Upper-case names on one line each, no trailing spaces: nothing to report, and the corrected list is
-    // the cue table; the stereo pair counts once, and two reels total together.
+    // Upper-case names on one line each, no trailing spaces: nothing to report, and the corrected list has
+    // the cue table's rows (its lengths in real time); the stereo pair counts once, and two reels total
+    // together.
     void cleanReelsAgreeWithCueTable()
     {
         const QString reel1 = kData + QStringLiteral("/check/clean-stereo-pair.edl");
@@ -89,20 +90,24 @@ private Q_SLOTS:
             QList<CueRow> cueTable;
             for (const QString &path : {reel1, reel2})
                 cueTable += ComputeCueTable(ListEdlFile(path).lines, QStringLiteral("25"), withoutFrames, kGerman).rows;
-            for (CueRow &row : cueTable)
+            for (CueRow &row : cueTable) {
                 row.fields[3] = row.fields[3].trimmed();
+                row.fields[2].clear();
+            }
             QList<CueRow> corrected;
-            for (const CorrectedRow &row : report.corrected)
+            for (const CorrectedRow &row : report.corrected) {
                 corrected.append(row.toCueRow());
+                corrected.last().fields[2].clear();
+            }
             std::sort(cueTable.begin(), cueTable.end(), [](auto &a, auto &b) { return a.fields < b.fields; });
             std::sort(corrected.begin(), corrected.end(), [](auto &a, auto &b) { return a.fields < b.fields; });
             QCOMPARE(corrected, cueTable);
         }
         const CheckReport report = CheckEdlFiles({reel1, reel2}, QStringLiteral("25"), true, kGerman);
         const QList<TitleTotal> totals{
-            {"SUNRISE THEME.MP3", 3, 30 * 25 + 12 + 20 * 25 + 30 * 25, "01:20"},
-            {"NIGHT DRIVE.WAV", 1, 10 * 25, "00:10"},
-            {"HARBOUR.M4A", 1, 5 * 25, "00:05"},
+            {"SUNRISE THEME.MP3", 3, 31 + 20 + 30, "01:21"},
+            {"NIGHT DRIVE.WAV", 1, 10, "00:10"},
+            {"HARBOUR.M4A", 1, 5, "00:05"},
         };
         QCOMPARE(report.totals, totals);
     }
@@ -132,10 +137,14 @@ private Q_SLOTS:
         QTest::newRow("AUD removed at the start of a name")
             << QStringList{e1, "* FROM CLIP NAME:  AUDIO ONE.WAV"} << "25" << QStringList{k(FindingKind::TextRemoved)};
         QTest::newRow("editing system clip that is no audio")
-            << QStringList{e1, "* FROM CLIP NAME:  A001C003.NEW.01"} << "25" << QStringList{k(FindingKind::NotAudio)};
+            << QStringList{e1, "* FROM CLIP NAME:  A001C003.NEW.01"} << "25"
+            << QStringList{k(FindingKind::NameWithoutExtension), k(FindingKind::NotAudio)};
+        QTest::newRow("name cut before its extension")
+            << QStringList{e1, "* FROM CLIP NAME:  SONG 08 S.SUB.01"} << "25"
+            << QStringList{k(FindingKind::NameWithoutExtension)};
         QTest::newRow("video event takes the next music name")
             << QStringList{e1, "* FROM CLIP NAME:  SHOT.MOV", e2, "* FROM CLIP NAME:  BED.WAV"} << "25"
-            << QStringList{k(FindingKind::NameFromOtherEvent)};
+            << QStringList{k(FindingKind::NameFromOtherEvent), k(FindingKind::NameWithoutExtension)};
         QTest::newRow("title from the event's source file line")
             << QStringList{e1, "* FROM CLIP NAME:  Bed", "* SOURCE FILE: BED.WAV"} << "25"
             << QStringList{k(FindingKind::NameFromOtherLine)};
@@ -265,42 +274,47 @@ private Q_SLOTS:
             QCOMPARE(name.left(length), upToExtension);
     }
 
+    // Totals are the cues' totals: uses of one work that overlap or abut in one EDL are one cue, each cue
+    // counts its seconds begun, titles differing only in case are one work.
     void totals_data()
     {
-        QTest::addColumn<QList<CorrectedRow>>("rows");
+        QTest::addColumn<QList<QStringList>>("reels");
         QTest::addColumn<bool>("withoutFrames");
         QTest::addColumn<int>("cues");
         QTest::addColumn<QString>("length");
-        const auto row = [](const char *file, const char *in, const char *out) {
-            return CorrectedRow{file, "001", 1, in, out, QString(), "BED.WAV"};
+        const auto use = [](const char *number, const char *in, const char *out, const char *name = "BED.WAV") {
+            return QStringList{eventLine(number, in, out), QStringLiteral("* FROM CLIP NAME:  ") + name};
         };
         QTest::newRow("overlapping ranges join")
-            << QList<CorrectedRow>{row("a", "01:00:00:00", "01:00:10:00"), row("a", "01:00:05:00", "01:00:20:00")}
+            << QList<QStringList>{use("001", "01:00:00:00", "01:00:10:00") + use("002", "01:00:05:00", "01:00:20:00")}
             << true << 1 << "00:20";
-        QTest::newRow("abutting ranges join")
-            << QList<CorrectedRow>{row("a", "01:00:10:00", "01:00:20:00"), row("a", "01:00:00:00", "01:00:10:00")}
+        QTest::newRow("abutting ranges in any order join")
+            << QList<QStringList>{use("001", "01:00:10:00", "01:00:20:00") + use("002", "01:00:00:00", "01:00:10:00")}
             << true << 1 << "00:20";
-        QTest::newRow("a gap of one frame keeps two cues")
-            << QList<CorrectedRow>{row("a", "01:00:00:00", "01:00:10:00"), row("a", "01:00:10:01", "01:00:20:00")}
-            << false << 2 << "00:00:19:24";
+        QTest::newRow("each cue counts its seconds begun")
+            << QList<QStringList>{use("001", "01:00:00:00", "01:00:10:01") + use("002", "01:00:10:02", "01:00:20:03")}
+            << false << 2 << "00:00:22";
         QTest::newRow("same range in two reels is two cues")
-            << QList<CorrectedRow>{row("a", "01:00:00:00", "01:00:10:00"), row("b", "01:00:00:00", "01:00:10:00")}
+            << QList<QStringList>{use("001", "01:00:00:00", "01:00:10:00"), use("001", "01:00:00:00", "01:00:10:00")}
+            << true << 2 << "00:20";
+        QTest::newRow("case never splits a work")
+            << QList<QStringList>{use("001", "01:00:00:00", "01:00:10:00", "Bed.wav")
+                                  + use("002", "01:00:30:00", "01:00:40:00", "BED.WAV")}
             << true << 2 << "00:20";
         QTest::newRow("minutes go past the hour")
-            << QList<CorrectedRow>{row("a", "01:00:00:00", "02:01:05:00")} << true << 1 << "61:05";
-        QTest::newRow("out before in counts as empty")
-            << QList<CorrectedRow>{row("a", "01:00:10:00", "01:00:00:00")} << true << 1 << "00:01";
+            << QList<QStringList>{use("001", "01:00:00:00", "02:01:05:00")} << true << 1 << "61:05";
     }
     void totals()
     {
-        QFETCH(QList<CorrectedRow>, rows);
+        QFETCH(QList<QStringList>, reels);
         QFETCH(bool, withoutFrames);
-        QFETCH(int, cues);
-        QFETCH(QString, length);
-        const QList<TitleTotal> totals = TotalsPerTitle(rows, 25, withoutFrames);
-        QCOMPARE(totals.size(), 1);
-        QCOMPARE(totals[0].cues, cues);
-        QCOMPARE(totals[0].length, length);
+        QList<EdlSource> sources;
+        for (const QStringList &reel : reels)
+            sources.append({QStringLiteral("reel%1.edl").arg(sources.size()), edl(reel)});
+        const CheckReport report = CheckEdls(sources, QStringLiteral("25"), withoutFrames, kGerman);
+        QCOMPARE(report.totals.size(), 1);
+        QTEST(report.totals[0].cues, "cues");
+        QTEST(report.totals[0].length, "length");
     }
 
     void badFrameRate_data()

@@ -39,11 +39,13 @@ QByteArray documentJson(const CheckReport &report)
         totals.append(QJsonObject{{"title", t.title}, {"cues", t.cues}, {"length", t.length}});
     QJsonArray files;
     for (const CheckedFile &f : report.files)
-        files.append(QJsonObject{{"file", f.file}, {"events", f.events}, {"listed", f.listed}});
+        files.append(QJsonObject{{"file", f.file}, {"events", f.events}, {"listed", f.listed}, {"fps", f.fps},
+                                 {"warnings", QJsonArray::fromStringList(f.warnings)}});
     QJsonObject counts;
     for (const Finding &f : report.findings)
         counts.insert(f.kind, counts.value(f.kind).toInt() + 1);
     const QJsonObject all{{"events", report.events()}, {"listed", report.listed()}, {"findings", findings},
+                          {"fps", report.fps()},
                           {"corrected", corrected}, {"totals", totals}, {"files", files}, {"counts", counts}};
     return QJsonDocument(all).toJson(QJsonDocument::Indented);
 }
@@ -66,7 +68,12 @@ CheckReport reportWithTitle(const QString &title, int files)
 {
     CheckReport report;
     for (int i = 0; i < files; ++i)
-        report.files.append({QStringLiteral("reel %1.edl").arg(i + 1), 10, 2, QString()});
+    {
+        report.files.append({QStringLiteral("reel %1.edl").arg(i + 1), 10, 2, QString(), QStringLiteral("29.97 DF"),
+                             {QStringLiteral("line 2: ") + title}});
+        report.timelines.append(MusicTimeline{});
+        report.timelines.last().rate = *TimelineRate::fromFps(29.97, true);
+    }
     report.findings.append({QStringLiteral("text-removed"), report.files.first().file, QStringLiteral("003"), 7,
                             title, title});
     report.findings.append({QStringLiteral("frame-rate-mismatch"), report.files.last().file, QString(), 1, QString(),

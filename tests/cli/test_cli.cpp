@@ -193,7 +193,7 @@ private Q_SLOTS:
         QCOMPARE(first["event"].toString(), "001");
         QCOMPARE(first["in"].toString(), "01:00:05:00");
         QCOMPARE(first["out"].toString(), "01:00:35:12");
-        QCOMPARE(first["length"].toString(), "00:30");
+        QCOMPARE(first["length"].toString(), "00:31"); // 30 s 12 frames: 31 seconds begun
         QCOMPARE(first["title"].toString(), "SUNRISE THEME.MP3");
         QVERIFY(!first.contains("file"));
         const QJsonObject total = report["totals"].toArray().last().toObject();
@@ -219,7 +219,7 @@ private Q_SLOTS:
         }
         const QJsonObject total = report["totals"].toArray().first().toObject();
         QCOMPARE(total["cues"].toInt(), 2);
-        QCOMPARE(total["length"].toString(), "00:01:00:24");
+        QCOMPARE(total["length"].toString(), "00:01:02"); // two cues of 31 seconds begun
     }
 
     void checkText()

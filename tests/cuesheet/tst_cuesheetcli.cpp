@@ -1,6 +1,7 @@
 #include "audiofixtures.h"
 #include "check/edlcheck.h"
 #include "cli/clitestrun.h"
+#include "timeline/edltimeline.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -72,6 +73,7 @@ private slots:
     void catalogueRemembersTags();
     void corpusEdlWithTaggedStandIns();
     void corruptCatalogueLeftAsItWas();
+    void rowsAreCuesInRealTime();
     void exitStatus_data();
     void exitStatus();
     void programDrawsPdfWithoutDisplay();
@@ -106,7 +108,7 @@ void TestCueSheetCli::catalogueRemembersTags()
         QVERIFY2(cue.contains(QLatin1String(key)), key);
     QCOMPARE(cue[u"label"].toString(), QStringLiteral("Küstenklang"));
     QCOMPARE(sheet[u"works"].toArray().first().toObject(),
-             QJsonObject({{"title", "SUNRISE THEME.MP3"}, {"cues", 1}, {"length", "00:30"}}));
+             QJsonObject({{"title", "SUNRISE THEME.MP3"}, {"cues", 1}, {"length", "00:31"}}));
     QVERIFY2(first.err.contains(QStringLiteral("Keine Audiodatei gefunden: Night Drive.mp3")), qPrintable(first.err));
 
     // A second run without the media folders gets the same works data from the catalogue alone.
@@ -139,11 +141,46 @@ void TestCueSheetCli::corpusEdlWithTaggedStandIns()
                                     QStringLiteral("--json")});
     QCOMPARE(outcome.status, 0);
     const QJsonArray cues = outcome.json()[u"cues"].toArray();
-    QCOMPARE(cues.size(), report.corrected.size());
+    const auto timeline = tarvello::ReadEdlTimelineFile(edl, 25);
+    QCOMPARE(cues.size(), tarvello::JoinUsesIntoCues(timeline).size());
     for (const QJsonValue &cue : cues) {
         QCOMPARE(cue[u"composer"].toString(), QStringLiteral("Komponist ") + cue[u"title"].toString().left(8).trimmed());
         QCOMPARE(cue[u"publisher"].toString(), QStringLiteral("Sounds Verlag"));
     }
+}
+
+// The TV music list: stereo pairs and abutting pieces are one row, the wrapped library names are there, the
+// rate comes from its DROP FRAME line.
+void TestCueSheetCli::rowsAreCuesInRealTime()
+{
+    const QString edl = QStringLiteral(TARVELLO_TEST_DATA "/corpus/tv-music-list-lf.edl");
+    const Outcome outcome = runCli({QStringLiteral("cuesheet"), edl, QStringLiteral("--catalogue"),
+                                    fDir.filePath(QStringLiteral("tl01.sqlite")), QStringLiteral("--json")});
+    QCOMPARE(outcome.status, 0);
+    const QJsonObject sheet = outcome.json();
+    QCOMPARE(sheet[u"fps"].toString(), QStringLiteral("29.97 DF"));
+    const QJsonArray cues = sheet[u"cues"].toArray();
+    QCOMPARE(cues.size(), tarvello::JoinUsesIntoCues(tarvello::ReadEdlTimelineFile(edl, std::nullopt)).size());
+    int rowsOfTitle = 0;
+    for (const QJsonValue &cue : cues) {
+        QVERIFY(cue[u"length"].toString() != u"00:00");
+        rowsOfTitle += cue[u"title"].toString() == u"BFD_CHILI.MP3";
+    }
+    QCOMPARE(rowsOfTitle, 1); // ten lines on A9 and A10, all abutting
+    int seconds = 0;
+    bool landBridge = false;
+    for (const QJsonValue &work : sheet[u"works"].toArray()) {
+        landBridge = landBridge || work[u"title"].toString().endsWith(u"SFP LAND BRIDGE.MP3");
+        const QStringList parts = work[u"length"].toString().split(u':');
+        seconds += parts[0].toInt() * 60 + parts[1].toInt();
+    }
+    QVERIFY(landBridge);
+    int cueSeconds = 0;
+    for (const QJsonValue &cue : cues) {
+        const QStringList parts = cue[u"length"].toString().split(u':');
+        cueSeconds += parts[0].toInt() * 60 + parts[1].toInt();
+    }
+    QCOMPARE(seconds, cueSeconds);
 }
 
 void TestCueSheetCli::corruptCatalogueLeftAsItWas()
@@ -233,7 +270,7 @@ void TestCueSheetCli::exitStatus()
         QCOMPARE(sheet[u"cues"].toArray().size(), 6);
         QCOMPARE(sheet[u"reels"].toArray().size(), 2);
         QCOMPARE(sheet[u"works"].toArray().first()[u"cues"].toInt(), 2);
-        QCOMPARE(sheet[u"works"].toArray().first()[u"length"].toString(), QStringLiteral("00:01:00:24"));
+        QCOMPARE(sheet[u"works"].toArray().first()[u"length"].toString(), QStringLiteral("00:01:02")); // two cues of 30 s 12 frames: 31 s begun each
     }
 }
 

@@ -37,7 +37,7 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("korrigiert.txt"));
         QString reason;
         QVERIFY2(SaveCorrectedListAsText(exampleReport(), path, &reason), qPrintable(reason));
-        QCOMPARE(readBytes(path), QByteArray("01:00:05:00,01:00:35:12,00:30,\"SUNRISE THEME.MP3\"\r\n"
+        QCOMPARE(readBytes(path), QByteArray("01:00:05:00,01:00:35:12,00:31,\"SUNRISE THEME.MP3\"\r\n"
                                              "01:00:40:12,01:00:50:12,00:10,\"Night Drive.mp3\"\r\n"
                                              "01:00:50:12,01:01:10:12,00:20,CLAUDIA.WAV\r\n"));
     }
@@ -47,7 +47,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("summen.txt"));
         QVERIFY(SaveTotalsAsText(exampleReport(), path));
-        QCOMPARE(readBytes(path), QByteArray("\"SUNRISE THEME.MP3\",1,00:30\r\n"
+        QCOMPARE(readBytes(path), QByteArray("\"SUNRISE THEME.MP3\",1,00:31\r\n"
                                              "\"Night Drive.mp3\",1,00:10\r\n"
                                              "CLAUDIA.WAV,1,00:20\r\n"));
     }

@@ -1,7 +1,8 @@
 // Fuzz target: arbitrary bytes through the check, as the first line's frame-rate text (when it has one of
 // up to 16 bytes) and the EDL after it. The tolerant reader must take anything, the traced clean-up must
-// make exactly what the clean-up makes, and every listed cue must be traced. Any crash, sanitizer report
-// or broken invariant is a finding.
+// make exactly what the clean-up makes, and every listed cue must be traced. The music timeline read beside
+// it must join its uses into cues that span exactly their uses, with no length below zero. Any crash,
+// sanitizer report or broken invariant is a finding.
 
 #include "base/errors.h"
 #include "check/cleanuptrace.h"
@@ -13,6 +14,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cstdint>
 
 using namespace tarvello;
@@ -52,6 +54,28 @@ int TestOneInput(const uint8_t *data, size_t size)
         for (const TitleTotal &t : report.totals)
             cues += t.cues;
         require(cues <= report.corrected.size());
+        for (const CorrectedRow &row : report.corrected)
+            require(!row.length.startsWith(u'-') && !row.length.isEmpty());
+        require(report.timelines.size() == 1);
+        for (const MusicTimeline &timeline : report.timelines) {
+            require(timeline.rate.numerator > 0 && timeline.rate.denominator > 0);
+            for (const MusicUse &use : timeline.uses)
+                require(use.out >= use.in);
+            for (const MusicCue &cue : JoinUsesIntoCues(timeline)) {
+                require(cue.out > cue.in && !cue.uses.isEmpty());
+                qint64 first = cue.out;
+                qint64 last = cue.in;
+                for (qsizetype u : cue.uses) {
+                    const MusicUse &use = timeline.uses[u];
+                    require(use.kind == UseKind::Music && WorkKey(use.title) == cue.key);
+                    require(use.in >= cue.in && use.out <= cue.out);
+                    first = std::min(first, use.in);
+                    last = std::max(last, use.out);
+                }
+                require(first == cue.in && last == cue.out);
+                require(SecondsBegun(cue.frames(), timeline.rate) >= 1);
+            }
+        }
     } catch (const Error &) {
         // A frame rate that is no usable number, or a duration outside 32 bits: a message for the user.
     }

@@ -82,6 +82,7 @@ class TestReportWindows : public QObject
     void windowsOpenWithinTheScreen();
     void typedComposerIsRemembered();
     void usageFollowsDefaultUnlessChosen();
+    void sheetRowsAreCuesAtTheirRate();
     void cueSheetExports_data();
     void cueSheetExports();
     void damagedCatalogueOpensReadOnly();
@@ -342,12 +343,12 @@ void TestReportWindows::reportWindowTables()
              }));
     QCOMPARE(cells(report->correctedView),
              (QList<QStringList>{
-                 {"001", "01:00:05:00", "01:00:35:12", "00:30", "SUNRISE THEME.MP3"},
+                 {"001", "01:00:05:00", "01:00:35:12", "00:31", "SUNRISE THEME.MP3"},
                  {"003", "01:00:40:12", "01:00:50:12", "00:10", "Night Drive.mp3"},
                  {"004", "01:00:50:12", "01:01:10:12", "00:20", "CLAUDIA.WAV"},
              }));
     QCOMPARE(cells(report->totalsView),
-             (QList<QStringList>{{"SUNRISE THEME.MP3", "1", "00:30"}, {"Night Drive.mp3", "1", "00:10"},
+             (QList<QStringList>{{"SUNRISE THEME.MP3", "1", "00:31"}, {"Night Drive.mp3", "1", "00:10"},
                                  {"CLAUDIA.WAV", "1", "00:20"}}));
     QCOMPARE(report->tabs->tabText(0), QStringLiteral("Hinweise (3)"));
     QVERIFY(report->countsLabel->isVisibleTo(report));
@@ -358,7 +359,7 @@ void TestReportWindows::reportWindowTables()
     f.form.frameModeCheck->setChecked(false);
     f.form.computeCueTable();
     f.form.checkReportAction->trigger();
-    QTRY_COMPARE(cells(report->totalsView).first(), (QStringList{"SUNRISE THEME.MP3", "1", "00:00:30:12"}));
+    QTRY_COMPARE(cells(report->totalsView).first(), (QStringList{"SUNRISE THEME.MP3", "1", "00:00:31"}));
 }
 
 void TestReportWindows::reportSaves_data()
@@ -514,6 +515,27 @@ void TestReportWindows::typedComposerIsRemembered()
 }
 
 // Two cues of one work: the work's default usage reaches the cue nobody chose a usage for, and is stored.
+// A stereo pair is one row; the rate stands at the top, with the EDL's contradiction of it.
+void TestReportWindows::sheetRowsAreCuesAtTheirRate()
+{
+    QTemporaryDir dir;
+    const QString edl = writeFile(dir, "pair.edl",
+                                  "FCM: DROP FRAME\r\n"
+                                  "001  S1  A1  C  00:00:00:00 00:00:05:00 01:00:00:00 01:00:05:00\r\n"
+                                  "* FROM CLIP NAME:  THEME.MP3\r\n"
+                                  "002  S1  A2  C  00:00:00:00 00:00:05:00 01:00:00:00 01:00:05:00\r\n"
+                                  "* FROM CLIP NAME:  THEME.MP3\r\n");
+    ScriptedPrompts prompts;
+    CueSheetWindow window(prompts, dir.filePath("works.sqlite"));
+    window.showSheet(checkOf(edl), {edl});
+    QCOMPARE(window.cueModel->rowCount(), 1);
+    const QStringList lines = window.fpsLabel->text().split(u'\n');
+    QCOMPARE(lines.first(), QStringLiteral("25 fps"));
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[1].contains(QStringLiteral("drop-frame")), qPrintable(lines[1]));
+    QCOMPARE(window.sheet().fps, QStringLiteral("25"));
+}
+
 void TestReportWindows::usageFollowsDefaultUnlessChosen()
 {
     QTemporaryDir dir;

@@ -1,0 +1,213 @@
+#include "timeline/edltimeline.h"
+
+#include <QTest>
+
+using namespace tarvello;
+
+namespace {
+
+const QString kCorpus = QStringLiteral(TARVELLO_TEST_DATA "/corpus/");
+
+QString line(const char *number, const char *track, const char *recordIn, const char *recordOut,
+             const char *transition = "C   ")
+{
+    return QStringLiteral("%1  SONG     %2   %3     00:00:00:00 00:00:10:00 %4 %5")
+        .arg(QLatin1String(number), QLatin1String(track), QLatin1String(transition), QLatin1String(recordIn),
+             QLatin1String(recordOut));
+}
+
+MusicTimeline timelineOf(const QStringList &lines, std::optional<double> fps = std::nullopt)
+{
+    return ReadEdlTimeline(QStringLiteral("a.edl"), lines.join(QStringLiteral("\r\n")), fps);
+}
+
+/// The cues as "TITLE IN OUT" with labels at the timeline's rate.
+QStringList cuesOf(const MusicTimeline &timeline)
+{
+    QStringList cues;
+    for (const MusicCue &cue : JoinUsesIntoCues(timeline))
+        cues.append(cue.title + u' ' + FrameToTimecodeLabel(cue.in, timeline.rate) + u' '
+                    + FrameToTimecodeLabel(cue.out, timeline.rate));
+    return cues;
+}
+
+} // namespace
+
+class TestEdlTimeline : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each row shows one rule of how EDL event lines become uses and uses become cues.
+    void cues_data()
+    {
+        QTest::addColumn<QStringList>("edl");
+        QTest::addColumn<QStringList>("cues");
+        const QString name = QStringLiteral("* FROM CLIP NAME:  BED.WAV");
+        QTest::newRow("stereo pair is one cue")
+            << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"), name,
+                           line("002", "A2", "01:00:00:00", "01:00:10:00"), name}
+            << QStringList{"BED.WAV 01:00:00:00 01:00:10:00"};
+        QTest::newRow("abutting piece joins")
+            << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"), name,
+                           line("002", "A1", "01:00:10:00", "01:00:20:00"), name}
+            << QStringList{"BED.WAV 01:00:00:00 01:00:20:00"};
+        QTest::newRow("gap of one frame is two cues")
+            << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"), name,
+                           line("002", "A1", "01:00:10:01", "01:00:20:00"), name}
+            << QStringList{"BED.WAV 01:00:00:00 01:00:10:00", "BED.WAV 01:00:10:01 01:00:20:00"};
+        QTest::newRow("case never splits a work")
+            << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"), "* FROM CLIP NAME:  Nachtfahrt.mp3",
+                           line("002", "A2", "01:00:05:00", "01:00:20:00"), "* FROM CLIP NAME:  NACHTFAHRT.MP3"}
+            << QStringList{"Nachtfahrt.mp3 01:00:00:00 01:00:20:00"};
+        // The line the dissolve comes from has no length of its own; it plays until the dissolve ends.
+        QTest::newRow("dissolve")
+            << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"), "* FROM CLIP NAME:  ONE.WAV",
+                           line("002", "A1", "01:00:10:00", "01:00:10:00"),
+                           line("002", "A1", "01:00:10:00", "01:00:20:00", "D 025"),
+                           "* FROM CLIP NAME:  ONE.WAV", "* TO CLIP NAME:  TWO.WAV"}
+            << QStringList{"ONE.WAV 01:00:00:00 01:00:11:00", "TWO.WAV 01:00:10:00 01:00:20:00"};
+        QTest::newRow("wipe from black")
+            << QStringList{"001  BL       A1   C        00:00:00:00 00:00:00:00 01:00:00:00 01:00:00:00",
+                           line("001", "A1", "01:00:00:00", "01:00:10:00", "W001 010"), name}
+            << QStringList{"BED.WAV 01:00:00:00 01:00:10:00"};
+        QTest::newRow("zero-length line is no cue")
+            << QStringList{line("001", "A1", "01:00:10:00", "01:00:10:00"), name} << QStringList{};
+        QTest::newRow("out before in is no cue")
+            << QStringList{line("001", "A1", "01:00:10:00", "01:00:00:00"), name} << QStringList{};
+        QTest::newRow("wrapped name joined")
+            << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"),
+                           "* FROM CLIP NAME:  SFP CD697 08 SFP LAND BRIDGE ", "* .MP3"}
+            << QStringList{"SFP CD697 08 SFP LAND BRIDGE.MP3 01:00:00:00 01:00:10:00"};
+        QTest::newRow("wrapped inside a word")
+            << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"), "* FROM CLIP NAME:  LONG SO", "* NG.WAV"}
+            << QStringList{"LONG SONG.WAV 01:00:00:00 01:00:10:00"};
+        QTest::newRow("comment after a complete name stays apart")
+            << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"), name, "* .MP3"}
+            << QStringList{"BED.WAV 01:00:00:00 01:00:10:00"};
+        QTest::newRow("SOURCE FILE names it")
+            << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"), "* SOURCE FILE:  BED.WAV"}
+            << QStringList{"BED.WAV 01:00:00:00 01:00:10:00"};
+        QTest::newRow("TO-only event")
+            << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"), "* TO CLIP NAME:  BED.WAV"}
+            << QStringList{"BED.WAV 01:00:00:00 01:00:10:00"};
+        QTest::newRow("name cut before its extension is no cue")
+            << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"), "* FROM CLIP NAME:  SONG 08 S.SUB.01"}
+            << QStringList{};
+        QTest::newRow("video track is no use")
+            << QStringList{line("001", "V ", "01:00:00:00", "01:00:10:00"), name} << QStringList{};
+        QTest::newRow("AA/V and B carry audio")
+            << QStringList{line("001", "AA/V", "01:00:00:00", "01:00:10:00"), name,
+                           line("002", "B ", "01:00:20:00", "01:00:30:00"), name}
+            << QStringList{"BED.WAV 01:00:00:00 01:00:10:00", "BED.WAV 01:00:20:00 01:00:30:00"};
+    }
+    void cues()
+    {
+        QFETCH(QStringList, edl);
+        const MusicTimeline timeline = timelineOf(edl, 25);
+        QTEST(cuesOf(timeline), "cues");
+        QVERIFY(timeline.warnings.isEmpty());
+    }
+
+    void namesAndKinds()
+    {
+        const MusicTimeline timeline = timelineOf(
+            {line("001", "A1", "01:00:00:00", "01:00:10:00"), "* SOURCE FILE:  BED.WAV",
+             line("002", "A1", "01:00:10:00", "01:00:20:00"), "* TO CLIP NAME:  TWO.MP3.SUB.01",
+             line("003", "A1", "01:00:20:00", "01:00:30:00"), "* FROM CLIP NAME:  SONG 08 S.SUB.01",
+             line("004", "A1", "01:00:30:00", "01:00:40:00")});
+        QCOMPARE(timeline.uses.size(), 4);
+        QCOMPARE(timeline.uses[0].nameSource, UseNameSource::SourceFile);
+        QCOMPARE(timeline.uses[0].mediaPath, QStringLiteral("BED.WAV"));
+        QCOMPARE(timeline.uses[1].nameSource, UseNameSource::ToClipName);
+        QCOMPARE(timeline.uses[1].title, QStringLiteral("TWO.MP3"));
+        QCOMPARE(timeline.uses[1].line, 4);
+        QCOMPARE(timeline.uses[2].kind, UseKind::Unnamed);
+        QCOMPARE(timeline.uses[2].clip, QStringLiteral("SONG 08 S.SUB.01"));
+        QCOMPARE(timeline.uses[3].kind, UseKind::Unnamed);
+        QCOMPARE(timeline.uses[3].line, 7); // no name: the event line
+    }
+
+    // Real length of one range at the rate the EDL is read at: seconds begun, and in frames mode the
+    // seconds elapsed with the frames after them.
+    void rates_data()
+    {
+        QTest::addColumn<QStringList>("edl");
+        QTest::addColumn<double>("fps"); // 0: none given
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("length");
+        QTest::addColumn<QString>("frames");
+        QTest::addColumn<int>("warnings");
+        const QString name = QStringLiteral("* FROM CLIP NAME:  BED.WAV");
+        QTest::newRow("25 when the EDL says nothing")
+            << QStringList{line("001", "A1", "01:00:00:00", "01:10:00:00"), name} << 0.0 << "25" << "10:00"
+            << "00:10:00:00" << 0;
+        QTest::newRow("DROP FRAME without a rate is 29.97 DF")
+            << QStringList{"FCM: DROP FRAME", line("001", "A1", "01:00:00:00", "01:10:00:00"), name} << 0.0
+            << "29.97 DF" << "10:00" << "00:09:59:29" << 0;
+        QTest::newRow("semicolons are drop frame")
+            << QStringList{line("001", "A1", "01:00:00;00", "01:10:00;00"), name} << 0.0 << "29.97 DF" << "10:00"
+            << "00:09:59:29" << 0;
+        QTest::newRow("drop-frame minute boundary: 00:00:59;29 to 00:01:00;02 is one frame")
+            << QStringList{line("001", "A1", "00:00:59;29", "00:01:00;02"), name} << 29.97 << "29.97 DF" << "00:01"
+            << "00:00:00:01" << 0;
+        QTest::newRow("tenth minute keeps its labels: 00:09:59;29 to 00:10:00;00")
+            << QStringList{line("001", "A1", "00:09:59;29", "00:10:00;00"), name} << 29.97 << "29.97 DF" << "00:01"
+            << "00:00:00:01" << 0;
+        QTest::newRow("29.97 non-drop: ten minutes of labels are 600.6 s")
+            << QStringList{"FCM: NON-DROP FRAME", line("001", "A1", "01:00:00:00", "01:10:00:00"), name} << 29.97
+            << "29.97" << "10:01" << "00:10:00:17" << 0;
+        QTest::newRow("23.976: ten minutes of labels are 600.6 s")
+            << QStringList{line("001", "A1", "01:00:00:00", "01:10:00:00"), name} << 23.976 << "23.976" << "10:01"
+            << "00:10:00:14" << 0;
+        QTest::newRow("59.94 drop frame")
+            << QStringList{"FCM: DROP FRAME", line("001", "A1", "01:00:00:00", "01:10:00:00"), name} << 59.94
+            << "59.94 DF" << "10:00" << "00:09:59:59" << 0;
+        QTest::newRow("a frame is a second begun")
+            << QStringList{line("001", "A1", "01:00:00:00", "01:00:00:01"), name} << 25.0 << "25" << "00:01"
+            << "00:00:00:01" << 0;
+        QTest::newRow("given 25 against DROP FRAME is told")
+            << QStringList{"FCM: DROP FRAME", line("001", "A1", "01:00:00:00", "01:10:00:00"), name} << 25.0 << "25"
+            << "10:00" << "00:10:00:00" << 1;
+        QTest::newRow("frames beyond the rate are told, the line left out")
+            << QStringList{line("001", "A1", "01:00:00:27", "01:10:00:00"), name} << 25.0 << "25" << "" << ""
+            << 1;
+    }
+    void rates()
+    {
+        QFETCH(QStringList, edl);
+        QFETCH(double, fps);
+        const MusicTimeline timeline = timelineOf(edl, fps > 0 ? std::optional<double>(fps) : std::nullopt);
+        QTEST(timeline.rate.text(), "rate");
+        QTEST(int(timeline.warnings.size()), "warnings");
+        const QList<MusicCue> cues = JoinUsesIntoCues(timeline);
+        QString length, frames;
+        if (!cues.isEmpty()) {
+            length = RealLengthText(cues[0].frames(), timeline.rate, true);
+            frames = RealLengthText(cues[0].frames(), timeline.rate, false);
+        }
+        QTEST(length, "length");
+        QTEST(frames, "frames");
+    }
+
+    // The TV music list whose long library names the editing system wraps over two lines.
+    void tvMusicList()
+    {
+        const MusicTimeline timeline = ReadEdlTimelineFile(kCorpus + QStringLiteral("tv-music-list-lf.edl"),
+                                                           std::nullopt);
+        QCOMPARE(timeline.rate.text(), QStringLiteral("29.97 DF"));
+        QCOMPARE(timeline.title, QStringLiteral("12_16 TL01 MUSIC"));
+        const QList<MusicCue> cues = JoinUsesIntoCues(timeline);
+        QCOMPARE(cues.size(), 67);
+        bool landBridge = false;
+        for (const MusicCue &cue : cues) {
+            QVERIFY(cue.out > cue.in);
+            landBridge = landBridge
+                         || cue.title == u"SFP CD697 AMBIENT INDIE POST ROCK SOUNDTRACK 08 SFP LAND BRIDGE.MP3";
+        }
+        QVERIFY(landBridge);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestEdlTimeline)
+#include "test_edltimeline.moc"

@@ -1,0 +1,287 @@
+#include "timeline/edltimeline.h"
+
+#include "edl/edlfile.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <vector>
+
+namespace tarvello {
+
+namespace {
+
+// Audio tracks as EDLs write them: "A", "A2", "AA", "A12", "AA/V", "A2/V"; "B" is picture and first audio.
+bool isAudioTrack(QStringView track)
+{
+    if (track.compare(u"B", Qt::CaseInsensitive) == 0)
+        return true;
+    for (QStringView part : track.split(u'/'))
+        if (!part.isEmpty() && (part.front() == u'A' || part.front() == u'a'))
+            return true;
+    return false;
+}
+
+bool isBlackReel(QStringView reel)
+{
+    return reel.compare(u"BL", Qt::CaseInsensitive) == 0 || reel.compare(u"BLK", Qt::CaseInsensitive) == 0
+           || reel.compare(u"BLACK", Qt::CaseInsensitive) == 0;
+}
+
+// Frames of a dissolve or wipe as the line it goes to writes it: "D 030", "W001 015"; 0 for a cut or key.
+qint64 transitionFrames(QStringView transition)
+{
+    const QList<QStringView> parts = transition.split(u' ', Qt::SkipEmptyParts);
+    if (parts.size() < 2)
+        return 0;
+    const QChar kind = parts.front().front().toUpper();
+    if (kind != u'D' && kind != u'W')
+        return 0;
+    bool ok = false;
+    const qint64 frames = parts.back().toLongLong(&ok);
+    return ok && frames > 0 ? frames : 0;
+}
+
+bool usesSemicolon(const QString &timecode)
+{
+    return timecode.size() == 11 && timecode[8] == u';';
+}
+
+struct Name
+{
+    QString text;
+    int line = 0;
+    UseNameSource source = UseNameSource::ClipName;
+};
+
+// The name of a comment, with the comment line right after it joined when that line only continues a
+// wrapped name: "* FROM CLIP NAME: ... LAND BRIDGE " and "* .MP3" give "... LAND BRIDGE.MP3".
+Name nameOf(const EdlEvent &event, const EdlComment *comment, UseNameSource source)
+{
+    Name name{comment->value, comment->line, source};
+    const qsizetype index = comment - event.comments.constData();
+    if (index + 1 >= event.comments.size() || HasAudioExtension(name.text))
+        return name;
+    const EdlComment &next = event.comments[index + 1];
+    if (next.line != comment->line + 1 || next.kind != EdlCommentKind::Other || !next.keyword.isEmpty()
+        || next.value.isEmpty())
+        return name;
+    const bool blank = comment->endsInBlank && !next.value.startsWith(u'.');
+    const QString joined = name.text + (blank ? QStringLiteral(" ") : QString()) + next.value;
+    if (HasAudioExtension(joined))
+        name.text = joined;
+    return name;
+}
+
+std::optional<Name> lineName(const EdlEvent &event, int lineIndex)
+{
+    struct Candidate
+    {
+        EdlCommentKind kind;
+        UseNameSource source;
+    };
+    QList<Candidate> order;
+    if (lineIndex > 0) {
+        order.append({EdlCommentKind::ToClipName, UseNameSource::ToClipName});
+        // From black, some systems name the clip it goes to with FROM CLIP NAME.
+        if (isBlackReel(event.lines.first().reel))
+            order.append({EdlCommentKind::FromClipName, UseNameSource::ClipName});
+    } else {
+        order = {{EdlCommentKind::FromClipName, UseNameSource::ClipName},
+                 {EdlCommentKind::SourceFile, UseNameSource::SourceFile},
+                 {EdlCommentKind::ToClipName, UseNameSource::ToClipName}};
+    }
+    // The first name that is an audio file's; else the first name there is (an unnamed use).
+    std::optional<Name> first;
+    for (const Candidate &candidate : order) {
+        const EdlComment *c = event.firstComment(candidate.kind);
+        if (!c)
+            continue;
+        Name name = nameOf(event, c, candidate.source);
+        if (HasAudioExtension(name.text))
+            return name;
+        if (!first)
+            first = std::move(name);
+    }
+    return first;
+}
+
+/// Makes the uses of events as they come; their ranges are turned into frames at the end, when the rate is
+/// known (an FCM line or a ';' may come after the first events).
+class TimelineBuilder
+{
+public:
+    void addEvent(const EdlEvent &event)
+    {
+        ++fEvents;
+        const EdlComment *sourceFile = event.firstComment(EdlCommentKind::SourceFile);
+        for (int l = 0; l < event.lines.size(); ++l) {
+            const EdlEventLine &line = event.lines[l];
+            if (fSemicolonLine == 0 && (usesSemicolon(line.recordIn) || usesSemicolon(line.recordOut)))
+                fSemicolonLine = line.line;
+            if (!isAudioTrack(line.track) || isBlackReel(line.reel))
+                continue;
+            Pending range{line.recordIn, line.recordOut, QString(), 0, line.line};
+            // The line a dissolve or wipe comes from plays on under it until it ends.
+            if (l + 1 < event.lines.size()) {
+                const EdlEventLine &next = event.lines[l + 1];
+                range.transition = transitionFrames(next.transition);
+                if (range.transition > 0)
+                    range.nextIn = next.recordIn;
+            }
+            MusicUse use;
+            const std::optional<Name> name = lineName(event, l);
+            if (name) {
+                use.clip = name->text;
+                use.line = name->line;
+                use.nameSource = name->source;
+            } else {
+                use.line = line.line;
+            }
+            qsizetype audioLength = 0;
+            if (HasAudioExtension(use.clip, &audioLength)) {
+                use.kind = UseKind::Music;
+                use.title = audioLength == use.clip.size() ? use.clip : use.clip.left(audioLength);
+            } else {
+                use.kind = UseKind::Unnamed;
+                use.title = use.clip;
+            }
+            if (sourceFile)
+                use.mediaPath = sourceFile->value;
+            use.track = line.track;
+            use.event = event.number;
+            fUses.append(std::move(use));
+            fRanges.push_back(std::move(range));
+        }
+    }
+
+    MusicTimeline finish(const EdlDocument &doc, const QString &file, std::optional<double> fps,
+                         QList<int> *eventLines)
+    {
+        MusicTimeline timeline;
+        timeline.file = file;
+        timeline.format = QStringLiteral("edl");
+        timeline.title = doc.title.trimmed();
+        timeline.events = fEvents;
+
+        int dropLine = 0; // the first FCM line saying DROP FRAME, else the first event line writing ';'
+        for (const EdlFrameCodeMode &mode : doc.frameCodeModes) {
+            if (mode.dropFrame) {
+                dropLine = mode.line;
+                break;
+            }
+        }
+        if (dropLine == 0)
+            dropLine = fSemicolonLine;
+        const bool dropFrame = dropLine > 0;
+        if (fps) {
+            timeline.rate = TimelineRate::fromFps(*fps, dropFrame).value_or(TimelineRate{});
+            if (dropFrame && !timeline.rate.dropFrame)
+                timeline.warnings.append(QStringLiteral("line %1: the EDL has drop-frame timecode, the frame rate "
+                                                        "%2 has none; its timecodes are read as non-drop")
+                                             .arg(dropLine)
+                                             .arg(timeline.rate.text()));
+        } else if (dropFrame) {
+            timeline.rate = *TimelineRate::fromFps(29.97, true);
+        }
+
+        bool toldUnreadable = false;
+        const auto frameOf = [&](const QString &timecode, int line) -> std::optional<qint64> {
+            const std::optional<qint64> frame = TimecodeLabelToFrame(timecode, timeline.rate);
+            if (!frame && !toldUnreadable) {
+                toldUnreadable = true;
+                timeline.warnings.append(QStringLiteral("line %1: the timecode %2 does not exist at %3 frames per "
+                                                        "second; the line is left out")
+                                             .arg(line)
+                                             .arg(timecode, timeline.rate.text()));
+            }
+            return frame;
+        };
+        timeline.uses.reserve(fUses.size());
+        for (size_t u = 0; u < fRanges.size(); ++u) {
+            const Pending &range = fRanges[u];
+            const std::optional<qint64> in = frameOf(range.in, range.line);
+            const std::optional<qint64> out = frameOf(range.out, range.line);
+            if (!in || !out)
+                continue;
+            MusicUse &use = fUses[qsizetype(u)];
+            use.in = *in;
+            use.out = std::max(*in, *out);
+            if (range.transition > 0) {
+                if (const auto nextIn = TimecodeLabelToFrame(range.nextIn, timeline.rate))
+                    use.out = std::max(use.out, *nextIn + range.transition);
+            }
+            timeline.uses.append(std::move(use));
+            if (eventLines)
+                eventLines->append(range.line);
+        }
+        fUses = {};
+        fRanges = {};
+        return timeline;
+    }
+
+private:
+    struct Pending
+    {
+        QString in, out; ///< record in and out as written
+        QString nextIn;  ///< record in of the line a transition goes to
+        qint64 transition = 0;
+        int line = 0; ///< the event line
+    };
+    QList<MusicUse> fUses;
+    std::vector<Pending> fRanges;
+    int fSemicolonLine = 0;
+    qsizetype fEvents = 0;
+};
+
+} // namespace
+
+MusicTimeline EdlTimelineOf(const EdlDocument &doc, const QString &file, std::optional<double> fps,
+                            QList<int> *eventLines)
+{
+    TimelineBuilder builder;
+    for (const EdlEvent &event : doc.events)
+        builder.addEvent(event);
+    return builder.finish(doc, file, fps, eventLines);
+}
+
+MusicTimeline ReadEdlTimeline(const QString &file, QStringView text, std::optional<double> fps)
+{
+    // Event by event: a long EDL's events are never all held at once.
+    TimelineBuilder builder;
+    const EdlDocument doc = ReadEdlTolerantly(text, [&](const EdlEvent &event) { builder.addEvent(event); });
+    return builder.finish(doc, file, fps, nullptr);
+}
+
+MusicTimeline ReadEdlTimelineFile(const QString &path, std::optional<double> fps)
+{
+    return ReadEdlTimeline(path, ReadEdlText(path), fps);
+}
+
+QString RealLengthText(qint64 frames, const TimelineRate &rate, bool withoutFrames)
+{
+    frames = std::max<qint64>(frames, 0);
+    if (withoutFrames)
+        return MinutesSecondsText(SecondsBegun(frames, rate));
+    if (rate.numerator <= 0 || rate.denominator <= 0)
+        return QString();
+    // Whole seconds elapsed, and the frames since the first frame that starts at or after that second.
+    const qint64 seconds = qint64(__int128(frames) * rate.denominator / rate.numerator);
+    const qint64 secondStart = qint64((__int128(seconds) * rate.numerator + rate.denominator - 1) / rate.denominator);
+    const qint64 rest = frames - secondStart;
+    const auto two = [](qint64 v) { return QString::number(v).rightJustified(2, u'0'); };
+    return two(seconds / 3600) + u':' + two(seconds / 60 % 60) + u':' + two(seconds % 60) + u':' + two(rest);
+}
+
+QString RatesText(const QList<MusicTimeline> &timelines)
+{
+    QStringList texts;
+    for (const MusicTimeline &timeline : timelines) {
+        const QString text = timeline.rate.text();
+        if (!texts.contains(text))
+            texts.append(text);
+    }
+    return texts.join(QStringLiteral(", "));
+}
+
+} // namespace tarvello

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "timeline/edlreader.h"
+#include "timeline/musictimeline.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace tarvello {
+
+/// The music timeline of an EDL already read with the tolerant reader. Every event line on an audio track
+/// (A, A2, AA, AA/V, B ...) that is not black becomes a use over its record range:
+/// - the first line of an event is named by its FROM CLIP NAME, else its SOURCE FILE, else its TO CLIP NAME
+///   (the first of them that ends in an audio extension, the first there is when none does); the line a
+///   transition goes to by its TO CLIP NAME; a comment line right after the name that only continues it
+///   ("* .MP3") is joined to it;
+/// - the line a dissolve or wipe comes from plays until the transition ends (record in of the line it goes
+///   to plus the transition's frames); the line it goes to plays from its own record in;
+/// - a name without an audio extension makes an UseKind::Unnamed use.
+/// The rate is fps when given (drop-frame labels when the EDL says DROP FRAME or writes ';' before the
+/// frames and the rate has them), else 29.97 drop-frame for an EDL that says so, else 25. A given rate the
+/// EDL contradicts, and timecodes the rate cannot read, are told in the timeline's warnings.
+/// eventLines, when given, receives for each use the line number of its event line.
+MusicTimeline EdlTimelineOf(const EdlDocument &doc, const QString &file, std::optional<double> fps,
+                            QList<int> *eventLines = nullptr);
+
+/// EdlTimelineOf on EDL text as read from a file.
+MusicTimeline ReadEdlTimeline(const QString &file, QStringView text, std::optional<double> fps);
+
+/// ReadEdlTimeline on a file read as the open command reads it; throws the reader's Error.
+MusicTimeline ReadEdlTimelineFile(const QString &path, std::optional<double> fps);
+
+/// A length of `frames` at rate as real time: whole seconds begun as "MM:SS" (minutes not wrapped at the
+/// hour) when withoutFrames, else "HH:MM:SS:FF" with the whole seconds elapsed and the frames after them.
+QString RealLengthText(qint64 frames, const TimelineRate &rate, bool withoutFrames);
+
+/// The rate texts of the timelines (TimelineRate::text()), each once, joined with ", ": "29.97 DF".
+QString RatesText(const QList<MusicTimeline> &timelines);
+
+} // namespace tarvello
