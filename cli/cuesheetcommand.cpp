@@ -1,5 +1,6 @@
 #include "cli/cuesheetcommand.h"
 
+#include "base/errors.h"
 #include "check/edlcheck.h"
 #include "cli/checkinputs.h"
 #include "cli/output.h"
