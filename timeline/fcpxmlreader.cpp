@@ -26,19 +26,30 @@ const QHash<QString, Kind> &kindsByName()
     return kinds;
 }
 
-/// One element of a storyline with the attributes that place it; times in seconds.
+/// A time in seconds as written ("1001/30000s"), small enough for a long timeline of nodes.
+struct Time
+{
+    qint64 num = 0;
+    qint64 den = 1;
+    Fraction fraction() const { return Fraction(num, den); }
+};
+
+/// Which of a clip's sources play: srcEnable "all" (or none given), "audio" or "video".
+enum class Sources : quint8 { All, Audio, Video };
+
+/// One element of a storyline with the attributes that place it.
 struct Node
 {
     Kind kind = Kind::Gap;
+    Sources sources = Sources::All;
     QString name;
     QString ref;       ///< asset or media id; the angle of an mc-source
     QString role;      ///< audioRole (role on an audio element)
-    QString srcEnable; ///< "audio", "video", "all" or empty
     int lane = 0;
-    Fraction offset, start, duration;
+    Time offset, start, duration;
     bool hasDuration = false;
     bool enabled = true;
-    qint64 line = 0;
+    int line = 0;
     QList<Node> children;
 };
 
@@ -83,8 +94,8 @@ AudioRole audioRole(const QString &role)
 class FcpxmlReader
 {
 public:
-    FcpxmlReader(const QString &file, QByteArrayView bytes)
-        : fXml(file, bytes), fBaseDir(QFileInfo(file).absolutePath())
+    FcpxmlReader(const QString &file, QByteArray bytes)
+        : fXml(file, std::move(bytes)), fBaseDir(QFileInfo(file).absolutePath())
     {
     }
 
@@ -97,7 +108,7 @@ private:
     void readProject();
     QList<Node> readItems();
     Node readNode(Kind kind);
-    Fraction time(const QString &text) const;
+    Time time(const QString &text) const;
 
     void placeItems(const QList<Node> &items, const Place &content, const Place &connected, int depth);
     void placeNode(const Node &node, const Node *before, const Node *after, const Place &place, int depth);
@@ -120,6 +131,8 @@ private:
     QList<Node> fSpine;
     Fraction fFramesPerSecond{25};
     qsizetype fVisited = 0;
+    qsizetype fClips = 0; ///< elements that can give a use, to size the list of uses once
+    StringPool fPool;
     MusicTimeline fTimeline;
 };
 
@@ -131,6 +144,7 @@ MusicTimeline FcpxmlReader::read()
         scan();
     if (!fHaveProject)
         ThrowTimelineError(fXml.file(), QStringLiteral("kein Projekt mit einer Sequenz"));
+    fXml.release();
     fTimeline.file = fXml.file();
     fTimeline.format = QStringLiteral("fcpxml");
     fTimeline.title = fProjectName;
@@ -148,6 +162,7 @@ MusicTimeline FcpxmlReader::read()
                                && (fTimeline.rate.numerator == 30000 || fTimeline.rate.numerator == 60000);
     Place top;
     top.track = QStringLiteral("A1");
+    fTimeline.uses.reserve(std::min(fClips, kMaxTimelineUses));
     try {
         placeItems(fSpine, top, top, 0);
     } catch (const Fraction::TimeOverflow &) {
@@ -183,7 +198,7 @@ void FcpxmlReader::readResources()
         const QString id = fXml.attribute("id");
         if (name == QLatin1String("format")) {
             if (fXml.hasAttribute("frameDuration"))
-                fFrameDurations.insert(id, time(fXml.attribute("frameDuration")));
+                fFrameDurations.insert(id, time(fXml.attribute("frameDuration")).fraction());
             fXml.skip();
         } else if (name == QLatin1String("asset")) {
             Asset asset;
@@ -268,11 +283,16 @@ Node FcpxmlReader::readNode(Kind kind)
 {
     Node node;
     node.kind = kind;
-    node.line = fXml.line();
+    node.line = int(std::min<qint64>(fXml.line(), INT_MAX));
+    if (kind == Kind::AssetClip || kind == Kind::Audio)
+        ++fClips;
     node.name = fXml.attribute("name");
-    node.ref = fXml.attribute(kind == Kind::McSource ? "angleID" : "ref");
-    node.role = fXml.attribute(kind == Kind::Audio ? "role" : "audioRole");
-    node.srcEnable = fXml.attribute("srcEnable");
+    node.ref = fPool(fXml.attribute(kind == Kind::McSource ? "angleID" : "ref"));
+    node.role = fPool(fXml.attribute(kind == Kind::Audio ? "role" : "audioRole"));
+    const QString sources = fXml.attribute("srcEnable");
+    node.sources = sources == QLatin1String("audio")   ? Sources::Audio
+                   : sources == QLatin1String("video") ? Sources::Video
+                                                       : Sources::All;
     node.enabled = fXml.attribute("enabled") != QLatin1String("0");
     if (fXml.hasAttribute("lane"))
         node.lane = int(std::clamp<qint64>(fXml.integer(fXml.attribute("lane")), -1000, 1000));
@@ -285,7 +305,7 @@ Node FcpxmlReader::readNode(Kind kind)
 }
 
 // "1001/30000s", "3600s", "10.5s"; empty is 0.
-Fraction FcpxmlReader::time(const QString &text) const
+Time FcpxmlReader::time(const QString &text) const
 {
     QStringView t = QStringView(text).trimmed();
     if (t.isEmpty())
@@ -315,7 +335,7 @@ Fraction FcpxmlReader::time(const QString &text) const
     // Times of up to about 115 days at the finest denominators editing systems write.
     if (!ok || num > (qint64(1) << 52) || num < -(qint64(1) << 52) || den > (qint64(1) << 40))
         fXml.fail(QStringLiteral("\"%1\" ist keine Zeitangabe").arg(text.left(40)));
-    return Fraction(num, den);
+    return {num, den};
 }
 
 void FcpxmlReader::placeItems(const QList<Node> &items, const Place &content, const Place &connected, int depth)
@@ -338,23 +358,23 @@ void FcpxmlReader::placeNode(const Node &node, const Node *before, const Node *a
         ThrowTimelineError(fXml.file(), QStringLiteral("Clips zu tief verschachtelt"));
 
     // A transition beside the item: the outgoing item plays to its end, the incoming one from its start.
-    Fraction recordIn = place.a + node.offset;
-    Fraction recordOut = recordIn + node.duration;
+    Fraction recordIn = place.a + node.offset.fraction();
+    Fraction recordOut = recordIn + node.duration.fraction();
     if (before && before->kind == Kind::Transition && before->enabled)
-        recordIn = std::min(recordIn, place.a + before->offset);
+        recordIn = std::min(recordIn, place.a + before->offset.fraction());
     if (after && after->kind == Kind::Transition && after->enabled)
-        recordOut = std::max(recordOut, place.a + after->offset + after->duration);
+        recordOut = std::max(recordOut, place.a + after->offset.fraction() + after->duration.fraction());
     const qint64 in = std::max(place.low, frames(recordIn));
     const qint64 out = std::min(place.high, frames(recordOut));
 
     // The item's children: its content (lane 0) is cut to the item's range, connected items on other
     // lanes are not. Their offsets are in the item's own time, which starts at its start.
     Place content = place;
-    content.a = place.a + node.offset - node.start;
+    content.a = place.a + node.offset.fraction() - node.start.fraction();
     if (!node.role.isEmpty())
         content.role = node.role;
     if (node.lane != 0 && place.track == QLatin1String("A1"))
-        content.track = QStringLiteral("A%1").arg(1 + std::abs(node.lane));
+        content.track = fPool(QStringLiteral("A%1").arg(1 + std::abs(node.lane)));
     if (node.kind == Kind::Clip || node.kind == Kind::SyncClip)
         content.containerName = node.name;
     Place connected = content;
@@ -367,7 +387,7 @@ void FcpxmlReader::placeNode(const Node &node, const Node *before, const Node *a
         content.high = out;
     }
     const QString role = node.role.isEmpty() ? place.role : node.role;
-    const bool audioWanted = node.srcEnable != QLatin1String("video");
+    const bool audioWanted = node.sources != Sources::Video;
 
     switch (node.kind) {
     case Kind::AssetClip:
@@ -394,8 +414,7 @@ void FcpxmlReader::placeNode(const Node &node, const Node *before, const Node *a
         if (const auto media = fMedia.constFind(node.ref); media != fMedia.constEnd()) {
             // The active audio angle: the source that gives audio ("audio" or "all").
             for (const Node &source : node.children) {
-                if (source.kind != Kind::McSource
-                    || (source.srcEnable != QLatin1String("audio") && source.srcEnable != QLatin1String("all")))
+                if (source.kind != Kind::McSource || source.sources == Sources::Video)
                     continue;
                 Place inside = content;
                 inside.containerName.clear();
@@ -419,7 +438,7 @@ void FcpxmlReader::addUse(const Node &node, const QString &name, const Asset &as
     NameTimelineUse(use, name, asset.path, audioRole(role));
     use.track = place.track;
     use.event = QString::number(fTimeline.uses.size() + 1);
-    use.line = int(std::min<qint64>(node.line, INT_MAX));
+    use.line = node.line;
     use.in = in;
     use.out = out;
     fTimeline.uses.append(std::move(use));
@@ -427,9 +446,9 @@ void FcpxmlReader::addUse(const Node &node, const QString &name, const Asset &as
 
 } // namespace
 
-MusicTimeline ReadFcpxmlTimeline(const QString &file, QByteArrayView bytes)
+MusicTimeline ReadFcpxmlTimeline(const QString &file, QByteArray bytes)
 {
-    return FcpxmlReader(file, bytes).read();
+    return FcpxmlReader(file, std::move(bytes)).read();
 }
 
 } // namespace tarvello

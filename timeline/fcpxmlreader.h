@@ -2,7 +2,7 @@
 
 #include "timeline/musictimeline.h"
 
-#include <QByteArrayView>
+#include <QByteArray>
 #include <QString>
 
 namespace tarvello {
@@ -16,6 +16,8 @@ namespace tarvello {
 /// music whatever the name, "dialogue" and "effects" are not, clips without a role follow their name's
 /// extension. Disabled clips are left out. `file` names the file in errors and is the base of relative
 /// media paths. Throws Error for anything that is no readable FCPXML.
-MusicTimeline ReadFcpxmlTimeline(const QString &file, QByteArrayView bytes);
+/// The reader lets go of `bytes` once it has read them, before it places the clips: moved in, they are
+/// not in memory beside the uses.
+MusicTimeline ReadFcpxmlTimeline(const QString &file, QByteArray bytes);
 
 } // namespace tarvello

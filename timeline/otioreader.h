@@ -2,7 +2,7 @@
 
 #include "timeline/musictimeline.h"
 
-#include <QByteArrayView>
+#include <QByteArray>
 #include <QString>
 
 namespace tarvello {
@@ -15,6 +15,8 @@ namespace tarvello {
 /// to frames of the timeline's rate (that of global_start_time, else of its first timed item). `file`
 /// names the file in errors and is the base of relative media paths. Throws Error for anything that is
 /// no readable OpenTimelineIO timeline.
-MusicTimeline ReadOtioTimeline(const QString &file, QByteArrayView bytes);
+/// The reader lets go of `bytes` once it has read them, before it places the clips: moved in, they are
+/// not in memory beside the uses.
+MusicTimeline ReadOtioTimeline(const QString &file, QByteArray bytes);
 
 } // namespace tarvello

@@ -86,21 +86,20 @@ TimelineFormat TimelineFormatOfFile(const QString &path)
 MusicTimeline ReadTimelineFile(const QString &path)
 {
     const QString document = QFileInfo(path).isDir() ? bundleDocument(path) : path;
-    const QByteArray bytes = ReadEdlBytes(document);
-    MusicTimeline timeline = ReadTimelineBytes(document, bytes);
+    MusicTimeline timeline = ReadTimelineBytes(document, ReadEdlBytes(document));
     timeline.file = path;
     return timeline;
 }
 
-MusicTimeline ReadTimelineBytes(const QString &file, QByteArrayView bytes)
+MusicTimeline ReadTimelineBytes(const QString &file, QByteArray bytes)
 {
     switch (DetectTimelineFormat(bytes)) {
     case TimelineFormat::Xmeml:
-        return ReadXmemlTimeline(file, bytes);
+        return ReadXmemlTimeline(file, std::move(bytes));
     case TimelineFormat::Fcpxml:
-        return ReadFcpxmlTimeline(file, bytes);
+        return ReadFcpxmlTimeline(file, std::move(bytes));
     case TimelineFormat::Otio:
-        return ReadOtioTimeline(file, bytes);
+        return ReadOtioTimeline(file, std::move(bytes));
     case TimelineFormat::Other:
         break;
     }

@@ -24,6 +24,7 @@ TimelineFormat TimelineFormatOfFile(const QString &path);
 MusicTimeline ReadTimelineFile(const QString &path);
 
 /// The same for bytes already read; `file` names them in errors and is the base of relative media paths.
-MusicTimeline ReadTimelineBytes(const QString &file, QByteArrayView bytes);
+/// The bytes are let go of once read (see ReadXmemlTimeline).
+MusicTimeline ReadTimelineBytes(const QString &file, QByteArray bytes);
 
 } // namespace tarvello

@@ -88,13 +88,19 @@ void NameTimelineUse(MusicUse &use, const QString &clipName, const QString &medi
     use.clip = clipName;
     use.mediaPath = mediaPath;
     use.nameSource = UseNameSource::Timeline;
+    // A name that is its title whole shares its text with the title.
+    const auto upTo = [](const QString &name, qsizetype length) {
+        return length == name.size() ? name.trimmed() : name.first(length).trimmed();
+    };
     qsizetype length = 0;
-    const QString fileName = mediaPath.section(u'/', -1).section(u'\\', -1);
     if (HasAudioExtension(clipName, &length)) {
-        use.title = clipName.first(length).trimmed();
-        use.kind = UseKind::Music;
-    } else if (HasAudioExtension(fileName, &length)) {
-        use.title = fileName.first(length).trimmed();
+        use.title = upTo(clipName, length);
+        use.kind = role == AudioRole::NotMusic ? UseKind::NotMusic : UseKind::Music;
+        return;
+    }
+    const QString fileName = mediaPath.section(u'/', -1).section(u'\\', -1);
+    if (HasAudioExtension(fileName, &length)) {
+        use.title = upTo(fileName, length);
         use.kind = UseKind::Music;
     } else {
         use.title = clipName.trimmed();
@@ -145,9 +151,17 @@ qint64 CheckedFrames(const QString &file, __int128 frames, qint64 line)
     return qint64(frames);
 }
 
-TimelineXml::TimelineXml(const QString &file, QByteArrayView bytes)
-    : fFile(file), fXml(QByteArray::fromRawData(bytes.data(), bytes.size()))
+TimelineXml::TimelineXml(const QString &file, QByteArray bytes) : fFile(file), fBytes(std::move(bytes)), fBuffer(&fBytes)
 {
+    fBuffer.open(QIODevice::ReadOnly);
+    fXml.setDevice(&fBuffer);
+}
+
+void TimelineXml::release()
+{
+    fXml.setDevice(nullptr);
+    fBuffer.close();
+    fBytes = QByteArray();
 }
 
 QXmlStreamReader::TokenType TimelineXml::next()
@@ -204,7 +218,10 @@ QString TimelineXml::text()
     for (int level = 0;;) {
         switch (next()) {
         case QXmlStreamReader::Characters:
-            text += fXml.text();
+            if (text.isEmpty())
+                text = fXml.text().toString();
+            else
+                text += fXml.text();
             break;
         case QXmlStreamReader::StartElement:
             ++level;
@@ -243,6 +260,11 @@ void TimelineXml::skip()
 void TimelineXml::fail(const QString &what) const
 {
     ThrowTimelineError(fFile, what, fXml.lineNumber());
+}
+
+qint64 TimelineXml::integerText()
+{
+    return integer(text());
 }
 
 qint64 TimelineXml::integer(QStringView text) const

@@ -7,7 +7,9 @@
 
 #include "timeline/musictimeline.h"
 
-#include <QByteArrayView>
+#include <QBuffer>
+#include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringView>
 #include <QXmlStreamReader>
@@ -65,6 +67,24 @@ void NameTimelineUse(MusicUse &use, const QString &clipName, const QString &medi
 /// anything that is no file URL is kept as written.
 QString MediaPathFromUrl(const QString &url, const QString &baseDir);
 
+/// One copy of each distinct string a reader keeps (roles, track names, file names repeat thousands of
+/// times in a long timeline).
+class StringPool
+{
+public:
+    QString operator()(const QString &text)
+    {
+        const auto found = fStrings.constFind(text);
+        if (found != fStrings.constEnd())
+            return *found;
+        fStrings.insert(text);
+        return text;
+    }
+
+private:
+    QSet<QString> fStrings;
+};
+
 /// Frames held in 64 bits and inside kMaxTimelineFrames, or the reader's error.
 qint64 CheckedFrames(const QString &file, __int128 frames, qint64 line = 0);
 
@@ -74,7 +94,9 @@ qint64 CheckedFrames(const QString &file, __int128 frames, qint64 line = 0);
 class TimelineXml
 {
 public:
-    TimelineXml(const QString &file, QByteArrayView bytes);
+    TimelineXml(const QString &file, QByteArray bytes);
+    /// Lets go of the bytes once everything needed has been read.
+    void release();
 
     /// Moves to the document's root element and returns its name (empty for a document without one).
     QStringView root();
@@ -96,11 +118,15 @@ public:
     [[noreturn]] void fail(const QString &what) const;
     /// An integer element or attribute value, refused when it is none or beyond kMaxTimelineFrames.
     qint64 integer(QStringView text) const;
+    /// integer() of the current element's text.
+    qint64 integerText();
 
 private:
     QXmlStreamReader::TokenType next();
 
     QString fFile;
+    QByteArray fBytes;
+    QBuffer fBuffer; // read through a device, Qt decodes the text a piece at a time instead of all at once
     QXmlStreamReader fXml;
     int fDepth = 0;
 };

@@ -59,8 +59,8 @@ struct Placement
 class XmemlReader
 {
 public:
-    XmemlReader(const QString &file, QByteArrayView bytes)
-        : fXml(file, bytes), fBaseDir(QFileInfo(file).absolutePath())
+    XmemlReader(const QString &file, QByteArray bytes)
+        : fXml(file, std::move(bytes)), fBaseDir(QFileInfo(file).absolutePath())
     {
     }
 
@@ -86,6 +86,7 @@ private:
     int fAnonymous = 0;
     int fSequenceLevel = 0; ///< sequences being read around the cursor
     qsizetype fVisited = 0;
+    qsizetype fClips = 0; ///< clips on audio tracks, to size the list of uses once
     MusicTimeline fTimeline;
 };
 
@@ -102,6 +103,7 @@ MusicTimeline XmemlReader::read()
         scan();
     if (fMain.isEmpty())
         ThrowTimelineError(fXml.file(), QStringLiteral("keine Sequenz"));
+    fXml.release();
     const Sequence &main = fSequences[fMain];
     if (!main.rate)
         ThrowTimelineError(fXml.file(), QStringLiteral("Sequenz ohne Bildrate"));
@@ -118,6 +120,7 @@ MusicTimeline XmemlReader::read()
         start = TimecodeLabelToFrame(main.startLabel, fTimeline.rate).value_or(0);
     Placement placement;
     placement.a = Fraction(start);
+    fTimeline.uses.reserve(std::min(fClips, kMaxTimelineUses));
     try {
         place(main, *main.rate, placement, 0);
     } catch (const Fraction::TimeOverflow &) {
@@ -177,7 +180,7 @@ std::optional<TimelineRate> XmemlReader::readRate()
     bool ntsc = false;
     while (fXml.nextChild()) {
         if (fXml.name() == QLatin1String("timebase"))
-            timebase = fXml.integer(fXml.text());
+            timebase = fXml.integerText();
         else if (fXml.name() == QLatin1String("ntsc"))
             ntsc = isTrue(fXml.text());
         else
@@ -196,7 +199,7 @@ void XmemlReader::readTimecode(Sequence &sequence)
     while (fXml.nextChild()) {
         const QStringView name = fXml.name();
         if (name == QLatin1String("frame"))
-            sequence.startFrame = fXml.integer(fXml.text());
+            sequence.startFrame = fXml.integerText();
         else if (name == QLatin1String("string"))
             sequence.startLabel = fXml.text();
         else if (name == QLatin1String("displayformat"))
@@ -227,8 +230,10 @@ Track XmemlReader::readTrack()
     Track track;
     while (fXml.nextChild()) {
         const QStringView name = fXml.name();
-        if (name == QLatin1String("clipitem"))
+        if (name == QLatin1String("clipitem")) {
             track.items.append(readClip(false));
+            ++fClips;
+        }
         else if (name == QLatin1String("transitionitem"))
             track.items.append(readClip(true));
         else if (name == QLatin1String("enabled"))
@@ -252,13 +257,13 @@ Item XmemlReader::readClip(bool transition)
         else if (name == QLatin1String("enabled"))
             item.enabled = isTrue(fXml.text());
         else if (name == QLatin1String("start"))
-            item.start = fXml.integer(fXml.text());
+            item.start = fXml.integerText();
         else if (name == QLatin1String("end"))
-            item.end = fXml.integer(fXml.text());
+            item.end = fXml.integerText();
         else if (name == QLatin1String("in"))
-            item.in = fXml.integer(fXml.text());
+            item.in = fXml.integerText();
         else if (name == QLatin1String("out"))
-            item.out = fXml.integer(fXml.text());
+            item.out = fXml.integerText();
         else if (name == QLatin1String("rate"))
             item.rate = readRate();
         else if (name == QLatin1String("file"))
@@ -357,9 +362,9 @@ void XmemlReader::place(const Sequence &sequence, const TimelineRate &rate, cons
 
 } // namespace
 
-MusicTimeline ReadXmemlTimeline(const QString &file, QByteArrayView bytes)
+MusicTimeline ReadXmemlTimeline(const QString &file, QByteArray bytes)
 {
-    return XmemlReader(file, bytes).read();
+    return XmemlReader(file, std::move(bytes)).read();
 }
 
 } // namespace tarvello

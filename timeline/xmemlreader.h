@@ -2,7 +2,7 @@
 
 #include "timeline/musictimeline.h"
 
-#include <QByteArrayView>
+#include <QByteArray>
 #include <QString>
 
 namespace tarvello {
@@ -13,6 +13,8 @@ namespace tarvello {
 /// transition's edge; disabled clips and tracks are left out; files given once are found again by id;
 /// nested sequences are flattened with their offset and trims. `file` names the file in errors and is
 /// the base of relative media paths. Throws Error for anything that is no readable xmeml.
-MusicTimeline ReadXmemlTimeline(const QString &file, QByteArrayView bytes);
+/// The reader lets go of `bytes` once it has read them, before it places the clips: moved in, they are
+/// not in memory beside the uses.
+MusicTimeline ReadXmemlTimeline(const QString &file, QByteArray bytes);
 
 } // namespace tarvello

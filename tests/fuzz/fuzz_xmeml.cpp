@@ -18,7 +18,7 @@ namespace fuzz_xmeml {
 
 int TestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArrayView input(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     MusicTimeline timeline;
     try {
         timeline = ReadXmemlTimeline(QStringLiteral("/fuzz/input"), input);
