@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 extern char **environ;
@@ -72,19 +73,23 @@ QByteArray fcpxml(int clips)
                      "<format id=\"r1\" name=\"FFVideoFormat1080p25\" frameDuration=\"100/2500s\" width=\"1920\" height=\"1080\"/>\n";
     for (int a = 0; a < clips / 4 + 1; ++a) {
         const QByteArray n = QByteArray::number(a);
-        out += "<asset id=\"a" + n + "\" name=\"Song " + n + "\" start=\"0s\" duration=\"40s\" hasAudio=\"1\" audioSources=\"1\" "
-               "audioChannels=\"2\" audioRate=\"48000\">\n<media-rep kind=\"original-media\" src=\"file:///Volumes/Media/Song%20"
-               + n + ".wav\"/>\n</asset>\n";
+        out += "<asset id=\"a" + n + "\" name=\"Song " + n + "\" uid=\"6F2C0C1E3A5B4D7E8F9A0B1C2D3E" + n.rightJustified(4, '0')
+               + "\" start=\"0s\" duration=\"40s\" hasAudio=\"1\" audioSources=\"1\" audioChannels=\"2\" audioRate=\"48000\">\n"
+               "<media-rep kind=\"original-media\" sig=\"6F2C0C1E3A5B4D7E8F9A0B1C2D3E" + n.rightJustified(4, '0')
+               + "\" src=\"file:///Volumes/Media/Song%20" + n + ".wav\"/>\n<metadata>\n"
+               "<md key=\"com.apple.proapps.mio.ingestDate\" value=\"2024-05-02 10:11:12 +0200\"/>\n</metadata>\n</asset>\n";
     }
     out += "</resources>\n<library>\n<event name=\"Bench\">\n<project name=\"Bench\">\n"
            "<sequence format=\"r1\" tcStart=\"3600s\" tcFormat=\"NDF\" audioLayout=\"stereo\" audioRate=\"48k\">\n<spine>\n";
     for (int c = 0; c < clips; c += 2) {
         const QByteArray n = QByteArray::number(c / 4);
         out += "<asset-clip ref=\"a" + n + "\" offset=\"" + QByteArray::number(3600 + c * 4) + "s\" name=\"Song " + n
-               + "\" duration=\"4s\" audioRole=\"music\" tcFormat=\"NDF\">\n"
+               + "\" start=\"0s\" duration=\"4s\" format=\"r1\" tcFormat=\"NDF\" audioRole=\"music\" "
+               "modDate=\"2024-05-02 10:11:12 +0200\">\n<conform-rate scaleEnabled=\"0\"/>\n<adjust-volume amount=\"-6dB\"/>\n"
+               "<audio-channel-source srcCh=\"1, 2\" role=\"music.music-1\"/>\n"
                "<asset-clip ref=\"a" + n + "\" lane=\"-1\" offset=\"1s\" name=\"Song " + n
-               + " B\" duration=\"2s\" audioRole=\"dialogue\"/>\n<marker start=\"1s\" duration=\"1/25s\" value=\"M\"/>\n"
-               "</asset-clip>\n";
+               + " B\" duration=\"2s\" format=\"r1\" tcFormat=\"NDF\" audioRole=\"dialogue\"/>\n"
+               "<marker start=\"1s\" duration=\"1/25s\" value=\"M\"/>\n</asset-clip>\n";
     }
     out += "</spine>\n</sequence>\n</project>\n</event>\n</library>\n</fcpxml>\n";
     return out;
@@ -124,16 +129,27 @@ QByteArray otio(int clips)
 int readChild(const QString &path)
 {
     const qint64 before = peakKilobytes();
+    rusage startUsage{};
+    getrusage(RUSAGE_SELF, &startUsage);
+    const qint64 startCpuMs = (startUsage.ru_utime.tv_sec + startUsage.ru_stime.tv_sec) * 1000
+                              + (startUsage.ru_utime.tv_usec + startUsage.ru_stime.tv_usec) / 1000;
     QElapsedTimer clock;
     clock.start();
     const tarvello::MusicTimeline timeline = tarvello::ReadTimelineFile(path);
     const qint64 ms = clock.elapsed();
     const qint64 grown = peakKilobytes() - before;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
     const double size = double(QFile(path).size()) / 1024.0;
-    std::printf("  %-7s %7.0f KB, %6lld uses, %5lld cues: %4lld ms, peak grew %6lld KB = %.2f x the file\n",
+    const qint64 cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
+                         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000 - startCpuMs;
+    std::printf("  %-7s %7.0f KB, %6lld uses, %5lld cues: wall %4lld ms, processor %4lld ms, peak grew %6lld KB = "
+                "%.2f x the file\n",
                 qPrintable(timeline.format), size, qlonglong(timeline.uses.size()),
-                qlonglong(tarvello::JoinUsesIntoCues(timeline).size()), ms, grown, double(grown) / size);
-    return ms <= 500 && double(grown) <= 3 * size ? 0 : 1;
+                qlonglong(tarvello::JoinUsesIntoCues(timeline).size()), ms, cpuMs, grown, double(grown) / size);
+    // Processor time, not wall time, against the budget: on a shared machine the wall clock says more
+    // about the neighbours than about the reader.
+    return cpuMs <= 500 && double(grown) <= 3 * size ? 0 : 1;
 }
 
 } // namespace
@@ -146,6 +162,7 @@ int main(int argc, char **argv)
     const int clips = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
     QTemporaryDir dir;
     std::printf("Reading timelines of %d clips (budget 500 ms, 3 x the file):\n", clips);
+    std::fflush(stdout);
     int failures = 0;
     const QList<std::pair<QString, QByteArray>> files{
         {QStringLiteral("bench.xml"), xmeml(clips)},
