@@ -341,6 +341,9 @@ Time FcpxmlReader::time(const QString &text) const
 void FcpxmlReader::placeItems(const QList<Node> &items, const Place &content, const Place &connected, int depth)
 {
     for (qsizetype i = 0; i < items.size(); ++i) {
+        // Compound clips placed many times over multiply the items: every item counts.
+        if (++fVisited > kMaxTimelineUses)
+            ThrowTimelineError(fXml.file(), QStringLiteral("mehr als %1 Clips").arg(kMaxTimelineUses));
         const Node &node = items[i];
         const Node *before = i > 0 ? &items[i - 1] : nullptr;
         const Node *after = i + 1 < items.size() ? &items[i + 1] : nullptr;
@@ -352,8 +355,6 @@ void FcpxmlReader::placeNode(const Node &node, const Node *before, const Node *a
 {
     if (!node.enabled || node.kind == Kind::Transition || node.kind == Kind::McSource)
         return;
-    if (++fVisited > kMaxTimelineUses)
-        ThrowTimelineError(fXml.file(), QStringLiteral("mehr als %1 Clips").arg(kMaxTimelineUses));
     if (depth > kMaxTimelineNesting)
         ThrowTimelineError(fXml.file(), QStringLiteral("Clips zu tief verschachtelt"));
 

@@ -305,11 +305,12 @@ void XmemlReader::place(const Sequence &sequence, const TimelineRate &rate, cons
             continue;
         const QString trackName = depth == 0 ? QStringLiteral("A%1").arg(t + 1) : placement.track;
         for (qsizetype i = 0; i < track.items.size(); ++i) {
+            // Nested sequences placed many times over multiply the items: every item counts.
+            if (++fVisited > kMaxTimelineUses)
+                ThrowTimelineError(fXml.file(), QStringLiteral("mehr als %1 Clips").arg(kMaxTimelineUses));
             const Item &item = track.items[i];
             if (item.transition || !item.enabled)
                 continue;
-            if (++fVisited > kMaxTimelineUses)
-                ThrowTimelineError(fXml.file(), QStringLiteral("mehr als %1 Clips").arg(kMaxTimelineUses));
             // -1 beside a transition: the outgoing clip plays to the transition's end, the incoming
             // one from its start.
             qint64 start = item.start;

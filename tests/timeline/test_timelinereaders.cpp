@@ -44,6 +44,20 @@ QStringList describeCues(const MusicTimeline &timeline)
     return cues;
 }
 
+// Sequence `level` holds two clips of sequence level + 1, down to one music clip: 2^levels placements.
+QByteArray doublingSequences(int level, int levels)
+{
+    const QByteArray id = "s" + QByteArray::number(level);
+    if (level == levels)
+        return "<sequence id=\"" + id + "\"><media><audio><track><clipitem><name>x.wav</name><start>0</start>"
+               "<end>10</end></clipitem></track></audio></media></sequence>";
+    const QByteArray inner = "s" + QByteArray::number(level + 1);
+    return "<sequence id=\"" + id + "\"><rate><timebase>25</timebase></rate><media><audio><track>"
+           "<clipitem><start>0</start><end>10</end>" + doublingSequences(level + 1, levels) + "</clipitem>"
+           "<clipitem><start>0</start><end>10</end><sequence id=\"" + inner + "\"/></clipitem>"
+           "</track></audio></media></sequence>";
+}
+
 QString errorOf(const std::function<void()> &read)
 {
     try {
@@ -218,6 +232,8 @@ private slots:
                            "<clipitem><start>0</start><end>10</end><sequence id=\"s\"/></clipitem></track></audio></media>"
                            "</sequence></xmeml>"
             << "zu tief verschachtelt";
+        QTest::newRow("nested sequences doubling the clips")
+            << xmemlHead + "<xmeml>" + doublingSequences(0, 24) + "</xmeml>" << "mehr als";
         QTest::newRow("broken xml") << xmemlHead + "<xmeml><sequence><name>cut</sequence>" << "kein gültiges XML";
         QTest::newRow("xmeml without sequence") << xmemlHead + "<xmeml version=\"5\"></xmeml>" << "keine Sequenz";
         QTest::newRow("fcpxml huge time")
@@ -231,7 +247,7 @@ private slots:
             << QByteArray("{\"OTIO_SCHEMA\":\"Timeline.1\",\"global_start_time\":{\"rate\":24,\"value\":1e300}}")
             << "außerhalb";
         QTest::newRow("otio bad rate")
-            << QByteArray("{\"OTIO_SCHEMA\":\"Timeline.1\",\"global_start_time\":{\"rate\":-24,\"value\":0}}") << "Bildrate";
+            << QByteArray("{\"OTIO_SCHEMA\":\"Timeline.1\",\"global_start_time\":{\"rate\":-24,\"value\":0}}") << "ungültiger Rate";
         QTest::newRow("json but no timeline") << QByteArray("{\"OTIO_SCHEMA\":\"Clip.1\"}") << "keine OpenTimelineIO";
         QTest::newRow("an edl") << QByteArray("TITLE: X\n001  AX  A  C  00:00:00:00 00:00:01:00 01:00:00:00 01:00:01:00\n")
                                 << "weder xmeml";
