@@ -106,7 +106,7 @@ private:
     void readResources();
     void readMedia(const QString &id);
     void readProject();
-    QList<Node> readItems();
+    QList<Node> readItems(QString *sourceRole = nullptr);
     Node readNode(Kind kind);
     Time time(const QString &text) const;
 
@@ -266,15 +266,22 @@ void FcpxmlReader::readProject()
     }
 }
 
-QList<Node> FcpxmlReader::readItems()
+// The storyline items among the current element's children. The role of its first audio channel or
+// role source goes to *sourceRole (where a clip gives its role there instead of in audioRole).
+QList<Node> FcpxmlReader::readItems(QString *sourceRole)
 {
     QList<Node> items;
     while (fXml.nextChild()) {
         const auto kind = kindsByName().constFind(fXml.name().toString());
-        if (kind == kindsByName().constEnd())
-            fXml.skip(); // markers, filters, keywords, metadata, ...
-        else
+        if (kind != kindsByName().constEnd()) {
             items.append(readNode(*kind));
+            continue;
+        }
+        if (sourceRole && sourceRole->isEmpty()
+            && (fXml.name() == QLatin1String("audio-channel-source") || fXml.name() == QLatin1String("audio-role-source"))
+            && fXml.attribute("active") != QLatin1String("0"))
+            *sourceRole = fPool(fXml.attribute("role"));
+        fXml.skip(); // markers, filters, keywords, metadata, ...
     }
     return items;
 }
@@ -300,7 +307,10 @@ Node FcpxmlReader::readNode(Kind kind)
     node.start = time(fXml.attribute("start"));
     node.hasDuration = fXml.hasAttribute("duration");
     node.duration = time(fXml.attribute("duration"));
-    node.children = readItems();
+    QString sourceRole;
+    node.children = readItems(&sourceRole);
+    if (node.role.isEmpty())
+        node.role = sourceRole;
     return node;
 }
 

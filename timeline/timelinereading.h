@@ -24,7 +24,7 @@ inline constexpr int kMaxTimelineCompositionDepth = 32;
 /// A record time beyond this many frames (about 46 days at 25 fps) is refused as a broken number.
 inline constexpr qint64 kMaxTimelineFrames = 100'000'000;
 /// More uses than this (nested sequences can multiply them) are refused.
-inline constexpr qsizetype kMaxTimelineUses = 2'000'000;
+inline constexpr qsizetype kMaxTimelineUses = 1'000'000;
 
 /// An exact time or ratio as a fraction: "1001/30000s" of FCPXML, a rate 30000/1001. Kept reduced; a
 /// result whose terms no longer fit in 62 bits throws TimeOverflow (only hostile files get there).
