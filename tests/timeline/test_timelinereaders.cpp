@@ -128,6 +128,15 @@ private slots:
         QCOMPARE(nested.uses.at(1).mediaPath, QDir::cleanPath(kData + "After.wav"));
     }
 
+    // JSON as any writer may give it: keys in any order, metadata of every kind of value, escapes, a clip
+    // timed by its media's available range.
+    void otioJsonAsWritten()
+    {
+        const MusicTimeline timeline = ReadTimelineFile(kData + "keys-in-any-order-and-escapes.otio");
+        QCOMPARE(describeUses(timeline), QStringList{QString::fromUtf8("M A1 Küste \"Live\" \U0001F3B5.wav 24-72")});
+        QCOMPARE(timeline.uses.at(0).mediaPath, QString::fromUtf8("/m/Küste.wav"));
+    }
+
     void mediaPathFromUrl_data()
     {
         QTest::addColumn<QString>("url");
@@ -248,6 +257,8 @@ private slots:
             << "außerhalb";
         QTest::newRow("otio bad rate")
             << QByteArray("{\"OTIO_SCHEMA\":\"Timeline.1\",\"global_start_time\":{\"rate\":-24,\"value\":0}}") << "ungültiger Rate";
+        QTest::newRow("json cut off") << QByteArray("{\"OTIO_SCHEMA\":\"Timeline.1\",\"tracks\":{\"children\":[") << "JSON";
+        QTest::newRow("json with text after it") << QByteArray("{\"OTIO_SCHEMA\":\"Timeline.1\"} x") << "Text nach dem Ende";
         QTest::newRow("json but no timeline") << QByteArray("{\"OTIO_SCHEMA\":\"Clip.1\"}") << "keine OpenTimelineIO";
         QTest::newRow("an edl") << QByteArray("TITLE: X\n001  AX  A  C  00:00:00:00 00:00:01:00 01:00:00:00 01:00:01:00\n")
                                 << "weder xmeml";
