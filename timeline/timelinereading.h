@@ -23,7 +23,7 @@ inline constexpr int kMaxTimelineNesting = 256;
 inline constexpr int kMaxTimelineCompositionDepth = 32;
 /// A record time beyond this many frames (about 46 days at 25 fps) is refused as a broken number.
 inline constexpr qint64 kMaxTimelineFrames = 100'000'000;
-/// More uses than this (nested sequences can multiply them) are refused.
+/// More placed items than this (nested sequences and compound clips multiply them) are refused.
 inline constexpr qsizetype kMaxTimelineUses = 1'000'000;
 
 /// An exact time or ratio as a fraction: "1001/30000s" of FCPXML, a rate 30000/1001. Kept reduced; a
