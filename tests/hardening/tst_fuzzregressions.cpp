@@ -15,6 +15,9 @@ namespace fuzz_export { int TestOneInput(const uint8_t *data, size_t size); }
 namespace fuzz_response { int TestOneInput(const uint8_t *data, size_t size); }
 namespace fuzz_check { int TestOneInput(const uint8_t *data, size_t size); }
 namespace fuzz_audiotags { int TestOneInput(const uint8_t *data, size_t size); }
+namespace fuzz_xmeml { int TestOneInput(const uint8_t *data, size_t size); }
+namespace fuzz_fcpxml { int TestOneInput(const uint8_t *data, size_t size); }
+namespace fuzz_otio { int TestOneInput(const uint8_t *data, size_t size); }
 
 namespace {
 
@@ -29,6 +32,9 @@ const QMap<QString, Target> &targets()
         {QStringLiteral("fuzz_response"), fuzz_response::TestOneInput},
         {QStringLiteral("fuzz_check"), fuzz_check::TestOneInput},
         {QStringLiteral("fuzz_audiotags"), fuzz_audiotags::TestOneInput},
+        {QStringLiteral("fuzz_xmeml"), fuzz_xmeml::TestOneInput},
+        {QStringLiteral("fuzz_fcpxml"), fuzz_fcpxml::TestOneInput},
+        {QStringLiteral("fuzz_otio"), fuzz_otio::TestOneInput},
     };
     return all;
 }

@@ -1,0 +1,283 @@
+#include "base/errors.h"
+#include "timeline/timelinefile.h"
+#include "timeline/timelinereading.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tarvello;
+
+namespace {
+
+const QString kData = QStringLiteral(TARVELLO_TEST_DATA "/timelines/");
+
+QString kindLetter(UseKind kind)
+{
+    switch (kind) {
+    case UseKind::Music:
+        return QStringLiteral("M");
+    case UseKind::Unnamed:
+        return QStringLiteral("U");
+    case UseKind::NotMusic:
+        return QStringLiteral("N");
+    }
+    return {};
+}
+
+// "M A1 Night Drive.wav 107892-125874": kind, track, title and record range of each use.
+QStringList describeUses(const MusicTimeline &timeline)
+{
+    QStringList uses;
+    for (const MusicUse &use : timeline.uses)
+        uses.append(QStringLiteral("%1 %2 %3 %4-%5").arg(kindLetter(use.kind), use.track, use.title).arg(use.in).arg(use.out));
+    return uses;
+}
+
+// "track_08.wav 153-351": title and record range of each cue.
+QStringList describeCues(const MusicTimeline &timeline)
+{
+    QStringList cues;
+    for (const MusicCue &cue : JoinUsesIntoCues(timeline))
+        cues.append(QStringLiteral("%1 %2-%3").arg(cue.title).arg(cue.in).arg(cue.out));
+    return cues;
+}
+
+// Sequence `level` holds two clips of sequence level + 1, down to one music clip: 2^levels placements.
+QByteArray doublingSequences(int level, int levels)
+{
+    const QByteArray id = "s" + QByteArray::number(level);
+    if (level == levels)
+        return "<sequence id=\"" + id + "\"><media><audio><track><clipitem><name>x.wav</name><start>0</start>"
+               "<end>10</end></clipitem></track></audio></media></sequence>";
+    const QByteArray inner = "s" + QByteArray::number(level + 1);
+    return "<sequence id=\"" + id + "\"><rate><timebase>25</timebase></rate><media><audio><track>"
+           "<clipitem><start>0</start><end>10</end>" + doublingSequences(level + 1, levels) + "</clipitem>"
+           "<clipitem><start>0</start><end>10</end><sequence id=\"" + inner + "\"/></clipitem>"
+           "</track></audio></media></sequence>";
+}
+
+QString errorOf(const std::function<void()> &read)
+{
+    try {
+        read();
+    } catch (const Error &error) {
+        return error.message();
+    }
+    return QStringLiteral("(no error)");
+}
+
+} // namespace
+
+class TestTimelineReaders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Each small file shows one rule; the uses are compared whole, so a use too many shows as well.
+    void readsUses_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QStringList>("uses");
+        QTest::newRow("xmeml 29.97 drop frame from 01:00:00;00")
+            << "ntsc-2997-drop-frame.xml" << "xmeml" << "29.97 DF" << QStringList{"M A1 Night Drive.wav 107892-125874"};
+        QTest::newRow("xmeml file by id, titled by its file")
+            << "windows-path.xml" << "xmeml" << "25"
+            << QStringList{"M A1 Küste Opening Theme.aif 50-300", "M A1 Küste Opening Theme.aif 400-450"};
+        QTest::newRow("xmeml -1 beside a transition")
+            << "transition-between-music.xml" << "xmeml" << "25"
+            << QStringList{"M A1 First Song.mp3 0-110", "M A1 Second Song.mp3 90-200"};
+        QTest::newRow("xmeml disabled clip and track") << "disabled-clip-and-track.xml" << "xmeml" << "24"
+                                                       << QStringList{"M A1 Kept.wav 0-48"};
+        QTest::newRow("xmeml nested sequence offset and trims")
+            << "nested-sequence.xml" << "xmeml" << "25" << QStringList{"M A1 Inner Score.wav 900100-900130"};
+        QTest::newRow("fcpxml music role on a lane, dialogue not music")
+            << "connected-music-on-lane.fcpxml" << "fcpxml" << "25"
+            << QStringList{"N A1 Interview 90000-90750", "M A2 Score Cue 3 90125-90375"};
+        QTest::newRow("fcpxml compound clip trimmed") << "compound-clip.fcpxml" << "fcpxml" << "24"
+                                                      << QStringList{"M A1 Theme A.wav 120-264", "M A1 Theme B.wav 264-312"};
+        QTest::newRow("fcpxml transition at 29.97, disabled clip")
+            << "transition-and-disabled.fcpxml" << "fcpxml" << "29.97"
+            << QStringList{"M A1 Song One.mp3 0-330", "M A1 Song Two.mp3 270-600"};
+        QTest::newRow("otio transition, disabled, other rate")
+            << "transition-disabled-other-rate.otio" << "otio" << "24"
+            << QStringList{"M A1 Song A.wav 86410-86464", "M A1 Song B.wav 86452-86506", "M A1 Half Rate.wav 86530-86554"};
+        QTest::newRow("otio nested stack") << "nested-stack.otio" << "otio" << "24"
+                                           << QStringList{"M A1 Inner.wav 24-48", "M A1 After.wav 48-72"};
+    }
+    void readsUses()
+    {
+        QFETCH(QString, file);
+        const MusicTimeline timeline = ReadTimelineFile(kData + file);
+        QTEST(timeline.format, "format");
+        QTEST(timeline.rate.text(), "rate");
+        QTEST(describeUses(timeline), "uses");
+        QCOMPARE(timeline.file, kData + file);
+    }
+
+    void mediaPathsFromTheFile()
+    {
+        const MusicTimeline windows = ReadTimelineFile(kData + "windows-path.xml");
+        QCOMPARE(windows.uses.at(0).mediaPath, QStringLiteral("D:/Musik/Küste Opening Theme.aif"));
+        QCOMPARE(windows.uses.at(0).event, QStringLiteral("clip-1"));
+        QVERIFY(windows.uses.at(0).line > 0);
+        const MusicTimeline nested = ReadTimelineFile(kData + "nested-stack.otio");
+        QCOMPARE(nested.uses.at(1).mediaPath, QDir::cleanPath(kData + "After.wav"));
+    }
+
+    // JSON as any writer may give it: keys in any order, metadata of every kind of value, escapes, a clip
+    // timed by its media's available range.
+    void otioJsonAsWritten()
+    {
+        const MusicTimeline timeline = ReadTimelineFile(kData + "keys-in-any-order-and-escapes.otio");
+        QCOMPARE(describeUses(timeline), QStringList{QString::fromUtf8("M A1 Küste \"Live\" \U0001F3B5.wav 24-72")});
+        QCOMPARE(timeline.uses.at(0).mediaPath, QString::fromUtf8("/m/Küste.wav"));
+    }
+
+    void mediaPathFromUrl_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("windows drive on localhost") << "file://localhost/D%3a/media/x.wav" << "D:/media/x.wav";
+        QTest::newRow("empty host") << "file:///Volumes/M/a%20b.mov" << "/Volumes/M/a b.mov";
+        QTest::newRow("percent-encoded UTF-8") << "file:///m/K%C3%BCste.wav" << "/m/Küste.wav";
+        QTest::newRow("other host kept") << "file://server/share/x.wav" << "file://server/share/x.wav";
+        QTest::newRow("web address kept") << "https://example.org/x.wav" << "https://example.org/x.wav";
+        QTest::newRow("relative to the timeline") << "Media/x.wav" << "/base/Media/x.wav";
+        QTest::newRow("plain absolute") << "/srv/x.wav" << "/srv/x.wav";
+        QTest::newRow("windows path as written") << "C:\\Music\\x.wav" << "C:\\Music\\x.wav";
+    }
+    void mediaPathFromUrl()
+    {
+        QFETCH(QString, url);
+        QTEST(MediaPathFromUrl(url, QStringLiteral("/base")), "path");
+    }
+
+    // The same cut written by two systems gives the same cues.
+    void premiereExampleAndItsOtioAgree()
+    {
+        const MusicTimeline xml = ReadTimelineFile(kData + "premiere_example.xml");
+        const MusicTimeline otio = ReadTimelineFile(kData + "premiere_example.otio");
+        const QStringList expected{"track_08.wav 153-351", "sc01_placeholder.wav 335-505"};
+        QCOMPARE(describeCues(xml), expected);
+        QCOMPARE(describeCues(otio), expected);
+        QCOMPARE(xml.rate, otio.rate);
+        QCOMPARE(xml.uses.at(0).mediaPath, QStringLiteral("D:/media/sc01_sh010_anim.mov"));
+    }
+
+    void publicSamples()
+    {
+        const MusicTimeline enable = ReadTimelineFile(kData + "premiere_enable_property.xml");
+        QVERIFY(!enable.uses.isEmpty());
+        for (const MusicUse &use : enable.uses)
+            QVERIFY2(!use.clip.contains(QLatin1String("disabled")), qPrintable(use.clip));
+        // Dialogue roles throughout: uses, but no music.
+        const MusicTimeline fcpx = ReadTimelineFile(kData + "fcpx_example.fcpxml");
+        QVERIFY(!fcpx.uses.isEmpty());
+        QVERIFY(describeCues(fcpx).isEmpty());
+        QCOMPARE(fcpx.rate.text(), QStringLiteral("30"));
+        for (const QString name : {"transition.otio", "nested_example.otio", "hiero_xml_export.xml"})
+            ReadTimelineFile(kData + name); // read without error
+    }
+
+    void fcpxmlBundle()
+    {
+        QTemporaryDir dir;
+        const QString bundle = dir.filePath("Cut.fcpxmld");
+        QVERIFY(QDir().mkpath(bundle));
+        QVERIFY(QFile::copy(kData + "compound-clip.fcpxml", bundle + "/Info.fcpxml"));
+        QCOMPARE(TimelineFormatOfFile(bundle), TimelineFormat::Fcpxml);
+        const MusicTimeline timeline = ReadTimelineFile(bundle);
+        QCOMPARE(timeline.file, bundle);
+        QCOMPARE(timeline.uses.size(), 2);
+        QVERIFY(errorOf([&] { ReadTimelineFile(dir.path()); }).contains(QLatin1String("Info.fcpxml")));
+    }
+
+    void detectsFormatFromContent_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<int>("format");
+        QTest::newRow("xmeml after declaration and doctype")
+            << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE xmeml>\n<xmeml version=\"4\">") << int(TimelineFormat::Xmeml);
+        QTest::newRow("fcpxml after BOM and comment")
+            << QByteArray("\xEF\xBB\xBF<!-- x --><fcpxml version=\"1.9\">") << int(TimelineFormat::Fcpxml);
+        QTest::newRow("doctype with internal subset")
+            << QByteArray("<!DOCTYPE x [<!ELEMENT x ANY>]><xmeml>") << int(TimelineFormat::Xmeml);
+        QTest::newRow("otio json") << QByteArray("  {\"OTIO_SCHEMA\": \"Timeline.1\"") << int(TimelineFormat::Otio);
+        QTest::newRow("edl") << QByteArray("TITLE: FILM01\r\nFCM: NON-DROP FRAME\r\n") << int(TimelineFormat::Other);
+        QTest::newRow("other xml") << QByteArray("<html><body>") << int(TimelineFormat::Other);
+        QTest::newRow("unclosed comment") << QByteArray("<!-- <xmeml>") << int(TimelineFormat::Other);
+        QTest::newRow("empty") << QByteArray() << int(TimelineFormat::Other);
+    }
+    void detectsFormatFromContent()
+    {
+        QFETCH(QByteArray, head);
+        QTEST(int(DetectTimelineFormat(head)), "format");
+    }
+
+    // Broken, foreign and hostile files fail with the file named and the reason, and never hang.
+    void refusesBrokenAndHostile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QByteArray xmemlHead = "<?xml version=\"1.0\"?>\n";
+        QTest::newRow("billion laughs")
+            << xmemlHead + "<!DOCTYPE xmeml [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                           "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]><xmeml><sequence><name>&c;</name></sequence></xmeml>"
+            << "Entity";
+        QTest::newRow("external entity")
+            << xmemlHead + "<!DOCTYPE xmeml [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><xmeml><sequence><name>&x;</name></sequence></xmeml>"
+            << "Entity";
+        QTest::newRow("deep nesting") << xmemlHead + "<xmeml>" + QByteArray("<a>").repeated(5000) << "zu tief";
+        QTest::newRow("huge number")
+            << xmemlHead + "<xmeml><sequence><rate><timebase>25</timebase></rate><media><audio><track><clipitem>"
+                           "<start>99999999999999999999</start></clipitem></track></audio></media></sequence></xmeml>"
+            << "ganze Zahl";
+        QTest::newRow("sequence inside itself")
+            << xmemlHead + "<xmeml><sequence id=\"s\"><rate><timebase>25</timebase></rate><media><audio><track>"
+                           "<clipitem><start>0</start><end>10</end><sequence id=\"s\"/></clipitem></track></audio></media>"
+                           "</sequence></xmeml>"
+            << "zu tief verschachtelt";
+        QTest::newRow("nested sequences doubling the clips")
+            << xmemlHead + "<xmeml>" + doublingSequences(0, 24) + "</xmeml>" << "mehr als";
+        QTest::newRow("broken xml") << xmemlHead + "<xmeml><sequence><name>cut</sequence>" << "kein gültiges XML";
+        QTest::newRow("xmeml without sequence") << xmemlHead + "<xmeml version=\"5\"></xmeml>" << "keine Sequenz";
+        QTest::newRow("fcpxml huge time")
+            << QByteArray("<fcpxml><project><sequence><spine><gap offset=\"99999999999999999999s\"/></spine></sequence>"
+                          "</project></fcpxml>")
+            << "keine Zeitangabe";
+        QTest::newRow("fcpxml without project") << QByteArray("<fcpxml version=\"1.9\"><resources/></fcpxml>")
+                                                << "kein Projekt";
+        QTest::newRow("json nested too deep") << QByteArray("{\"a\":") + QByteArray("[").repeated(100000) << "JSON";
+        QTest::newRow("otio huge value")
+            << QByteArray("{\"OTIO_SCHEMA\":\"Timeline.1\",\"global_start_time\":{\"rate\":24,\"value\":1e300}}")
+            << "außerhalb";
+        QTest::newRow("otio bad rate")
+            << QByteArray("{\"OTIO_SCHEMA\":\"Timeline.1\",\"global_start_time\":{\"rate\":-24,\"value\":0}}") << "ungültiger Rate";
+        QTest::newRow("json cut off") << QByteArray("{\"OTIO_SCHEMA\":\"Timeline.1\",\"tracks\":{\"children\":[") << "JSON";
+        QTest::newRow("json with text after it") << QByteArray("{\"OTIO_SCHEMA\":\"Timeline.1\"} x") << "Text nach dem Ende";
+        QTest::newRow("json but no timeline") << QByteArray("{\"OTIO_SCHEMA\":\"Clip.1\"}") << "keine OpenTimelineIO";
+        QTest::newRow("an edl") << QByteArray("TITLE: X\n001  AX  A  C  00:00:00:00 00:00:01:00 01:00:00:00 01:00:01:00\n")
+                                << "weder xmeml";
+    }
+    void refusesBrokenAndHostile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        const QString message = errorOf([&] { ReadTimelineBytes(QStringLiteral("/cuts/hostile.xml"), bytes); });
+        QVERIFY2(message.contains(QLatin1String("\"/cuts/hostile.xml\"")), qPrintable(message));
+        QVERIFY2(message.contains(reason), qPrintable(message));
+    }
+
+    void missingFileIsNamed()
+    {
+        const QString missing = kData + "no-such-cut.xml";
+        QVERIFY(errorOf([&] { ReadTimelineFile(missing); }).contains(missing));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTimelineReaders)
+#include "test_timelinereaders.moc"

@@ -1,0 +1,592 @@
+#include "timeline/otioreader.h"
+
+#include "timeline/timelinereading.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace tarvello {
+
+namespace {
+
+// A forward-only reader over JSON text. Values are read or skipped where they lie, so only what a
+// timeline needs is copied: an .otio file is mostly metadata, and a document tree of all of it would
+// take many times the file's size.
+class JsonCursor
+{
+public:
+    JsonCursor(const QString &file, QByteArrayView bytes) : fFile(file), fText(bytes) {}
+
+    /// The next value's first character ('{', '[', '"', a digit, 't', 'f', 'n'), 0 at the end.
+    char peek()
+    {
+        skipBlanks();
+        return fAt < fText.size() ? fText[fAt] : 0;
+    }
+    void enterObject() { enter('{'); }
+    void enterArray() { enter('['); }
+    /// The next key of the object entered last (its raw text between the quotes); false at its end.
+    bool nextKey(QByteArrayView &key)
+    {
+        if (!nextMember('}'))
+            return false;
+        key = rawString();
+        skipBlanks();
+        expect(':');
+        return true;
+    }
+    /// True when the array entered last has another element; false at its end.
+    bool nextElement() { return nextMember(']'); }
+    QString string();
+    double number();
+    /// true, false; null gives `otherwise`.
+    bool boolean(bool otherwise);
+    void skip();
+    bool atEnd()
+    {
+        skipBlanks();
+        return fAt >= fText.size();
+    }
+    [[noreturn]] void fail(const QString &what) const
+    {
+        ThrowTimelineError(fFile, QStringLiteral("kein gültiges JSON (%1 bei Byte %2)").arg(what).arg(fAt));
+    }
+
+private:
+    void skipBlanks()
+    {
+        while (fAt < fText.size() && (fText[fAt] == ' ' || fText[fAt] == '\n' || fText[fAt] == '\r' || fText[fAt] == '\t'))
+            ++fAt;
+    }
+    void expect(char c)
+    {
+        if (fAt >= fText.size() || fText[fAt] != c)
+            fail(QStringLiteral("'%1' erwartet").arg(QLatin1Char(c)));
+        ++fAt;
+    }
+    void enter(char open)
+    {
+        skipBlanks();
+        expect(open);
+        if (fFirst.size() >= kMaxTimelineNesting)
+            fail(QStringLiteral("zu tief verschachtelt"));
+        fFirst.append(true);
+    }
+    bool nextMember(char close);
+    QByteArrayView rawString();
+
+    QString fFile;
+    QByteArrayView fText;
+    qsizetype fAt = 0;
+    QVarLengthArray<bool, 64> fFirst; ///< per open object or array: no member read yet
+};
+
+bool JsonCursor::nextMember(char close)
+{
+    skipBlanks();
+    if (fAt < fText.size() && fText[fAt] == close) {
+        ++fAt;
+        fFirst.removeLast();
+        return false;
+    }
+    if (!fFirst.last())
+        expect(',');
+    fFirst.last() = false;
+    skipBlanks();
+    return true;
+}
+
+// The text between a string's quotes as written (escapes not decoded).
+QByteArrayView JsonCursor::rawString()
+{
+    skipBlanks();
+    expect('"');
+    const qsizetype begin = fAt;
+    while (fAt < fText.size() && fText[fAt] != '"')
+        fAt += fText[fAt] == '\\' ? 2 : 1;
+    if (fAt >= fText.size())
+        fail(QStringLiteral("Zeichenkette ohne Ende"));
+    return fText.sliced(begin, fAt++ - begin);
+}
+
+QString JsonCursor::string()
+{
+    const QByteArrayView raw = rawString();
+    if (!raw.contains('\\'))
+        return QString::fromUtf8(raw);
+    QString text;
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\\')
+            continue;
+        text += QString::fromUtf8(raw.sliced(plain, i - plain));
+        const char c = i + 1 < raw.size() ? raw[i + 1] : 0;
+        switch (c) {
+        case 'n': text += u'\n'; break;
+        case 't': text += u'\t'; break;
+        case 'r': text += u'\r'; break;
+        case 'b': text += u'\b'; break;
+        case 'f': text += u'\f'; break;
+        case 'u': {
+            bool ok = false;
+            const ushort unit = i + 6 <= raw.size() ? raw.sliced(i + 2, 4).toByteArray().toUShort(&ok, 16) : 0;
+            if (!ok)
+                fail(QStringLiteral("ungültiges \\u"));
+            text += QChar(unit);
+            i += 4;
+            break;
+        }
+        default: text += QLatin1Char(c); break;
+        }
+        ++i;
+        plain = i + 1;
+    }
+    text += QString::fromUtf8(raw.sliced(plain));
+    return text;
+}
+
+double JsonCursor::number()
+{
+    skipBlanks();
+    const char *begin = fText.data() + fAt;
+    const char *end = fText.data() + fText.size();
+    double value = 0;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || stop == begin || !std::isfinite(value))
+        fail(QStringLiteral("Zahl erwartet"));
+    fAt += stop - begin;
+    return value;
+}
+
+bool JsonCursor::boolean(bool otherwise)
+{
+    const char c = peek();
+    const QByteArrayView rest = fText.sliced(fAt);
+    if (c == 't' && rest.startsWith("true")) {
+        fAt += 4;
+        return true;
+    }
+    if (c == 'f' && rest.startsWith("false")) {
+        fAt += 5;
+        return false;
+    }
+    if (c == 'n' && rest.startsWith("null")) {
+        fAt += 4;
+        return otherwise;
+    }
+    fail(QStringLiteral("true oder false erwartet"));
+}
+
+// Skips one value of any kind, its nesting counted without recursion.
+void JsonCursor::skip()
+{
+    qsizetype depth = 0;
+    do {
+        const char c = peek();
+        if (c == '"') {
+            rawString();
+        } else if (c == '{' || c == '[') {
+            if (fFirst.size() + ++depth > kMaxTimelineNesting)
+                fail(QStringLiteral("zu tief verschachtelt"));
+            ++fAt;
+        } else if (c == '}' || c == ']') {
+            if (--depth < 0)
+                fail(QStringLiteral("Wert erwartet"));
+            ++fAt;
+        } else if (c == ',' || c == ':') {
+            if (depth == 0)
+                fail(QStringLiteral("Wert erwartet"));
+            ++fAt;
+        } else if (c == 0) {
+            fail(QStringLiteral("unerwartetes Ende"));
+        } else {
+            // A number or literal: up to the next delimiter.
+            const qsizetype begin = fAt;
+            while (fAt < fText.size() && !QByteArrayView(",:]} \t\r\n").contains(fText[fAt]))
+                ++fAt;
+            if (fAt == begin)
+                fail(QStringLiteral("Wert erwartet"));
+        }
+    } while (depth > 0);
+}
+
+/// A RationalTime: value frames at rate per second.
+struct RationalTime
+{
+    double value = 0;
+    double rate = 0;
+    double seconds() const { return value / rate; }
+};
+
+/// What a timeline's item says about where it plays; everything else in the file is skipped.
+struct Item
+{
+    enum class Schema : quint8 { Other, Clip, Gap, Transition, Track, Stack };
+    Schema schema = Schema::Other;
+    bool enabled = true;
+    std::optional<bool> audio; ///< a track's kind is "Audio"
+    std::optional<RationalTime> sourceStart, sourceDuration, availableDuration, inOffset, outOffset;
+    QString name;
+    QString url;
+    QList<Item> children;
+};
+
+/// A media reference: its URL and the duration of its available range.
+struct Reference
+{
+    QString key;
+    QString url;
+    std::optional<RationalTime> duration;
+};
+
+/// Where a composition's items go: record seconds of its local time T are a + T, kept inside
+/// [low, high) frames.
+struct Place
+{
+    double a = 0;
+    qint64 low = -kMaxTimelineFrames;
+    qint64 high = kMaxTimelineFrames;
+    QString track;
+    bool audio = false;
+};
+
+class OtioReader
+{
+public:
+    OtioReader(const QString &file, QByteArray bytes)
+        : fBytes(std::move(bytes)), fJson(file, fBytes), fFile(file), fBaseDir(QFileInfo(file).absolutePath())
+    {
+    }
+
+    MusicTimeline read();
+
+private:
+    RationalTime readTime();
+    void readRange(std::optional<RationalTime> *start, std::optional<RationalTime> *duration);
+    Reference readReference();
+    Item readItem(int depth);
+
+    double durationOf(const Item &item) const;
+    void placeItem(const Item &item, double start, double in, double out, const Place &place, int depth);
+    void placeTrack(const QList<Item> &children, const Place &place, int depth);
+    void addClip(const Item &clip, qint64 in, qint64 out, const Place &place);
+    qint64 frames(double seconds) const;
+    [[noreturn]] void fail(const QString &what) const { ThrowTimelineError(fFile, what); }
+
+    QByteArray fBytes;
+    JsonCursor fJson;
+    QString fFile;
+    QString fBaseDir;
+    std::optional<double> fFirstRate; ///< of the first source range read, for a timeline without start time
+    double fFps = 25;
+    qsizetype fItems = 0;
+    qsizetype fClips = 0; ///< to size the list of uses once
+    StringPool fPool;
+    MusicTimeline fTimeline;
+};
+
+MusicTimeline OtioReader::read()
+{
+    if (fJson.peek() != '{')
+        fail(QStringLiteral("keine OpenTimelineIO-Zeitleiste"));
+    fJson.enterObject();
+    QString schema;
+    std::optional<RationalTime> globalStart;
+    Item tracks;
+    QByteArrayView key;
+    while (fJson.nextKey(key)) {
+        if (key == "OTIO_SCHEMA" && fJson.peek() == '"') {
+            schema = fJson.string();
+            if (!schema.startsWith(QLatin1String("Timeline.")))
+                fail(QStringLiteral("keine OpenTimelineIO-Zeitleiste"));
+        } else if (key == "name" && fJson.peek() == '"') {
+            fTimeline.title = fJson.string();
+        } else if (key == "global_start_time" && fJson.peek() == '{') {
+            globalStart = readTime();
+        } else if (key == "tracks" && fJson.peek() == '{') {
+            tracks = readItem(0);
+        } else {
+            fJson.skip();
+        }
+    }
+    if (!fJson.atEnd())
+        fJson.fail(QStringLiteral("Text nach dem Ende"));
+    if (schema.isEmpty())
+        fail(QStringLiteral("keine OpenTimelineIO-Zeitleiste"));
+    fBytes = QByteArray(); // all that is needed has been copied out
+
+    fTimeline.file = fFile;
+    fTimeline.format = QStringLiteral("otio");
+    const std::optional<double> rate = globalStart ? std::optional<double>(globalStart->rate) : fFirstRate;
+    const std::optional<TimelineRate> timelineRate = TimelineRate::fromFps(rate.value_or(25));
+    if (!timelineRate)
+        fail(QStringLiteral("Bildrate %1 außerhalb von 0 bis 1000").arg(*rate));
+    if (!rate)
+        fTimeline.warnings.append(QStringLiteral("Die Zeitleiste nennt keine Bildrate; gerechnet mit 25."));
+    fTimeline.rate = *timelineRate;
+    fFps = timelineRate->fps();
+
+    const double start = globalStart ? globalStart->seconds() : 0;
+    Place top;
+    top.a = start;
+    fTimeline.uses.reserve(fClips);
+    // The top stack's audio tracks, each named after its place among them.
+    int audioTracks = 0;
+    for (const Item &track : std::as_const(tracks.children)) {
+        if (track.schema != Item::Schema::Track || !track.audio.value_or(false))
+            continue;
+        Place place = top;
+        place.audio = true;
+        place.track = QStringLiteral("A%1").arg(++audioTracks);
+        placeItem(track, start, start, start + durationOf(track), place, 0);
+    }
+    return std::move(fTimeline);
+}
+
+RationalTime OtioReader::readTime()
+{
+    RationalTime time;
+    bool haveValue = false;
+    bool haveRate = false;
+    fJson.enterObject();
+    QByteArrayView key;
+    while (fJson.nextKey(key)) {
+        if (key == "value" && fJson.peek() != 'n') {
+            time.value = fJson.number();
+            haveValue = true;
+        } else if (key == "rate" && fJson.peek() != 'n') {
+            time.rate = fJson.number();
+            haveRate = true;
+        } else {
+            fJson.skip();
+        }
+    }
+    if (!haveValue || !haveRate)
+        fail(QStringLiteral("Zeitangabe ohne Wert oder Rate"));
+    if (time.rate <= 0 || time.rate > 1e6)
+        fail(QStringLiteral("Zeitangabe mit ungültiger Rate %1").arg(time.rate));
+    if (!(std::abs(time.seconds()) < 1e9))
+        fail(QStringLiteral("Zeitangabe außerhalb jedes Schnitts"));
+    return time;
+}
+
+void OtioReader::readRange(std::optional<RationalTime> *start, std::optional<RationalTime> *duration)
+{
+    if (fJson.peek() != '{') {
+        fJson.skip(); // null: no range
+        return;
+    }
+    fJson.enterObject();
+    QByteArrayView key;
+    while (fJson.nextKey(key)) {
+        if (key == "start_time" && start && fJson.peek() == '{')
+            *start = readTime();
+        else if (key == "duration" && fJson.peek() == '{')
+            *duration = readTime();
+        else
+            fJson.skip();
+    }
+}
+
+Reference OtioReader::readReference()
+{
+    Reference reference;
+    if (fJson.peek() != '{') {
+        fJson.skip();
+        return reference;
+    }
+    fJson.enterObject();
+    QByteArrayView key;
+    while (fJson.nextKey(key)) {
+        if (key == "target_url" && fJson.peek() == '"')
+            reference.url = MediaPathFromUrl(fJson.string(), fBaseDir);
+        else if (key == "available_range")
+            readRange(nullptr, &reference.duration);
+        else
+            fJson.skip();
+    }
+    return reference;
+}
+
+Item OtioReader::readItem(int depth)
+{
+    if (depth > kMaxTimelineCompositionDepth)
+        fail(QStringLiteral("Spuren zu tief verschachtelt"));
+    if (++fItems > kMaxTimelineUses)
+        fail(QStringLiteral("mehr als %1 Clips").arg(kMaxTimelineUses));
+    Item item;
+    QList<Reference> references;
+    QString activeKey;
+    fJson.enterObject();
+    QByteArrayView key;
+    while (fJson.nextKey(key)) {
+        const char next = fJson.peek();
+        if (key == "OTIO_SCHEMA" && next == '"') {
+            const QString schema = fJson.string();
+            const QStringView name = QStringView(schema).left(schema.indexOf(u'.'));
+            fClips += name == QLatin1String("Clip");
+            item.schema = name == QLatin1String("Clip")         ? Item::Schema::Clip
+                          : name == QLatin1String("Gap")        ? Item::Schema::Gap
+                          : name == QLatin1String("Transition") ? Item::Schema::Transition
+                          : name == QLatin1String("Track")      ? Item::Schema::Track
+                          : name == QLatin1String("Stack")      ? Item::Schema::Stack
+                                                                : Item::Schema::Other;
+        } else if (key == "name" && next == '"') {
+            item.name = fPool(fJson.string());
+        } else if (key == "enabled" && next != '"' && next != '{' && next != '[') {
+            item.enabled = fJson.boolean(true);
+        } else if (key == "kind" && next == '"') {
+            item.audio = fJson.string() == QLatin1String("Audio");
+        } else if (key == "source_range") {
+            readRange(&item.sourceStart, &item.sourceDuration);
+            if (!fFirstRate && item.sourceDuration)
+                fFirstRate = item.sourceDuration->rate;
+        } else if (key == "in_offset" && next == '{') {
+            item.inOffset = readTime();
+        } else if (key == "out_offset" && next == '{') {
+            item.outOffset = readTime();
+        } else if (key == "media_reference") {
+            Reference reference = readReference();
+            item.url = fPool(reference.url);
+            item.availableDuration = reference.duration;
+        } else if (key == "media_references" && next == '{') {
+            fJson.enterObject();
+            QByteArrayView referenceKey;
+            while (fJson.nextKey(referenceKey)) {
+                const QString name = QString::fromUtf8(referenceKey);
+                references.append(readReference());
+                references.last().key = name;
+            }
+        } else if (key == "active_media_reference_key" && next == '"') {
+            activeKey = fJson.string();
+        } else if (key == "children" && next == '[') {
+            fJson.enterArray();
+            while (fJson.nextElement()) {
+                if (fJson.peek() == '{')
+                    item.children.append(readItem(depth + 1));
+                else
+                    fJson.skip();
+            }
+        } else {
+            fJson.skip();
+        }
+    }
+    for (const Reference &reference : std::as_const(references)) {
+        if (reference.key == activeKey) {
+            item.url = fPool(reference.url);
+            item.availableDuration = reference.duration;
+        }
+    }
+    return item;
+}
+
+double OtioReader::durationOf(const Item &item) const
+{
+    if (item.sourceDuration)
+        return item.sourceDuration->seconds();
+    switch (item.schema) {
+    case Item::Schema::Clip:
+        return item.availableDuration ? item.availableDuration->seconds() : 0;
+    case Item::Schema::Track:
+    case Item::Schema::Stack: {
+        double total = 0;
+        for (const Item &child : item.children) {
+            if (child.schema == Item::Schema::Transition)
+                continue;
+            const double d = durationOf(child);
+            total = item.schema == Item::Schema::Track ? total + d : std::max(total, d);
+        }
+        return total;
+    }
+    default:
+        return 0;
+    }
+}
+
+qint64 OtioReader::frames(double seconds) const
+{
+    const double f = std::round(seconds * fFps);
+    if (!(std::abs(f) <= double(kMaxTimelineFrames)))
+        fail(QStringLiteral("Zeitangabe außerhalb jedes Schnitts"));
+    return qint64(f);
+}
+
+// An item whose untrimmed local time begins at record second `start`, playing over [in, out).
+void OtioReader::placeItem(const Item &item, double start, double in, double out, const Place &place, int depth)
+{
+    if (!item.enabled)
+        return;
+    const qint64 first = std::max(place.low, frames(in));
+    const qint64 last = std::min(place.high, frames(out));
+    if (item.schema == Item::Schema::Clip) {
+        if (place.audio)
+            addClip(item, first, last, place);
+        return;
+    }
+    if (item.schema != Item::Schema::Track && item.schema != Item::Schema::Stack)
+        return; // gaps and anything unknown only take their time
+    Place inner = place;
+    inner.a = start - (item.sourceStart ? item.sourceStart->seconds() : 0);
+    inner.low = first;
+    inner.high = last;
+    if (item.schema == Item::Schema::Track) {
+        inner.audio = item.audio.value_or(place.audio);
+        placeTrack(item.children, inner, depth + 1);
+        return;
+    }
+    for (const Item &child : item.children) {
+        const double d = durationOf(child);
+        placeItem(child, inner.a, inner.a, inner.a + d, inner, depth + 1);
+    }
+}
+
+void OtioReader::placeTrack(const QList<Item> &children, const Place &place, int depth)
+{
+    double position = place.a;
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        const Item &item = children[i];
+        if (item.schema == Item::Schema::Transition)
+            continue;
+        const double d = durationOf(item);
+        double in = position;
+        double out = position + d;
+        // A transition overlaps the cut: the incoming item starts in_offset before it, the outgoing one
+        // plays out_offset past it.
+        const Item *before = i > 0 ? &children[i - 1] : nullptr;
+        const Item *after = i + 1 < children.size() ? &children[i + 1] : nullptr;
+        if (before && before->schema == Item::Schema::Transition && before->enabled && before->inOffset)
+            in -= before->inOffset->seconds();
+        if (after && after->schema == Item::Schema::Transition && after->enabled && after->outOffset)
+            out += after->outOffset->seconds();
+        placeItem(item, position, in, out, place, depth);
+        position += d;
+    }
+}
+
+void OtioReader::addClip(const Item &clip, qint64 in, qint64 out, const Place &place)
+{
+    if (out <= in)
+        return;
+    MusicUse use;
+    NameTimelineUse(use, clip.name, clip.url, AudioRole::None);
+    use.track = place.track;
+    use.event = QString::number(fTimeline.uses.size() + 1);
+    use.in = in;
+    use.out = out;
+    fTimeline.uses.append(std::move(use));
+}
+
+} // namespace
+
+MusicTimeline ReadOtioTimeline(const QString &file, QByteArray bytes)
+{
+    return OtioReader(file, std::move(bytes)).read();
+}
+
+} // namespace tarvello

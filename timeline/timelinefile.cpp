@@ -1,0 +1,109 @@
+#include "timeline/timelinefile.h"
+
+#include "edl/edlfile.h"
+#include "timeline/fcpxmlreader.h"
+#include "timeline/otioreader.h"
+#include "timeline/timelinereading.h"
+#include "timeline/xmemlreader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tarvello {
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+QString bundleDocument(const QString &path)
+{
+    return QDir(path).filePath(QStringLiteral("Info.fcpxml"));
+}
+
+} // namespace
+
+TimelineFormat DetectTimelineFormat(QByteArrayView head)
+{
+    if (head.startsWith("\xEF\xBB\xBF"))
+        head = head.sliced(3);
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < head.size() && isBlank(head[i]))
+            ++i;
+    };
+    skipBlanks();
+    if (i < head.size() && head[i] == '{')
+        return TimelineFormat::Otio;
+    // Declaration, comments, processing instructions and a document type before the root element.
+    while (i + 1 < head.size() && head[i] == '<') {
+        const QByteArrayView rest = head.sliced(i);
+        qsizetype end = -1;
+        if (rest.startsWith("<?"))
+            end = rest.indexOf("?>") + 2;
+        else if (rest.startsWith("<!--"))
+            end = rest.indexOf("-->") + 3;
+        else if (rest.startsWith("<!")) {
+            // <!DOCTYPE name [ internal subset ]>
+            const qsizetype bracket = rest.indexOf('[');
+            const qsizetype close = rest.indexOf('>');
+            end = bracket >= 0 && bracket < close ? rest.indexOf("]>", bracket) + 2 : close + 1;
+        } else {
+            qsizetype n = 1;
+            while (n < rest.size() && !isBlank(rest[n]) && rest[n] != '>' && rest[n] != '/')
+                ++n;
+            const QByteArrayView name = rest.sliced(1, n - 1);
+            if (name == "xmeml")
+                return TimelineFormat::Xmeml;
+            if (name == "fcpxml")
+                return TimelineFormat::Fcpxml;
+            return TimelineFormat::Other;
+        }
+        if (end <= 1)
+            return TimelineFormat::Other;
+        i += end;
+        skipBlanks();
+    }
+    return TimelineFormat::Other;
+}
+
+TimelineFormat TimelineFormatOfFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QFileInfo(bundleDocument(path)).isFile() ? TimelineFormat::Fcpxml : TimelineFormat::Other;
+    if (!info.isFile())
+        return TimelineFormat::Other;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return TimelineFormat::Other;
+    return DetectTimelineFormat(file.read(64 * 1024));
+}
+
+MusicTimeline ReadTimelineFile(const QString &path)
+{
+    const QString document = QFileInfo(path).isDir() ? bundleDocument(path) : path;
+    MusicTimeline timeline = ReadTimelineBytes(document, ReadEdlBytes(document));
+    timeline.file = path;
+    return timeline;
+}
+
+MusicTimeline ReadTimelineBytes(const QString &file, QByteArray bytes)
+{
+    switch (DetectTimelineFormat(bytes)) {
+    case TimelineFormat::Xmeml:
+        return ReadXmemlTimeline(file, std::move(bytes));
+    case TimelineFormat::Fcpxml:
+        return ReadFcpxmlTimeline(file, std::move(bytes));
+    case TimelineFormat::Otio:
+        return ReadOtioTimeline(file, std::move(bytes));
+    case TimelineFormat::Other:
+        break;
+    }
+    ThrowTimelineError(file, QStringLiteral("weder xmeml noch FCPXML noch OpenTimelineIO"));
+}
+
+} // namespace tarvello

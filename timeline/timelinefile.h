@@ -1,0 +1,30 @@
+#pragma once
+
+#include "timeline/musictimeline.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace tarvello {
+
+/// The timeline formats read besides EDLs.
+enum class TimelineFormat { Other, Xmeml, Fcpxml, Otio };
+
+/// The format of a file's content (never of its name): an XML document whose root element is `xmeml` or
+/// `fcpxml` (after a byte-order mark, declaration, comments and document type), a JSON object for
+/// OpenTimelineIO; anything else, EDLs included, is Other. `head` may be the file's beginning only.
+TimelineFormat DetectTimelineFormat(QByteArrayView head);
+
+/// DetectTimelineFormat on the first 64 KB of a file; a folder holding Info.fcpxml (an .fcpxmld bundle)
+/// is Fcpxml. Other when the file cannot be read (reading it then gives the error).
+TimelineFormat TimelineFormatOfFile(const QString &path);
+
+/// Reads a timeline file of any format above (a bundle's Info.fcpxml for a folder) into music uses.
+/// Throws Error naming the file and what could not be read: unreadable, no such format, broken or hostile.
+MusicTimeline ReadTimelineFile(const QString &path);
+
+/// The same for bytes already read; `file` names them in errors and is the base of relative media paths.
+/// The bytes are let go of once read (see ReadXmemlTimeline).
+MusicTimeline ReadTimelineBytes(const QString &file, QByteArray bytes);
+
+} // namespace tarvello

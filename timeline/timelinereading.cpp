@@ -1,0 +1,281 @@
+#include "timeline/timelinereading.h"
+
+#include "base/errors.h"
+#include "timeline/edlreader.h"
+
+#include <QDir>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace tarvello {
+
+namespace {
+
+constexpr __int128 kFractionLimit = __int128(1) << 62;
+
+__int128 gcd(__int128 a, __int128 b)
+{
+    a = a < 0 ? -a : a;
+    b = b < 0 ? -b : b;
+    while (b != 0) {
+        const __int128 t = a % b;
+        a = b;
+        b = t;
+    }
+    return a;
+}
+
+} // namespace
+
+Fraction::Fraction(__int128 n, __int128 d) : num(n), den(d)
+{
+    if (den == 0)
+        throw TimeOverflow{};
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    const __int128 g = gcd(num, den);
+    if (g > 1) {
+        num /= g;
+        den /= g;
+    }
+    if (num >= kFractionLimit || num <= -kFractionLimit || den >= kFractionLimit)
+        throw TimeOverflow{};
+}
+
+Fraction Fraction::operator+(const Fraction &o) const
+{
+    const __int128 g = gcd(den, o.den);
+    return Fraction(num * (o.den / g) + o.num * (den / g), den / g * o.den);
+}
+
+Fraction Fraction::operator-(const Fraction &o) const
+{
+    return *this + Fraction(-o.num, o.den);
+}
+
+Fraction Fraction::operator*(const Fraction &o) const
+{
+    // Cross-reduce first so that terms below 2^62 never overflow 128 bits.
+    const __int128 g1 = std::max<__int128>(1, gcd(num, o.den));
+    const __int128 g2 = std::max<__int128>(1, gcd(o.num, den));
+    return Fraction((num / g1) * (o.num / g2), (den / g2) * (o.den / g1));
+}
+
+Fraction Fraction::operator/(const Fraction &o) const
+{
+    return *this * Fraction(o.den, o.num);
+}
+
+__int128 Fraction::rounded() const
+{
+    const __int128 twice = 2 * num + den;
+    const __int128 d = 2 * den;
+    return twice >= 0 ? twice / d : -((-twice + d - 1) / d);
+}
+
+void ThrowTimelineError(const QString &file, const QString &what, qint64 line)
+{
+    const QString where = line > 0 ? QStringLiteral("Zeile %1: ").arg(line) : QString();
+    throw Error(QStringLiteral("Zeitleiste \"%1\" kann nicht gelesen werden: %2%3")
+                    .arg(QDir::toNativeSeparators(file), where, what));
+}
+
+void NameTimelineUse(MusicUse &use, const QString &clipName, const QString &mediaPath, AudioRole role)
+{
+    use.clip = clipName;
+    use.mediaPath = mediaPath;
+    use.nameSource = UseNameSource::Timeline;
+    // A name that is its title whole shares its text with the title.
+    const auto upTo = [](const QString &name, qsizetype length) {
+        return length == name.size() ? name.trimmed() : name.first(length).trimmed();
+    };
+    qsizetype length = 0;
+    if (HasAudioExtension(clipName, &length)) {
+        use.title = upTo(clipName, length);
+        use.kind = role == AudioRole::NotMusic ? UseKind::NotMusic : UseKind::Music;
+        return;
+    }
+    const QString fileName = mediaPath.section(u'/', -1).section(u'\\', -1);
+    if (HasAudioExtension(fileName, &length)) {
+        use.title = upTo(fileName, length);
+        use.kind = UseKind::Music;
+    } else {
+        use.title = clipName.trimmed();
+        use.kind = role == AudioRole::Music ? UseKind::Music : UseKind::Unnamed;
+    }
+    if (role == AudioRole::NotMusic)
+        use.kind = UseKind::NotMusic;
+    if (use.title.isEmpty())
+        use.title = fileName;
+}
+
+QString MediaPathFromUrl(const QString &url, const QString &baseDir)
+{
+    const QString trimmed = url.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    if (trimmed.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        QString rest = trimmed.mid(5);
+        if (rest.startsWith(QLatin1String("//"))) {
+            // file://HOST/path: only the local host names a file here.
+            rest = rest.mid(2);
+            const qsizetype slash = rest.indexOf(u'/');
+            const QString host = slash < 0 ? rest : rest.first(slash);
+            if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
+                return trimmed;
+            rest = slash < 0 ? QString() : rest.mid(slash);
+        }
+        QString path = QUrl::fromPercentEncoding(rest.toUtf8());
+        // "/D:/media/x.wav": a Windows drive letter after the URL's slash.
+        if (path.size() >= 3 && path[0] == u'/' && path[1].isLetter() && path[2] == u':')
+            path.remove(0, 1);
+        return path;
+    }
+    const qsizetype colon = trimmed.indexOf(u':');
+    const bool hasScheme = colon > 1 && trimmed.first(colon).contains(QChar(u'/')) == false;
+    if (hasScheme)
+        return trimmed; // http:, a drive letter is one character and stays a path
+    const QString path = QUrl::fromPercentEncoding(trimmed.toUtf8());
+    if (QDir::isAbsolutePath(path) || (path.size() >= 2 && path[1] == u':'))
+        return path;
+    return QDir::cleanPath(baseDir + u'/' + path);
+}
+
+qint64 CheckedFrames(const QString &file, __int128 frames, qint64 line)
+{
+    if (frames > kMaxTimelineFrames || frames < -kMaxTimelineFrames)
+        ThrowTimelineError(file, QStringLiteral("Zeitangabe außerhalb jedes Schnitts"), line);
+    return qint64(frames);
+}
+
+TimelineXml::TimelineXml(const QString &file, QByteArray bytes) : fFile(file), fBytes(std::move(bytes)), fBuffer(&fBytes)
+{
+    fBuffer.open(QIODevice::ReadOnly);
+    fXml.setDevice(&fBuffer);
+}
+
+void TimelineXml::release()
+{
+    fXml.setDevice(nullptr);
+    fBuffer.close();
+    fBytes = QByteArray();
+}
+
+QXmlStreamReader::TokenType TimelineXml::next()
+{
+    const QXmlStreamReader::TokenType token = fXml.readNext();
+    switch (token) {
+    case QXmlStreamReader::DTD:
+        // Entities are the door to exponential expansion and to files outside this one: none are taken.
+        if (!fXml.entityDeclarations().isEmpty())
+            fail(QStringLiteral("Dokumenttyp mit Entity-Deklarationen wird nicht gelesen"));
+        break;
+    case QXmlStreamReader::StartElement:
+        if (++fDepth > kMaxTimelineNesting)
+            fail(QStringLiteral("Elemente zu tief verschachtelt"));
+        break;
+    case QXmlStreamReader::EndElement:
+        --fDepth;
+        break;
+    case QXmlStreamReader::Invalid:
+        fail(QStringLiteral("kein gültiges XML (%1)").arg(fXml.errorString()));
+    default:
+        break;
+    }
+    return token;
+}
+
+QStringView TimelineXml::root()
+{
+    while (!fXml.atEnd()) {
+        if (next() == QXmlStreamReader::StartElement)
+            return fXml.name();
+    }
+    return {};
+}
+
+bool TimelineXml::nextChild()
+{
+    for (;;) {
+        switch (next()) {
+        case QXmlStreamReader::StartElement:
+            return true;
+        case QXmlStreamReader::EndElement:
+        case QXmlStreamReader::EndDocument:
+            return false;
+        default:
+            break;
+        }
+    }
+}
+
+QString TimelineXml::text()
+{
+    QString text;
+    for (int level = 0;;) {
+        switch (next()) {
+        case QXmlStreamReader::Characters:
+            if (text.isEmpty())
+                text = fXml.text().toString();
+            else
+                text += fXml.text();
+            break;
+        case QXmlStreamReader::StartElement:
+            ++level;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (level-- == 0)
+                return text.trimmed();
+            break;
+        case QXmlStreamReader::EndDocument:
+            return text.trimmed();
+        default:
+            break;
+        }
+    }
+}
+
+void TimelineXml::skip()
+{
+    for (int level = 0;;) {
+        switch (next()) {
+        case QXmlStreamReader::StartElement:
+            ++level;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (level-- == 0)
+                return;
+            break;
+        case QXmlStreamReader::EndDocument:
+            return;
+        default:
+            break;
+        }
+    }
+}
+
+void TimelineXml::fail(const QString &what) const
+{
+    ThrowTimelineError(fFile, what, fXml.lineNumber());
+}
+
+qint64 TimelineXml::integerText()
+{
+    return integer(text());
+}
+
+qint64 TimelineXml::integer(QStringView text) const
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        fail(QStringLiteral("\"%1\" ist keine ganze Zahl").arg(text.left(40)));
+    if (value > kMaxTimelineFrames || value < -kMaxTimelineFrames)
+        fail(QStringLiteral("Zahl %1 außerhalb jedes Schnitts").arg(value));
+    return value;
+}
+
+} // namespace tarvello

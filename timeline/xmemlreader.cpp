@@ -1,0 +1,371 @@
+#include "timeline/xmemlreader.h"
+
+#include "timeline/timelinereading.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include <optional>
+
+namespace tarvello {
+
+namespace {
+
+struct Item
+{
+    bool transition = false;
+    QString id;
+    QString name;
+    bool enabled = true;
+    qint64 start = -1, end = -1, in = -1, out = -1;
+    std::optional<TimelineRate> rate; ///< the clip's own rate (of in / out)
+    QString fileId;
+    QString sequenceId;
+    qint64 line = 0;
+};
+
+struct Track
+{
+    QList<Item> items;
+    bool enabled = true;
+};
+
+struct Sequence
+{
+    QString name;
+    std::optional<TimelineRate> rate;
+    bool dropFrame = false;
+    std::optional<qint64> startFrame;
+    QString startLabel;
+    QList<Track> audio;
+};
+
+struct MediaFile
+{
+    QString name;
+    QString path;
+};
+
+/// Record frame of a sequence's own frame t: a + t * p, kept inside [low, high).
+struct Placement
+{
+    Fraction a;
+    Fraction p{1};
+    qint64 low = -kMaxTimelineFrames;
+    qint64 high = kMaxTimelineFrames;
+    QString track;
+};
+
+class XmemlReader
+{
+public:
+    XmemlReader(const QString &file, QByteArray bytes)
+        : fXml(file, std::move(bytes)), fBaseDir(QFileInfo(file).absolutePath())
+    {
+    }
+
+    MusicTimeline read();
+
+private:
+    void scan();
+    QString readSequence();
+    std::optional<TimelineRate> readRate();
+    void readTimecode(Sequence &sequence);
+    void readMedia(Sequence &sequence);
+    Track readTrack();
+    Item readClip(bool transition);
+    QString readFile();
+    void place(const Sequence &sequence, const TimelineRate &rate, const Placement &placement, int depth);
+    qint64 frames(const Fraction &time) const { return CheckedFrames(fXml.file(), time.rounded()); }
+
+    TimelineXml fXml;
+    QString fBaseDir;
+    QHash<QString, Sequence> fSequences;
+    QHash<QString, MediaFile> fFiles;
+    QString fMain;
+    int fAnonymous = 0;
+    int fSequenceLevel = 0; ///< sequences being read around the cursor
+    qsizetype fVisited = 0;
+    qsizetype fClips = 0; ///< clips on audio tracks, to size the list of uses once
+    MusicTimeline fTimeline;
+};
+
+bool isTrue(const QString &text)
+{
+    return text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1");
+}
+
+MusicTimeline XmemlReader::read()
+{
+    if (fXml.root() != QLatin1String("xmeml"))
+        fXml.fail(QStringLiteral("keine xmeml-Zeitleiste"));
+    while (fXml.nextChild())
+        scan();
+    if (fMain.isEmpty())
+        ThrowTimelineError(fXml.file(), QStringLiteral("keine Sequenz"));
+    fXml.release();
+    const Sequence &main = fSequences[fMain];
+    if (!main.rate)
+        ThrowTimelineError(fXml.file(), QStringLiteral("Sequenz ohne Bildrate"));
+    fTimeline.file = fXml.file();
+    fTimeline.format = QStringLiteral("xmeml");
+    fTimeline.title = main.name;
+    fTimeline.rate = *main.rate;
+    fTimeline.rate.dropFrame = main.dropFrame && main.rate->denominator == 1001
+                               && (main.rate->numerator == 30000 || main.rate->numerator == 60000);
+    qint64 start = 0;
+    if (main.startFrame)
+        start = *main.startFrame;
+    else if (!main.startLabel.isEmpty())
+        start = TimecodeLabelToFrame(main.startLabel, fTimeline.rate).value_or(0);
+    Placement placement;
+    placement.a = Fraction(start);
+    fTimeline.uses.reserve(std::min(fClips, kMaxTimelineUses));
+    try {
+        place(main, *main.rate, placement, 0);
+    } catch (const Fraction::TimeOverflow &) {
+        ThrowTimelineError(fXml.file(), QStringLiteral("Zeitangabe außerhalb jedes Schnitts"));
+    }
+    return std::move(fTimeline);
+}
+
+// Anything outside a sequence: projects, bins and master clips may hold sequences and file definitions.
+void XmemlReader::scan()
+{
+    if (fXml.name() == QLatin1String("sequence")) {
+        const bool topLevel = fSequenceLevel == 0;
+        const QString id = readSequence();
+        if (topLevel && fMain.isEmpty())
+            fMain = id;
+    } else if (fXml.name() == QLatin1String("file")) {
+        readFile();
+    } else {
+        while (fXml.nextChild())
+            scan();
+    }
+}
+
+QString XmemlReader::readSequence()
+{
+    QString id = fXml.attribute("id");
+    if (id.isEmpty())
+        id = QStringLiteral("#%1").arg(++fAnonymous);
+    Sequence sequence;
+    bool defined = false;
+    ++fSequenceLevel;
+    while (fXml.nextChild()) {
+        defined = true;
+        const QStringView name = fXml.name();
+        if (name == QLatin1String("name"))
+            sequence.name = fXml.text();
+        else if (name == QLatin1String("rate"))
+            sequence.rate = readRate();
+        else if (name == QLatin1String("timecode"))
+            readTimecode(sequence);
+        else if (name == QLatin1String("media"))
+            readMedia(sequence);
+        else
+            fXml.skip();
+    }
+    --fSequenceLevel;
+    // A sequence given once is referred to later by its id alone (<sequence id="sequence-2"/>).
+    if (defined && !fSequences.contains(id))
+        fSequences.insert(id, std::move(sequence));
+    return id;
+}
+
+std::optional<TimelineRate> XmemlReader::readRate()
+{
+    qint64 timebase = 0;
+    bool ntsc = false;
+    while (fXml.nextChild()) {
+        if (fXml.name() == QLatin1String("timebase"))
+            timebase = fXml.integerText();
+        else if (fXml.name() == QLatin1String("ntsc"))
+            ntsc = isTrue(fXml.text());
+        else
+            fXml.skip();
+    }
+    if (timebase <= 0 || timebase > 1000)
+        fXml.fail(QStringLiteral("Bildrate %1 außerhalb von 1 bis 1000").arg(timebase));
+    TimelineRate rate;
+    rate.numerator = ntsc ? timebase * 1000 : timebase;
+    rate.denominator = ntsc ? 1001 : 1;
+    return rate;
+}
+
+void XmemlReader::readTimecode(Sequence &sequence)
+{
+    while (fXml.nextChild()) {
+        const QStringView name = fXml.name();
+        if (name == QLatin1String("frame"))
+            sequence.startFrame = fXml.integerText();
+        else if (name == QLatin1String("string"))
+            sequence.startLabel = fXml.text();
+        else if (name == QLatin1String("displayformat"))
+            sequence.dropFrame = fXml.text().compare(QLatin1String("DF"), Qt::CaseInsensitive) == 0;
+        else
+            fXml.skip();
+    }
+}
+
+void XmemlReader::readMedia(Sequence &sequence)
+{
+    while (fXml.nextChild()) {
+        if (fXml.name() != QLatin1String("audio")) {
+            scan(); // video tracks define files and nested sequences the audio tracks refer to
+            continue;
+        }
+        while (fXml.nextChild()) {
+            if (fXml.name() == QLatin1String("track"))
+                sequence.audio.append(readTrack());
+            else
+                fXml.skip();
+        }
+    }
+}
+
+Track XmemlReader::readTrack()
+{
+    Track track;
+    while (fXml.nextChild()) {
+        const QStringView name = fXml.name();
+        if (name == QLatin1String("clipitem")) {
+            track.items.append(readClip(false));
+            ++fClips;
+        }
+        else if (name == QLatin1String("transitionitem"))
+            track.items.append(readClip(true));
+        else if (name == QLatin1String("enabled"))
+            track.enabled = isTrue(fXml.text());
+        else
+            fXml.skip();
+    }
+    return track;
+}
+
+Item XmemlReader::readClip(bool transition)
+{
+    Item item;
+    item.transition = transition;
+    item.line = fXml.line();
+    item.id = fXml.attribute("id");
+    while (fXml.nextChild()) {
+        const QStringView name = fXml.name();
+        if (name == QLatin1String("name"))
+            item.name = fXml.text();
+        else if (name == QLatin1String("enabled"))
+            item.enabled = isTrue(fXml.text());
+        else if (name == QLatin1String("start"))
+            item.start = fXml.integerText();
+        else if (name == QLatin1String("end"))
+            item.end = fXml.integerText();
+        else if (name == QLatin1String("in"))
+            item.in = fXml.integerText();
+        else if (name == QLatin1String("out"))
+            item.out = fXml.integerText();
+        else if (name == QLatin1String("rate"))
+            item.rate = readRate();
+        else if (name == QLatin1String("file"))
+            item.fileId = readFile();
+        else if (name == QLatin1String("sequence"))
+            item.sequenceId = readSequence();
+        else
+            scan();
+    }
+    return item;
+}
+
+QString XmemlReader::readFile()
+{
+    const QString id = fXml.attribute("id");
+    MediaFile media;
+    bool defined = false;
+    while (fXml.nextChild()) {
+        defined = true;
+        if (fXml.name() == QLatin1String("name"))
+            media.name = fXml.text();
+        else if (fXml.name() == QLatin1String("pathurl"))
+            media.path = MediaPathFromUrl(fXml.text(), fBaseDir);
+        else
+            fXml.skip();
+    }
+    if (defined && !fFiles.contains(id))
+        fFiles.insert(id, media);
+    return id;
+}
+
+void XmemlReader::place(const Sequence &sequence, const TimelineRate &rate, const Placement &placement, int depth)
+{
+    if (depth > kMaxTimelineCompositionDepth)
+        ThrowTimelineError(fXml.file(), QStringLiteral("Sequenzen zu tief verschachtelt"));
+    for (qsizetype t = 0; t < sequence.audio.size(); ++t) {
+        const Track &track = sequence.audio[t];
+        if (!track.enabled)
+            continue;
+        const QString trackName = depth == 0 ? QStringLiteral("A%1").arg(t + 1) : placement.track;
+        for (qsizetype i = 0; i < track.items.size(); ++i) {
+            // Nested sequences placed many times over multiply the items: every item counts.
+            if (++fVisited > kMaxTimelineUses)
+                ThrowTimelineError(fXml.file(), QStringLiteral("mehr als %1 Clips").arg(kMaxTimelineUses));
+            const Item &item = track.items[i];
+            if (item.transition || !item.enabled)
+                continue;
+            // -1 beside a transition: the outgoing clip plays to the transition's end, the incoming
+            // one from its start.
+            qint64 start = item.start;
+            qint64 end = item.end;
+            if (start < 0 && i > 0 && track.items[i - 1].transition)
+                start = track.items[i - 1].start;
+            if (end < 0 && i + 1 < track.items.size() && track.items[i + 1].transition)
+                end = track.items[i + 1].end;
+            const qint64 length = item.in >= 0 && item.out >= item.in ? item.out - item.in : -1;
+            if (start < 0 && end >= 0 && length >= 0)
+                start = end - length;
+            if (end < 0 && start >= 0 && length >= 0)
+                end = start + length;
+            if (start < 0 || end <= start)
+                continue;
+            const qint64 in = std::max(placement.low, frames(placement.a + placement.p * Fraction(start)));
+            const qint64 out = std::min(placement.high, frames(placement.a + placement.p * Fraction(end)));
+            if (out <= in)
+                continue;
+
+            if (!item.sequenceId.isEmpty()) {
+                const auto nested = fSequences.constFind(item.sequenceId);
+                if (nested == fSequences.constEnd())
+                    continue;
+                // Inner frame t sits at start + (t - in) * (this rate / inner rate) of this sequence.
+                const TimelineRate &here = rate;
+                const TimelineRate inner = item.rate ? *item.rate : nested->rate.value_or(here);
+                const Fraction scale = Fraction(here.numerator * inner.denominator, here.denominator * inner.numerator);
+                Placement innerPlacement;
+                innerPlacement.p = placement.p * scale;
+                innerPlacement.a = placement.a + placement.p * (Fraction(start) - Fraction(std::max<qint64>(0, item.in)) * scale);
+                innerPlacement.low = in;
+                innerPlacement.high = out;
+                innerPlacement.track = trackName;
+                place(*nested, nested->rate.value_or(inner), innerPlacement, depth + 1);
+                continue;
+            }
+            const MediaFile media = fFiles.value(item.fileId);
+            MusicUse use;
+            NameTimelineUse(use, item.name.isEmpty() ? media.name : item.name, media.path, AudioRole::None);
+            use.track = trackName;
+            use.event = item.id;
+            use.line = int(std::min<qint64>(item.line, INT_MAX));
+            use.in = in;
+            use.out = out;
+            fTimeline.uses.append(std::move(use));
+        }
+    }
+}
+
+} // namespace
+
+MusicTimeline ReadXmemlTimeline(const QString &file, QByteArray bytes)
+{
+    return XmemlReader(file, std::move(bytes)).read();
+}
+
+} // namespace tarvello

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "timeline/musictimeline.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace tarvello {
+
+/// Reads an xmeml timeline (versions 4 and 5, as written by the editing systems that export "Final Cut
+/// Pro XML") into music uses: the first sequence's audio tracks, record ranges in frames of the sequence's
+/// rate (timebase, ntsc) from its own timecode on. Clip ends of -1 beside a transition take the
+/// transition's edge; disabled clips and tracks are left out; files given once are found again by id;
+/// nested sequences are flattened with their offset and trims. `file` names the file in errors and is
+/// the base of relative media paths. Throws Error for anything that is no readable xmeml.
+/// The reader lets go of `bytes` once it has read them, before it places the clips: moved in, they are
+/// not in memory beside the uses.
+MusicTimeline ReadXmemlTimeline(const QString &file, QByteArray bytes);
+
+} // namespace tarvello
