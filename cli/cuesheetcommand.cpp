@@ -11,6 +11,7 @@
 #include "edl/edlfile.h"
 #include "export/cuesheetexport.h"
 #include "timeline/edltimeline.h"
+#include "timeline/timelinefile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,7 +35,9 @@ const char kCueSheetUsage[] =
     "                                            files under DIR into the catalogue first; --catalogue\n"
     "                                            uses FILE instead of the one in the user's data folder;\n"
     "                                            --csv, --xlsx, --pdf save it; --json prints it as JSON,\n"
-    "                                            otherwise it is printed as text when nothing is saved\n";
+    "                                            otherwise it is printed as text when nothing is saved;\n"
+    "                                            FCP7 XML, FCPXML and OpenTimelineIO files are read\n"
+    "                                            wherever an EDL is (known by their content)\n";
 
 namespace {
 
@@ -145,9 +148,15 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
     // The sheet's road: each file read once into its music timeline, its cues, the works, the sheet.
     QList<MusicTimeline> timelines;
     for (const QString &path : a.edls) {
-        timelines.append(ReadEdlTimelineFile(path, fps));
-        if (timelines.last().events == 0)
-            throw Error(QStringLiteral("\"%1\": no event lines found; is it an EDL?").arg(path));
+        // FCP7 XML, FCPXML and OpenTimelineIO files are known by their content and read at their own rate;
+        // anything else is read as an EDL.
+        if (TimelineFormatOfFile(path) != TimelineFormat::Other) {
+            timelines.append(ReadTimelineFile(path));
+        } else {
+            timelines.append(ReadEdlTimelineFile(path, fps));
+            if (timelines.last().events == 0)
+                throw Error(QStringLiteral("\"%1\": no event lines found; is it an EDL?").arg(path));
+        }
         for (const QString &warning : timelines.last().warnings)
             write(err, path + QStringLiteral(": ") + warning + u'\n');
     }

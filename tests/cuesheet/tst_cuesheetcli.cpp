@@ -74,6 +74,7 @@ private slots:
     void corpusEdlWithTaggedStandIns();
     void corruptCatalogueLeftAsItWas();
     void rowsAreCuesInRealTime();
+    void timelinesBesideEdls();
     void exitStatus_data();
     void exitStatus();
     void programDrawsPdfWithoutDisplay();
@@ -181,6 +182,44 @@ void TestCueSheetCli::rowsAreCuesInRealTime()
         cueSeconds += parts[0].toInt() * 60 + parts[1].toInt();
     }
     QCOMPARE(seconds, cueSeconds);
+}
+
+void TestCueSheetCli::timelinesBesideEdls()
+{
+    // The same cut as FCP7 XML and as OpenTimelineIO gives the same cues; an EDL reel beside them is read
+    // as an EDL, whatever the files are called.
+    const QString xml = QStringLiteral(TARVELLO_TEST_DATA "/timelines/premiere_example.xml");
+    const QString otio = QStringLiteral(TARVELLO_TEST_DATA "/timelines/premiere_example.otio");
+    const QString catalogue = fDir.filePath(QStringLiteral("timelines.sqlite"));
+    const QString elevenReel = QFileInfo(kEleven).fileName();
+    QStringList rows[2];
+    int index = 0;
+    for (const QString &file : {xml, otio}) {
+        const Outcome outcome = runCli({QStringLiteral("cuesheet"), file, kEleven, QStringLiteral("--catalogue"),
+                                        catalogue, QStringLiteral("--json")});
+        QCOMPARE(outcome.status, 0);
+        const QJsonObject sheet = outcome.json();
+        for (const QJsonValue &cue : sheet[u"cues"].toArray()) {
+            if (cue[u"reel"].toString() != elevenReel)
+                rows[index].append(cue[u"title"].toString() + u' ' + cue[u"in"].toString() + u' '
+                                   + cue[u"length"].toString());
+        }
+        QVERIFY(sheet[u"reels"].toArray().contains(QJsonValue(elevenReel)));
+        ++index;
+    }
+    QVERIFY(!rows[0].isEmpty());
+    QCOMPARE(rows[0], rows[1]);
+
+    QTemporaryDir dir;
+    const QString broken = dir.filePath(QStringLiteral("broken.edl"));
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\"?><xmeml version=\"5\"><sequence><rate>");
+    file.close();
+    const Outcome outcome = runCli({QStringLiteral("cuesheet"), broken, QStringLiteral("--catalogue"), catalogue});
+    QCOMPARE(outcome.status, 1);
+    QVERIFY(outcome.out.isEmpty());
+    QVERIFY2(outcome.err.contains(u"broken.edl"), qPrintable(outcome.err));
 }
 
 void TestCueSheetCli::corruptCatalogueLeftAsItWas()
