@@ -188,7 +188,8 @@ QVariant WorkTotalsModel::data(const QModelIndex &index, int role) const
     case Title: return ShownLine(work.title);
     case Cues: return work.cues;
     case Length: return work.length;
-    case DefaultUsage: return tarvello::MusicUsageLabel(fDefaults[index.row()]);
+    case DefaultUsage:
+        return fDefaults[index.row()] == MusicUsage::Unspecified ? QString() : UsageDelegate::choiceText(fDefaults[index.row()]);
     }
     return {};
 }
@@ -232,7 +233,9 @@ QVariant WorkTotalsModel::headerData(int section, Qt::Orientation orientation, i
 
 QString UsageDelegate::choiceText(MusicUsage usage)
 {
-    return usage == MusicUsage::Unspecified ? QStringLiteral("(keine Angabe)") : tarvello::MusicUsageLabel(usage);
+    if (usage == MusicUsage::Unspecified)
+        return QStringLiteral("(keine Angabe)");
+    return tarvello::MusicUsageKey(usage) + QStringLiteral(" \u2013 ") + tarvello::MusicUsageLabel(usage);
 }
 
 void UsageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -247,7 +250,8 @@ void UsageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     box.state = option.state | QStyle::State_Enabled;
     box.palette = option.palette;
     box.fontMetrics = option.fontMetrics;
-    box.currentText = tarvello::MusicUsageLabel(usageOf(index.data(Qt::EditRole)));
+    const MusicUsage usage = usageOf(index.data(Qt::EditRole));
+    box.currentText = usage == MusicUsage::Unspecified ? QString() : choiceText(usage);
     QStyle *style = option.widget ? option.widget->style() : QApplication::style();
     style->drawComplexControl(QStyle::CC_ComboBox, &box, painter, option.widget);
     style->drawControl(QStyle::CE_ComboBoxLabel, &box, painter, option.widget);
