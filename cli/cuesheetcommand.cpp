@@ -9,9 +9,9 @@
 #include "cuesheet/workscatalogue.h"
 #include "edl/edlfile.h"
 #include "export/cuesheetexport.h"
+#include "export/tablefile.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLocale>
 
@@ -21,14 +21,17 @@ namespace tarvello::cli {
 
 const char kCueSheetUsage[] =
     "  tarvello-cli cuesheet EDL... [--fps TEXT] [--frames] [--media DIR]... [--catalogue FILE]\n"
-    "                        [--csv PATH] [--xlsx PATH] [--pdf PATH] [--json]\n"
+    "                        [--csv PATH] [--csv-separator ;|,|tab] [--xlsx PATH] [--pdf PATH] [--json]\n"
     "                                            the cue sheet (Musikfolge) of the EDLs' corrected list\n"
     "                                            with composer, publisher and the other works data from\n"
     "                                            the works catalogue; --media reads the tags of the audio\n"
     "                                            files under DIR into the catalogue first; --catalogue\n"
     "                                            uses FILE instead of the one in the user's data folder;\n"
-    "                                            --csv, --xlsx, --pdf save it; --json prints it as JSON,\n"
-    "                                            otherwise it is printed as text when nothing is saved\n";
+    "                                            --csv, --xlsx, --pdf save it (never over an EDL, the\n"
+    "                                            catalogue or an audio file read: exit status 2); the CSV\n"
+    "                                            is separated by semicolons unless --csv-separator says\n"
+    "                                            otherwise; --json prints it as JSON, otherwise it is\n"
+    "                                            printed as text when nothing is saved\n";
 
 namespace {
 
@@ -40,10 +43,13 @@ struct CueSheetArguments
     QStringList media;
     std::optional<QString> catalogue;
     std::optional<QString> csv;
+    QChar csvSeparator = u';';
     std::optional<QString> xlsx;
     std::optional<QString> pdf;
     bool json = false;
 };
+
+QChar separatorOf(const QString &text);
 
 CueSheetArguments parse(const QStringList &args)
 {
@@ -65,6 +71,8 @@ CueSheetArguments parse(const QStringList &args)
             parsed.catalogue = value(i, a);
         else if (a == u"--csv")
             parsed.csv = value(i, a);
+        else if (a == u"--csv-separator")
+            parsed.csvSeparator = separatorOf(value(i, a));
         else if (a == u"--xlsx")
             parsed.xlsx = value(i, a);
         else if (a == u"--pdf")
@@ -78,18 +86,26 @@ CueSheetArguments parse(const QStringList &args)
     }
     if (parsed.edls.isEmpty())
         throw UsageError{QStringLiteral("missing EDL file")};
-    QStringList inputs = parsed.edls;
-    if (parsed.catalogue)
-        inputs.append(*parsed.catalogue);
-    for (const std::optional<QString> &target : {parsed.csv, parsed.xlsx, parsed.pdf}) {
-        if (!target)
-            continue;
-        for (const QString &input : inputs) {
-            if (QFileInfo(*target).absoluteFilePath() == QFileInfo(input).absoluteFilePath())
-                throw UsageError{QStringLiteral("an export would replace an input file: ") + *target};
-        }
-    }
     return parsed;
+}
+
+QChar separatorOf(const QString &text)
+{
+    const std::optional<QChar> separator = CsvSeparatorFromText(text);
+    if (!separator)
+        throw UsageError{QStringLiteral("--csv-separator takes ;, , or tab")};
+    return *separator;
+}
+
+/// The first export target that is one of the inputs by file identity (a link to an input counts);
+/// nothing when none is.
+std::optional<QString> targetReplacingInput(const CueSheetArguments &a, const QStringList &inputs)
+{
+    for (const std::optional<QString> &target : {a.csv, a.xlsx, a.pdf}) {
+        if (target && IsOneOfInputs(*target, inputs))
+            return target;
+    }
+    return std::nullopt;
 }
 
 
@@ -128,6 +144,14 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
     } catch (const Error &e) {
         throw UsageError{QStringLiteral("--fps: ") + e.message()};
     }
+    QStringList inputs = a.edls;
+    inputs.append(a.catalogue.value_or(WorksCatalogue::defaultPath()));
+    const auto refuse = [&](const QString &target) {
+        write(err, QStringLiteral("tarvello-cli: an export would replace an input file: %1\n").arg(target));
+        return 2;
+    };
+    if (const std::optional<QString> target = targetReplacingInput(a, inputs))
+        return refuse(*target);
     const CheckReport report = CheckEdlFiles(a.edls, a.fps, !a.frames, QLocale::system());
     WorksCatalogue catalogue(a.catalogue.value_or(WorksCatalogue::defaultPath()));
     if (!a.media.isEmpty()) {
@@ -137,6 +161,12 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         const TagReadReport tags = ReadTagsIntoCatalogue(catalogue, titles, MediaFolders(a.media));
         for (const QString &line : DescribeTagReadReport(tags))
             write(err, line + u'\n');
+        for (const TagReadReport::Read &read : tags.read)
+            inputs.append(read.file);
+        for (const TagReadReport::Unreadable &unreadable : tags.unreadable)
+            inputs.append(unreadable.file);
+        if (const std::optional<QString> target = targetReplacingInput(a, inputs))
+            return refuse(*target);
     }
     const CueSheet sheet = makeSheet(a, report, catalogue);
 
@@ -149,7 +179,11 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
             status = 1;
         }
     };
-    save(a.csv, SaveCueSheetAsCsv);
+    QString reason;
+    if (a.csv && !SaveCueSheetAsCsvSeparated(sheet, *a.csv, a.csvSeparator, &reason)) {
+        write(err, QStringLiteral("Error / Hat nicht gespeichert: \"%1\": %2\n").arg(*a.csv, reason));
+        status = 1;
+    }
     save(a.xlsx, SaveCueSheetAsXlsx);
     save(a.pdf, SaveCueSheetAsPdf);
 
