@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCursor>
 #include <QGuiApplication>
 
 /// Shows the busy cursor while a long command runs on the main thread; restored however the scope ends.

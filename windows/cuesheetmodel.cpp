@@ -22,6 +22,8 @@ QString *fieldIn(WorkInfo &info, WorkField field)
     case WorkField::CatalogueNo: return &info.catalogueNo;
     case WorkField::Isrc: return &info.isrc;
     case WorkField::Notes: return &info.notes;
+    case WorkField::Title: return &info.workTitle;
+    case WorkField::Iswc: return &info.iswc;
     case WorkField::DefaultUsage: break;
     }
     return nullptr;
