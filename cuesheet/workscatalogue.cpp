@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "cuesheet/workfields.h"
+#include "cuesheet/workscataloguesteps.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,72 +80,10 @@ const char *const kMigrations[] = {
 };
 static_assert(std::size(kMigrations) == WorksCatalogue::kSchemaVersion);
 
-/// The party field that owns a row of that role: an arranger and a composer-author count as composers.
-WorkField partyFieldOf(PartyRole role)
-{
-    switch (role) {
-    case PartyRole::Author: return WorkField::Lyricist;
-    case PartyRole::Publisher:
-    case PartyRole::SubPublisher: return WorkField::Publisher;
-    default: return WorkField::Composer;
-    }
-}
-
-PartyRole mainRoleOf(WorkField field)
-{
-    switch (field) {
-    case WorkField::Lyricist: return PartyRole::Author;
-    case WorkField::Publisher: return PartyRole::Publisher;
-    default: return PartyRole::Composer;
-    }
-}
-
-const QList<WorkField> kPartyFields{WorkField::Composer, WorkField::Lyricist, WorkField::Publisher};
-
 const QByteArray kSqliteMagic("SQLite format 3\0", 16);
-
-/// Text for a NOT NULL column: Qt binds a null QString as NULL, so an unset value is bound as "".
-QString notNull(const QString &text)
-{
-    return text.isNull() ? QStringLiteral("") : text;
-}
-
-QString nowText(const QDateTime &now)
-{
-    return now.toUTC().toString(Qt::ISODateWithMs);
-}
 
 } // namespace
 
-
-/// Begins a transaction; rolls it back when destroyed before commit().
-class WorksCatalogue::Transaction
-{
-public:
-    explicit Transaction(const WorksCatalogue &catalogue) : fCatalogue(catalogue)
-    {
-        QSqlQuery begin(QSqlDatabase::database(catalogue.fConnection, false));
-        // IMMEDIATE takes the write lock at once, so a locked file fails here and not halfway through.
-        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            catalogue.fail(QStringLiteral("kann nicht geändert werden"), begin.lastError().text());
-    }
-    ~Transaction()
-    {
-        if (!fDone)
-            QSqlQuery(QSqlDatabase::database(fCatalogue.fConnection, false)).exec(QStringLiteral("ROLLBACK"));
-    }
-    void commit()
-    {
-        QSqlQuery end(QSqlDatabase::database(fCatalogue.fConnection, false));
-        if (!end.exec(QStringLiteral("COMMIT")))
-            fCatalogue.fail(QStringLiteral("kann nicht gespeichert werden"), end.lastError().text());
-        fDone = true;
-    }
-
-private:
-    const WorksCatalogue &fCatalogue;
-    bool fDone = false;
-};
 
 QString WorksCatalogue::defaultPath()
 {
@@ -511,162 +450,6 @@ void WorksCatalogue::replaceParties(const QString &key, const QList<WorkField> &
         if (!query.exec())
             fail(QStringLiteral("kann nicht geändert werden"), query.lastError().text());
     }
-}
-
-void WorksCatalogue::setTypedValue(const QString &title, WorkField field, const QString &value)
-{
-    const QString stored = StoredWorkFieldValue(field, value);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    Transaction transaction(*this);
-    const QString key = ensureWork(title, now);
-    FieldRecord record = fieldsOf(key).value(field);
-    record.value = stored;
-    record.source = ValueSource::Typed;
-    record.origin.clear();
-    record.changed = now;
-    if (record.differingTag == stored) {
-        record.differingTag.clear();
-        record.differingTagOrigin.clear();
-    }
-    storeValue(key, field, record);
-    if (IsPartyField(field))
-        replaceParties(key, {field}, PartiesFromNames(mainRoleOf(field), stored));
-    transaction.commit();
-}
-
-void WorksCatalogue::setParties(const QString &title, const QList<RightsHolder> &parties)
-{
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    Transaction transaction(*this);
-    const QString key = ensureWork(title, now);
-    const QMap<WorkField, FieldRecord> stored = fieldsOf(key);
-    for (WorkField field : kPartyFields) {
-        FieldRecord record = stored.value(field);
-        record.value = PartyNames(parties, RolesOfPartyField(field));
-        record.source = ValueSource::Typed;
-        record.origin.clear();
-        record.changed = now;
-        storeValue(key, field, record);
-    }
-    replaceParties(key, {}, parties);
-    transaction.commit();
-}
-
-void WorksCatalogue::joinWork(const QString &clip, const QString &other)
-{
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    Transaction transaction(*this);
-    const QString target = ensureWork(other, now);
-    linkClip(clip, target);
-    transaction.commit();
-}
-
-void WorksCatalogue::separateClip(const QString &clip)
-{
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QString own = WorkCatalogueKey(clip);
-    Transaction transaction(*this);
-    QSqlQuery query(QSqlDatabase::database(fConnection, false));
-    query.prepare(QStringLiteral("INSERT INTO works (key, title, created, updated) VALUES (?, ?, ?, ?) "
-                                 "ON CONFLICT (key) DO UPDATE SET updated = excluded.updated"));
-    query.addBindValue(own);
-    query.addBindValue(notNull(clip.trimmed()));
-    query.addBindValue(nowText(now));
-    query.addBindValue(nowText(now));
-    if (!query.exec())
-        fail(QStringLiteral("kann nicht geändert werden"), query.lastError().text());
-    linkClip(clip, own);
-    transaction.commit();
-}
-
-TagMergeOutcome WorksCatalogue::applyTags(const QString &title, const QMap<WorkField, QString> &tags,
-                                          const QString &origin)
-{
-    static const QList<WorkField> kTagged{WorkField::Title, WorkField::Composer, WorkField::Lyricist,
-                                          WorkField::Publisher, WorkField::Label, WorkField::CatalogueNo,
-                                          WorkField::Isrc};
-    TagMergeOutcome outcome;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    Transaction transaction(*this);
-    const QString key = ensureWork(title, now);
-    const QMap<WorkField, FieldRecord> stored = fieldsOf(key);
-    const QList<RightsHolder> parties = partiesOf(key);
-    for (WorkField field : kTagged) {
-        const QString tag = tags.value(field).trimmed();
-        const bool known = stored.contains(field);
-        FieldRecord record = stored.value(field);
-        if (known && record.source != ValueSource::Tag) {
-            // The user's own value, also an empty one, stays; a differing tag is kept beside it.
-            const QString current = IsPartyField(field) ? PartyNames(parties, RolesOfPartyField(field)) : record.value;
-            QString beside = tag == current ? QString() : tag;
-            if (beside.isEmpty() && !record.differingTag.isEmpty() && record.differingTagOrigin != origin)
-                beside = record.differingTag; // another file's tag still differs
-            if (beside != record.differingTag) {
-                record.differingTag = beside;
-                record.differingTagOrigin = beside.isEmpty() ? QString() : origin;
-                storeValue(key, field, record);
-            }
-            if (!beside.isEmpty())
-                outcome.differing.append(field);
-        } else if (tag.isEmpty()) {
-            if (known && record.origin == origin) {
-                deleteValue(key, field);
-                if (IsPartyField(field))
-                    replaceParties(key, {field}, {});
-                outcome.dropped.append(field);
-            }
-        } else if (record.value != tag || record.origin != origin) {
-            storeValue(key, field, FieldRecord{tag, ValueSource::Tag, origin, now, {}, {}});
-            if (IsPartyField(field))
-                replaceParties(key, {field}, PartiesFromNames(mainRoleOf(field), tag));
-            outcome.filled.append(field);
-        }
-    }
-    transaction.commit();
-    return outcome;
-}
-
-void WorksCatalogue::importWorks(const QList<ImportedWork> &works, const QString &origin)
-{
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    Transaction transaction(*this);
-    for (const ImportedWork &work : works) {
-        QString key;
-        for (const QString &clip : work.clips) {
-            key = workKeyOf(clip);
-            if (!key.isEmpty())
-                break;
-        }
-        if (key.isEmpty())
-            key = work.clips.isEmpty() ? ensureWork(work.title, now, false) : ensureWork(work.clips.first(), now);
-        for (const QString &clip : work.clips)
-            linkClip(clip, key);
-        const QMap<WorkField, FieldRecord> stored = fieldsOf(key);
-        const auto store = [&](WorkField field, const QString &value) {
-            FieldRecord record = stored.value(field);
-            record.value = value;
-            record.source = ValueSource::Imported;
-            record.origin = origin;
-            record.changed = now;
-            if (record.differingTag == value) {
-                record.differingTag.clear();
-                record.differingTagOrigin.clear();
-            }
-            storeValue(key, field, record);
-        };
-        if (!work.title.trimmed().isEmpty())
-            store(WorkField::Title, work.title.trimmed());
-        for (auto it = work.values.cbegin(); it != work.values.cend(); ++it) {
-            if (!IsPartyField(it.key()) && it.key() != WorkField::Title && !it.value().trimmed().isEmpty())
-                store(it.key(), StoredWorkFieldValue(it.key(), it.value()));
-        }
-        if (!work.parties.isEmpty()) {
-            for (WorkField field : kPartyFields)
-                store(field, PartyNames(work.parties, RolesOfPartyField(field)));
-            replaceParties(key, {}, work.parties);
-        }
-    }
-    transaction.commit();
 }
 
 } // namespace tarvello
