@@ -344,8 +344,10 @@ void CueSheetWindow::readTags()
         {
             WaitCursor busy;
             report = tarvello::ReadTagsIntoCatalogue(*fCatalogue, titles, tarvello::MediaFolders(fMediaFolders));
-            for (const tarvello::TagReadReport::Read &read : report.read)
-                fMediaFilesRead.append(read.file);
+            for (const tarvello::TagReadReport::Read &read : report.read) {
+                if (!fMediaFilesRead.contains(read.file))
+                    fMediaFilesRead.append(read.file);
+            }
             for (const QString &title : titles)
                 refreshWork(title);
         }
