@@ -1,6 +1,7 @@
 #include "cli/climain.h"
 
 #include "base/errors.h"
+#include "cli/cataloguecommand.h"
 #include "cli/checkcommand.h"
 #include "cli/cuesheetcommand.h"
 #include "cli/output.h"
@@ -46,6 +47,7 @@ const char kUsageText[] =
 QString usageText()
 {
     return QString::fromLatin1(kUsageText) + QString::fromLatin1(kCheckUsage) + QString::fromUtf8(kCueSheetUsage)
+           + QString::fromUtf8(kCatalogueUsage)
            + QStringLiteral("  tarvello-cli --help | --version\n");
 }
 
@@ -287,6 +289,7 @@ int Run(const QStringList &arguments, std::FILE *out, std::FILE *err, const EdlL
         {QStringLiteral("export"), exportCommand},
         {QStringLiteral("check"), CheckCommand},
         {QStringLiteral("cuesheet"), CueSheetCommand},
+        {QStringLiteral("catalogue"), CatalogueCommand},
     };
     if (arguments.isEmpty()) {
         write(err, usageText());

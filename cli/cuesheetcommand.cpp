@@ -10,6 +10,7 @@
 #include "cuesheet/workscatalogue.h"
 #include "edl/edlfile.h"
 #include "export/cuesheetexport.h"
+#include "export/tablefile.h"
 #include "timeline/edltimeline.h"
 #include "timeline/timelinefile.h"
 
@@ -25,7 +26,7 @@ namespace tarvello::cli {
 
 const char kCueSheetUsage[] =
     "  tarvello-cli cuesheet EDL... [--fps TEXT] [--frames] [--media DIR]... [--catalogue FILE]\n"
-    "                        [--csv PATH] [--xlsx PATH] [--pdf PATH] [--json]\n"
+    "                        [--csv PATH] [--csv-separator ;|,|tab] [--xlsx PATH] [--pdf PATH] [--json]\n"
     "                                            the cue sheet (Musikfolge) of the EDLs: one row per cue\n"
     "                                            (a work's continuous use over any tracks), lengths in\n"
     "                                            real time (seconds begun; --frames: HH:MM:SS:FF), at\n"
@@ -34,10 +35,13 @@ const char kCueSheetUsage[] =
     "                                            the works catalogue; --media reads the tags of the audio\n"
     "                                            files under DIR into the catalogue first; --catalogue\n"
     "                                            uses FILE instead of the one in the user's data folder;\n"
-    "                                            --csv, --xlsx, --pdf save it; --json prints it as JSON,\n"
-    "                                            otherwise it is printed as text when nothing is saved;\n"
-    "                                            FCP7 XML, FCPXML and OpenTimelineIO files are read\n"
-    "                                            wherever an EDL is (known by their content)\n";
+    "                                            --csv, --xlsx, --pdf save it (never over an EDL, the\n"
+    "                                            catalogue or an audio file read: exit status 2); the CSV\n"
+    "                                            is separated by semicolons unless --csv-separator says\n"
+    "                                            otherwise; --json prints it as JSON, otherwise it is\n"
+    "                                            printed as text when nothing is saved; FCP7 XML, FCPXML\n"
+    "                                            and OpenTimelineIO files are read wherever an EDL is\n"
+    "                                            (known by their content)\n";
 
 namespace {
 
@@ -49,10 +53,13 @@ struct CueSheetArguments
     QStringList media;
     std::optional<QString> catalogue;
     std::optional<QString> csv;
+    QChar csvSeparator = u';';
     std::optional<QString> xlsx;
     std::optional<QString> pdf;
     bool json = false;
 };
+
+QChar separatorOf(const QString &text);
 
 CueSheetArguments parse(const QStringList &args)
 {
@@ -74,6 +81,8 @@ CueSheetArguments parse(const QStringList &args)
             parsed.catalogue = value(i, a);
         else if (a == u"--csv")
             parsed.csv = value(i, a);
+        else if (a == u"--csv-separator")
+            parsed.csvSeparator = separatorOf(value(i, a));
         else if (a == u"--xlsx")
             parsed.xlsx = value(i, a);
         else if (a == u"--pdf")
@@ -87,18 +96,26 @@ CueSheetArguments parse(const QStringList &args)
     }
     if (parsed.edls.isEmpty())
         throw UsageError{QStringLiteral("missing EDL file")};
-    QStringList inputs = parsed.edls;
-    if (parsed.catalogue)
-        inputs.append(*parsed.catalogue);
-    for (const std::optional<QString> &target : {parsed.csv, parsed.xlsx, parsed.pdf}) {
-        if (!target)
-            continue;
-        for (const QString &input : inputs) {
-            if (QFileInfo(*target).absoluteFilePath() == QFileInfo(input).absoluteFilePath())
-                throw UsageError{QStringLiteral("an export would replace an input file: ") + *target};
-        }
-    }
     return parsed;
+}
+
+QChar separatorOf(const QString &text)
+{
+    const std::optional<QChar> separator = CsvSeparatorFromText(text);
+    if (!separator)
+        throw UsageError{QStringLiteral("--csv-separator takes ;, , or tab")};
+    return *separator;
+}
+
+/// The first export target that is one of the inputs by file identity (a link to an input counts);
+/// nothing when none is.
+std::optional<QString> targetReplacingInput(const CueSheetArguments &a, const QStringList &inputs)
+{
+    for (const std::optional<QString> &target : {a.csv, a.xlsx, a.pdf}) {
+        if (target && IsOneOfInputs(*target, inputs))
+            return target;
+    }
+    return std::nullopt;
 }
 
 
@@ -145,6 +162,14 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
     if (a.fps)
         fps = CheckFrameRateOption(*a.fps, QLocale::system());
     RefuseRepeatedFiles(a.edls); // a reel given twice would count its music twice
+    QStringList inputFiles = a.edls;
+    inputFiles.append(a.catalogue.value_or(WorksCatalogue::defaultPath()));
+    const auto refuse = [&](const QString &target) {
+        write(err, QStringLiteral("tarvello-cli: an export would replace an input file: %1\n").arg(target));
+        return 2;
+    };
+    if (const std::optional<QString> target = targetReplacingInput(a, inputFiles))
+        return refuse(*target);
     // The sheet's road: each file read once into its music timeline, its cues, the works, the sheet.
     QList<MusicTimeline> timelines;
     for (const QString &path : a.edls) {
@@ -170,6 +195,12 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         const TagReadReport tags = ReadTagsIntoCatalogue(catalogue, titles, MediaFolders(a.media));
         for (const QString &line : DescribeTagReadReport(tags))
             write(err, line + u'\n');
+        for (const TagReadReport::Read &read : tags.read)
+            inputFiles.append(read.file);
+        for (const TagReadReport::Unreadable &unreadable : tags.unreadable)
+            inputFiles.append(unreadable.file);
+        if (const std::optional<QString> target = targetReplacingInput(a, inputFiles))
+            return refuse(*target);
     }
     const CueSheet sheet = makeSheet(inputs, catalogue);
 
@@ -182,7 +213,11 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
             status = 1;
         }
     };
-    save(a.csv, SaveCueSheetAsCsv);
+    QString reason;
+    if (a.csv && !SaveCueSheetAsCsvSeparated(sheet, *a.csv, a.csvSeparator, &reason)) {
+        write(err, QStringLiteral("Error / Hat nicht gespeichert: \"%1\": %2\n").arg(*a.csv, reason));
+        status = 1;
+    }
     save(a.xlsx, SaveCueSheetAsXlsx);
     save(a.pdf, SaveCueSheetAsPdf);
 

@@ -74,6 +74,12 @@ void fillFromInfo(AudioTags &tags, const TagLib::RIFF::Info::Tag &info)
 
 /// TagLib picks the reader by the file's extension and accepts a file without any audio in it; an MP3
 /// needs an audio frame, a WAV or AIFF a format chunk.
+/// The key a file name is found by: normal form C, without case.
+QString nameKey(const QString &name)
+{
+    return name.normalized(QString::NormalizationForm_C).toCaseFolded();
+}
+
 bool hasAudio(const TagLib::FileRef &ref)
 {
     if (auto *mpeg = dynamic_cast<TagLib::MPEG::File *>(ref.file()))
@@ -88,10 +94,8 @@ bool hasAudio(const TagLib::FileRef &ref)
 QMap<WorkField, QString> AudioTags::asWorkFields() const
 {
     QMap<WorkField, QString> fields;
-    const auto put = [&](WorkField field, const QString &value) {
-        if (!value.isEmpty())
-            fields.insert(field, value);
-    };
+    const auto put = [&](WorkField field, const QString &value) { fields.insert(field, value); };
+    put(WorkField::Title, title);
     put(WorkField::Composer, composer);
     put(WorkField::Lyricist, lyricist);
     put(WorkField::Publisher, publisher);
@@ -142,26 +146,38 @@ MediaFolders::MediaFolders(const QStringList &folders)
             paths.append(it.next());
         paths.sort();
         for (const QString &path : std::as_const(paths))
-            fByName[QFileInfo(path).fileName().toCaseFolded()].append(path);
+            fByName[nameKey(QFileInfo(path).fileName())].append(path);
     }
 }
 
 QStringList MediaFolders::filesNamed(const QString &name) const
 {
-    return fByName.value(name.trimmed().toCaseFolded());
+    QString last = name.trimmed();
+    last = last.mid(std::max(last.lastIndexOf(u'/'), last.lastIndexOf(u'\\')) + 1);
+    return fByName.value(nameKey(last));
 }
 
 TagReadReport ReadTagsIntoCatalogue(WorksCatalogue &catalogue, const QStringList &titles, const MediaFolders &media)
 {
+    QList<ClipMedia> clips;
+    for (const QString &title : titles)
+        clips.append({title, {}});
+    return ReadTagsIntoCatalogue(catalogue, clips, media);
+}
+
+TagReadReport ReadTagsIntoCatalogue(WorksCatalogue &catalogue, const QList<ClipMedia> &clips, const MediaFolders &media)
+{
     TagReadReport report;
     report.missingFolders = media.missing();
     QSet<QString> seen;
-    for (const QString &title : titles) {
+    for (const auto &[title, mediaPath] : clips) {
         const QString key = WorkCatalogueKey(title);
         if (key.isEmpty() || seen.contains(key))
             continue;
         seen.insert(key);
-        const QStringList files = media.filesNamed(title);
+        QStringList files = mediaPath.trimmed().isEmpty() ? QStringList() : media.filesNamed(mediaPath);
+        if (files.isEmpty())
+            files = media.filesNamed(title);
         if (files.isEmpty()) {
             report.notFound.append(title);
             continue;

@@ -21,7 +21,9 @@ struct AudioTags
     QString catalogueNo;
     QString isrc;
 
-    /// The values as catalogue fields: album fills Label; empty values are left out.
+    /// The values as catalogue fields: title fills Title, album fills Label. Every field a tag can
+    /// fill is present, empty where the file has no such tag, so that the catalogue can drop a value
+    /// whose tag has gone.
     QMap<WorkField, QString> asWorkFields() const;
 };
 
@@ -32,15 +34,16 @@ struct AudioTags
 AudioTags ReadAudioTags(const QString &path);
 
 /// The regular files under some folders (and all their subfolders, symbolic links not followed), found by
-/// file name without case.
+/// file name without case and in Unicode normal form C, so that a name written decomposed (as copied
+/// from a Mac) finds the file and the other way round.
 class MediaFolders
 {
 public:
     /// Lists the folders' files once; folders that do not exist or cannot be read are kept in missing().
     explicit MediaFolders(const QStringList &folders);
 
-    /// The files named name (without case: "Sunrise.mp3" finds "SUNRISE.MP3"), in the order of the
-    /// folders, then by path.
+    /// The files named name (without case: "Sunrise.mp3" finds "SUNRISE.MP3"; a path finds files of
+    /// its last part, "C:\\Media\\Sunrise.mp3" as well), in the order of the folders, then by path.
     QStringList filesNamed(const QString &name) const;
     QStringList missing() const { return fMissing; }
 
@@ -75,8 +78,20 @@ struct TagReadReport
     QStringList missingFolders; ///< media folders that could not be listed
 };
 
-/// For every title (duplicates read once), reads the tags of the first file of that name under the media
-/// folders into the catalogue (WorksCatalogue::applyTags). Throws the catalogue's Error.
+/// A clip of the edit and the media file the edit names for it (an EDL's "* SOURCE FILE:"; "" when
+/// none).
+struct ClipMedia
+{
+    QString clip;
+    QString mediaPath;
+};
+
+/// For every clip (duplicates read once), reads the tags of the first file under the media folders named
+/// as the clip's media file, else as the clip, into the catalogue (WorksCatalogue::applyTags). Throws
+/// the catalogue's Error.
+TagReadReport ReadTagsIntoCatalogue(WorksCatalogue &catalogue, const QList<ClipMedia> &clips,
+                                    const MediaFolders &media);
+/// The same for clips without a media file.
 TagReadReport ReadTagsIntoCatalogue(WorksCatalogue &catalogue, const QStringList &titles,
                                     const MediaFolders &media);
 

@@ -4,14 +4,14 @@
 
 namespace tarvello {
 
-QString CsvRow(const QStringList &fields)
+QString CsvRow(const QStringList &fields, QChar separator)
 {
     QString row;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
-            row += u',';
+            row += separator;
         const QString &field = fields[i];
-        const bool quote = field.contains(u',') || field.contains(u'"') || field.contains(u'\r')
+        const bool quote = field.contains(separator) || field.contains(u'"') || field.contains(u'\r')
                            || field.contains(u'\n');
         if (quote) {
             QString inner = field;
@@ -24,7 +24,18 @@ QString CsvRow(const QStringList &fields)
     return row + QStringLiteral("\r\n");
 }
 
-QList<QStringList> ParseCsvRows(QStringView text)
+namespace {
+
+bool startsFormula(QStringView cell)
+{
+    if (cell.isEmpty())
+        return false;
+    const QChar c = cell.front();
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
+/// Splits text into rows; lines receives the line each kept row starts on.
+QList<QStringList> parseRows(QStringView text, QChar separator, QList<int> *lines)
 {
     QList<QStringList> rows;
     QStringList fields;
@@ -39,10 +50,13 @@ QList<QStringList> ParseCsvRows(QStringView text)
         field.clear();
         afterQuote = false;
     };
+    int rowLine = 1;
     const auto endRow = [&] {
         endField();
-        if (rowHasText)
+        if (rowHasText) {
             rows.append(fields);
+            lines->append(rowLine);
+        }
         fields.clear();
         rowHasText = false;
     };
@@ -62,7 +76,9 @@ QList<QStringList> ParseCsvRows(QStringView text)
             }
             continue;
         }
-        if (c == u',') {
+        if (!rowHasText)
+            rowLine = line;
+        if (c == separator) {
             endField();
             rowHasText = true;
         } else if (c == u'\r' || c == u'\n') {
@@ -85,6 +101,56 @@ QList<QStringList> ParseCsvRows(QStringView text)
         throw Error(QStringLiteral("Kommatext, Zeile %1: Anführungszeichen ohne Ende").arg(quoteLine));
     endRow();
     return rows;
+}
+
+} // namespace
+
+QString SpreadsheetSafeCell(const QString &cell)
+{
+    return startsFormula(cell) ? u'\'' + cell : cell;
+}
+
+QString UnguardedCell(const QString &cell)
+{
+    return cell.startsWith(u'\'') && startsFormula(QStringView(cell).mid(1)) ? cell.mid(1) : cell;
+}
+
+QList<QStringList> ParseCsvRows(QStringView text, QChar separator)
+{
+    QList<int> lines;
+    return parseRows(text, separator, &lines);
+}
+
+QList<int> CsvRowLines(QStringView text, QChar separator)
+{
+    QList<int> lines;
+    parseRows(text, separator, &lines);
+    return lines;
+}
+
+QChar GuessCsvSeparator(QStringView text)
+{
+    int semicolons = 0;
+    int tabs = 0;
+    int commas = 0;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == u'"')
+            quoted = !quoted;
+        else if (!quoted && (c == u'\n' || c == u'\r'))
+            break;
+        else if (!quoted && c == u';')
+            ++semicolons;
+        else if (!quoted && c == u'\t')
+            ++tabs;
+        else if (!quoted && c == u',')
+            ++commas;
+    }
+    if (semicolons >= tabs && semicolons >= commas && semicolons > 0)
+        return u';';
+    if (tabs >= commas && tabs > 0)
+        return u'\t';
+    return u',';
 }
 
 } // namespace tarvello

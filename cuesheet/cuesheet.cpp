@@ -17,13 +17,24 @@ struct UsageText
     const char16_t *label;
 };
 
-// The one place the usage labels are defined; windows and exports take them from here.
+// The one place the usage codes and words are defined; windows and exports take them from here.
 const UsageText kUsages[] = {
     {MusicUsage::Unspecified, u"", u""},
-    {MusicUsage::Background, u"background", u"Hintergrundmusik"},
-    {MusicUsage::Featured, u"featured", u"Vordergrundmusik"},
-    {MusicUsage::Titles, u"titles", u"Vorspann/Abspann"},
-    {MusicUsage::Source, u"source", u"Source-Musik"},
+    {MusicUsage::BackgroundInstrumental, u"BI", u"Hintergrund, instrumental"},
+    {MusicUsage::BackgroundVocal, u"BV", u"Hintergrund, vokal"},
+    {MusicUsage::VisualInstrumental, u"VI", u"Im Bild, instrumental"},
+    {MusicUsage::VisualVocal, u"VV", u"Im Bild, vokal"},
+    {MusicUsage::MainTitle, u"MT", u"Vorspann"},
+    {MusicUsage::EndTitle, u"ET", u"Abspann"},
+};
+
+// Keys and labels of earlier versions, still found in older catalogues and comma text. Their usages
+// said nothing about vocals, so they read as instrumental; titles music as the main title.
+const UsageText kEarlierUsages[] = {
+    {MusicUsage::BackgroundInstrumental, u"background", u"Hintergrundmusik"},
+    {MusicUsage::VisualInstrumental, u"featured", u"Vordergrundmusik"},
+    {MusicUsage::MainTitle, u"titles", u"Vorspann/Abspann"},
+    {MusicUsage::VisualInstrumental, u"source", u"Source-Musik"},
 };
 
 const UsageText &textOf(MusicUsage usage)
@@ -58,9 +69,16 @@ QString MusicUsageKey(MusicUsage usage)
 std::optional<MusicUsage> MusicUsageFromText(const QString &text)
 {
     const QString wanted = text.trimmed();
+    const auto matches = [&](const UsageText &t) {
+        return wanted.compare(QString::fromUtf16(t.key), Qt::CaseInsensitive) == 0
+               || wanted.compare(QString::fromUtf16(t.label), Qt::CaseInsensitive) == 0;
+    };
     for (const UsageText &t : kUsages) {
-        if (wanted.compare(QString::fromUtf16(t.key), Qt::CaseInsensitive) == 0
-            || wanted.compare(QString::fromUtf16(t.label), Qt::CaseInsensitive) == 0)
+        if (matches(t))
+            return t.usage;
+    }
+    for (const UsageText &t : kEarlierUsages) {
+        if (matches(t))
             return t.usage;
     }
     return std::nullopt;
@@ -78,7 +96,7 @@ QStringList CueSheetRowCells(const CueSheetRow &row)
 {
     return {QString::number(row.number), row.cue.title,      row.work.composer, row.work.lyricist,
             row.work.publisher,          row.work.label,     row.work.catalogueNo, row.work.isrc,
-            MusicUsageLabel(row.usage),  row.cue.in,         row.cue.out,       row.cue.length};
+            MusicUsageKey(row.usage),    row.cue.in,         row.cue.out,       row.cue.length};
 }
 
 QStringList CueSheetWorkCaptions()
@@ -141,7 +159,7 @@ QJsonObject CueSheetToJson(const CueSheet &sheet)
             {QStringLiteral("label"), row.work.label},
             {QStringLiteral("catalogue_no"), row.work.catalogueNo},
             {QStringLiteral("isrc"), row.work.isrc},
-            {QStringLiteral("usage"), MusicUsageLabel(row.usage)},
+            {QStringLiteral("usage"), MusicUsageKey(row.usage)},
             {QStringLiteral("in"), row.cue.in},
             {QStringLiteral("out"), row.cue.out},
             {QStringLiteral("length"), row.cue.length},

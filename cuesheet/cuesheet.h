@@ -12,33 +12,62 @@
 
 namespace tarvello {
 
-/// How a piece of music is used in the production, as a collecting society's music report asks.
-enum class MusicUsage { Unspecified, Background, Featured, Titles, Source };
+/// How a piece of music is used in the production, as collecting societies' cue sheets code it: BI, BV
+/// (background instrumental, vocal), VI, VV (visual: heard and seen in the scene), MT, ET (main title,
+/// end title).
+enum class MusicUsage {
+    Unspecified,
+    BackgroundInstrumental,
+    BackgroundVocal,
+    VisualInstrumental,
+    VisualVocal,
+    MainTitle,
+    EndTitle,
+};
 
 /// Every usage in the order a choice offers them, Unspecified first.
 QList<MusicUsage> AllMusicUsages();
-/// The German label shown in windows and exports: Background gives "Hintergrundmusik",
+/// The German words shown in windows: BackgroundInstrumental gives "Hintergrund, instrumental",
 /// Unspecified gives "".
 QString MusicUsageLabel(MusicUsage usage);
-/// The stable key stored in the catalogue and its comma text: "background", "featured", "titles",
-/// "source"; Unspecified gives "".
+/// The society code stored in the catalogue and written by every export: "BI", "BV", "VI", "VV", "MT",
+/// "ET"; Unspecified gives "".
 QString MusicUsageKey(MusicUsage usage);
-/// The usage of a key or a German label, compared without case and surrounding blanks; "" gives
+/// The usage of a code or its German words, compared without case and surrounding blanks; the keys and
+/// labels of earlier versions ("background", "Vordergrundmusik", ...) are read too. "" gives
 /// Unspecified, an unknown text gives nullopt.
 std::optional<MusicUsage> MusicUsageFromText(const QString &text);
+
+/// A rights holder's part in a work: C composer, A author, CA composer and author, AR arranger,
+/// E publisher, SE sub-publisher.
+enum class PartyRole { Composer, Author, ComposerAuthor, Arranger, Publisher, SubPublisher };
+
+/// One rights holder of a work as a society's cue sheet lists it.
+struct RightsHolder
+{
+    PartyRole role = PartyRole::Composer;
+    QString name;
+    QString society; ///< "GEMA", "PRS", ... or any text
+    QString ipi;     ///< IPI name number, digits only as typed
+    std::optional<double> share; ///< percent of the work; nothing when unknown
+    bool operator==(const RightsHolder &) const = default;
+};
 
 /// The works data of one piece of music, as the catalogue holds it and the cue sheet prints it.
 struct WorkInfo
 {
     QString title; ///< as the EDL writes it; the catalogue's key
-    QString composer;
-    QString lyricist;
-    QString publisher; ///< the music publisher ("Verlag")
+    QString composer;  ///< the names of the composers among the parties, joined with " / "
+    QString lyricist;  ///< the names of the authors
+    QString publisher; ///< the names of the publishers ("Verlag")
     QString label;     ///< library or record label
     QString catalogueNo;
     QString isrc;
     MusicUsage defaultUsage = MusicUsage::Unspecified;
     QString notes;
+    QString workTitle; ///< the work's own title: typed, imported or tagged, else the clip name without extension
+    QList<RightsHolder> parties;
+    QString iswc;
     bool operator==(const WorkInfo &) const = default;
 };
 
@@ -85,7 +114,7 @@ struct CueSheet
 /// The captions of the cue table: "Nr.", "Titel", "Komponist", "Texter", "Verlag", "Label/Library",
 /// "Katalognr.", "ISRC", "Nutzung", "In", "Out", "Länge".
 QStringList CueSheetColumnCaptions();
-/// A row's cells in the order of CueSheetColumnCaptions(); usage as its German label.
+/// A row's cells in the order of CueSheetColumnCaptions(); usage as its code ("BI").
 QStringList CueSheetRowCells(const CueSheetRow &row);
 /// The captions of the totals per work: "Titel", "Cues", "Gesamtlänge".
 QStringList CueSheetWorkCaptions();
@@ -115,7 +144,7 @@ CueSheetInputs CueSheetInputsOf(const QList<MusicTimeline> &timelines, bool with
 
 /// The sheet as one JSON object: {"production", "reels", "fps", "cues": [{"no", "title", "composer",
 /// "lyricist", "publisher", "label", "catalogue_no", "isrc", "usage", "in", "out", "length", "reel"}],
-/// "works": [{"title", "cues", "length"}]}; empty values are "", usage is the German label.
+/// "works": [{"title", "cues", "length"}]}; empty values are "", usage is its code ("BI").
 QJsonObject CueSheetToJson(const CueSheet &sheet);
 
 } // namespace tarvello

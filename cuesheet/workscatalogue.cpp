@@ -1,13 +1,12 @@
 #include "cuesheet/workscatalogue.h"
 
 #include "base/errors.h"
-#include "cuesheet/csvrows.h"
 #include "cuesheet/workfields.h"
+#include "cuesheet/workscataloguesteps.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -58,47 +57,33 @@ const char *const kMigrations[] = {
     " tag_value TEXT NOT NULL DEFAULT '',"
     " tag_origin TEXT NOT NULL DEFAULT '',"
     " PRIMARY KEY (key, field));",
+    // Clip names point at their work (each work's first clip is its key); rights holders get a table
+    // of their own, filled from the old composer, lyricist and publisher texts (splitOldPartyFields);
+    // usages are stored by their society codes.
+    "CREATE TABLE clips ("
+    " clip_key TEXT PRIMARY KEY,"
+    " clip TEXT NOT NULL,"
+    " work_key TEXT NOT NULL REFERENCES works(key) ON DELETE CASCADE);"
+    "INSERT INTO clips (clip_key, clip, work_key) SELECT key, title, key FROM works;"
+    "CREATE TABLE parties ("
+    " key TEXT NOT NULL REFERENCES works(key) ON DELETE CASCADE,"
+    " position INTEGER NOT NULL,"
+    " role TEXT NOT NULL,"             // C, A, CA, AR, E, SE
+    " name TEXT NOT NULL,"
+    " society TEXT NOT NULL DEFAULT '',"
+    " ipi TEXT NOT NULL DEFAULT '',"
+    " share REAL,"
+    " field TEXT NOT NULL,"            // composer, lyricist or publisher: whose record owns the row
+    " PRIMARY KEY (key, position));"
+    "UPDATE work_values SET value = CASE value WHEN 'background' THEN 'BI' WHEN 'featured' THEN 'VI'"
+    " WHEN 'titles' THEN 'MT' WHEN 'source' THEN 'VI' ELSE value END WHERE field = 'usage';",
 };
 static_assert(std::size(kMigrations) == WorksCatalogue::kSchemaVersion);
 
 const QByteArray kSqliteMagic("SQLite format 3\0", 16);
 
-QString nowText(const QDateTime &now)
-{
-    return now.toUTC().toString(Qt::ISODateWithMs);
-}
-
 } // namespace
 
-
-/// Begins a transaction; rolls it back when destroyed before commit().
-class WorksCatalogue::Transaction
-{
-public:
-    explicit Transaction(const WorksCatalogue &catalogue) : fCatalogue(catalogue)
-    {
-        QSqlQuery begin(QSqlDatabase::database(catalogue.fConnection, false));
-        // IMMEDIATE takes the write lock at once, so a locked file fails here and not halfway through.
-        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            catalogue.fail(QStringLiteral("kann nicht geändert werden"), begin.lastError().text());
-    }
-    ~Transaction()
-    {
-        if (!fDone)
-            QSqlQuery(QSqlDatabase::database(fCatalogue.fConnection, false)).exec(QStringLiteral("ROLLBACK"));
-    }
-    void commit()
-    {
-        QSqlQuery end(QSqlDatabase::database(fCatalogue.fConnection, false));
-        if (!end.exec(QStringLiteral("COMMIT")))
-            fCatalogue.fail(QStringLiteral("kann nicht gespeichert werden"), end.lastError().text());
-        fDone = true;
-    }
-
-private:
-    const WorksCatalogue &fCatalogue;
-    bool fDone = false;
-};
 
 QString WorksCatalogue::defaultPath()
 {
@@ -193,6 +178,8 @@ void WorksCatalogue::migrate()
         if (query.value(0).toInt() != 0)
             fail(QStringLiteral("ist kein Werkekatalog"),
                  QStringLiteral("die Datenbank gehört einem anderen Programm; die Datei bleibt unverändert"));
+    } else {
+        keepCopyBeforeMigration(version);
     }
     Transaction transaction(*this);
     for (int step = version; step < kSchemaVersion; ++step) {
@@ -200,19 +187,41 @@ void WorksCatalogue::migrate()
             if (!query.exec(statement))
                 fail(QStringLiteral("kann nicht eingerichtet werden"), query.lastError().text());
         }
+        if (step == 1)
+            splitOldPartyFields();
     }
     if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion)))
         fail(QStringLiteral("kann nicht eingerichtet werden"), query.lastError().text());
     transaction.commit();
 }
 
-
-std::optional<WorkInfo> WorksCatalogue::find(const QString &title) const
+void WorksCatalogue::keepCopyBeforeMigration(int version)
 {
-    const std::optional<CatalogueEntry> found = entry(title);
-    if (!found)
-        return std::nullopt;
-    return found->info;
+    const QString copy = QStringLiteral("%1.schema%2.bak").arg(fPath).arg(version);
+    if (QFileInfo::exists(copy))
+        return; // an earlier attempt kept it; that copy is the untouched one
+    QFile original(fPath);
+    if (!original.copy(copy))
+        fail(QStringLiteral("kann nicht umgestellt werden"),
+             QStringLiteral("die Sicherungskopie \"%1\" kann nicht angelegt werden (%2); die Datei bleibt "
+                            "unverändert")
+                 .arg(QDir::toNativeSeparators(copy), original.errorString()));
+}
+
+/// The composer, lyricist and publisher texts of schema 1 become one rights holder per name.
+void WorksCatalogue::splitOldPartyFields()
+{
+    QSqlQuery query(QSqlDatabase::database(fConnection, false));
+    if (!query.exec(QStringLiteral("SELECT key, field, value FROM work_values "
+                                   "WHERE field IN ('composer', 'lyricist', 'publisher') ORDER BY key, field")))
+        fail(QStringLiteral("kann nicht eingerichtet werden"), query.lastError().text());
+    QMap<QString, QList<RightsHolder>> byKey;
+    while (query.next()) {
+        const WorkField field = *WorkFieldFromKey(query.value(1).toString());
+        byKey[query.value(0).toString()] += PartiesFromNames(mainRoleOf(field), query.value(2).toString());
+    }
+    for (auto it = byKey.cbegin(); it != byKey.cend(); ++it)
+        replaceParties(it.key(), {}, it.value());
 }
 
 QMap<WorkField, FieldRecord> WorksCatalogue::fieldsOf(const QString &key) const
@@ -236,46 +245,147 @@ QMap<WorkField, FieldRecord> WorksCatalogue::fieldsOf(const QString &key) const
     return fields;
 }
 
-std::optional<CatalogueEntry> WorksCatalogue::entry(const QString &title) const
+QList<RightsHolder> WorksCatalogue::partiesOf(const QString &key) const
 {
-    const QString key = WorkCatalogueKey(title);
     QSqlQuery query(QSqlDatabase::database(fConnection, false));
-    query.prepare(QStringLiteral("SELECT title FROM works WHERE key = ?"));
+    query.prepare(QStringLiteral("SELECT role, name, society, ipi, share FROM parties WHERE key = ? ORDER BY position"));
     query.addBindValue(key);
     if (!query.exec())
         fail(QStringLiteral("kann nicht gelesen werden"), query.lastError().text());
-    if (!query.next())
-        return std::nullopt;
+    QList<RightsHolder> parties;
+    while (query.next()) {
+        RightsHolder party;
+        party.role = PartyRoleFromText(query.value(0).toString()).value_or(PartyRole::Composer);
+        party.name = query.value(1).toString();
+        party.society = query.value(2).toString();
+        party.ipi = query.value(3).toString();
+        if (!query.value(4).isNull())
+            party.share = query.value(4).toDouble();
+        parties.append(party);
+    }
+    return parties;
+}
+
+/// The work a clip name belongs to, else the work filed under that title; "" when unknown.
+QString WorksCatalogue::workKeyOf(const QString &title) const
+{
+    const QString key = WorkCatalogueKey(title);
+    QSqlQuery query(QSqlDatabase::database(fConnection, false));
+    query.prepare(QStringLiteral("SELECT work_key FROM clips WHERE clip_key = ? "
+                                 "UNION ALL SELECT key FROM works WHERE key = ?"));
+    query.addBindValue(key);
+    query.addBindValue(key);
+    if (!query.exec())
+        fail(QStringLiteral("kann nicht gelesen werden"), query.lastError().text());
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+CatalogueEntry WorksCatalogue::entryOfKey(const QString &key, const QString &title) const
+{
     CatalogueEntry found;
-    found.info.title = query.value(0).toString();
+    QSqlQuery query(QSqlDatabase::database(fConnection, false));
+    query.prepare(QStringLiteral("SELECT title FROM works WHERE key = ?"));
+    query.addBindValue(key);
+    if (!query.exec() || !query.next())
+        fail(QStringLiteral("kann nicht gelesen werden"), query.lastError().text());
+    const QString firstWritten = query.value(0).toString();
+    query.prepare(QStringLiteral("SELECT clip FROM clips WHERE work_key = ? ORDER BY clip_key"));
+    query.addBindValue(key);
+    if (!query.exec())
+        fail(QStringLiteral("kann nicht gelesen werden"), query.lastError().text());
+    while (query.next())
+        found.clips.append(query.value(0).toString());
+    found.info.title = !title.isEmpty() ? title : found.clips.value(0, firstWritten);
     found.fields = fieldsOf(key);
-    for (auto it = found.fields.cbegin(); it != found.fields.cend(); ++it)
-        SetWorkFieldValue(found.info, it.key(), it->value);
+    for (auto it = found.fields.cbegin(); it != found.fields.cend(); ++it) {
+        if (!IsPartyField(it.key()))
+            SetWorkFieldValue(found.info, it.key(), it->value);
+    }
+    if (found.info.workTitle.isEmpty())
+        found.info.workTitle = ClipNameWithoutExtension(firstWritten);
+    found.info.parties = partiesOf(key);
+    for (WorkField field : kPartyFields)
+        SetWorkFieldValue(found.info, field, PartyNames(found.info.parties, RolesOfPartyField(field)));
     return found;
+}
+
+std::optional<WorkInfo> WorksCatalogue::find(const QString &title) const
+{
+    const std::optional<CatalogueEntry> found = entry(title);
+    if (!found)
+        return std::nullopt;
+    return found->info;
+}
+
+std::optional<CatalogueEntry> WorksCatalogue::entry(const QString &title) const
+{
+    const QString key = workKeyOf(title);
+    if (key.isEmpty())
+        return std::nullopt;
+    QSqlQuery query(QSqlDatabase::database(fConnection, false));
+    query.prepare(QStringLiteral("SELECT clip FROM clips WHERE clip_key = ?"));
+    query.addBindValue(WorkCatalogueKey(title));
+    if (!query.exec())
+        fail(QStringLiteral("kann nicht gelesen werden"), query.lastError().text());
+    return entryOfKey(key, query.next() ? query.value(0).toString() : QString());
+}
+
+QList<CatalogueEntry> WorksCatalogue::entries() const
+{
+    // A work whose own clip was joined to another work is kept for separateClip but not listed.
+    QSqlQuery query(QSqlDatabase::database(fConnection, false));
+    if (!query.exec(QStringLiteral("SELECT key FROM works w WHERE EXISTS (SELECT 1 FROM clips c WHERE c.work_key = w.key) "
+                                   "OR NOT EXISTS (SELECT 1 FROM clips c WHERE c.clip_key = w.key) ORDER BY key")))
+        fail(QStringLiteral("kann nicht gelesen werden"), query.lastError().text());
+    QStringList keys;
+    while (query.next())
+        keys.append(query.value(0).toString());
+    QList<CatalogueEntry> all;
+    for (const QString &key : std::as_const(keys))
+        all.append(entryOfKey(key, {}));
+    return all;
 }
 
 QList<WorkInfo> WorksCatalogue::works() const
 {
-    QSqlQuery query(QSqlDatabase::database(fConnection, false));
-    if (!query.exec(QStringLiteral("SELECT title FROM works ORDER BY key")))
-        fail(QStringLiteral("kann nicht gelesen werden"), query.lastError().text());
     QList<WorkInfo> all;
-    while (query.next()) {
-        if (std::optional<WorkInfo> work = find(query.value(0).toString()))
-            all.append(*work);
-    }
+    for (const CatalogueEntry &entry : entries())
+        all.append(entry.info);
     return all;
 }
 
-void WorksCatalogue::ensureWork(const QString &title, const QDateTime &now)
+QString WorksCatalogue::ensureWork(const QString &title, const QDateTime &now, bool titleIsClip)
+{
+    QString key = workKeyOf(title);
+    const bool known = !key.isEmpty();
+    QSqlQuery query(QSqlDatabase::database(fConnection, false));
+    if (known) {
+        query.prepare(QStringLiteral("UPDATE works SET updated = ? WHERE key = ?"));
+        query.addBindValue(nowText(now));
+        query.addBindValue(key);
+    } else {
+        key = WorkCatalogueKey(title);
+        query.prepare(QStringLiteral("INSERT INTO works (key, title, created, updated) VALUES (?, ?, ?, ?)"));
+        query.addBindValue(key);
+        query.addBindValue(notNull(title.trimmed()));
+        query.addBindValue(nowText(now));
+        query.addBindValue(nowText(now));
+    }
+    if (!query.exec())
+        fail(QStringLiteral("kann nicht geändert werden"), query.lastError().text());
+    if (titleIsClip && !known)
+        linkClip(title, key);
+    return key;
+}
+
+void WorksCatalogue::linkClip(const QString &clip, const QString &workKey)
 {
     QSqlQuery query(QSqlDatabase::database(fConnection, false));
-    query.prepare(QStringLiteral("INSERT INTO works (key, title, created, updated) VALUES (?, ?, ?, ?) "
-                                 "ON CONFLICT (key) DO UPDATE SET updated = excluded.updated"));
-    query.addBindValue(WorkCatalogueKey(title));
-    query.addBindValue(title.trimmed());
-    query.addBindValue(nowText(now));
-    query.addBindValue(nowText(now));
+    query.prepare(QStringLiteral("INSERT INTO clips (clip_key, clip, work_key) VALUES (?, ?, ?) "
+                                 "ON CONFLICT (clip_key) DO UPDATE SET work_key = excluded.work_key"));
+    query.addBindValue(WorkCatalogueKey(clip));
+    query.addBindValue(notNull(clip.trimmed()));
+    query.addBindValue(workKey);
     if (!query.exec())
         fail(QStringLiteral("kann nicht geändert werden"), query.lastError().text());
 }
@@ -283,147 +393,63 @@ void WorksCatalogue::ensureWork(const QString &title, const QDateTime &now)
 void WorksCatalogue::storeValue(const QString &key, WorkField field, const FieldRecord &record)
 {
     QSqlQuery query(QSqlDatabase::database(fConnection, false));
-    if (record.value.isEmpty() && record.differingTag.isEmpty()) {
-        query.prepare(QStringLiteral("DELETE FROM work_values WHERE key = ? AND field = ?"));
-        query.addBindValue(key);
-        query.addBindValue(WorkFieldKey(field));
-    } else {
-        query.prepare(QStringLiteral("INSERT OR REPLACE INTO work_values "
-                                     "(key, field, value, source, origin, changed, tag_value, tag_origin) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-        query.addBindValue(key);
-        query.addBindValue(WorkFieldKey(field));
-        query.addBindValue(record.value);
-        query.addBindValue(sourceKey(record.source));
-        query.addBindValue(record.origin);
-        query.addBindValue(nowText(record.changed));
-        query.addBindValue(record.differingTag);
-        query.addBindValue(record.differingTagOrigin);
-    }
+    query.prepare(QStringLiteral("INSERT OR REPLACE INTO work_values "
+                                 "(key, field, value, source, origin, changed, tag_value, tag_origin) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    query.addBindValue(key);
+    query.addBindValue(WorkFieldKey(field));
+    query.addBindValue(notNull(record.value));
+    query.addBindValue(notNull(sourceKey(record.source)));
+    query.addBindValue(notNull(record.origin));
+    query.addBindValue(nowText(record.changed));
+    query.addBindValue(notNull(record.differingTag));
+    query.addBindValue(notNull(record.differingTagOrigin));
     if (!query.exec())
         fail(QStringLiteral("kann nicht geändert werden"), query.lastError().text());
 }
 
-void WorksCatalogue::setTypedValue(const QString &title, WorkField field, const QString &value)
+void WorksCatalogue::deleteValue(const QString &key, WorkField field)
 {
-    const QString stored = StoredWorkFieldValue(field, value);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    Transaction transaction(*this);
-    ensureWork(title, now);
-    const QString key = WorkCatalogueKey(title);
-    FieldRecord record = fieldsOf(key).value(field);
-    record.value = stored;
-    record.source = ValueSource::Typed;
-    record.origin.clear();
-    record.changed = now;
-    if (record.differingTag == stored) {
-        record.differingTag.clear();
-        record.differingTagOrigin.clear();
-    }
-    storeValue(key, field, record);
-    transaction.commit();
+    QSqlQuery query(QSqlDatabase::database(fConnection, false));
+    query.prepare(QStringLiteral("DELETE FROM work_values WHERE key = ? AND field = ?"));
+    query.addBindValue(key);
+    query.addBindValue(WorkFieldKey(field));
+    if (!query.exec())
+        fail(QStringLiteral("kann nicht geändert werden"), query.lastError().text());
 }
 
-TagMergeOutcome WorksCatalogue::applyTags(const QString &title, const QMap<WorkField, QString> &tags,
-                                          const QString &origin)
+/// Replaces the rows owned by fields (every row when fields is empty) with parties, kept in their order
+/// after the rows that stay.
+void WorksCatalogue::replaceParties(const QString &key, const QList<WorkField> &fields,
+                                    const QList<RightsHolder> &parties)
 {
-    TagMergeOutcome outcome;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    Transaction transaction(*this);
-    ensureWork(title, now);
-    const QString key = WorkCatalogueKey(title);
-    const QMap<WorkField, FieldRecord> stored = fieldsOf(key);
-    for (auto it = tags.cbegin(); it != tags.cend(); ++it) {
-        const QString tag = it.value().trimmed();
-        if (tag.isEmpty() || it.key() == WorkField::DefaultUsage || it.key() == WorkField::Notes)
-            continue;
-        FieldRecord record = stored.value(it.key());
-        const bool usersOwn = !record.value.isEmpty() && record.source != ValueSource::Tag;
-        if (usersOwn) {
-            const QString beside = tag == record.value ? QString() : tag;
-            if (beside != record.differingTag) {
-                record.differingTag = beside;
-                record.differingTagOrigin = beside.isEmpty() ? QString() : origin;
-                storeValue(key, it.key(), record);
-            }
-            if (!beside.isEmpty())
-                outcome.differing.append(it.key());
-        } else if (record.value != tag || record.origin != origin) {
-            storeValue(key, it.key(), FieldRecord{tag, ValueSource::Tag, origin, now, {}, {}});
-            outcome.filled.append(it.key());
+    QList<RightsHolder> kept;
+    if (!fields.isEmpty()) {
+        for (const RightsHolder &party : partiesOf(key)) {
+            if (!fields.contains(partyFieldOf(party.role)))
+                kept.append(party);
         }
     }
-    transaction.commit();
-    return outcome;
-}
-
-void WorksCatalogue::exportCsv(const QString &csvPath) const
-{
-    QStringList header{QStringLiteral("title")};
-    for (WorkField field : AllWorkFields())
-        header.append(WorkFieldKey(field));
-    QString text = CsvRow(header);
-    for (const WorkInfo &work : works()) {
-        QStringList row{work.title};
-        for (WorkField field : AllWorkFields())
-            row.append(WorkFieldValue(work, field));
-        text += CsvRow(row);
+    QSqlQuery query(QSqlDatabase::database(fConnection, false));
+    query.prepare(QStringLiteral("DELETE FROM parties WHERE key = ?"));
+    query.addBindValue(key);
+    if (!query.exec())
+        fail(QStringLiteral("kann nicht geändert werden"), query.lastError().text());
+    int position = 0;
+    for (const RightsHolder &party : kept + parties) {
+        query.prepare(QStringLiteral("INSERT INTO parties (key, position, role, name, society, ipi, share, field) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        query.addBindValue(key);
+        query.addBindValue(position++);
+        query.addBindValue(PartyRoleCode(party.role));
+        query.addBindValue(notNull(party.name.trimmed()));
+        query.addBindValue(notNull(party.society.trimmed()));
+        query.addBindValue(notNull(party.ipi.trimmed()));
+        query.addBindValue(party.share ? QVariant(*party.share) : QVariant(QMetaType(QMetaType::Double)));
+        query.addBindValue(WorkFieldKey(partyFieldOf(party.role)));
+        if (!query.exec())
+            fail(QStringLiteral("kann nicht geändert werden"), query.lastError().text());
     }
-    QSaveFile file(csvPath);
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Werkekatalog: \"%1\" kann nicht geschrieben werden: %2")
-                        .arg(QDir::toNativeSeparators(csvPath), file.errorString()));
-}
-
-int WorksCatalogue::importCsv(const QString &csvPath)
-{
-    QFile file(csvPath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Werkekatalog: \"%1\" kann nicht gelesen werden: %2")
-                        .arg(QDir::toNativeSeparators(csvPath), file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QString text = QString::fromUtf8(bytes);
-    if (text.toUtf8() != bytes)
-        throw Error(QStringLiteral("Werkekatalog: \"%1\" ist kein UTF-8-Text").arg(QDir::toNativeSeparators(csvPath)));
-    QList<QStringList> rows;
-    try {
-        rows = ParseCsvRows(text);
-    } catch (const Error &e) {
-        throw Error(QStringLiteral("Werkekatalog: \"%1\": %2").arg(QDir::toNativeSeparators(csvPath), e.message()));
-    }
-    const QStringList header = rows.isEmpty() ? QStringList() : rows.takeFirst();
-    const qsizetype titleColumn = header.indexOf(QStringLiteral("title"));
-    if (titleColumn < 0)
-        throw Error(QStringLiteral("Werkekatalog: \"%1\" hat keine Spalte \"title\"").arg(QDir::toNativeSeparators(csvPath)));
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    int imported = 0;
-    Transaction transaction(*this);
-    for (const QStringList &row : rows) {
-        const QString title = row.value(titleColumn).trimmed();
-        if (title.isEmpty())
-            continue;
-        ensureWork(title, now);
-        const QString key = WorkCatalogueKey(title);
-        const QMap<WorkField, FieldRecord> stored = fieldsOf(key);
-        for (qsizetype column = 0; column < header.size(); ++column) {
-            const std::optional<WorkField> field = WorkFieldFromKey(header[column]);
-            const QString value = row.value(column).trimmed();
-            if (!field || value.isEmpty())
-                continue;
-            FieldRecord record = stored.value(*field);
-            record.value = StoredWorkFieldValue(*field, value);
-            record.source = ValueSource::Imported;
-            record.origin = csvPath;
-            record.changed = now;
-            storeValue(key, *field, record);
-        }
-        ++imported;
-    }
-    transaction.commit();
-    return imported;
 }
 
 } // namespace tarvello

@@ -1,29 +1,28 @@
-#include "cuesheet/csvrows.h"
 #include "export/cuesheetexport.h"
-#include "export/savefile.h"
-
-#include <QIODevice>
+#include "export/tablefile.h"
 
 namespace tarvello {
 
 bool SaveCueSheetAsCsv(const CueSheet &sheet, const QString &path, QString *reason)
 {
-    QString text = CsvRow({QStringLiteral("Musikfolge")});
-    text += CsvRow({QStringLiteral("Produktion"), sheet.production});
+    return SaveCueSheetAsCsvSeparated(sheet, path, u';', reason);
+}
+
+bool SaveCueSheetAsCsvSeparated(const CueSheet &sheet, const QString &path, QChar separator, QString *reason)
+{
+    QList<QStringList> rows{{QStringLiteral("Musikfolge")}, {QStringLiteral("Produktion"), sheet.production}};
     for (const QString &reel : sheet.reels)
-        text += CsvRow({QStringLiteral("EDL"), reel});
-    text += QStringLiteral("\r\n");
-    text += CsvRow(CueSheetColumnCaptions());
+        rows.append({QStringLiteral("EDL"), reel});
+    rows.append(QStringList());
+    rows.append(CueSheetColumnCaptions());
     for (const CueSheetRow &row : sheet.rows)
-        text += CsvRow(CueSheetRowCells(row));
-    text += QStringLiteral("\r\n");
-    text += CsvRow({QStringLiteral("Summen je Werk")});
-    text += CsvRow(CueSheetWorkCaptions());
+        rows.append(CueSheetRowCells(row));
+    rows.append(QStringList());
+    rows.append({QStringLiteral("Summen je Werk")});
+    rows.append(CueSheetWorkCaptions());
     for (const CueSheetWork &work : sheet.works)
-        text += CsvRow({work.title, QString::number(work.cues), work.length});
-    const QByteArray bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    return SaveReplacing(
-        path, [&](QIODevice &device, QString *why) { return WriteAllBytes(device, bytes, why); }, reason);
+        rows.append({work.title, QString::number(work.cues), work.length});
+    return SaveRowsAsCsv(rows, path, separator, reason);
 }
 
 } // namespace tarvello

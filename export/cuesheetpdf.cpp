@@ -7,11 +7,13 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 namespace tarvello {
@@ -89,39 +91,88 @@ private:
         return text.isEmpty() ? QFontMetricsF(f, &fDevice).height() : height;
     }
 
+    /// The width text takes on one line (the widest line where it holds line breaks), measured with the
+    /// same layout that paints it.
+    qreal naturalWidth(const QString &text, const QFont &f) const
+    {
+        QTextLayout layout(text, f, &fDevice);
+        layout.beginLayout();
+        qreal widest = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(1e6);
+            widest = std::max(widest, line.naturalTextWidth());
+        }
+        layout.endLayout();
+        return widest;
+    }
+
+    /// The widest word of text: a column narrower than this would break a word inside.
+    qreal widestWord(const QString &text, const QFont &f) const
+    {
+        qreal widest = 0;
+        for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            widest = std::max(widest, naturalWidth(word, f));
+        return widest;
+    }
+
+    /// Column widths that always add up to the page's width: the columns without a weight get the width
+    /// of their widest text (up to 110 points), the others share what is left, at least 40 points per
+    /// share. When that is more than the page, the unweighted columns give up what they have above their
+    /// caption's widest word, then every column shrinks in proportion; long text wraps inside its cell.
     void layoutColumns()
     {
         const QStringList captions = CueSheetColumnCaptions();
         const qreal weights[] = {0, 3, 2, 1.5, 2, 1.5, 0, 0, 0, 0, 0, 0};
-        const QFontMetricsF body(fBody, &fDevice);
-        const QFontMetricsF bold(fBold, &fDevice);
-        qreal fixed = 0;
+        const QStringList workCaptions = CueSheetWorkCaptions();
+        std::vector<qreal> least; // what a column keeps before anything shrinks in proportion
         qreal shares = 0;
         for (int c = 0; c < captions.size(); ++c) {
-            Column column{captions[c], weights[c]};
+            Column column{captions[c], c < int(std::size(weights)) ? weights[c] : 0};
+            const qreal pads = 2 * kPad + 1;
             if (column.weight == 0) {
-                qreal widest = bold.horizontalAdvance(column.caption);
+                qreal widest = naturalWidth(column.caption, fBold);
                 for (const CueSheetRow &row : fSheet.rows)
-                    widest = std::max(widest, body.horizontalAdvance(CueSheetRowCells(row)[c]));
+                    widest = std::max(widest, naturalWidth(CueSheetRowCells(row).value(c), fBody));
                 // The totals per work share the first and the last column: count and length.
-                const QStringList workCaptions = CueSheetWorkCaptions();
                 if (c == 0 || c == captions.size() - 1) {
-                    widest = std::max(widest, bold.horizontalAdvance(workCaptions[c == 0 ? 1 : 2]));
+                    widest = std::max(widest, naturalWidth(workCaptions[c == 0 ? 1 : 2], fBold));
                     for (const CueSheetWork &work : fSheet.works)
-                        widest = std::max(widest, body.horizontalAdvance(c == 0 ? QString::number(work.cues)
-                                                                                : work.length));
+                        widest = std::max(widest, naturalWidth(c == 0 ? QString::number(work.cues) : work.length, fBody));
                 }
-                column.width = std::min<qreal>(widest, 110) + 2 * kPad + 1;
-                fixed += column.width;
+                column.width = std::min<qreal>(widest, 110) + pads;
+                least.push_back(std::min(column.width, widestWord(column.caption, fBold) + pads));
             } else {
                 shares += column.weight;
+                column.width = 40 * column.weight;
+                least.push_back(column.width);
             }
             fColumns.push_back(column);
         }
-        const qreal left = std::max<qreal>(fPage.width() - fixed, 40 * shares);
+        const auto total = [this] {
+            qreal sum = 0;
+            for (const Column &column : fColumns)
+                sum += column.width;
+            return sum;
+        };
+        qreal over = total() - fPage.width();
+        if (over > 0) {
+            qreal spare = 0;
+            for (size_t c = 0; c < fColumns.size(); ++c)
+                spare += fColumns[c].width - least[c];
+            const qreal given = std::min(over, spare);
+            for (size_t c = 0; c < fColumns.size() && spare > 0; ++c)
+                fColumns[c].width -= (fColumns[c].width - least[c]) * given / spare;
+            const qreal scale = fPage.width() / total();
+            if (scale < 1) {
+                for (Column &column : fColumns)
+                    column.width *= scale;
+            }
+        }
+        // What is left goes to the weighted columns by their shares.
+        const qreal left = fPage.width() - total();
         for (Column &column : fColumns) {
-            if (column.weight > 0)
-                column.width = left * column.weight / shares;
+            if (column.weight > 0 && left > 0)
+                column.width += left * column.weight / shares;
         }
     }
 

@@ -22,6 +22,8 @@ QString *fieldIn(WorkInfo &info, WorkField field)
     case WorkField::CatalogueNo: return &info.catalogueNo;
     case WorkField::Isrc: return &info.isrc;
     case WorkField::Notes: return &info.notes;
+    case WorkField::Title: return &info.workTitle;
+    case WorkField::Iswc: return &info.iswc;
     case WorkField::DefaultUsage: break;
     }
     return nullptr;
@@ -188,7 +190,8 @@ QVariant WorkTotalsModel::data(const QModelIndex &index, int role) const
     case Title: return ShownLine(work.title);
     case Cues: return work.cues;
     case Length: return work.length;
-    case DefaultUsage: return tarvello::MusicUsageLabel(fDefaults[index.row()]);
+    case DefaultUsage:
+        return fDefaults[index.row()] == MusicUsage::Unspecified ? QString() : UsageDelegate::choiceText(fDefaults[index.row()]);
     }
     return {};
 }
@@ -232,7 +235,9 @@ QVariant WorkTotalsModel::headerData(int section, Qt::Orientation orientation, i
 
 QString UsageDelegate::choiceText(MusicUsage usage)
 {
-    return usage == MusicUsage::Unspecified ? QStringLiteral("(keine Angabe)") : tarvello::MusicUsageLabel(usage);
+    if (usage == MusicUsage::Unspecified)
+        return QStringLiteral("(keine Angabe)");
+    return tarvello::MusicUsageKey(usage) + QStringLiteral(" \u2013 ") + tarvello::MusicUsageLabel(usage);
 }
 
 void UsageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -247,7 +252,8 @@ void UsageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     box.state = option.state | QStyle::State_Enabled;
     box.palette = option.palette;
     box.fontMetrics = option.fontMetrics;
-    box.currentText = tarvello::MusicUsageLabel(usageOf(index.data(Qt::EditRole)));
+    const MusicUsage usage = usageOf(index.data(Qt::EditRole));
+    box.currentText = usage == MusicUsage::Unspecified ? QString() : choiceText(usage);
     QStyle *style = option.widget ? option.widget->style() : QApplication::style();
     style->drawComplexControl(QStyle::CC_ComboBox, &box, painter, option.widget);
     style->drawControl(QStyle::CE_ComboBoxLabel, &box, painter, option.widget);

@@ -90,7 +90,8 @@ class UsageDelegate : public QStyledItemDelegate
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    /// The label a choice shows: MusicUsageLabel, "(keine Angabe)" for Unspecified.
+    /// The label a choice shows: the code and its German words ("BI – Hintergrund, instrumental"),
+    /// "(keine Angabe)" for Unspecified.
     static QString choiceText(tarvello::MusicUsage usage);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;

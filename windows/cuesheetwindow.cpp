@@ -2,7 +2,10 @@
 
 #include "base/errors.h"
 #include "cuesheet/audiotags.h"
+#include "cuesheet/workscataloguefile.h"
 #include "export/cuesheetexport.h"
+#include "export/savefile.h"
+#include "export/tablefile.h"
 #include "widgets/prompts.h"
 #include "widgets/waitcursor.h"
 #include "windows/cuesheetmodel.h"
@@ -146,6 +149,8 @@ void CueSheetWindow::createButtons()
     };
     mediaButton = button(QStringLiteral("Medienordner hinzuf\u00FCgen \u2026"), &CueSheetWindow::chooseMediaFolder);
     readTagsButton = button(QStringLiteral("Tags lesen"), &CueSheetWindow::readTags);
+    importCatalogueButton = button(QStringLiteral("Katalog importieren \u2026"), &CueSheetWindow::importCatalogue);
+    exportCatalogueButton = button(QStringLiteral("Katalog exportieren \u2026"), &CueSheetWindow::exportCatalogue);
     csvButton = button(QStringLiteral("Als CSV speichern"), &CueSheetWindow::saveAsCsv);
     xlsxButton = button(QStringLiteral("Als Excel-Datei speichern"), &CueSheetWindow::saveAsXlsx);
     pdfButton = button(QStringLiteral("Als PDF speichern"), &CueSheetWindow::saveAsPdf);
@@ -175,6 +180,8 @@ void CueSheetWindow::createButtons()
     media->addWidget(readTagsButton);
 
     auto *exports = new QHBoxLayout;
+    exports->addWidget(importCatalogueButton);
+    exports->addWidget(exportCatalogueButton);
     exports->addStretch();
     for (QPushButton *b : {csvButton, xlsxButton, pdfButton})
         exports->addWidget(b);
@@ -243,6 +250,8 @@ void CueSheetWindow::updateCatalogueState()
     cueModel->setWorkEditor(editor);
     worksModel->setWorkEditor(editor);
     readTagsButton->setEnabled(writable);
+    importCatalogueButton->setEnabled(writable);
+    exportCatalogueButton->setEnabled(writable);
     catalogueLabel->setText(writable ? QDir::toNativeSeparators(fCataloguePath)
                                      : QStringLiteral("nicht verf\u00FCgbar (%1): Werkdaten werden weder gezeigt "
                                                       "noch gespeichert")
@@ -348,6 +357,10 @@ void CueSheetWindow::readTags()
         {
             WaitCursor busy;
             report = tarvello::ReadTagsIntoCatalogue(*fCatalogue, titles, tarvello::MediaFolders(fMediaFolders));
+            for (const tarvello::TagReadReport::Read &read : report.read) {
+                if (!fMediaFilesRead.contains(read.file))
+                    fMediaFilesRead.append(read.file);
+            }
             for (const QString &title : titles)
                 refreshWork(title);
         }
@@ -390,7 +403,7 @@ void CueSheetWindow::save(const QString &nameSuffix, const QString &filter, Save
 {
     RunCommand(fPrompts, this, [&] {
         const QString path = ChooseSaveTarget(fPrompts, this, SuggestedSavePath(fEdlPaths.value(0), nameSuffix),
-                                              filter, fEdlPaths + QStringList{fCataloguePath});
+                                              filter, fEdlPaths + QStringList{fCataloguePath} + fMediaFilesRead);
         if (path.isEmpty())
             return;
         QString reason;
@@ -403,6 +416,58 @@ void CueSheetWindow::save(const QString &nameSuffix, const QString &filter, Save
             fPrompts.message(this, QStringLiteral("Die Musikfolge wurde gespeichert:\n%1").arg(QDir::toNativeSeparators(path)));
         else
             fPrompts.error(this, WithFullStop(QStringLiteral("Die Musikfolge wurde nicht gespeichert: \"%1\"\n%2")
+                                                  .arg(QDir::toNativeSeparators(path), reason)));
+    });
+}
+
+void CueSheetWindow::importCatalogue()
+{
+    RunCommand(fPrompts, this, [this] {
+        if (!fCatalogue)
+            return;
+        const QString start = fEdlPaths.isEmpty() ? QString() : QFileInfo(fEdlPaths.first()).absolutePath();
+        const QString path = fPrompts.openFileName(
+            this, start, QStringLiteral("Werkliste (*.csv *.txt *.tsv *.xlsx);;Alle Dateien (*)"));
+        if (path.isEmpty())
+            return;
+        if (tarvello::SameFile(path, fCataloguePath))
+            throw tarvello::Error(QStringLiteral("\"%1\" ist der Werkekatalog selbst").arg(QDir::toNativeSeparators(path)));
+        int works = 0;
+        {
+            WaitCursor busy;
+            works = tarvello::ImportCatalogueFile(*fCatalogue, path);
+        }
+        fillSheet();
+        fPrompts.message(this, QStringLiteral("%1 Werke aus \"%2\" in den Werkekatalog \u00FCbernommen.")
+                                   .arg(works)
+                                   .arg(QDir::toNativeSeparators(path)));
+    });
+}
+
+void CueSheetWindow::exportCatalogue()
+{
+    RunCommand(fPrompts, this, [this] {
+        if (!fCatalogue)
+            return;
+        const QString path = ChooseSaveTarget(fPrompts, this, SuggestedSavePath(fEdlPaths.value(0), QStringLiteral("-werke.csv")),
+                                              QStringLiteral("CSV (*.csv);;Excel-Arbeitsmappe (*.xlsx)"),
+                                              fEdlPaths + QStringList{fCataloguePath} + fMediaFilesRead);
+        if (path.isEmpty())
+            return;
+        QList<QStringList> rows{tarvello::CatalogueFileHeader()};
+        QString reason;
+        bool saved = false;
+        {
+            WaitCursor busy;
+            rows += tarvello::CatalogueFileRows(*fCatalogue);
+            saved = QFileInfo(path).suffix().compare(u"xlsx", Qt::CaseInsensitive) == 0
+                        ? tarvello::SaveRowsAsXlsx(rows, QStringLiteral("Werke"), path, &reason)
+                        : tarvello::SaveRowsAsCsv(rows, path, u';', &reason);
+        }
+        if (saved)
+            fPrompts.message(this, QStringLiteral("Der Werkekatalog wurde gespeichert:\n%1").arg(QDir::toNativeSeparators(path)));
+        else
+            fPrompts.error(this, WithFullStop(QStringLiteral("Der Werkekatalog wurde nicht gespeichert: \"%1\"\n%2")
                                                   .arg(QDir::toNativeSeparators(path), reason)));
     });
 }

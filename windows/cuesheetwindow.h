@@ -68,6 +68,11 @@ class CueSheetWindow : public QWidget
     void saveAsCsv();
     void saveAsXlsx();
     void saveAsPdf();
+    /// "Katalog importieren …": reads a library's metadata (text or XLSX) into the catalogue, all or
+    /// nothing, and shows the new works data.
+    void importCatalogue();
+    /// "Katalog exportieren …": writes the catalogue as text or XLSX, one row per rights holder.
+    void exportCatalogue();
 
     CueSheetModel *cueModel = nullptr;
     WorkTotalsModel *worksModel = nullptr;
@@ -80,6 +85,8 @@ class CueSheetWindow : public QWidget
     QLabel *mediaLabel = nullptr;
     QPushButton *mediaButton = nullptr;
     QPushButton *readTagsButton = nullptr;
+    QPushButton *importCatalogueButton = nullptr;
+    QPushButton *exportCatalogueButton = nullptr;
     QPushButton *csvButton = nullptr;
     QPushButton *xlsxButton = nullptr;
     QPushButton *pdfButton = nullptr;
@@ -109,4 +116,5 @@ class CueSheetWindow : public QWidget
     QList<tarvello::CueSheetWork> fWorks;
     QString fFps;
     QStringList fMediaFolders;
+    QStringList fMediaFilesRead; ///< audio files whose tags were read: no export may replace them
 };

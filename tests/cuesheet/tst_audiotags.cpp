@@ -44,6 +44,8 @@ private slots:
     void unreadableFileGivesReason();
     void findsFilesByNameWithoutCase();
     void readsTagsIntoCatalogue();
+    void findsFilesInAnyNormalFormAndBySourceFile();
+    void rereadingDropsTagsGoneFromTheFile();
 
 private:
     QTemporaryDir fDir;
@@ -156,6 +158,7 @@ void TestAudioTags::readsTagsIntoCatalogue()
     QCOMPARE(sunrise.composer, QStringLiteral("Jörg Ärmel"));
     QCOMPARE(sunrise.publisher, QStringLiteral("Nordton Musikverlag"));
     QCOMPARE(sunrise.label, QStringLiteral("Küstenklang Library Vol. 3"));
+    QCOMPARE(sunrise.workTitle, kFull.title);
     QCOMPARE(catalogue.find(QStringLiteral("CLAUDIA.WAV"))->composer, QStringLiteral("Claudia Typed"));
     QCOMPARE(catalogue.entry(QStringLiteral("CLAUDIA.WAV"))->fields.value(WorkField::Composer).differingTag,
              QStringLiteral("Clara Tag"));
@@ -164,6 +167,62 @@ void TestAudioTags::readsTagsIntoCatalogue()
     QCOMPARE(lines.size(), 4);
     QVERIFY(lines.join(u'\n').contains(QStringLiteral("Mehrere Dateien für \"SUNRISE THEME.MP3\"")));
     QVERIFY(lines.join(u'\n').contains(QStringLiteral("Komponist im Tag weicht vom eingegebenen Wert ab")));
+}
+
+void TestAudioTags::findsFilesInAnyNormalFormAndBySourceFile()
+{
+    // "Ärger Öl.wav" written decomposed (A + combining diaeresis), as a Mac copies it, and a composed name.
+    const QString decomposed = QStringLiteral("A\u0308rger O\u0308l.wav");
+    const QString composed = QStringLiteral("Lied f\u00FCr Ina.mp3");
+    const QString media = fDir.filePath(QStringLiteral("mac-copy"));
+    QVERIFY(QDir().mkpath(media));
+    QVERIFY(audiofixtures::writeTaggedAudio(media + u'/' + decomposed, Format::WavInfo,
+                                            audiofixtures::Tags{{}, QStringLiteral("Decomposed Composer"), {}, {}, {}, {}, {}}));
+    QVERIFY(audiofixtures::writeTaggedAudio(media + QStringLiteral("/Lied fu\u0308r Ina.mp3").normalized(QString::NormalizationForm_C),
+                                            Format::Mp3, audiofixtures::Tags{{}, QStringLiteral("Composed Composer"), {}, {}, {}, {}, {}}));
+    QVERIFY(audiofixtures::writeTaggedAudio(media + QStringLiteral("/take_0042.wav"), Format::WavInfo,
+                                            audiofixtures::Tags{{}, QStringLiteral("Source File Composer"), {}, {}, {}, {}, {}}));
+    const MediaFolders folders({media});
+    QCOMPARE(folders.filesNamed(QStringLiteral("\u00C4RGER \u00D6L.WAV")).size(), 1);
+    QCOMPARE(folders.filesNamed(QStringLiteral("LIED FU\u0308R INA.MP3")).size(), 1);
+    QCOMPARE(folders.filesNamed(QStringLiteral("C:\\Media\\Take_0042.WAV")).size(), 1);
+
+    WorksCatalogue catalogue(fDir.filePath(QStringLiteral("normal-forms.sqlite")));
+    const TagReadReport report = ReadTagsIntoCatalogue(
+        catalogue,
+        QList<ClipMedia>{{QStringLiteral("\u00C4RGER \u00D6L.WAV"), {}},
+                         {QStringLiteral("LIED FU\u0308R INA.MP3"), {}},
+                         {QStringLiteral("OPENING SONG"), QStringLiteral("/Volumes/Media/Audio/take_0042.wav")}},
+        folders);
+    QVERIFY(report.notFound.isEmpty());
+    QCOMPARE(catalogue.find(QStringLiteral("A\u0308RGER O\u0308L.WAV"))->composer, QStringLiteral("Decomposed Composer"));
+    QCOMPARE(catalogue.find(composed)->composer, QStringLiteral("Composed Composer"));
+    QCOMPARE(catalogue.find(QStringLiteral("Opening Song"))->composer, QStringLiteral("Source File Composer"));
+}
+
+void TestAudioTags::rereadingDropsTagsGoneFromTheFile()
+{
+    const QString media = fDir.filePath(QStringLiteral("retagged"));
+    const QString file = media + QStringLiteral("/NACHT.MP3");
+    QVERIFY(QDir().mkpath(media));
+    QVERIFY(audiofixtures::writeTaggedAudio(file, Format::Mp3, kFull));
+    WorksCatalogue catalogue(fDir.filePath(QStringLiteral("retagged.sqlite")));
+    ReadTagsIntoCatalogue(catalogue, QStringList{QStringLiteral("NACHT.MP3")}, MediaFolders({media}));
+    catalogue.setTypedValue(QStringLiteral("NACHT.MP3"), WorkField::Label, QStringLiteral("Typed Library"));
+    QCOMPARE(catalogue.find(QStringLiteral("NACHT.MP3"))->composer, kFull.composer);
+
+    // The file is tagged again with its composer and album removed.
+    QVERIFY(QFile::remove(file));
+    audiofixtures::Tags fewer = kFull;
+    fewer.composer.clear();
+    fewer.album.clear();
+    QVERIFY(audiofixtures::writeTaggedAudio(file, Format::Mp3, fewer));
+    const TagReadReport report = ReadTagsIntoCatalogue(catalogue, QStringList{QStringLiteral("NACHT.MP3")}, MediaFolders({media}));
+    QCOMPARE(report.read.value(0).outcome.dropped, QList<WorkField>{WorkField::Composer});
+    const WorkInfo work = *catalogue.find(QStringLiteral("NACHT.MP3"));
+    QCOMPARE(work.composer, QString());
+    QCOMPARE(work.publisher, kFull.publisher);
+    QCOMPARE(work.label, QStringLiteral("Typed Library")); // the user's own value is no tag's to drop
 }
 
 QTEST_GUILESS_MAIN(TestAudioTags)

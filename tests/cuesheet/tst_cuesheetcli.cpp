@@ -264,6 +264,15 @@ void TestCueSheetCli::exitStatus_data()
                                          << "an export would replace an input file";
     QTest::newRow("export over the catalogue") << QStringList{"film.edl", "--csv", "c.sqlite"} << 2 << QStringList{}
                                                << "an export would replace an input file";
+    QTest::newRow("export through a link to the EDL") << QStringList{"film.edl", "--csv", "link.edl"} << 2
+                                                      << QStringList{} << "an export would replace an input file";
+    QTest::newRow("export over an audio file read")
+        << QStringList{"film.edl", "--media", "media", "--pdf", "media/Sunrise Theme.mp3"} << 2 << QStringList{}
+        << "an export would replace an input file: media/Sunrise Theme.mp3";
+    QTest::newRow("comma-separated CSV") << QStringList{"film.edl", "--csv", "s.csv", "--csv-separator", ","} << 0
+                                         << QStringList{"s.csv"} << QString();
+    QTest::newRow("unknown separator") << QStringList{"film.edl", "--csv", "s.csv", "--csv-separator", "|"} << 2
+                                       << QStringList{} << "--csv-separator takes";
     QTest::newRow("missing EDL") << QStringList{"gone.edl"} << 1 << QStringList{} << "Cannot open file";
     QTest::newRow("catalogue folder is a file") << QStringList{"film.edl", "--catalogue", "plain/c.sqlite"} << 1
                                                 << QStringList{} << "Werkekatalog";
@@ -287,6 +296,11 @@ void TestCueSheetCli::exitStatus()
     QFile plain(dir.filePath(QStringLiteral("plain")));
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
+    QVERIFY(QFile::link(QStringLiteral("film.edl"), dir.filePath(QStringLiteral("link.edl"))));
+    const QString audio = dir.filePath(QStringLiteral("media/Sunrise Theme.mp3"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("media"))));
+    QVERIFY(audiofixtures::writeTaggedAudio(audio, Format::Mp3, {QString(), QStringLiteral("Jörg Ärmel"), {}, {}, {}, {}, {}}));
+    const QByteArray audioBefore = readAll(audio);
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
     QStringList full{QStringLiteral("cuesheet")};
@@ -298,7 +312,10 @@ void TestCueSheetCli::exitStatus()
 
     QCOMPARE(outcome.status, status);
     QVERIFY2(outcome.err.contains(stderrPart), qPrintable(outcome.err));
+    QCOMPARE(readAll(kEleven), readAll(dir.filePath(QStringLiteral("film.edl"))));
+    QCOMPARE(readAll(audio), audioBefore);
     QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    files.removeAll(QStringLiteral("link.edl"));
     files.removeAll(QStringLiteral("film.edl"));
     files.removeAll(QStringLiteral("reel2.edl"));
     files.removeAll(QStringLiteral("plain"));

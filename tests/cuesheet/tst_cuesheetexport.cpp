@@ -33,7 +33,7 @@ CueSheet sampleSheet(int cueCount = 3)
                              return WorkInfo{title, QStringLiteral("Jörg Ärmel"), QStringLiteral("Lena Öst"),
                                              QStringLiteral("Nordton Musikverlag"), QStringLiteral("Küstenklang"),
                                              QStringLiteral("KKL 0312"), QStringLiteral("DEA122400001"),
-                                             MusicUsage::Background, QString()};
+                                             MusicUsage::BackgroundInstrumental, QString(), QString(), {}, QString()};
                          });
 }
 
@@ -68,8 +68,12 @@ class TestCueSheetExport : public QObject
 
 private slots:
     void csvBytes();
+    void csvCellsReadBackWithoutFormulas_data();
+    void csvCellsReadBackWithoutFormulas();
     void workbookReadBack();
     void pdfText();
+    void pdfKeepsEveryWordOnThePage_data();
+    void pdfKeepsEveryWordOnThePage();
     void pdfPagesCarryNumbersAndCaptions();
     void unwritablePathFails_data();
     void unwritablePathFails();
@@ -86,22 +90,63 @@ void TestCueSheetExport::csvBytes()
     const QByteArray expected =
         "\xEF\xBB\xBF"
         "Musikfolge\r\n"
-        "Produktion,Nordlicht – Folge 3\r\n"
-        "EDL,R1.edl\r\n"
-        "EDL,R2.edl\r\n"
+        "Produktion;Nordlicht – Folge 3\r\n"
+        "EDL;R1.edl\r\n"
+        "EDL;R2.edl\r\n"
         "\r\n"
-        "Nr.,Titel,Komponist,Texter,Verlag,Label/Library,Katalognr.,ISRC,Nutzung,In,Out,Länge\r\n"
-        "1,SUNRISE THEME.MP3,Jörg Ärmel,Lena Öst,Nordton Musikverlag,Küstenklang,KKL 0312,DEA122400001,"
-        "Hintergrundmusik,01:00:00:00,01:00:00:12,00:30\r\n"
-        "2,\"LIED, \"\"ALT\"\".WAV\",,,,,,,,01:00:01:00,01:00:01:12,00:30\r\n"
-        "3,CLAUDIA.WAV,,,,,,,,01:00:02:00,01:00:02:12,00:30\r\n"
+        "Nr.;Titel;Komponist;Texter;Verlag;Label/Library;Katalognr.;ISRC;Nutzung;In;Out;Länge\r\n"
+        "1;SUNRISE THEME.MP3;Jörg Ärmel;Lena Öst;Nordton Musikverlag;Küstenklang;KKL 0312;DEA122400001;"
+        "BI;01:00:00:00;01:00:00:12;00:30\r\n"
+        "2;\"LIED, \"\"ALT\"\".WAV\";;;;;;;;01:00:01:00;01:00:01:12;00:30\r\n"
+        "3;CLAUDIA.WAV;;;;;;;;01:00:02:00;01:00:02:12;00:30\r\n"
         "\r\n"
         "Summen je Werk\r\n"
-        "Titel,Cues,Gesamtlänge\r\n"
-        "SUNRISE THEME.MP3,1,01:30\r\n"
-        "\"LIED, \"\"ALT\"\".WAV\",1,01:30\r\n"
-        "CLAUDIA.WAV,1,01:30\r\n";
+        "Titel;Cues;Gesamtlänge\r\n"
+        "SUNRISE THEME.MP3;1;01:30\r\n"
+        "\"LIED, \"\"ALT\"\".WAV\";1;01:30\r\n"
+        "CLAUDIA.WAV;1;01:30\r\n";
     QCOMPARE(readAll(path), expected);
+}
+
+void TestCueSheetExport::csvCellsReadBackWithoutFormulas_data()
+{
+    QTest::addColumn<QString>("separator");
+    QTest::newRow("semicolon") << ";";
+    QTest::newRow("comma") << ",";
+}
+
+void TestCueSheetExport::csvCellsReadBackWithoutFormulas()
+{
+    QFETCH(QString, separator);
+    CueSheet sheet = sampleSheet(1);
+    CueSheetRow &row = sheet.rows[0];
+    row.work.composer = QStringLiteral("=HYPERLINK(\"http://x\";\"a\")");
+    row.work.lyricist = QStringLiteral("+49 30 1234");
+    row.work.publisher = QStringLiteral("-Verlag; Süd");
+    row.work.label = QStringLiteral("@SUM(A1)");
+    row.work.catalogueNo = QStringLiteral("\tKKL, 1");
+    row.work.isrc = QStringLiteral("\rDE");
+    const QString path = fDir.filePath(QStringLiteral("guarded.csv"));
+    QString reason;
+    QVERIFY2(SaveCueSheetAsCsvSeparated(sheet, path, separator[0], &reason), qPrintable(reason));
+    // Python's csv module reads the file as a spreadsheet program would: the row is split at the
+    // separator only, and every cell that could start a formula begins with an apostrophe.
+    const QByteArray json = run(QStringLiteral("/usr/bin/python3"),
+                                {QStringLiteral("-c"),
+                                 QStringLiteral("import csv, json, sys\n"
+                                                "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline=''),"
+                                                " delimiter=sys.argv[2]))\n"
+                                                "print(json.dumps(rows[6]))"),
+                                 path, separator});
+    const QJsonArray cells = QJsonDocument::fromJson(json).array();
+    QCOMPARE(cells.size(), 12);
+    QCOMPARE(cells[2].toString(), u'\'' + row.work.composer);
+    QCOMPARE(cells[3].toString(), u'\'' + row.work.lyricist);
+    QCOMPARE(cells[4].toString(), u'\'' + row.work.publisher);
+    QCOMPARE(cells[5].toString(), u'\'' + row.work.label);
+    QCOMPARE(cells[6].toString(), u'\'' + row.work.catalogueNo);
+    QCOMPARE(cells[7].toString(), u'\'' + row.work.isrc);
+    QCOMPARE(cells[1].toString(), QStringLiteral("SUNRISE THEME.MP3"));
 }
 
 void TestCueSheetExport::workbookReadBack()
@@ -126,7 +171,7 @@ void TestCueSheetExport::workbookReadBack()
     QCOMPARE(value("A7").toInt(), 1);
     QCOMPARE(cells[u"A7"].toObject()[u"type"].toString(), QStringLiteral("n"));
     QCOMPARE(value("C7").toString(), QStringLiteral("Jörg Ärmel"));
-    QCOMPARE(value("I7").toString(), QStringLiteral("Hintergrundmusik"));
+    QCOMPARE(value("I7").toString(), QStringLiteral("BI"));
     QVERIFY(!bold("C7"));
     // Totals at the end: count under "Nr.", title under "Titel", length under "Länge".
     QCOMPARE(value("A11").toString(), QStringLiteral("Summen je Werk"));
@@ -153,6 +198,66 @@ void TestCueSheetExport::pdfText()
                                 QStringLiteral("LIED, \"ALT\".WAV"), QStringLiteral("Summen je Werk"),
                                 QStringLiteral("Gesamtlänge"), QStringLiteral("Seite 1 von 1")})
         QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" not in:\n") + text));
+}
+
+void TestCueSheetExport::pdfKeepsEveryWordOnThePage_data()
+{
+    QTest::addColumn<bool>("frames");
+    QTest::addColumn<QString>("longText");
+    QTest::newRow("minutes, short values") << false << QString();
+    QTest::newRow("frames, short values") << true << QString();
+    QTest::newRow("frames, long catalogue number") << true << QStringLiteral("KKL-2024-0312-ALTERNATE-MIX-WITHOUT-DRUMS-30SEC");
+    QTest::newRow("minutes, long text everywhere") << false
+                                                   << QStringLiteral("Ausgesprochen-lange-Angabe-ohne-Leerzeichen-und-mehr");
+}
+
+void TestCueSheetExport::pdfKeepsEveryWordOnThePage()
+{
+    QFETCH(bool, frames);
+    QFETCH(QString, longText);
+    CueSheet sheet = sampleSheet(6);
+    for (CueSheetRow &row : sheet.rows) {
+        if (frames) {
+            row.cue.in = QStringLiteral("10:00:00:00");
+            row.cue.out = QStringLiteral("10:01:02:13");
+            row.cue.length = QStringLiteral("00:01:02:13");
+        }
+        if (!longText.isEmpty()) {
+            row.work.catalogueNo = longText;
+            row.work.isrc = longText;
+            if (QTest::currentDataTag() == QByteArray("minutes, long text everywhere")) {
+                row.work.composer = row.work.lyricist = row.work.publisher = row.work.label = longText;
+                row.cue.title = longText + QStringLiteral(".WAV");
+            }
+        }
+    }
+    const QString path = fDir.filePath(QStringLiteral("bbox-%1.pdf").arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u',')));
+    QString reason;
+    QVERIFY2(SaveCueSheetAsPdf(sheet, path, &reason), qPrintable(reason));
+
+    const QString html = QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")}));
+    static const QRegularExpression pageTag(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
+    static const QRegularExpression wordTag(
+        QStringLiteral("<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+    const QRegularExpressionMatch page = pageTag.match(html);
+    QVERIFY(page.hasMatch());
+    const double width = page.captured(1).toDouble();
+    const double height = page.captured(2).toDouble();
+    QStringList words;
+    for (const QRegularExpressionMatch &word : wordTag.globalMatch(html)) {
+        const QString text = word.captured(5);
+        words.append(text);
+        QVERIFY2(word.captured(1).toDouble() >= 0 && word.captured(3).toDouble() <= width + 0.5
+                     && word.captured(2).toDouble() >= 0 && word.captured(4).toDouble() <= height + 0.5,
+                 qPrintable(QStringLiteral("\"%1\" lies past the page: %2").arg(text, word.captured(0))));
+    }
+    // The columns at the right edge are the ones that used to run off the page.
+    for (const QString &caption : CueSheetColumnCaptions().mid(8))
+        QVERIFY2(words.contains(caption), qPrintable(caption + QStringLiteral(" not in: ") + words.join(u' ')));
+    if (frames)
+        QVERIFY(words.contains(QStringLiteral("00:01:02:13")));
+    if (!longText.isEmpty())
+        QVERIFY2(words.join(QString()).contains(longText.left(8)), qPrintable(words.join(u' ')));
 }
 
 void TestCueSheetExport::pdfPagesCarryNumbersAndCaptions()

@@ -1,6 +1,7 @@
 #include "base/errors.h"
 #include "cuesheet/workscatalogue.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -58,13 +59,17 @@ private slots:
     void remembersAcrossOpenings();
     void typedValueSurvivesTags();
     void tagsFillAndRefreshTagValues();
-    void usageByKeyOrLabel();
+    void usageByCodeWordsOrEarlierKey_data();
+    void usageByCodeWordsOrEarlierKey();
+    void clearedValueStaysCleared();
+    void tagGoneFromItsFileIsDropped();
+    void workTitleTypedTaggedOrFromClip();
+    void rightsHoldersKeepTheirDetails();
+    void clipsJoinedIntoOneWorkAndSeparatedAgain();
+    void migratesSchemaOneInPlaceKeepingACopy();
     void refusesFileAndLeavesItAsItWas_data();
     void refusesFileAndLeavesItAsItWas();
     void lockedFileGivesClearMessage();
-    void csvRoundTrip();
-    void malformedCsvChangesNothing_data();
-    void malformedCsvChangesNothing();
 
 private:
     QTemporaryDir fDir;
@@ -145,17 +150,170 @@ void TestWorksCatalogue::tagsFillAndRefreshTagValues()
     QVERIFY(!entry.fields.contains(WorkField::Composer)); // an empty tag fills nothing
 }
 
-void TestWorksCatalogue::usageByKeyOrLabel()
+void TestWorksCatalogue::usageByCodeWordsOrEarlierKey_data()
 {
-    WorksCatalogue catalogue(fDir.filePath(QStringLiteral("usage.sqlite")));
-    catalogue.setTypedValue(QStringLiteral("A.MP3"), WorkField::DefaultUsage, QStringLiteral("hintergrundmusik"));
-    catalogue.setTypedValue(QStringLiteral("B.MP3"), WorkField::DefaultUsage, QStringLiteral("source"));
-    QCOMPARE(catalogue.find(QStringLiteral("A.MP3"))->defaultUsage, MusicUsage::Background);
-    QCOMPARE(catalogue.find(QStringLiteral("B.MP3"))->defaultUsage, MusicUsage::Source);
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<MusicUsage>("usage");
+    QTest::newRow("code") << "BV" << MusicUsage::BackgroundVocal;
+    QTest::newRow("code in lower case") << "mt" << MusicUsage::MainTitle;
+    QTest::newRow("German words") << "im bild, vokal" << MusicUsage::VisualVocal;
+    QTest::newRow("earlier key") << "source" << MusicUsage::VisualInstrumental;
+    QTest::newRow("earlier label") << "Hintergrundmusik" << MusicUsage::BackgroundInstrumental;
+}
+
+void TestWorksCatalogue::usageByCodeWordsOrEarlierKey()
+{
+    QFETCH(QString, typed);
+    QFETCH(MusicUsage, usage);
+    WorksCatalogue catalogue(fDir.filePath(QStringLiteral("usage-%1.sqlite").arg(QTest::currentDataTag())));
+    catalogue.setTypedValue(QStringLiteral("A.MP3"), WorkField::DefaultUsage, typed);
+    QCOMPARE(catalogue.find(QStringLiteral("A.MP3"))->defaultUsage, usage);
+    QCOMPARE(catalogue.entry(QStringLiteral("A.MP3"))->fields.value(WorkField::DefaultUsage).value, MusicUsageKey(usage));
     QVERIFY(errorOf([&] {
                 catalogue.setTypedValue(QStringLiteral("A.MP3"), WorkField::DefaultUsage, QStringLiteral("loud"));
             }).contains(QStringLiteral("Unbekannte Nutzung \"loud\"")));
-    QCOMPARE(catalogue.find(QStringLiteral("A.MP3"))->defaultUsage, MusicUsage::Background);
+    QCOMPARE(catalogue.find(QStringLiteral("A.MP3"))->defaultUsage, usage);
+}
+
+void TestWorksCatalogue::clearedValueStaysCleared()
+{
+    WorksCatalogue catalogue(fDir.filePath(QStringLiteral("cleared.sqlite")));
+    const QString title = QStringLiteral("HAFEN.WAV");
+    const QMap<WorkField, QString> tags{{WorkField::Composer, QStringLiteral("Tag Composer")},
+                                        {WorkField::Label, QStringLiteral("Tag Library")}};
+    catalogue.applyTags(title, tags, QStringLiteral("/m/hafen.wav"));
+    QCOMPARE(catalogue.find(title)->composer, QStringLiteral("Tag Composer"));
+    catalogue.setTypedValue(title, WorkField::Composer, QString());
+    catalogue.setTypedValue(title, WorkField::Label, QStringLiteral("  "));
+    const TagMergeOutcome outcome = catalogue.applyTags(title, tags, QStringLiteral("/m/hafen.wav"));
+    QVERIFY(outcome.filled.isEmpty());
+    const WorkInfo work = *catalogue.find(title);
+    QCOMPARE(work.composer, QString());
+    QVERIFY(work.parties.isEmpty());
+    QCOMPARE(work.label, QString());
+}
+
+void TestWorksCatalogue::tagGoneFromItsFileIsDropped()
+{
+    WorksCatalogue catalogue(fDir.filePath(QStringLiteral("gone.sqlite")));
+    const QString title = QStringLiteral("NACHT.MP3");
+    catalogue.applyTags(title, {{WorkField::Composer, QStringLiteral("Ina Nacht")}, {WorkField::Isrc, QStringLiteral("DEA122400017")}},
+                        QStringLiteral("/m/a/nacht.mp3"));
+    catalogue.applyTags(title, {{WorkField::Label, QStringLiteral("Library B")}}, QStringLiteral("/m/b/nacht.mp3"));
+    catalogue.setTypedValue(title, WorkField::Notes, QStringLiteral("typed"));
+    // The first file loses its composer and ISRC and says nothing of the label from the other file.
+    const TagMergeOutcome outcome = catalogue.applyTags(title, {{WorkField::Composer, QString()}},
+                                                        QStringLiteral("/m/a/nacht.mp3"));
+    QCOMPARE(outcome.dropped, (QList<WorkField>{WorkField::Composer, WorkField::Isrc}));
+    const WorkInfo work = *catalogue.find(title);
+    QVERIFY(work.parties.isEmpty());
+    QCOMPARE(work.isrc, QString());
+    QCOMPARE(work.label, QStringLiteral("Library B"));
+    QCOMPARE(work.notes, QStringLiteral("typed"));
+}
+
+void TestWorksCatalogue::workTitleTypedTaggedOrFromClip()
+{
+    WorksCatalogue catalogue(fDir.filePath(QStringLiteral("title.sqlite")));
+    const QString clip = QStringLiteral("05 SFP BLEEDING HEART.MP3");
+    catalogue.setTypedValue(clip, WorkField::Notes, QStringLiteral("n"));
+    QCOMPARE(catalogue.find(clip)->workTitle, QStringLiteral("05 SFP BLEEDING HEART"));
+    catalogue.applyTags(clip, {{WorkField::Title, QStringLiteral("Bleeding Heart")}}, QStringLiteral("/m/05.mp3"));
+    QCOMPARE(catalogue.find(clip)->workTitle, QStringLiteral("Bleeding Heart"));
+    catalogue.setTypedValue(clip, WorkField::Title, QStringLiteral("Bleeding Heart (Reprise)"));
+    catalogue.applyTags(clip, {{WorkField::Title, QStringLiteral("Bleeding Heart")}}, QStringLiteral("/m/05.mp3"));
+    QCOMPARE(catalogue.find(clip)->workTitle, QStringLiteral("Bleeding Heart (Reprise)"));
+    QCOMPARE(catalogue.find(clip)->title, clip); // the clip name stays what the EDL writes
+}
+
+void TestWorksCatalogue::rightsHoldersKeepTheirDetails()
+{
+    const QString path = fDir.filePath(QStringLiteral("parties.sqlite"));
+    const QList<RightsHolder> parties{
+        {PartyRole::ComposerAuthor, QStringLiteral("Jörg Ärmel"), QStringLiteral("GEMA"), QStringLiteral("00012345678"), 33.34},
+        {PartyRole::Arranger, QStringLiteral("Lu Wen"), QStringLiteral("Eigene Gesellschaft"), QString(), std::nullopt},
+        {PartyRole::Publisher, QStringLiteral("Nordton Verlag"), QStringLiteral("GEMA"), QStringLiteral("123456789"), 66.66},
+    };
+    {
+        WorksCatalogue catalogue(path);
+        catalogue.applyTags(QStringLiteral("LIED.WAV"), {{WorkField::Publisher, QStringLiteral("Tag Verlag")}},
+                            QStringLiteral("/m/lied.wav"));
+        catalogue.setParties(QStringLiteral("LIED.WAV"), parties);
+        catalogue.applyTags(QStringLiteral("LIED.WAV"), {{WorkField::Publisher, QStringLiteral("Tag Verlag")}},
+                            QStringLiteral("/m/lied.wav"));
+    }
+    WorksCatalogue reopened(path);
+    const WorkInfo work = *reopened.find(QStringLiteral("lied.wav"));
+    QCOMPARE(work.parties, parties);
+    QCOMPARE(work.composer, QStringLiteral("Jörg Ärmel / Lu Wen"));
+    QCOMPARE(work.lyricist, QStringLiteral("Jörg Ärmel"));
+    QCOMPARE(work.publisher, QStringLiteral("Nordton Verlag"));
+    QCOMPARE(reopened.entry(QStringLiteral("lied.wav"))->fields.value(WorkField::Publisher).differingTag,
+             QStringLiteral("Tag Verlag"));
+}
+
+void TestWorksCatalogue::clipsJoinedIntoOneWorkAndSeparatedAgain()
+{
+    WorksCatalogue catalogue(fDir.filePath(QStringLiteral("join.sqlite")));
+    const QString first = QStringLiteral("HAFENLICHTER_V2.WAV");
+    const QString second = QStringLiteral("HAFENLICHTER (OPENING) 120BPM.WAV");
+    catalogue.setTypedValue(first, WorkField::Composer, QStringLiteral("Ina Hafen"));
+    catalogue.setTypedValue(second, WorkField::Notes, QStringLiteral("own note"));
+    catalogue.joinWork(second, first);
+    QCOMPARE(catalogue.works().size(), 1);
+    QCOMPARE(catalogue.find(second)->composer, QStringLiteral("Ina Hafen"));
+    QCOMPARE(catalogue.find(second)->title, second);
+    QCOMPARE(catalogue.entry(first)->clips, (QStringList{second, first}));
+    // A value typed for either clip is the work's.
+    catalogue.setTypedValue(second, WorkField::Iswc, QStringLiteral("T-034.524.680-1"));
+    QCOMPARE(catalogue.find(first)->iswc, QStringLiteral("T-034.524.680-1"));
+
+    catalogue.separateClip(second);
+    QCOMPARE(catalogue.works().size(), 2);
+    QCOMPARE(catalogue.find(second)->notes, QStringLiteral("own note"));
+    QCOMPARE(catalogue.find(second)->composer, QString());
+    QCOMPARE(catalogue.entry(first)->clips, QStringList{first});
+}
+
+void TestWorksCatalogue::migratesSchemaOneInPlaceKeepingACopy()
+{
+    const QString path = fDir.filePath(QStringLiteral("schema1.sqlite"));
+    runSql(path, {
+        QStringLiteral("CREATE TABLE works (key TEXT PRIMARY KEY, title TEXT NOT NULL, created TEXT NOT NULL, "
+                       "updated TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE work_values (key TEXT NOT NULL REFERENCES works(key) ON DELETE CASCADE, "
+                       "field TEXT NOT NULL, value TEXT NOT NULL, source TEXT NOT NULL, origin TEXT NOT NULL DEFAULT '', "
+                       "changed TEXT NOT NULL, tag_value TEXT NOT NULL DEFAULT '', tag_origin TEXT NOT NULL DEFAULT '', "
+                       "PRIMARY KEY (key, field))"),
+        QStringLiteral("INSERT INTO works VALUES ('claudia.wav', 'CLAUDIA.WAV', '2024-01-01T00:00:00.000Z', "
+                       "'2024-01-01T00:00:00.000Z')"),
+        QStringLiteral("INSERT INTO work_values VALUES ('claudia.wav', 'composer', 'Ina Nacht / Lu Wen', 'typed', '', "
+                       "'2024-01-01T00:00:00.000Z', 'Tagged Name', '/m/claudia.wav')"),
+        QStringLiteral("INSERT INTO work_values VALUES ('claudia.wav', 'publisher', 'Nordton', 'tag', '/m/claudia.wav', "
+                       "'2024-01-01T00:00:00.000Z', '', '')"),
+        QStringLiteral("INSERT INTO work_values VALUES ('claudia.wav', 'usage', 'featured', 'typed', '', "
+                       "'2024-01-01T00:00:00.000Z', '', '')"),
+        QStringLiteral("PRAGMA user_version = 1"),
+    });
+    const QByteArray before = readAll(path);
+    {
+        WorksCatalogue catalogue(path);
+        const CatalogueEntry entry = *catalogue.entry(QStringLiteral("Claudia.wav"));
+        QCOMPARE(entry.info.parties,
+                 (QList<RightsHolder>{{PartyRole::Composer, QStringLiteral("Ina Nacht"), {}, {}, std::nullopt},
+                                      {PartyRole::Composer, QStringLiteral("Lu Wen"), {}, {}, std::nullopt},
+                                      {PartyRole::Publisher, QStringLiteral("Nordton"), {}, {}, std::nullopt}}));
+        QCOMPARE(entry.info.defaultUsage, MusicUsage::VisualInstrumental);
+        QCOMPARE(entry.clips, QStringList{QStringLiteral("CLAUDIA.WAV")});
+        QCOMPARE(entry.fields.value(WorkField::Composer).differingTag, QStringLiteral("Tagged Name"));
+        // The publisher came from a tag and stays the tag's: the file's next reading refreshes it.
+        catalogue.applyTags(QStringLiteral("CLAUDIA.WAV"), {{WorkField::Publisher, QStringLiteral("Nordton Musik")}},
+                            QStringLiteral("/m/claudia.wav"));
+        QCOMPARE(catalogue.find(QStringLiteral("CLAUDIA.WAV"))->publisher, QStringLiteral("Nordton Musik"));
+    }
+    QCOMPARE(readAll(path + QStringLiteral(".schema1.bak")), before);
+    { WorksCatalogue again(path); } // a migrated file opens without another copy
+    QCOMPARE(QDir(fDir.path()).entryList({QStringLiteral("schema1.sqlite*")}).size(), 2);
 }
 
 void TestWorksCatalogue::refusesFileAndLeavesItAsItWas_data()
@@ -212,53 +370,6 @@ void TestWorksCatalogue::lockedFileGivesClearMessage()
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("locker"));
     WorksCatalogue free(path); // usable again once the other program lets go
-}
-
-void TestWorksCatalogue::csvRoundTrip()
-{
-    WorksCatalogue source(fDir.filePath(QStringLiteral("export.sqlite")));
-    const QString title = QStringLiteral("LIED, \"ALT\".MP3");
-    source.setTypedValue(title, WorkField::Composer, QStringLiteral("Jörg Ärmel"));
-    source.setTypedValue(title, WorkField::Notes, QStringLiteral("zwei\nZeilen"));
-    source.setTypedValue(title, WorkField::DefaultUsage, QStringLiteral("featured"));
-    source.applyTags(QStringLiteral("B.WAV"), {{WorkField::Publisher, QStringLiteral("Verlag Süd")}}, QStringLiteral("b.wav"));
-    const QString csv = fDir.filePath(QStringLiteral("works.csv"));
-    source.exportCsv(csv);
-    const QByteArray bytes = readAll(csv);
-    QVERIFY(bytes.startsWith("\xEF\xBB\xBFtitle,composer,lyricist,publisher,label,catalogue_no,isrc,usage,notes\r\n"));
-    QVERIFY(bytes.contains("\"LIED, \"\"ALT\"\".MP3\",Jörg Ärmel,,,,,,featured,\"zwei\nZeilen\"\r\n"));
-
-    WorksCatalogue target(fDir.filePath(QStringLiteral("import.sqlite")));
-    target.setTypedValue(QStringLiteral("b.wav"), WorkField::Composer, QStringLiteral("kept"));
-    QCOMPARE(target.importCsv(csv), 2);
-    QCOMPARE(target.works().size(), 2);
-    QCOMPARE(target.find(title), source.find(title));
-    QCOMPARE(target.find(QStringLiteral("B.WAV"))->publisher, QStringLiteral("Verlag Süd"));
-    QCOMPARE(target.find(QStringLiteral("B.WAV"))->composer, QStringLiteral("kept")); // empty cells change nothing
-    QCOMPARE(target.entry(title)->fields.value(WorkField::Composer).source, ValueSource::Imported);
-}
-
-void TestWorksCatalogue::malformedCsvChangesNothing_data()
-{
-    QTest::addColumn<QByteArray>("csv");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("quote never ends") << QByteArray("title,composer\nA.MP3,x\nB.MP3,\"open\n") << "Zeile 3: Anführungszeichen ohne Ende";
-    QTest::newRow("text after quote") << QByteArray("title,composer\nA.MP3,\"x\"y\n") << "Zeile 2: Text nach";
-    QTest::newRow("no title column") << QByteArray("name,composer\nA.MP3,x\n") << "keine Spalte \"title\"";
-    QTest::newRow("unknown usage late in file") << QByteArray("title,usage\nA.MP3,source\nB.MP3,loud\n") << "Unbekannte Nutzung";
-    QTest::newRow("not UTF-8") << QByteArray("title,composer\nA.MP3,J\xF6rg\n") << "kein UTF-8";
-}
-
-void TestWorksCatalogue::malformedCsvChangesNothing()
-{
-    QFETCH(QByteArray, csv);
-    QFETCH(QString, message);
-    const QString path = fDir.filePath(QStringLiteral("bad.csv"));
-    QVERIFY(writeAll(path, csv));
-    WorksCatalogue catalogue(fDir.filePath(QStringLiteral("bad-%1.sqlite").arg(QTest::currentDataTag())));
-    const QString error = errorOf([&] { catalogue.importCsv(path); });
-    QVERIFY2(error.contains(message), qPrintable(error));
-    QVERIFY(catalogue.works().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestWorksCatalogue)

@@ -107,7 +107,7 @@ void fillCatalogue(const QString &path)
         {"CLAUDIA.WAV", WorkField::Composer, "J\u00F6rg M\u00FCller"},
         {"CLAUDIA.WAV", WorkField::Lyricist, "Anna Sch\u00E4fer"},
         {"CLAUDIA.WAV", WorkField::Publisher, "Edition S\u00FCdwind"},
-        {"CLAUDIA.WAV", WorkField::DefaultUsage, "featured"},
+        {"CLAUDIA.WAV", WorkField::DefaultUsage, "VI"},
     };
     for (const auto &v : values)
         catalogue.setTypedValue(QLatin1String(v.title), v.field, QString::fromUtf8(v.value));

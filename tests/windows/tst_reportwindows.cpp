@@ -85,6 +85,7 @@ class TestReportWindows : public QObject
     void sheetRowsAreCuesAtTheirRate();
     void cueSheetExports_data();
     void cueSheetExports();
+    void catalogueImportAndExport();
     void damagedCatalogueOpensReadOnly();
     void mainOutputsUnchanged();
 
@@ -553,19 +554,19 @@ void TestReportWindows::usageFollowsDefaultUnlessChosen()
 
     const auto usage = [](tarvello::MusicUsage u) { return QVariant(int(u)); };
     QVERIFY(window.cueModel->setData(window.cueModel->index(0, CueSheetModel::Usage),
-                                     usage(tarvello::MusicUsage::Source), Qt::EditRole));
+                                     usage(tarvello::MusicUsage::VisualInstrumental), Qt::EditRole));
     QVERIFY(window.worksModel->setData(window.worksModel->index(0, WorkTotalsModel::DefaultUsage),
-                                       usage(tarvello::MusicUsage::Background), Qt::EditRole));
+                                       usage(tarvello::MusicUsage::BackgroundInstrumental), Qt::EditRole));
     const tarvello::CueSheet sheet = window.sheet();
-    QCOMPARE(sheet.rows[0].usage, tarvello::MusicUsage::Source);
-    QCOMPARE(sheet.rows[1].usage, tarvello::MusicUsage::Background);
-    QCOMPARE(window.cueModel->index(1, CueSheetModel::Usage).data().toString(), QStringLiteral("Hintergrundmusik"));
+    QCOMPARE(sheet.rows[0].usage, tarvello::MusicUsage::VisualInstrumental);
+    QCOMPARE(sheet.rows[1].usage, tarvello::MusicUsage::BackgroundInstrumental);
+    QCOMPARE(window.cueModel->index(1, CueSheetModel::Usage).data().toString(), QStringLiteral("BI"));
 
     // The default is the work's, so a new window starts with it; the per-cue choice is not stored.
     CueSheetWindow again(prompts, catalogue);
     again.showSheet(checkOf(edl), {edl});
-    QCOMPARE(again.sheet().rows[0].usage, tarvello::MusicUsage::Background);
-    QCOMPARE(again.sheet().rows[1].usage, tarvello::MusicUsage::Background);
+    QCOMPARE(again.sheet().rows[0].usage, tarvello::MusicUsage::BackgroundInstrumental);
+    QCOMPARE(again.sheet().rows[1].usage, tarvello::MusicUsage::BackgroundInstrumental);
 }
 
 void TestReportWindows::cueSheetExports_data()
@@ -604,9 +605,43 @@ void TestReportWindows::cueSheetExports()
     if (format == 0) {
         const QString text = QString::fromUtf8(bytes);
         QVERIFY(text.contains(QStringLiteral("Nordlicht")));
-        QVERIFY(text.contains(QStringLiteral("SUNRISE THEME.MP3,,,Edition S\u00FCdwind")));
+        QVERIFY(text.contains(QStringLiteral("SUNRISE THEME.MP3;;;Edition S\u00FCdwind")));
         QVERIFY(text.contains(QStringLiteral("Night Drive.mp3")));
     }
+}
+
+void TestReportWindows::catalogueImportAndExport()
+{
+    QTemporaryDir dir;
+    const QString catalogue = dir.filePath("works.sqlite");
+    const QString library = dir.filePath("library.csv");
+    QFile file(library);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Werktitel;Clip Name;Rolle;Name;Anteil\r\nSonnenaufgang;SUNRISE THEME.MP3;C;Ina Hafen;100\r\n");
+    file.close();
+    ScriptedPrompts prompts;
+    CueSheetWindow window(prompts, catalogue);
+    window.showSheet(checkOf(kElevenLines), {kElevenLines});
+
+    prompts.openAnswers.enqueue(library);
+    window.importCatalogueButton->click();
+    QVERIFY2(prompts.errors.isEmpty(), qPrintable(prompts.errors.join(u'\n')));
+    QVERIFY(prompts.messages.value(0).startsWith(QStringLiteral("1 Werke")));
+    QCOMPARE(window.cueModel->index(0, CueSheetModel::Composer).data().toString(), QStringLiteral("Ina Hafen"));
+
+    prompts.saveAnswers.enqueue(dir.filePath("werke.csv"));
+    window.exportCatalogueButton->click();
+    QVERIFY2(prompts.errors.isEmpty(), qPrintable(prompts.errors.join(u'\n')));
+    QVERIFY(QString::fromUtf8(readAll(dir.filePath("werke.csv"))).contains(QStringLiteral("Sonnenaufgang;SUNRISE THEME.MP3;C;Ina Hafen;")));
+
+    // A link to the catalogue is the catalogue: refused, and the catalogue stays as it was.
+    QVERIFY(QFile::link(catalogue, dir.filePath("link.csv")));
+    const QByteArray before = readAll(catalogue);
+    prompts.saveAnswers.enqueue(dir.filePath("link.csv"));
+    window.exportCatalogueButton->click();
+    QCOMPARE(prompts.errors.size(), 1);
+    QVERIFY(prompts.errors.first().contains(QStringLiteral("nicht \u00FCberschrieben")));
+    QCOMPARE(readAll(catalogue), before);
 }
 
 void TestReportWindows::damagedCatalogueOpensReadOnly()

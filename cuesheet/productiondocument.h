@@ -1,0 +1,79 @@
+#pragma once
+
+#include "cuesheet/cuesheet.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace tarvello {
+
+/// What a society's cue sheet asks about the production, as the user types it.
+struct ProductionHeader
+{
+    QString production;
+    QString episodeTitle;
+    QString episodeNumber;
+    QString productionCompany;
+    QString productionYear;
+    QString country;
+    QString broadcaster;
+    QString firstBroadcast;
+    QString productionNumber;
+    QString programmeLength;
+    bool operator==(const ProductionHeader &) const = default;
+};
+
+/// The header's keys in the document and in JSON exports, in the order a form shows them:
+/// "production", "episode_title", "episode_number", "production_company", "production_year", "country",
+/// "broadcaster", "first_broadcast", "production_number", "programme_length".
+QStringList ProductionHeaderKeys();
+/// The header's value under key; "" for an unknown key.
+QString ProductionHeaderValue(const ProductionHeader &header, const QString &key);
+/// Sets the header's value under key; an unknown key changes nothing.
+void SetProductionHeaderValue(ProductionHeader &header, const QString &key, const QString &value);
+
+/// "Same work as": the clip belongs to the work of another clip, in this production only.
+struct WorkMerge
+{
+    QString clip;
+    QString work; ///< a clip name (or work title) of the work it joins
+    bool operator==(const WorkMerge &) const = default;
+};
+
+/// Everything the user decided about one production beyond the catalogue: the header, the EDLs and
+/// their frame rate, each cue's own usage, the clips declared music or not music, and work merges.
+struct ProductionDocument
+{
+    /// The version this program writes; a document of a later version is refused.
+    static constexpr int kVersion = 1;
+
+    ProductionHeader header;
+    QStringList edls; ///< as given (absolute, or relative to the document's folder)
+    QString fps;      ///< the frame rate as typed ("25", "29,97")
+    QMap<QString, MusicUsage> cueUsages; ///< by CueUsageKey
+    QStringList excluded; ///< clip names or work titles that are no music ("Kein Musikwerk")
+    QStringList music;    ///< clip names declared music although their name says otherwise ("Ist Musik")
+    QList<WorkMerge> merges;
+    bool operator==(const ProductionDocument &) const = default;
+};
+
+/// The key of a cue's own usage: its reel (EDL file name), record in and clip name without case:
+/// ("R1.edl", "01:00:00:00", "Sunrise.mp3") gives "r1.edl|01:00:00:00|sunrise.mp3".
+QString CueUsageKey(const QString &reel, const QString &in, const QString &clip);
+
+/// Where a production's document lives by default: beside the first EDL, named after it with
+/// ".production.json" ("/a/reel1.edl" gives "/a/reel1.production.json").
+QString DefaultProductionDocumentPath(const QString &firstEdl);
+
+/// Reads the document at path. Throws Error naming the file when it cannot be read, is no production
+/// document of this program, is damaged (no JSON object, a value of the wrong type, an unknown usage
+/// code) or comes from a later version; the file is never changed.
+ProductionDocument ReadProductionDocument(const QString &path);
+
+/// Writes document to path through a temporary file. An existing file that ReadProductionDocument
+/// refuses is not replaced: the Error says why and the file stays as it was. Throws Error.
+void SaveProductionDocument(const ProductionDocument &document, const QString &path);
+
+} // namespace tarvello

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "cuesheet/workscatalogue.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tarvello {
+
+/// The header of the catalogue's own export, one row per rights holder: "Work Title", "Clip Name",
+/// "Role", "Name", "Society", "IPI", "Share", "ISWC", "ISRC", "Library", "Catalogue No", "Usage",
+/// "Notes".
+QStringList CatalogueFileHeader();
+
+/// The catalogue as rows under CatalogueFileHeader(): per work as many rows as it has rights holders or
+/// clips (at least one), the work's values repeated on each; role as its code, share in percent with a
+/// full stop, usage as its code.
+QList<QStringList> CatalogueFileRows(const WorksCatalogue &catalogue);
+
+/// Reads a library's metadata: comma, semicolon or tab text (UTF-8, with or without BOM; the separator
+/// found from the header line) or an .xlsx workbook (its first sheet). Columns are found by their
+/// header, without case: our own headers and the usual English and German ones ("Work Title",
+/// "Werktitel", "Title", "Clip Name", "Role", "Rolle", "Society", "Gesellschaft", "Share", "Anteil",
+/// "Library", "Label", "Katalognr.", "Nutzung", ...). One row per rights holder; rows of one work
+/// title (else one clip name) make one work. Throws Error naming the file and the line of the first
+/// row that cannot be read.
+QList<ImportedWork> ReadCatalogueFile(const QString &path);
+
+/// Reads path and stores its works in the catalogue in one transaction: all or nothing. Returns the
+/// number of works. Throws Error.
+int ImportCatalogueFile(WorksCatalogue &catalogue, const QString &path);
+
+} // namespace tarvello

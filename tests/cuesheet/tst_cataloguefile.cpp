@@ -1,0 +1,210 @@
+#include "base/errors.h"
+#include "cli/clitestrun.h"
+#include "cuesheet/workscatalogue.h"
+#include "cuesheet/workscataloguefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tarvello;
+
+namespace {
+
+const QString kData = QStringLiteral(TARVELLO_TEST_DATA "/catalogue/");
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+/// Every work with its clips, as a comparable list.
+QList<std::pair<WorkInfo, QStringList>> contentsOf(const WorksCatalogue &catalogue)
+{
+    QList<std::pair<WorkInfo, QStringList>> contents;
+    for (const CatalogueEntry &entry : catalogue.entries())
+        contents.append({entry.info, entry.clips});
+    return contents;
+}
+
+clitest::CliRun catalogueCommand(const QStringList &args)
+{
+    return clitest::runCli(QStringList{QStringLiteral("catalogue")} + args);
+}
+
+} // namespace
+
+class TestCatalogueFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void importsLibraryFiles_data();
+    void importsLibraryFiles();
+    void exportThenImportGivesSameCatalogue_data();
+    void exportThenImportGivesSameCatalogue();
+    void badRowStopsImportWithItsLine_data();
+    void badRowStopsImportWithItsLine();
+    void commandRefusesToWriteOverTheCatalogue();
+
+private:
+    QTemporaryDir fDir;
+};
+
+void TestCatalogueFile::importsLibraryFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("German headers, semicolons, BOM") << kData + QStringLiteral("library-german-semicolon-bom.csv");
+    QTest::newRow("English headers, XLSX") << kData + QStringLiteral("library-english.xlsx");
+    QTest::newRow("tabs without BOM") << QStringLiteral("tabs");
+}
+
+void TestCatalogueFile::importsLibraryFiles()
+{
+    QFETCH(QString, file);
+    if (file == u"tabs") {
+        file = fDir.filePath(QStringLiteral("library.tsv"));
+        QVERIFY(writeAll(file, "Title\tClip Name\tRole\tName\tSociety\tIPI\tShare\tISWC\tISRC\tLabel\tCatalogue No\tUsage\n"
+                               "Hafenlichter\tHAFENLICHTER_V2.WAV\tC\tIna Hafen\tGEMA\t00123456789\t50\tT-034.524.680-1\t"
+                               "DE-A12-24-00017\tK\xC3\xBCstenklang\tKKL 0312\tHintergrund, instrumental\n"
+                               "Hafenlichter\tHAFENLICHTER (OPENING) 120BPM.WAV\tVerlag\tNordton Verlag\tGEMA\t"
+                               "00987654321\t50 %\n"
+                               "Nachtfahrt; Reprise\t\tComposer/Author\tLu \"Wen\" Li\tSUISA\t123456789\t66.67\t\t\t\t\tVV\n"
+                               "Nachtfahrt; Reprise\t\tSE\tVerlag S\xC3\xBC" "d\tAKM\t\t33.33\n"));
+    }
+    const QString path = fDir.filePath(QStringLiteral("import-%1.sqlite").arg(QTest::currentDataTag()));
+    WorksCatalogue catalogue(path);
+    catalogue.setTypedValue(QStringLiteral("HAFENLICHTER_V2.WAV"), WorkField::Notes, QStringLiteral("kept"));
+    QCOMPARE(ImportCatalogueFile(catalogue, file), 2);
+
+    QCOMPARE(catalogue.works().size(), 2);
+    const WorkInfo harbour = *catalogue.find(QStringLiteral("hafenlichter (opening) 120bpm.wav"));
+    QCOMPARE(harbour.workTitle, QStringLiteral("Hafenlichter"));
+    QCOMPARE(harbour.parties,
+             (QList<RightsHolder>{{PartyRole::Composer, QStringLiteral("Ina Hafen"), QStringLiteral("GEMA"),
+                                   QStringLiteral("00123456789"), 50.0},
+                                  {PartyRole::Publisher, QStringLiteral("Nordton Verlag"), QStringLiteral("GEMA"),
+                                   QStringLiteral("00987654321"), 50.0}}));
+    QCOMPARE(harbour.iswc, QStringLiteral("T-034.524.680-1"));
+    QCOMPARE(harbour.isrc, QStringLiteral("DE-A12-24-00017"));
+    QCOMPARE(harbour.label, QStringLiteral("Küstenklang"));
+    QCOMPARE(harbour.catalogueNo, QStringLiteral("KKL 0312"));
+    QCOMPARE(harbour.defaultUsage, MusicUsage::BackgroundInstrumental);
+    QCOMPARE(harbour.notes, QStringLiteral("kept")); // a column the file lacks changes nothing
+    QCOMPARE(catalogue.entry(QStringLiteral("HAFENLICHTER_V2.WAV"))->clips.size(), 2);
+
+    const WorkInfo night = *catalogue.find(QStringLiteral("Nachtfahrt; Reprise"));
+    QCOMPARE(night.parties,
+             (QList<RightsHolder>{{PartyRole::ComposerAuthor, QStringLiteral("Lu \"Wen\" Li"), QStringLiteral("SUISA"),
+                                   QStringLiteral("123456789"), 66.67},
+                                  {PartyRole::SubPublisher, QStringLiteral("Verlag Süd"), QStringLiteral("AKM"),
+                                   QString(), 33.33}}));
+    QCOMPARE(night.defaultUsage, MusicUsage::VisualVocal);
+    QCOMPARE(catalogue.entry(QStringLiteral("Nachtfahrt; Reprise"))->fields.value(WorkField::Composer).source,
+             ValueSource::Imported);
+}
+
+void TestCatalogueFile::exportThenImportGivesSameCatalogue_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("semicolon text") << "works.csv" << QStringList();
+    QTest::newRow("comma text") << "works.txt" << QStringList{"--csv-separator", ","};
+    QTest::newRow("XLSX") << "works.xlsx" << QStringList();
+}
+
+void TestCatalogueFile::exportThenImportGivesSameCatalogue()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, options);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+    const QString sourcePath = fDir.filePath(tag + QStringLiteral("-source.sqlite"));
+    {
+        WorksCatalogue source(sourcePath);
+        source.setParties(QStringLiteral("LIED, \"ALT\".WAV"),
+                          {{PartyRole::Composer, QStringLiteral("-Kollektiv; Nord"), QStringLiteral("GEMA"),
+                            QStringLiteral("00123456789"), 12.5},
+                           {PartyRole::Author, QStringLiteral("=Lena Öst"), QStringLiteral("Eigene"), QString(), std::nullopt},
+                           {PartyRole::Publisher, QStringLiteral("unverlegt"), QString(), QString(), 87.5}});
+        source.setTypedValue(QStringLiteral("LIED, \"ALT\".WAV"), WorkField::Notes, QStringLiteral("zwei\nZeilen"));
+        source.setTypedValue(QStringLiteral("LIED, \"ALT\".WAV"), WorkField::DefaultUsage, QStringLiteral("ET"));
+        source.joinWork(QStringLiteral("LIED ALT (KURZ).WAV"), QStringLiteral("LIED, \"ALT\".WAV"));
+        source.applyTags(QStringLiteral("B.WAV"),
+                         {{WorkField::Publisher, QStringLiteral("Verlag Süd")}, {WorkField::Title, QStringLiteral("Bee")}},
+                         QStringLiteral("b.wav"));
+        source.setTypedValue(QStringLiteral("C.WAV"), WorkField::Iswc, QStringLiteral("T-034.524.680-1"));
+    }
+    const QString file = fDir.filePath(tag + u'-' + name);
+    clitest::CliRun run = catalogueCommand(QStringList{QStringLiteral("export"), file, QStringLiteral("--catalogue"), sourcePath} + options);
+    QVERIFY2(run.status == 0, run.err.constData());
+    if (!name.endsWith(u".xlsx"))
+        QVERIFY(readAll(file).startsWith("\xEF\xBB\xBFWork Title" + options.value(1, QStringLiteral(";")).toUtf8()));
+
+    const QString targetPath = fDir.filePath(tag + QStringLiteral("-target.sqlite"));
+    run = catalogueCommand({QStringLiteral("import"), file, QStringLiteral("--catalogue"), targetPath});
+    QVERIFY2(run.status == 0, run.err.constData());
+    QVERIFY(run.out.contains("3 Werke"));
+    const WorksCatalogue source(sourcePath);
+    const WorksCatalogue target(targetPath);
+    QCOMPARE(contentsOf(target), contentsOf(source));
+}
+
+void TestCatalogueFile::badRowStopsImportWithItsLine_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    const QByteArray header = "Work Title;Clip Name;Role;Name;Share;Usage\r\n";
+    const QByteArray good = "Hafen;H.WAV;C;Ina;100;BI\r\n";
+    QTest::newRow("unknown role") << header + good + "Nacht;;Drummer;Lu;;\r\n" << "Zeile 3: unbekannte Rolle \"Drummer\"";
+    QTest::newRow("share no number") << header + good + good + "Nacht;;C;Lu;viel;\r\n" << "Zeile 4: Anteil \"viel\"";
+    QTest::newRow("share above 100") << header + "Nacht;;C;Lu;150;\r\n" << "Zeile 2: Anteil \"150\"";
+    QTest::newRow("name without role") << header + "Nacht;;;Lu;;\r\n" << "Zeile 2: Rolle fehlt für \"Lu\"";
+    QTest::newRow("role without name") << header + "Nacht;;C;;;\r\n" << "Zeile 2: Rechteinhaber ohne Name";
+    QTest::newRow("unknown usage") << header + good + "Nacht;;C;Lu;;loud\r\n" << "Zeile 3: unbekannte Nutzung \"loud\"";
+    QTest::newRow("neither title nor clip") << header + ";;C;Lu;;\r\n" << "Zeile 2: weder Werktitel noch Clip Name";
+    QTest::newRow("line after a quoted line break")
+        << header + "\"Hafen\r\nam Meer\";;C;Ina;;\r\nNacht;;X;Lu;;\r\n" << "Zeile 4: unbekannte Rolle \"X\"";
+    QTest::newRow("quote never ends") << header + good + "\"Nacht;;C;Lu;;\r\n" << "Zeile 3: Anführungszeichen ohne Ende";
+    QTest::newRow("no title or clip column") << QByteArray("Name;Role\r\nLu;C\r\n") << "weder eine Spalte";
+    QTest::newRow("not UTF-8") << header + "N\xE4" "cht;;C;Lu;;\r\n" << "kein UTF-8";
+    QTest::newRow("zip that is no workbook") << QByteArray("PK\x03\x04garbage", 11) << "keine XLSX-Arbeitsmappe";
+}
+
+void TestCatalogueFile::badRowStopsImportWithItsLine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const QString file = fDir.filePath(QStringLiteral("bad.csv"));
+    QVERIFY(writeAll(file, bytes));
+    const QString path = fDir.filePath(QStringLiteral("bad-%1.sqlite").arg(QTest::currentDataTag()));
+    { WorksCatalogue made(path); made.setTypedValue(QStringLiteral("H.WAV"), WorkField::Composer, QStringLiteral("Own")); }
+    const QByteArray before = readAll(path);
+    const clitest::CliRun run = catalogueCommand({QStringLiteral("import"), file, QStringLiteral("--catalogue"), path});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(QString::fromUtf8(run.err).contains(message), run.err.constData());
+    QCOMPARE(readAll(path), before);
+}
+
+void TestCatalogueFile::commandRefusesToWriteOverTheCatalogue()
+{
+    const QString path = fDir.filePath(QStringLiteral("own.sqlite"));
+    { WorksCatalogue made(path); made.setTypedValue(QStringLiteral("A.WAV"), WorkField::Notes, QStringLiteral("n")); }
+    const QString link = fDir.filePath(QStringLiteral("link-to-own.csv"));
+    QVERIFY(QFile::link(path, link));
+    const QByteArray before = readAll(path);
+    const clitest::CliRun run = catalogueCommand({QStringLiteral("export"), link, QStringLiteral("--catalogue"), path});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains("is the works catalogue itself"), run.err.constData());
+    QCOMPARE(readAll(path), before);
+}
+
+QTEST_GUILESS_MAIN(TestCatalogueFile)
+#include "tst_cataloguefile.moc"
