@@ -300,7 +300,7 @@ void ConnectivityProbe::abortAll()
     // A probe stuck where the abort flag does not reach (a name lookup that never answers keeps libcurl
     // from returning) is left behind rather than waited for: it ends by itself, hands nothing over and
     // deletes itself if the event loop still runs; at the program's end it goes with the process.
-    const QDeadlineTimer deadline(std::chrono::milliseconds(tarvello::kWorkerStopWait));
+    const QDeadlineTimer deadline{std::chrono::milliseconds(tarvello::kWorkerStopWait)};
     for (ConnectivityProbe *probe : probes) {
         if (probe->wait(deadline)) {
             delete probe;
