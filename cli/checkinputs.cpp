@@ -51,12 +51,16 @@ void RefuseRepeatedFiles(const QStringList &paths)
     }
 }
 
+void RequireEventLines(const QString &file, qsizetype events)
+{
+    if (events == 0)
+        throw Error(QStringLiteral("\"%1\": no event lines found; is it an EDL?").arg(file));
+}
+
 void RequireEventLines(const CheckReport &report)
 {
-    for (const CheckedFile &file : report.files) {
-        if (file.events == 0)
-            throw Error(QStringLiteral("\"%1\": no event lines found; is it an EDL?").arg(file.file));
-    }
+    for (const CheckedFile &file : report.files)
+        RequireEventLines(file.file, file.events);
 }
 
 } // namespace tarvello::cli

@@ -23,5 +23,7 @@ void RefuseRepeatedFiles(const QStringList &paths);
 /// Throws Error naming the first checked file in which no event line was found (an empty file, a text
 /// that is no EDL), so that it is not taken for an EDL without music.
 void RequireEventLines(const CheckReport &report);
+/// The same for one file read into `events` events.
+void RequireEventLines(const QString &file, qsizetype events);
 
 } // namespace tarvello::cli

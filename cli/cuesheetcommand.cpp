@@ -1,6 +1,5 @@
 #include "cli/cuesheetcommand.h"
 
-#include "base/errors.h"
 #include "check/edlcheck.h"
 #include "cli/checkinputs.h"
 #include "cli/output.h"
@@ -179,8 +178,7 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
             timelines.append(ReadTimelineFile(path));
         } else {
             timelines.append(ReadEdlTimelineFile(path, fps));
-            if (timelines.last().events == 0)
-                throw Error(QStringLiteral("\"%1\": no event lines found; is it an EDL?").arg(path));
+            RequireEventLines(path, timelines.last().events);
         }
         for (const QString &warning : timelines.last().warnings)
             write(err, path + QStringLiteral(": ") + warning + u'\n');

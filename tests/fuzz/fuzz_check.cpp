@@ -10,6 +10,7 @@
 #include "edl/cleanup.h"
 #include "edl/edlfile.h"
 #include "fuzz/fuzztarget.h"
+#include "fuzz/timelineinvariants.h"
 #include "timeline/edlreader.h"
 
 #include <QLocale>
@@ -58,23 +59,9 @@ int TestOneInput(const uint8_t *data, size_t size)
             require(!row.length.startsWith(u'-') && !row.length.isEmpty());
         require(report.timelines.size() == 1);
         for (const MusicTimeline &timeline : report.timelines) {
-            require(timeline.rate.numerator > 0 && timeline.rate.denominator > 0);
             for (const MusicUse &use : timeline.uses)
                 require(use.out >= use.in);
-            for (const MusicCue &cue : JoinUsesIntoCues(timeline)) {
-                require(cue.out > cue.in && !cue.uses.isEmpty());
-                qint64 first = cue.out;
-                qint64 last = cue.in;
-                for (qsizetype u : cue.uses) {
-                    const MusicUse &use = timeline.uses[u];
-                    require(use.kind == UseKind::Music && WorkKey(use.title) == cue.key);
-                    require(use.in >= cue.in && use.out <= cue.out);
-                    first = std::min(first, use.in);
-                    last = std::max(last, use.out);
-                }
-                require(first == cue.in && last == cue.out);
-                require(SecondsBegun(cue.frames(), timeline.rate) >= 1);
-            }
+            fuzz::RequireSoundCues(timeline);
         }
     } catch (const Error &) {
         // A frame rate that is no usable number, or a duration outside 32 bits: a message for the user.
