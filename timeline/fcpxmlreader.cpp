@@ -1,11 +1,13 @@
 #include "timeline/fcpxmlreader.h"
 
+#include "timeline/fcpxmltime.h"
 #include "timeline/timelinereading.h"
 
 #include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
+#include <memory>
 
 namespace tarvello {
 
@@ -26,13 +28,7 @@ const QHash<QString, Kind> &kindsByName()
     return kinds;
 }
 
-/// A time in seconds as written ("1001/30000s"), small enough for a long timeline of nodes.
-struct Time
-{
-    qint64 num = 0;
-    qint64 den = 1;
-    Fraction fraction() const { return Fraction(num, den); }
-};
+using Time = FcpxmlTime;
 
 /// Which of a clip's sources play: srcEnable "all" (or none given), "audio" or "video".
 enum class Sources : quint8 { All, Audio, Video };
@@ -48,6 +44,12 @@ struct Node
     int lane = 0;
     Time offset, start, duration;
     bool hasDuration = false;
+    /// A split edit: where the clip's audio starts (in the clip's time, as start) and how long it plays,
+    /// when not with its picture.
+    Time audioStart, audioDuration;
+    bool hasAudioStart = false;
+    bool hasAudioDuration = false;
+    FcpxmlTimeMap timeMap; ///< a retimed clip's map from its time to its source's; empty when not retimed
     bool enabled = true;
     int line = 0;
     QList<Node> children;
@@ -67,15 +69,34 @@ struct Media
     QHash<QString, QList<Node>> angles;
 };
 
-/// Where a storyline's items go: record seconds of item time T are a + T, kept inside [low, high) frames.
+/// The content of a retimed clip: its items' times are source times, which the clip's time map turns into
+/// clip times; those stand at `shift` plus the clip time in the clip's own place (outer, or record time).
+struct Retime
+{
+    const FcpxmlTimeMap *map = nullptr;
+    Fraction shift;
+    std::shared_ptr<const Retime> outer;
+
+    Fraction record(const Fraction &time) const
+    {
+        const Fraction placed = shift + map->clipTime(time);
+        return outer ? outer->record(placed) : placed;
+    }
+};
+
+/// Where a storyline's items go: record seconds of item time T are a + T (through the time maps of the
+/// retimed clips around them, if any), kept inside [low, high) frames.
 struct Place
 {
     Fraction a;
+    std::shared_ptr<const Retime> retime;
     qint64 low = -kMaxTimelineFrames;
     qint64 high = kMaxTimelineFrames;
     QString track;
     QString role;          ///< the role the nearest enclosing clip gives, when the item has none
     QString containerName; ///< the name of the clip whose content this is
+
+    Fraction record(const Fraction &time) const { return retime ? retime->record(a + time) : a + time; }
 };
 
 AudioRole audioRole(const QString &role)
@@ -106,7 +127,8 @@ private:
     void readResources();
     void readMedia(const QString &id);
     void readProject();
-    QList<Node> readItems(QString *sourceRole = nullptr);
+    QList<Node> readItems(QString *sourceRole = nullptr, FcpxmlTimeMap *timeMap = nullptr);
+    void readTimeMap(FcpxmlTimeMap &timeMap);
     Node readNode(Kind kind);
     Time time(const QString &text) const;
 
@@ -267,8 +289,9 @@ void FcpxmlReader::readProject()
 }
 
 // The storyline items among the current element's children. The role of its first audio channel or
-// role source goes to *sourceRole (where a clip gives its role there instead of in audioRole).
-QList<Node> FcpxmlReader::readItems(QString *sourceRole)
+// role source goes to *sourceRole (where a clip gives its role there instead of in audioRole), its time
+// map to *timeMap.
+QList<Node> FcpxmlReader::readItems(QString *sourceRole, FcpxmlTimeMap *timeMap)
 {
     QList<Node> items;
     while (fXml.nextChild()) {
@@ -277,13 +300,26 @@ QList<Node> FcpxmlReader::readItems(QString *sourceRole)
             items.append(readNode(*kind));
             continue;
         }
+        if (timeMap && fXml.name() == QLatin1String("timeMap")) {
+            readTimeMap(*timeMap);
+            continue;
+        }
         if (sourceRole && sourceRole->isEmpty()
             && (fXml.name() == QLatin1String("audio-channel-source") || fXml.name() == QLatin1String("audio-role-source"))
             && fXml.attribute("active") != QLatin1String("0"))
             *sourceRole = fPool(fXml.attribute("role"));
-        fXml.skip(); // markers, filters, keywords, metadata, ...
+        fXml.skip(); // markers, filters, keywords, metadata, conform-rate (its speed is in the time map), ...
     }
     return items;
+}
+
+void FcpxmlReader::readTimeMap(FcpxmlTimeMap &timeMap)
+{
+    while (fXml.nextChild()) {
+        if (fXml.name() == QLatin1String("timept"))
+            timeMap.add(time(fXml.attribute("time")), time(fXml.attribute("value")));
+        fXml.skip();
+    }
 }
 
 Node FcpxmlReader::readNode(Kind kind)
@@ -307,8 +343,12 @@ Node FcpxmlReader::readNode(Kind kind)
     node.start = time(fXml.attribute("start"));
     node.hasDuration = fXml.hasAttribute("duration");
     node.duration = time(fXml.attribute("duration"));
+    node.hasAudioStart = fXml.hasAttribute("audioStart");
+    node.audioStart = time(fXml.attribute("audioStart"));
+    node.hasAudioDuration = fXml.hasAttribute("audioDuration");
+    node.audioDuration = time(fXml.attribute("audioDuration"));
     QString sourceRole;
-    node.children = readItems(&sourceRole);
+    node.children = readItems(&sourceRole, &node.timeMap);
     if (node.role.isEmpty())
         node.role = sourceRole;
     return node;
@@ -317,35 +357,10 @@ Node FcpxmlReader::readNode(Kind kind)
 // "1001/30000s", "3600s", "10.5s"; empty is 0.
 Time FcpxmlReader::time(const QString &text) const
 {
-    QStringView t = QStringView(text).trimmed();
-    if (t.isEmpty())
-        return {};
-    if (!t.endsWith(u's'))
+    const std::optional<Time> parsed = ParseFcpxmlTime(text);
+    if (!parsed)
         fXml.fail(QStringLiteral("\"%1\" ist keine Zeitangabe").arg(text.left(40)));
-    t.chop(1);
-    bool ok = true;
-    qint64 num = 0;
-    qint64 den = 1;
-    const qsizetype slash = t.indexOf(u'/');
-    const qsizetype dot = t.indexOf(u'.');
-    if (slash >= 0) {
-        bool okDen = false;
-        num = t.first(slash).toLongLong(&ok);
-        den = t.sliced(slash + 1).toLongLong(&okDen);
-        ok = ok && okDen && den > 0;
-    } else if (dot >= 0 && t.size() - dot - 1 <= 9) {
-        QString digits = t.toString();
-        digits.remove(dot, 1);
-        num = digits.toLongLong(&ok);
-        for (qsizetype i = dot + 1; i < t.size(); ++i)
-            den *= 10;
-    } else {
-        num = t.toLongLong(&ok);
-    }
-    // Times of up to about 115 days at the finest denominators editing systems write.
-    if (!ok || num > (qint64(1) << 52) || num < -(qint64(1) << 52) || den > (qint64(1) << 40))
-        fXml.fail(QStringLiteral("\"%1\" ist keine Zeitangabe").arg(text.left(40)));
-    return {num, den};
+    return *parsed;
 }
 
 void FcpxmlReader::placeItems(const QList<Node> &items, const Place &content, const Place &connected, int depth)
@@ -368,20 +383,39 @@ void FcpxmlReader::placeNode(const Node &node, const Node *before, const Node *a
     if (depth > kMaxTimelineNesting)
         ThrowTimelineError(fXml.file(), QStringLiteral("Clips zu tief verschachtelt"));
 
+    // The item's range in record time; the time maps of retimed clips around it change where it stands,
+    // its own time map only what of its source plays there.
+    Fraction recordIn = place.record(node.offset.fraction());
+    Fraction recordOut = place.record(node.offset.fraction() + node.duration.fraction());
+    // A split edit: the audio starts (audioStart, in the item's own time) or ends (audioDuration after its
+    // start) elsewhere than the picture. It is the audio that counts here.
+    if (node.hasAudioStart || node.hasAudioDuration) {
+        Fraction audioStart = node.offset.fraction();
+        if (node.hasAudioStart)
+            audioStart = audioStart + node.audioStart.fraction() - node.start.fraction();
+        recordIn = place.record(audioStart);
+        if (node.hasAudioDuration)
+            recordOut = place.record(audioStart + node.audioDuration.fraction());
+    }
     // A transition beside the item: the outgoing item plays to its end, the incoming one from its start.
-    Fraction recordIn = place.a + node.offset.fraction();
-    Fraction recordOut = recordIn + node.duration.fraction();
     if (before && before->kind == Kind::Transition && before->enabled)
-        recordIn = std::min(recordIn, place.a + before->offset.fraction());
+        recordIn = std::min(recordIn, place.record(before->offset.fraction()));
     if (after && after->kind == Kind::Transition && after->enabled)
-        recordOut = std::max(recordOut, place.a + after->offset.fraction() + after->duration.fraction());
+        recordOut = std::max(recordOut, place.record(after->offset.fraction() + after->duration.fraction()));
     const qint64 in = std::max(place.low, frames(recordIn));
     const qint64 out = std::min(place.high, frames(recordOut));
 
     // The item's children: its content (lane 0) is cut to the item's range, connected items on other
-    // lanes are not. Their offsets are in the item's own time, which starts at its start.
+    // lanes are not. Their offsets are in the item's own time, which starts at its start; in a retimed
+    // item, in its source's time, which its time map turns into its own.
     Place content = place;
-    content.a = place.a + node.offset.fraction() - node.start.fraction();
+    const Fraction shift = node.offset.fraction() - node.start.fraction();
+    if (node.timeMap.isEmpty()) {
+        content.a = place.a + shift;
+    } else {
+        content.retime = std::make_shared<const Retime>(Retime{&node.timeMap, place.a + shift, place.retime});
+        content.a = Fraction(0);
+    }
     if (!node.role.isEmpty())
         content.role = node.role;
     if (node.lane != 0 && place.track == QLatin1String("A1"))

@@ -102,6 +102,11 @@ private slots:
         QTest::newRow("fcpxml transition at 29.97, disabled clip")
             << "transition-and-disabled.fcpxml" << "fcpxml" << "29.97"
             << QStringList{"M A1 Song One.mp3 0-330", "M A1 Song Two.mp3 270-600"};
+        QTest::newRow("fcpxml split edits: audio before and after the picture")
+            << "split-edit.fcpxml" << "fcpxml" << "25" << QStringList{"M A1 Theme.wav 200-550", "M A1 Outro.wav 500-575"};
+        QTest::newRow("fcpxml retimed: source times mapped, record range kept")
+            << "retimed-clip.fcpxml" << "fcpxml" << "25"
+            << QStringList{"M A1 Slow Score.wav 200-500", "M A1 Fast Cue.wav 500-625"};
         QTest::newRow("otio transition, disabled, other rate")
             << "transition-disabled-other-rate.otio" << "otio" << "24"
             << QStringList{"M A1 Song A.wav 86410-86464", "M A1 Song B.wav 86452-86506", "M A1 Half Rate.wav 86530-86554"};

@@ -1,0 +1,48 @@
+#pragma once
+
+// Times of FCPXML and the time maps of retimed clips, for the FCPXML reader.
+
+#include "timeline/timelinereading.h"
+
+#include <QList>
+#include <QStringView>
+
+#include <optional>
+
+namespace tarvello {
+
+/// A time in seconds as written ("1001/30000s"), small enough for a long timeline of nodes.
+struct FcpxmlTime
+{
+    qint64 num = 0;
+    qint64 den = 1;
+    Fraction fraction() const { return Fraction(num, den); }
+};
+
+/// "1001/30000s", "3600s", "10.5s"; empty is 0. Nothing for a text that is no time or one beyond about
+/// 115 days at the finest denominators editing systems write.
+std::optional<FcpxmlTime> ParseFcpxmlTime(QStringView text);
+
+/// The time map of a retimed clip (its timeMap's timept elements): each point pairs a time of the clip
+/// (`time`, the time its start, duration and children's offsets are counted in on the timeline) with the
+/// time of its source played there (`value`). Between points the speed is taken as constant; before the
+/// first and after the last point the nearest segment's speed goes on (one point alone: normal speed).
+class FcpxmlTimeMap
+{
+public:
+    void add(FcpxmlTime time, FcpxmlTime value) { fPoints.append({time, value}); }
+    bool isEmpty() const { return fPoints.isEmpty(); }
+    /// The clip time at which the source time `value` plays: the first segment holding it, in the order
+    /// of the points (a freeze frame's segment, whose value stands still, holds none).
+    Fraction clipTime(const Fraction &value) const;
+
+private:
+    struct Point
+    {
+        FcpxmlTime time;
+        FcpxmlTime value;
+    };
+    QList<Point> fPoints;
+};
+
+} // namespace tarvello
