@@ -93,17 +93,23 @@ MusicTimeline ReadTimelineFile(const QString &path)
 
 MusicTimeline ReadTimelineBytes(const QString &file, QByteArray bytes)
 {
+    MusicTimeline timeline;
     switch (DetectTimelineFormat(bytes)) {
     case TimelineFormat::Xmeml:
-        return ReadXmemlTimeline(file, std::move(bytes));
-    case TimelineFormat::Fcpxml:
-        return ReadFcpxmlTimeline(file, std::move(bytes));
-    case TimelineFormat::Otio:
-        return ReadOtioTimeline(file, std::move(bytes));
-    case TimelineFormat::Other:
+        timeline = ReadXmemlTimeline(file, std::move(bytes));
         break;
+    case TimelineFormat::Fcpxml:
+        timeline = ReadFcpxmlTimeline(file, std::move(bytes));
+        break;
+    case TimelineFormat::Otio:
+        timeline = ReadOtioTimeline(file, std::move(bytes));
+        break;
+    case TimelineFormat::Other:
+        ThrowTimelineError(file, QStringLiteral("weder xmeml noch FCPXML noch OpenTimelineIO"));
     }
-    ThrowTimelineError(file, QStringLiteral("weder xmeml noch FCPXML noch OpenTimelineIO"));
+    // The readers keep the audio tracks only: a timeline's events are the clips placed on them.
+    timeline.events = timeline.uses.size();
+    return timeline;
 }
 
 } // namespace tarvello

@@ -24,6 +24,7 @@ TimelineFormat TimelineFormatOfFile(const QString &path);
 MusicTimeline ReadTimelineFile(const QString &path);
 
 /// The same for bytes already read; `file` names them in errors and is the base of relative media paths.
+/// Its events are its uses (the clips placed on audio tracks; the readers keep no others).
 /// The bytes are let go of once read (see ReadXmemlTimeline).
 MusicTimeline ReadTimelineBytes(const QString &file, QByteArray bytes);
 
