@@ -1,5 +1,7 @@
 #include "check/edlcheck.h"
 
+#include "check/timelinecheck.h"
+
 #include <algorithm>
 
 namespace tarvello {
@@ -25,6 +27,7 @@ constexpr KindText kKindTexts[] = {
     {FindingKind::FrameRateMismatch, u"Bildrate passt nicht"},
     {FindingKind::RecordOutBeforeIn, u"Record-Out vor Record-In"},
     {FindingKind::NameWithoutExtension, u"Name ohne Audio-Endung"},
+    {FindingKind::MediaMissing, u"Mediendatei fehlt"},
 };
 
 } // namespace

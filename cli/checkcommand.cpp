@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "check/edlcheck.h"
+#include "check/timelinecheck.h"
 #include "cli/checkinputs.h"
 #include "cli/checkjson.h"
 #include "cli/climain.h"
@@ -19,7 +20,10 @@ const char kCheckUsage[] =
     "                                            where the cue list and the EDLs disagree (findings), the\n"
     "                                            corrected list and the totals per work (its cues) over all\n"
     "                                            EDLs in real time, at --fps or the EDL's own rate (29.97 DF\n"
-    "                                            for DROP FRAME, else 25), as text or as one JSON object\n";
+    "                                            for DROP FRAME, else 25), as text or as one JSON object;\n"
+    "                                            FCP7 XML, FCPXML and OpenTimelineIO files are checked\n"
+    "                                            wherever an EDL is (known by their content, at their own\n"
+    "                                            rate; missing media files, names without extension)\n";
 
 namespace {
 
@@ -82,8 +86,13 @@ QString reportText(const CheckReport &report)
         return cells;
     };
     QString text = QStringLiteral("Frame rate: %1\n").arg(report.fps());
-    for (const CheckedFile &f : report.files) {
-        text += QStringLiteral("%1: %2 events, %3 listed\n").arg(f.file).arg(f.events).arg(f.listed);
+    for (qsizetype i = 0; i < report.files.size(); ++i) {
+        const CheckedFile &f = report.files[i];
+        const QString format = CheckedFileFormat(report, i);
+        if (format == u"edl") // an EDL's listing; a timeline has none
+            text += QStringLiteral("%1: %2 events, %3 listed\n").arg(f.file).arg(f.events).arg(f.listed);
+        else
+            text += QStringLiteral("%1: %2 timeline, %3 audio clips\n").arg(f.file, format).arg(f.events);
         for (const QString &warning : f.warnings)
             text += QStringLiteral("%1: warning: %2\n").arg(f.file, warning);
     }
@@ -139,7 +148,7 @@ int CheckCommand(const QStringList &args, std::FILE *out, std::FILE *err)
     }
     CheckReport report;
     try {
-        report = CheckEdlFiles(a.edls, a.fps, !a.frames, locale);
+        report = CheckFiles(a.edls, a.fps, !a.frames, locale);
         RequireEventLines(report);
     } catch (const Error &e) {
         write(err, e.message() + u'\n');

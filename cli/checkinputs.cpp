@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "check/edlcheck.h"
+#include "check/timelinecheck.h"
 #include "cli/usageerror.h"
 #include "edl/timecode.h"
 
@@ -59,8 +60,10 @@ void RequireEventLines(const QString &file, qsizetype events)
 
 void RequireEventLines(const CheckReport &report)
 {
-    for (const CheckedFile &file : report.files)
-        RequireEventLines(file.file, file.events);
+    // A timeline without clips is still a timeline; only a file read as an EDL must have event lines.
+    for (qsizetype i = 0; i < report.files.size(); ++i)
+        if (CheckedFileFormat(report, i) == u"edl")
+            RequireEventLines(report.files[i].file, report.files[i].events);
 }
 
 } // namespace tarvello::cli

@@ -20,8 +20,8 @@ double CheckFrameRateOption(const QString &text, const QLocale &locale);
 /// the reader, which names them.
 void RefuseRepeatedFiles(const QStringList &paths);
 
-/// Throws Error naming the first checked file in which no event line was found (an empty file, a text
-/// that is no EDL), so that it is not taken for an EDL without music.
+/// Throws Error naming the first file read as an EDL in which no event line was found (an empty file, a
+/// text that is no EDL), so that it is not taken for an EDL without music.
 void RequireEventLines(const CheckReport &report);
 /// The same for one file read into `events` events.
 void RequireEventLines(const QString &file, qsizetype events);

@@ -1,5 +1,7 @@
 #include "cli/checkjson.h"
 
+#include "check/timelinecheck.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -173,10 +175,12 @@ void WriteCheckReportJson(const CheckReport &report, std::FILE *out)
 
     json.key("files");
     json.beginArray();
-    for (const CheckedFile &f : report.files) {
+    for (qsizetype i = 0; i < report.files.size(); ++i) {
+        const CheckedFile &f = report.files[i];
         json.beginObject();
         json.member("events", f.events);
         json.member("file", f.file);
+        json.member("format", CheckedFileFormat(report, i));
         json.member("fps", f.fps);
         json.member("listed", f.listed);
         json.key("warnings");

@@ -39,7 +39,8 @@ QByteArray documentJson(const CheckReport &report)
         totals.append(QJsonObject{{"title", t.title}, {"cues", t.cues}, {"length", t.length}});
     QJsonArray files;
     for (const CheckedFile &f : report.files)
-        files.append(QJsonObject{{"file", f.file}, {"events", f.events}, {"listed", f.listed}, {"fps", f.fps},
+        files.append(QJsonObject{{"file", f.file}, {"format", "edl"}, {"events", f.events}, {"listed", f.listed},
+                                 {"fps", f.fps},
                                  {"warnings", QJsonArray::fromStringList(f.warnings)}});
     QJsonObject counts;
     for (const Finding &f : report.findings)

@@ -222,6 +222,37 @@ private Q_SLOTS:
         QCOMPARE(total["length"].toString(), "00:01:02"); // two cues of 31 seconds begun
     }
 
+    // A timeline among EDLs: its format and rate per file, its music in the totals, the findings that
+    // apply to it (its clips name files on a Windows drive), as JSON and as text.
+    void checkTimelineWithEdl()
+    {
+        const QString otio = QStringLiteral(TARVELLO_TEST_DATA "/timelines/premiere_example.otio");
+        const Outcome o = run({"check", kExample, otio, "--json"});
+        QCOMPARE(o.status, 0);
+        const QJsonObject report = QJsonDocument::fromJson(o.out.toUtf8()).object();
+        const QJsonArray files = report["files"].toArray();
+        QCOMPARE(files.size(), 2);
+        QCOMPARE(files[0].toObject()["format"].toString(), "edl");
+        QCOMPARE(files[1].toObject()["format"].toString(), "otio");
+        QCOMPARE(files[1].toObject()["fps"].toString(), "30");
+        QCOMPARE(report["fps"].toString(), "25, 30");
+        QStringList titles;
+        for (const QJsonValue &t : report["totals"].toArray())
+            titles << t.toObject()["title"].toString();
+        QVERIFY2(titles.contains("track_08.wav") && titles.contains("SUNRISE THEME.MP3"), qPrintable(titles.join(", ")));
+        QVERIFY(report["counts"].toObject()["media-missing"].toInt() > 0);
+        for (const QJsonValue &f : report["findings"].toArray()) {
+            if (f.toObject()["kind"] == "media-missing")
+                QCOMPARE(f.toObject()["file"].toString(), otio);
+        }
+
+        const Outcome text = run({"check", otio, kExample});
+        QCOMPARE(text.status, 0);
+        QVERIFY2(text.out.contains(QRegularExpression("premiere_example.otio: otio timeline, \\d+ audio clips\n")),
+                 qPrintable(text.out));
+        QVERIFY(text.out.contains("eleven-line-example.edl: 4 events, 2 listed\n"));
+    }
+
     void checkText()
     {
         const Outcome o = run({"check", kExample});
@@ -242,8 +273,10 @@ private Q_SLOTS:
         const QString empty = fDir.filePath("empty.edl");
         const QString prose = fDir.filePath("prose.edl");
         const QString latin = fDir.filePath("latin.edl");
+        const QString brokenTimeline = fDir.filePath("broken.xml");
         const QList<std::pair<QString, QByteArray>> files{
-            {empty, QByteArray()}, {prose, "Dies ist keine EDL.\n"}, {latin, "TITLE: K\xC4SE\r\n"}};
+            {empty, QByteArray()}, {prose, "Dies ist keine EDL.\n"}, {latin, "TITLE: K\xC4SE\r\n"},
+            {brokenTimeline, "<?xml version=\"1.0\"?>\n<xmeml version=\"5\"><sequence><name>cut"}};
         for (const auto &[path, bytes] : files) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
@@ -275,6 +308,9 @@ private Q_SLOTS:
                                                     << QStringList{prose, "no event lines"};
         QTest::newRow("cuesheet: empty file") << QStringList{"cuesheet", empty, "--catalogue", catalogue} << 1
                                               << QStringList{empty, "no event lines"};
+        QTest::newRow("check: broken timeline beside an EDL")
+            << QStringList{"check", kExample, brokenTimeline, "--json"} << 1
+            << QStringList{QStringLiteral("Zeitleiste \"%1\"").arg(brokenTimeline)};
         QTest::newRow("check: Windows-1252 text") << QStringList{"check", kExample, latin} << 1
                                                   << QStringList{latin, "No mapping for the Unicode character"};
     }

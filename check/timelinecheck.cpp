@@ -1,0 +1,109 @@
+#include "check/timelinecheck.h"
+
+#include "timeline/edltimeline.h"
+#include "timeline/timelinefile.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+namespace tarvello {
+
+namespace {
+
+Finding finding(QStringView kind, const QString &file, const MusicUse &use)
+{
+    return Finding{kind.toString(), file, use.event, use.line, use.clip, std::nullopt};
+}
+
+/// Whether a media file exists, each path looked at once (a long timeline names the same file many times).
+class MediaFiles
+{
+public:
+    bool exists(const QString &path)
+    {
+        auto found = fExists.constFind(path);
+        if (found == fExists.constEnd())
+            found = fExists.insert(path, QFileInfo::exists(path));
+        return *found;
+    }
+
+private:
+    QHash<QString, bool> fExists;
+};
+
+} // namespace
+
+void CheckTimeline(MusicTimeline timeline, std::optional<double> fps, bool withoutFrames, CheckReport &report)
+{
+    const QString &file = timeline.file;
+    const TimelineRate &rate = timeline.rate;
+    QStringList warnings = timeline.warnings;
+    if (fps) {
+        // The timeline's clips stand at its own rate; a different rate asked for is told, not used.
+        const std::optional<TimelineRate> asked = TimelineRate::fromFps(*fps);
+        if (asked && (asked->numerator != rate.numerator || asked->denominator != rate.denominator))
+            warnings.append(QStringLiteral("Die Zeitleiste hat %1 Bilder je Sekunde, nicht %2; gerechnet mit %1.")
+                                .arg(rate.text(), asked->text()));
+    }
+    for (qsizetype w = 0; w < warnings.size(); ++w)
+        report.findings.append({QString::fromUtf16(FindingKind::FrameRateMismatch), file, QString(), 0, QString(),
+                                std::nullopt});
+
+    MediaFiles media;
+    QSet<std::pair<QString, QString>> missingTold; // (clip id, path): a stereo clip's tracks are one clip
+    for (const MusicUse &use : timeline.uses) {
+        // Only music has its tags read from its file; production sound and effects may be anywhere.
+        if (use.kind == UseKind::Music && !use.mediaPath.isEmpty() && !media.exists(use.mediaPath)) {
+            const std::pair<QString, QString> clip{use.event, use.mediaPath};
+            if (!missingTold.contains(clip)) {
+                missingTold.insert(clip);
+                report.findings.append(finding(FindingKind::MediaMissing, file, use));
+            }
+        }
+        if (use.kind == UseKind::Unnamed) {
+            report.findings.append(finding(FindingKind::NameWithoutExtension, file, use));
+            continue;
+        }
+        if (use.kind != UseKind::Music || use.out <= use.in)
+            continue;
+        report.corrected.append({file, use.event, use.line, FrameToTimecodeLabel(use.in, rate),
+                                 FrameToTimecodeLabel(use.out, rate), RealLengthText(use.out - use.in, rate, withoutFrames),
+                                 use.title});
+    }
+    report.files.append({file, int(timeline.events), 0, timeline.title.trimmed(), rate.text(), warnings});
+    report.timelines.append(std::move(timeline));
+}
+
+QString CheckedFileFormat(const CheckReport &report, qsizetype file)
+{
+    if (file < report.timelines.size() && !report.timelines[file].format.isEmpty())
+        return report.timelines[file].format;
+    return QStringLiteral("edl");
+}
+
+CheckReport CheckFiles(const QStringList &paths, const QString &frameRateText, bool withoutFrames,
+                       const QLocale &locale)
+{
+    std::optional<double> fps;
+    if (!frameRateText.isEmpty())
+        fps = CheckedFrameRate(frameRateText, locale); // a bad frame rate is told before any file is read
+    CheckReport report;
+    report.withoutFrames = withoutFrames;
+    for (const QString &path : paths) {
+        if (TimelineFormatOfFile(path) != TimelineFormat::Other) {
+            CheckTimeline(ReadTimelineFile(path), fps, withoutFrames, report);
+            continue;
+        }
+        // One EDL at a time: its text is let go of before the next file is read.
+        CheckReport edl = CheckEdlFiles({path}, frameRateText, withoutFrames, locale);
+        report.files.append(std::move(edl.files));
+        report.findings.append(std::move(edl.findings));
+        report.corrected.append(std::move(edl.corrected));
+        report.timelines.append(std::move(edl.timelines));
+    }
+    report.totals = TotalsPerTitle(report.timelines, withoutFrames);
+    return report;
+}
+
+} // namespace tarvello
