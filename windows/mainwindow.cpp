@@ -23,13 +23,10 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -51,11 +48,6 @@ constexpr qint64 kBackgroundEdlBytes = 16 * 1024 * 1024;
 // Listings longer than this are computed on the worker's thread.
 constexpr qsizetype kBackgroundListingLines = 200000;
 
-
-bool isEdlUrl(const QUrl &url)
-{
-    return url.isLocalFile() && url.toLocalFile().endsWith(QLatin1String(".edl"), Qt::CaseInsensitive);
-}
 
 /// The listing as the listing box shows it: a line per entry, cut as ShownLine cuts it, read from the
 /// listing itself so that the box keeps no copy; copies take the whole entry. An entry with a line break of
@@ -471,25 +463,6 @@ void MainWindow::changeEvent(QEvent *event)
     static constexpr Qt::WindowStates kEnlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
     if (event->type() == QEvent::WindowStateChange && (windowState() & kEnlarged))
         QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~kEnlarged); });
-}
-
-void MainWindow::dragEnterEvent(QDragEnterEvent *event)
-{
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (std::any_of(urls.begin(), urls.end(), isEdlUrl))
-        event->acceptProposedAction();
-}
-
-void MainWindow::dropEvent(QDropEvent *event)
-{
-    const QList<QUrl> urls = event->mimeData()->urls();
-    const auto edl = std::find_if(urls.begin(), urls.end(), isEdlUrl);
-    if (edl == urls.end())
-        return;
-    event->acceptProposedAction();
-    // Opened once the drop has finished, so an error box does not hold up the drag source.
-    const QString path = edl->toLocalFile();
-    QTimer::singleShot(0, this, [this, path] { openEdlFile(path); });
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)

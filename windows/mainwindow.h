@@ -69,6 +69,16 @@ class MainWindow : public QMainWindow
     void openEdl();
     /// Opens path as "Öffnen EDL" does after its dialog (command line, drop); errors go to the error box.
     void openEdlFile(const QString &path);
+    /// "Zeitleiste öffnen …": the open dialog for a timeline of an editing system (FCP7 XML, FCPXML,
+    /// OpenTimelineIO), then openTimelineFile.
+    void openTimeline();
+    /// Reads the timeline at path on a worker thread and shows its cue sheet ("Musikfolge", lengths in the
+    /// chosen mode); a file that cannot be read goes to the error box, which names it. The listing, the cue
+    /// table and the check of the EDL last opened stay as they are. A later call drops the result of an
+    /// earlier one still being read.
+    void openTimelineFile(const QString &path);
+    /// True while a timeline is being read on the worker thread.
+    bool readingTimeline() const;
     /// "Rechnen TC": computes the cue table from the listing at the chosen frame rate and mode.
     void computeCueTable();
     void saveAsText();
@@ -187,6 +197,7 @@ class MainWindow : public QMainWindow
     QAction *aboutAction = nullptr;
     QAction *checkReportAction = nullptr;
     QAction *cueSheetAction = nullptr;
+    QAction *openTimelineAction = nullptr;
     QAction *menuSeparator = nullptr;
     QAction *quitAction = nullptr;
 
@@ -280,4 +291,8 @@ class MainWindow : public QMainWindow
     CheckRunner fCheckRunner;
     CheckReportWindow *fCheckReportWindow = nullptr;
     CueSheetWindow *fCueSheetWindow = nullptr;
+    QThreadPool *fTimelinePool = nullptr; ///< reads timelines, one at a time
+    QPointer<QObject> fTimelineWatcher;   ///< watches the timeline being read
+    quint64 fTimelineRequest = 0;         ///< number of the latest openTimelineFile call
+    QString fTimelineDialogFolder;
 };

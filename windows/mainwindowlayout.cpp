@@ -146,6 +146,7 @@ void MainWindow::createMenu()
     aboutAction = add(QStringLiteral("     \u00DCber Tarvello"), 0, &MainWindow::showAbout);
     checkReportAction = add(QStringLiteral("     Pr\u00FCfbericht"), 12, &MainWindow::showCheckReport);
     cueSheetAction = add(QStringLiteral("     Musikfolge"), 7, &MainWindow::showCueSheet);
+    openTimelineAction = add(QStringLiteral("     Zeitleiste \u00F6ffnen \u2026"), 3, &MainWindow::openTimeline);
     menuSeparator = mainMenu->addSeparator();
     quitAction = add(QStringLiteral("     Beenden"), 11, &MainWindow::quitProgram);
 }

@@ -169,7 +169,7 @@ void TestMainWindowLayout::windowAtStart()
     QTRY_VERIFY(!bar->panelText(0).isEmpty() && !bar->panelText(1).isEmpty());
     QVERIFY(bar->panelText(2).isEmpty());
 
-    // The menu "Menü" and its nine items.
+    // The menu "Menü" and its ten items.
     QCOMPARE(form.mainMenu->title(), QStringLiteral("Men\u00FC"));
     QStringList captions;
     for (QAction *a : form.mainMenu->actions()) {
@@ -177,7 +177,8 @@ void TestMainWindowLayout::windowAtStart()
         QCOMPARE(a->icon().isNull(), a->isSeparator());
     }
     QCOMPARE(captions, QStringList({"     Hilfe", "     Garantie", "     Kontakten", "     Software Update",
-                                    "     \u00DCber Tarvello", "     Pr\u00FCfbericht", "     Musikfolge", "-",
+                                    "     \u00DCber Tarvello", "     Pr\u00FCfbericht", "     Musikfolge",
+                                    "     Zeitleiste \u00F6ffnen \u2026", "-",
                                     "     Beenden"}));
 
     // The timer waits for the window to be shown; showing starts it.

@@ -1,0 +1,125 @@
+// Timelines of editing systems through the main window: "Zeitleiste öffnen …" and a dropped timeline read
+// the file away from the window's thread and show its cue sheet; a broken one is reported by name; the
+// EDL's listing and cue table stay as they were. Dialogs are answered by ScriptedPrompts; the works
+// catalogue is a temporary file.
+
+#include "mainwindowfixture.h"
+#include "windows/cuesheetmodel.h"
+#include "windows/cuesheetwindow.h"
+
+namespace {
+
+const QString kTimelines = QStringLiteral(TARVELLO_TEST_DATA "/timelines/");
+
+QStringList sheetTitles(const CueSheetWindow *sheet)
+{
+    QStringList titles;
+    for (int r = 0; r < sheet->cueModel->rowCount(); ++r)
+        titles << sheet->cueModel->index(r, CueSheetModel::Title).data().toString();
+    return titles;
+}
+
+/// Drags path onto the window and drops it there; false when the window refused the drag.
+bool drop(MainWindow &form, const QString &path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent dropped(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &dropped);
+    return dropped.isAccepted();
+}
+
+} // namespace
+
+class TestTimelineWindow : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void initTestCase()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        QVERIFY(fData.isValid());
+        qputenv("XDG_DATA_HOME", fData.filePath("xdg").toLocal8Bit());
+        qputenv("TARVELLO_CATALOGUE", fData.filePath("works.sqlite").toLocal8Bit());
+    }
+
+    // From the menu or dropped, whatever the file's name: the cue sheet of the timeline, read on the worker
+    // thread (nothing is shown before the event loop runs), and the EDL side untouched.
+    void opensTheCueSheet_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<QString>("copyAs"); // the file's name for the test, "" for its own
+        QTest::addColumn<QStringList>("titles");
+        const QStringList premiere{"track_08.wav", "sc01_placeholder.wav"};
+        QTest::newRow("xmeml from the menu") << "premiere_example.xml" << false << "" << premiere;
+        QTest::newRow("otio dropped") << "premiere_example.otio" << true << "" << premiere;
+        QTest::newRow("fcpxml dropped") << "compound-clip.fcpxml" << true << ""
+                                        << QStringList{"Theme A.wav", "Theme B.wav"};
+        QTest::newRow("xmeml dropped as .txt") << "premiere_example.xml" << true << "cut.txt" << premiere;
+    }
+    void opensTheCueSheet()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, dropped);
+        QFETCH(QString, copyAs);
+        QFETCH(QStringList, titles);
+        QTemporaryDir dir;
+        QString path = kTimelines + file;
+        if (!copyAs.isEmpty()) {
+            path = dir.filePath(copyAs);
+            QVERIFY(QFile::copy(kTimelines + file, path));
+        }
+        Fixture f;
+        f.open(kExample);
+        const QStringList listing = f.form.eventListing();
+        if (dropped) {
+            QVERIFY(drop(f.form, path));
+        } else {
+            f.prompts.openAnswers.enqueue(path);
+            f.form.openTimelineAction->trigger();
+            QVERIFY(f.form.readingTimeline());
+            QVERIFY(!f.form.cueSheetWindow());
+        }
+        QTRY_VERIFY(f.form.cueSheetWindow() && f.form.cueSheetWindow()->isVisible());
+        QVERIFY2(f.prompts.errors.isEmpty(), qPrintable(f.prompts.errors.join(u'\n')));
+        const CueSheetWindow *sheet = f.form.cueSheetWindow();
+        QCOMPARE(sheetTitles(sheet), titles);
+        QCOMPARE(sheet->reelsLabel->text(), QFileInfo(path).fileName());
+        QVERIFY(!f.form.readingTimeline());
+        QCOMPARE(f.form.edlPath(), kExample);
+        QCOMPARE(f.form.eventListing(), listing);
+    }
+
+    void brokenTimelineIsNamed()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("broken.fcpxml");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\"?>\n<fcpxml version=\"1.10\"><resources><format id=\"r1\"");
+        file.close();
+        Fixture f;
+        QVERIFY(drop(f.form, path));
+        QTRY_COMPARE(f.prompts.errors.size(), 1);
+        QVERIFY2(f.prompts.errors.first().contains(QStringLiteral("\"%1\"").arg(path)), qPrintable(f.prompts.errors.first()));
+        QVERIFY(!f.form.cueSheetWindow());
+
+        // Chosen in the dialog, a file that is no timeline at all (an EDL) is named as well.
+        f.prompts.openAnswers.enqueue(kExample);
+        f.form.openTimelineAction->trigger();
+        QTRY_COMPARE(f.prompts.errors.size(), 2);
+        QVERIFY2(f.prompts.errors.last().contains(kExample), qPrintable(f.prompts.errors.last()));
+    }
+
+  private:
+    QTemporaryDir fData;
+};
+
+QTEST_MAIN(TestTimelineWindow)
+#include "tst_timelinewindow.moc"
