@@ -33,6 +33,14 @@ using Time = FcpxmlTime;
 /// Which of a clip's sources play: srcEnable "all" (or none given), "audio" or "video".
 enum class Sources : quint8 { All, Audio, Video };
 
+/// What few clips have, apart so that the others stay small: a split edit (the audio's start, in the clip's
+/// time as its start, and its duration, when not the picture's) and a retimed clip's time map.
+struct NodeTiming
+{
+    std::optional<Time> audioStart, audioDuration;
+    FcpxmlTimeMap timeMap;
+};
+
 /// One element of a storyline with the attributes that place it.
 struct Node
 {
@@ -44,12 +52,7 @@ struct Node
     int lane = 0;
     Time offset, start, duration;
     bool hasDuration = false;
-    /// A split edit: where the clip's audio starts (in the clip's time, as start) and how long it plays,
-    /// when not with its picture.
-    Time audioStart, audioDuration;
-    bool hasAudioStart = false;
-    bool hasAudioDuration = false;
-    FcpxmlTimeMap timeMap; ///< a retimed clip's map from its time to its source's; empty when not retimed
+    std::shared_ptr<const NodeTiming> timing; ///< split edit and time map; none for most clips
     bool enabled = true;
     int line = 0;
     QList<Node> children;
@@ -69,34 +72,22 @@ struct Media
     QHash<QString, QList<Node>> angles;
 };
 
-/// The content of a retimed clip: its items' times are source times, which the clip's time map turns into
-/// clip times; those stand at `shift` plus the clip time in the clip's own place (outer, or record time).
-struct Retime
-{
-    const FcpxmlTimeMap *map = nullptr;
-    Fraction shift;
-    std::shared_ptr<const Retime> outer;
-
-    Fraction record(const Fraction &time) const
-    {
-        const Fraction placed = shift + map->clipTime(time);
-        return outer ? outer->record(placed) : placed;
-    }
-};
-
 /// Where a storyline's items go: record seconds of item time T are a + T (through the time maps of the
 /// retimed clips around them, if any), kept inside [low, high) frames.
 struct Place
 {
     Fraction a;
-    std::shared_ptr<const Retime> retime;
+    std::shared_ptr<const FcpxmlRetime> retime;
     qint64 low = -kMaxTimelineFrames;
     qint64 high = kMaxTimelineFrames;
     QString track;
     QString role;          ///< the role the nearest enclosing clip gives, when the item has none
     QString containerName; ///< the name of the clip whose content this is
 
-    Fraction record(const Fraction &time) const { return retime ? retime->record(a + time) : a + time; }
+    Fraction record(const Fraction &time, qint64 &steps) const
+    {
+        return retime ? retime->record(a + time, steps) : a + time;
+    }
 };
 
 AudioRole audioRole(const QString &role)
@@ -153,6 +144,7 @@ private:
     QList<Node> fSpine;
     Fraction fFramesPerSecond{25};
     qsizetype fVisited = 0;
+    qint64 fTimeMapSteps = 0; ///< points of time maps looked at, against kMaxTimeMapSteps
     qsizetype fClips = 0; ///< elements that can give a use, to size the list of uses once
     StringPool fPool;
     MusicTimeline fTimeline;
@@ -288,9 +280,8 @@ void FcpxmlReader::readProject()
     }
 }
 
-// The storyline items among the current element's children. The role of its first audio channel or
-// role source goes to *sourceRole (where a clip gives its role there instead of in audioRole), its time
-// map to *timeMap.
+// The storyline items among the current element's children. The role of its first audio channel or role
+// source goes to *sourceRole (where a clip gives its role there, not in audioRole), its time map to *timeMap.
 QList<Node> FcpxmlReader::readItems(QString *sourceRole, FcpxmlTimeMap *timeMap)
 {
     QList<Node> items;
@@ -343,12 +334,15 @@ Node FcpxmlReader::readNode(Kind kind)
     node.start = time(fXml.attribute("start"));
     node.hasDuration = fXml.hasAttribute("duration");
     node.duration = time(fXml.attribute("duration"));
-    node.hasAudioStart = fXml.hasAttribute("audioStart");
-    node.audioStart = time(fXml.attribute("audioStart"));
-    node.hasAudioDuration = fXml.hasAttribute("audioDuration");
-    node.audioDuration = time(fXml.attribute("audioDuration"));
+    NodeTiming timing;
+    if (fXml.hasAttribute("audioStart"))
+        timing.audioStart = time(fXml.attribute("audioStart"));
+    if (fXml.hasAttribute("audioDuration"))
+        timing.audioDuration = time(fXml.attribute("audioDuration"));
     QString sourceRole;
-    node.children = readItems(&sourceRole, &node.timeMap);
+    node.children = readItems(&sourceRole, &timing.timeMap);
+    if (timing.audioStart || timing.audioDuration || !timing.timeMap.isEmpty())
+        node.timing = std::make_shared<const NodeTiming>(std::move(timing));
     if (node.role.isEmpty())
         node.role = sourceRole;
     return node;
@@ -385,23 +379,28 @@ void FcpxmlReader::placeNode(const Node &node, const Node *before, const Node *a
 
     // The item's range in record time; the time maps of retimed clips around it change where it stands,
     // its own time map only what of its source plays there.
-    Fraction recordIn = place.record(node.offset.fraction());
-    Fraction recordOut = place.record(node.offset.fraction() + node.duration.fraction());
-    // A split edit: the audio starts (audioStart, in the item's own time) or ends (audioDuration after its
-    // start) elsewhere than the picture. It is the audio that counts here.
-    if (node.hasAudioStart || node.hasAudioDuration) {
+    const auto record = [&](const Fraction &time) {
+        const Fraction recorded = place.record(time, fTimeMapSteps);
+        if (fTimeMapSteps > kMaxTimeMapSteps)
+            ThrowTimelineError(fXml.file(), QStringLiteral("zu viele Punkte in Tempo\u00E4nderungen (timeMap)"));
+        return recorded;
+    };
+    Fraction recordIn = record(node.offset.fraction());
+    Fraction recordOut = record(node.offset.fraction() + node.duration.fraction());
+    // A split edit (audioStart in the item's own time, audioDuration): the audio counts, not the picture.
+    if (node.timing && (node.timing->audioStart || node.timing->audioDuration)) {
         Fraction audioStart = node.offset.fraction();
-        if (node.hasAudioStart)
-            audioStart = audioStart + node.audioStart.fraction() - node.start.fraction();
-        recordIn = place.record(audioStart);
-        if (node.hasAudioDuration)
-            recordOut = place.record(audioStart + node.audioDuration.fraction());
+        if (node.timing->audioStart)
+            audioStart = audioStart + node.timing->audioStart->fraction() - node.start.fraction();
+        recordIn = record(audioStart);
+        if (node.timing->audioDuration)
+            recordOut = record(audioStart + node.timing->audioDuration->fraction());
     }
     // A transition beside the item: the outgoing item plays to its end, the incoming one from its start.
     if (before && before->kind == Kind::Transition && before->enabled)
-        recordIn = std::min(recordIn, place.record(before->offset.fraction()));
+        recordIn = std::min(recordIn, record(before->offset.fraction()));
     if (after && after->kind == Kind::Transition && after->enabled)
-        recordOut = std::max(recordOut, place.record(after->offset.fraction() + after->duration.fraction()));
+        recordOut = std::max(recordOut, record(after->offset.fraction() + after->duration.fraction()));
     const qint64 in = std::max(place.low, frames(recordIn));
     const qint64 out = std::min(place.high, frames(recordOut));
 
@@ -410,10 +409,11 @@ void FcpxmlReader::placeNode(const Node &node, const Node *before, const Node *a
     // item, in its source's time, which its time map turns into its own.
     Place content = place;
     const Fraction shift = node.offset.fraction() - node.start.fraction();
-    if (node.timeMap.isEmpty()) {
+    if (!node.timing || node.timing->timeMap.isEmpty()) {
         content.a = place.a + shift;
     } else {
-        content.retime = std::make_shared<const Retime>(Retime{&node.timeMap, place.a + shift, place.retime});
+        content.retime =
+            std::make_shared<const FcpxmlRetime>(FcpxmlRetime{&node.timing->timeMap, place.a + shift, place.retime});
         content.a = Fraction(0);
     }
     if (!node.role.isEmpty())

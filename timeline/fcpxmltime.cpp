@@ -37,8 +37,9 @@ std::optional<FcpxmlTime> ParseFcpxmlTime(QStringView text)
     return FcpxmlTime{num, den};
 }
 
-Fraction FcpxmlTimeMap::clipTime(const Fraction &value) const
+Fraction FcpxmlTimeMap::clipTime(const Fraction &value, qint64 &steps) const
 {
+    steps += fPoints.size();
     if (fPoints.isEmpty())
         return value;
     if (fPoints.size() == 1)

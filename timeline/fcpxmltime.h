@@ -7,6 +7,7 @@
 #include <QList>
 #include <QStringView>
 
+#include <memory>
 #include <optional>
 
 namespace tarvello {
@@ -33,8 +34,9 @@ public:
     void add(FcpxmlTime time, FcpxmlTime value) { fPoints.append({time, value}); }
     bool isEmpty() const { return fPoints.isEmpty(); }
     /// The clip time at which the source time `value` plays: the first segment holding it, in the order
-    /// of the points (a freeze frame's segment, whose value stands still, holds none).
-    Fraction clipTime(const Fraction &value) const;
+    /// of the points (a freeze frame's segment, whose value stands still, holds none). Adds the points
+    /// looked at to `steps`.
+    Fraction clipTime(const Fraction &value, qint64 &steps) const;
 
 private:
     struct Point
@@ -43,6 +45,27 @@ private:
         FcpxmlTime value;
     };
     QList<Point> fPoints;
+};
+
+/// Points of time maps one file may make the reader look at: a file of many points with many clips inside
+/// them would otherwise keep it busy for hours. Real retimes have a handful of points.
+inline constexpr qint64 kMaxTimeMapSteps = 5'000'000;
+
+/// The content of a retimed clip: its items' times are source times, which the clip's time map turns into
+/// clip times; those stand at `shift` plus the clip time in the clip's own place (`outer`, the content of
+/// a retimed clip around it, or record time).
+struct FcpxmlRetime
+{
+    const FcpxmlTimeMap *map = nullptr;
+    Fraction shift;
+    std::shared_ptr<const FcpxmlRetime> outer;
+
+    /// The record time of `time` of the content; adds the points of the maps looked at to `steps`.
+    Fraction record(const Fraction &time, qint64 &steps) const
+    {
+        const Fraction placed = shift + map->clipTime(time, steps);
+        return outer ? outer->record(placed, steps) : placed;
+    }
 };
 
 } // namespace tarvello

@@ -254,6 +254,13 @@ private slots:
             << QByteArray("<fcpxml><project><sequence><spine><gap offset=\"99999999999999999999s\"/></spine></sequence>"
                           "</project></fcpxml>")
             << "keine Zeitangabe";
+        // 3,000 points of speed change over 3,000 clips inside them: millions of steps, refused.
+        QTest::newRow("fcpxml time map over many clips")
+            << QByteArray("<fcpxml><project><sequence><spine><clip duration=\"9s\"><timeMap>")
+                   + QByteArray("<timept time=\"1s\" value=\"1s\"/>").repeated(3000) + "</timeMap>"
+                   + QByteArray("<audio offset=\"1s\" duration=\"1s\"/>").repeated(3000)
+                   + "</clip></spine></sequence></project></fcpxml>"
+            << "timeMap";
         QTest::newRow("fcpxml without project") << QByteArray("<fcpxml version=\"1.9\"><resources/></fcpxml>")
                                                 << "kein Projekt";
         QTest::newRow("json nested too deep") << QByteArray("{\"a\":") + QByteArray("[").repeated(100000) << "JSON";
