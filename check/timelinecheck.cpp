@@ -68,8 +68,8 @@ void CheckTimeline(MusicTimeline timeline, std::optional<double> fps, bool witho
         if (use.kind != UseKind::Music || use.out <= use.in)
             continue;
         report.corrected.append({file, use.event, use.line, FrameToTimecodeLabel(use.in, rate),
-                                 FrameToTimecodeLabel(use.out, rate), RealLengthText(use.out - use.in, rate, withoutFrames),
-                                 use.title});
+                                 FrameToTimecodeLabel(use.out, rate),
+                                 RealLengthText(use.out - use.in, rate, withoutFrames), use.title});
     }
     report.files.append({file, int(timeline.events), 0, timeline.title.trimmed(), rate.text(), warnings});
     report.timelines.append(std::move(timeline));

@@ -51,8 +51,8 @@ void MainWindow::openTimeline()
     RunCommand(fPrompts, this, [this] {
         // The dialog starts where the last timeline was, else where the last EDL was.
         const QString initial = fTimelineDialogFolder.isEmpty() ? fOpenDialogFolder : fTimelineDialogFolder;
-        const QString path = fPrompts.openFileName(this, initial,
-                                                   QStringLiteral("Zeitleiste (*.xml *.fcpxml *.otio);;Alle Dateien (*)"));
+        const QString filter = QStringLiteral("Zeitleiste (*.xml *.fcpxml *.otio);;Alle Dateien (*)");
+        const QString path = fPrompts.openFileName(this, initial, filter);
         if (path.isEmpty())
             return;
         fTimelineDialogFolder = QFileInfo(path).absolutePath();
@@ -97,7 +97,8 @@ void MainWindow::openTimelineFile(const QString &path)
         } catch (const tarvello::Error &e) {
             outcome.error = e.message();
         } catch (const std::bad_alloc &) {
-            outcome.error = QStringLiteral("Zeitleiste \"%1\" kann nicht gelesen werden: zu wenig Speicher").arg(absolute);
+            outcome.error =
+                QStringLiteral("Zeitleiste \"%1\" kann nicht gelesen werden: zu wenig Speicher").arg(absolute);
         } catch (const std::exception &e) {
             outcome.error = QStringLiteral("Zeitleiste \"%1\" kann nicht gelesen werden: %2")
                                 .arg(absolute, QString::fromUtf8(e.what()));

@@ -239,7 +239,8 @@ private Q_SLOTS:
         QStringList titles;
         for (const QJsonValue &t : report["totals"].toArray())
             titles << t.toObject()["title"].toString();
-        QVERIFY2(titles.contains("track_08.wav") && titles.contains("SUNRISE THEME.MP3"), qPrintable(titles.join(", ")));
+        QVERIFY2(titles.contains("track_08.wav") && titles.contains("SUNRISE THEME.MP3"),
+                 qPrintable(titles.join(", ")));
         QVERIFY(report["counts"].toObject()["media-missing"].toInt() > 0);
         for (const QJsonValue &f : report["findings"].toArray()) {
             if (f.toObject()["kind"] == "media-missing")

@@ -107,7 +107,8 @@ class TestTimelineWindow : public QObject
         Fixture f;
         QVERIFY(drop(f.form, path));
         QTRY_COMPARE(f.prompts.errors.size(), 1);
-        QVERIFY2(f.prompts.errors.first().contains(QStringLiteral("\"%1\"").arg(path)), qPrintable(f.prompts.errors.first()));
+        const QString error = f.prompts.errors.first();
+        QVERIFY2(error.contains(QStringLiteral("\"%1\"").arg(path)), qPrintable(error));
         QVERIFY(!f.form.cueSheetWindow());
 
         // Chosen in the dialog, a file that is no timeline at all (an EDL) is named as well.
