@@ -1,4 +1,5 @@
 #include "base/errors.h"
+#include "timeline/fcpxmltime.h"
 #include "timeline/timelinefile.h"
 #include "timeline/timelinereading.h"
 
@@ -140,6 +141,36 @@ private slots:
         const MusicTimeline timeline = ReadTimelineFile(kData + "keys-in-any-order-and-escapes.otio");
         QCOMPARE(describeUses(timeline), QStringList{QString::fromUtf8("M A1 Küste \"Live\" \U0001F3B5.wav 24-72")});
         QCOMPARE(timeline.uses.at(0).mediaPath, QString::fromUtf8("/m/Küste.wav"));
+    }
+
+    // The clip time at which a source time plays, through a retimed clip's points: "clip time:source time".
+    void timeMapClipTime_data()
+    {
+        QTest::addColumn<QStringList>("points");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("clip");
+        QTest::newRow("one point: normal speed from it") << QStringList{"10s:4s"} << "6s" << "12";
+        QTest::newRow("half speed") << QStringList{"0s:0s", "20s:10s"} << "4s" << "8";
+        QTest::newRow("ramp: the second segment") << QStringList{"0s:0s", "10s:10s", "20s:30s"} << "20s" << "15";
+        QTest::newRow("reverse") << QStringList{"0s:10s", "10s:0s"} << "7s" << "3";
+        QTest::newRow("freeze frame, then on") << QStringList{"0s:0s", "5s:5s", "8s:5s", "10s:7s"} << "6s" << "9";
+        QTest::newRow("past the last point at its speed") << QStringList{"0s:0s", "10s:20s"} << "30s" << "15";
+        QTest::newRow("before the first point at its speed") << QStringList{"4s:8s", "10s:20s"} << "4s" << "2";
+        QTest::newRow("rational times") << QStringList{"0s:0s", "1001/1000s:2002/1000s"} << "1s" << "1/2";
+    }
+    void timeMapClipTime()
+    {
+        QFETCH(QStringList, points);
+        QFETCH(QString, source);
+        FcpxmlTimeMap map;
+        for (const QString &point : points)
+            map.add(*ParseFcpxmlTime(point.section(u':', 0, 0)), *ParseFcpxmlTime(point.section(u':', 1, 1)));
+        qint64 steps = 0;
+        const Fraction clip = map.clipTime(ParseFcpxmlTime(source)->fraction(), steps);
+        const QString text = clip.den == 1 ? QString::number(qint64(clip.num))
+                                           : QStringLiteral("%1/%2").arg(qint64(clip.num)).arg(qint64(clip.den));
+        QTEST(text, "clip");
+        QCOMPARE(steps, points.size());
     }
 
     void mediaPathFromUrl_data()
