@@ -171,12 +171,43 @@ QString WorkTitleOf(const WorkInfo &work)
     return work.workTitle.trimmed().isEmpty() ? ClipNameWithoutExtension(work.title.trimmed()) : work.workTitle.trimmed();
 }
 
+QString TotalMusicLengthText(const CueSheet &sheet)
+{
+    qint64 seconds = 0;
+    bool hours = false;
+    for (const CueSheetWork &work : sheet.works) {
+        seconds += work.seconds;
+        hours = hours || work.length.count(u':') >= 2;
+    }
+    if (!hours)
+        return MinutesSecondsText(seconds);
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QChar(u'0'))
+        .arg(seconds / 60 % 60, 2, 10, QChar(u'0'))
+        .arg(seconds % 60, 2, 10, QChar(u'0'));
+}
+
+QList<RightsHolder> SheetParties(const WorkInfo &work)
+{
+    if (!work.parties.isEmpty())
+        return work.parties;
+    return PartiesFromNames(PartyRole::Composer, work.composer) + PartiesFromNames(PartyRole::Author, work.lyricist)
+           + PartiesFromNames(PartyRole::Publisher, work.publisher);
+}
+
 QStringList CueSheetWarnings(const CueSheet &sheet)
 {
     QStringList lines;
+    for (const CueSheetWork &work : sheet.works) {
+        for (const QString &warning : WorkFilingWarnings(work.info))
+            lines.append(QStringLiteral("%1: %2").arg(WorkTitleOf(work.info), warning));
+    }
     for (const CueSheetRow &row : sheet.rows) {
-        for (const QString &warning : CueFilingWarnings(row.work, row.usage))
-            lines.append(QStringLiteral("Cue %1 (%2): %3").arg(row.number).arg(WorkTitleOf(row.work), warning));
+        const QStringList ofWork = WorkFilingWarnings(row.work);
+        for (const QString &warning : CueFilingWarnings(row.work, row.usage)) {
+            if (!ofWork.contains(warning))
+                lines.append(QStringLiteral("Cue %1 (%2): %3").arg(row.number).arg(WorkTitleOf(row.work), warning));
+        }
     }
     return lines;
 }

@@ -158,7 +158,16 @@ QString MediaFileOf(const MusicUse &use, const QString &timelineFile);
 /// without the extension.
 QString WorkTitleOf(const WorkInfo &work);
 
-/// The warnings before filing of every row (CueFilingWarnings), each as "Cue N (work title): text".
+/// The length of all music: the sum of the works' seconds, as minutes:seconds, or as HH:MM:SS when the
+/// works' lengths are written so (frames mode).
+QString TotalMusicLengthText(const CueSheet &sheet);
+
+/// The rights holders a sheet lists for a work: its parties, else (a work whose data came without them)
+/// the composer, lyricist and publisher names as parties of those roles.
+QList<RightsHolder> SheetParties(const WorkInfo &work);
+
+/// The warnings before filing: each work's once (WorkFilingWarnings) as "work title: text", then each
+/// row's own (a missing usage) as "Cue N (work title): text".
 QStringList CueSheetWarnings(const CueSheet &sheet);
 
 /// The sheet as one JSON object: {"production", "header": {ProductionHeaderKeys()}, "reels", "fps",

@@ -3,6 +3,7 @@
 #include "cuesheet/cuesheet.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tarvello {
 
@@ -22,9 +23,18 @@ bool SaveCueSheetAsCsvSeparated(const CueSheet &sheet, const QString &path, QCha
 /// beside path and renamed into place; on failure an earlier file stays and *reason holds why.
 bool SaveCueSheetAsXlsx(const CueSheet &sheet, const QString &path, QString *reason);
 
-/// The same content as a PDF (A4 landscape, "Seite N von M" at the foot of every page, the caption row
-/// repeated on each page). Needs a QGuiApplication (the offscreen platform will do); without one it
-/// fails with a reason instead. On failure an earlier file stays.
+/// The sheet as a PDF, A4 landscape: the header block (the production, the header's filled fields, the
+/// EDLs, the rate), one row per cue with its number, work (the clip name beside it where it differs,
+/// ISWC, ISRC, label, catalogue number), one line per rights holder (role, name, society, IPI, share),
+/// usage code, in, out and length; the totals per work and of all music; the warnings before filing
+/// and what the codes mean. "Seite N von M" at the foot of every page, the caption row repeated on each.
+/// The columns always fit the page and long text wraps inside its cell. Text is drawn with the bundled
+/// face and, for characters it lacks, with a system face fontconfig finds. Needs a QGuiApplication
+/// (the offscreen platform will do); without one it fails with a reason instead. On failure an earlier
+/// file stays.
 bool SaveCueSheetAsPdf(const CueSheet &sheet, const QString &path, QString *reason);
+/// The same; characters no font on the system has are drawn as nothing and named in *warnings (the
+/// file is still written).
+bool SaveCueSheetAsPdfWithWarnings(const CueSheet &sheet, const QString &path, QString *reason, QStringList *warnings);
 
 } // namespace tarvello

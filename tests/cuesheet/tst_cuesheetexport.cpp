@@ -23,9 +23,9 @@ CueSheet sampleSheet(int cueCount = 3)
     for (int i = 0; i < cueCount; ++i)
         cues.append({titles[i % 3], QStringLiteral("01:00:%1:00").arg(i % 60, 2, 10, QChar(u'0')),
                      QStringLiteral("01:00:%1:12").arg(i % 60, 2, 10, QChar(u'0')), QStringLiteral("00:30"),
-                     QStringLiteral("R1.edl")});
+                     QStringLiteral("R1.edl"), QString(), QString(), 31, 30.48});
     for (const QString &title : titles)
-        works.append({title, (cueCount + 2) / 3, QStringLiteral("01:30")});
+        works.append({title, (cueCount + 2) / 3, QStringLiteral("01:30"), 90, WorkInfo{}});
     return BuildCueSheet(QStringLiteral("Nordlicht – Folge 3"), {QStringLiteral("R1.edl"), QStringLiteral("R2.edl")},
                          cues, works, [](const QString &title) -> std::optional<WorkInfo> {
                              if (title != u"SUNRISE THEME.MP3")
@@ -204,25 +204,38 @@ void TestCueSheetExport::pdfKeepsEveryWordOnThePage_data()
 {
     QTest::addColumn<bool>("frames");
     QTest::addColumn<QString>("longText");
-    QTest::newRow("minutes, short values") << false << QString();
-    QTest::newRow("frames, short values") << true << QString();
-    QTest::newRow("frames, long catalogue number") << true << QStringLiteral("KKL-2024-0312-ALTERNATE-MIX-WITHOUT-DRUMS-30SEC");
+    QTest::addColumn<int>("holders");
+    QTest::newRow("minutes, short values") << false << QString() << 0;
+    QTest::newRow("frames, short values") << true << QString() << 0;
+    QTest::newRow("frames, long catalogue number") << true << QStringLiteral("KKL-2024-0312-ALTERNATE-MIX-WITHOUT-DRUMS-30SEC") << 0;
     QTest::newRow("minutes, long text everywhere") << false
-                                                   << QStringLiteral("Ausgesprochen-lange-Angabe-ohne-Leerzeichen-und-mehr");
+                                                   << QStringLiteral("Ausgesprochen-lange-Angabe-ohne-Leerzeichen-und-mehr") << 0;
+    QTest::newRow("frames, many rights holders") << true << QString() << 7;
+    QTest::newRow("minutes, many rights holders with long names")
+        << false << QStringLiteral("Verlagsgesellschaft-f\u00FCr-Film-und-Fernsehmusik-Norddeutschland") << 7;
 }
 
 void TestCueSheetExport::pdfKeepsEveryWordOnThePage()
 {
     QFETCH(bool, frames);
     QFETCH(QString, longText);
+    QFETCH(int, holders);
     CueSheet sheet = sampleSheet(6);
+    QStringList ipis;
     for (CueSheetRow &row : sheet.rows) {
+        for (int h = 0; h < holders; ++h) {
+            const QString ipi = QStringLiteral("%1").arg(row.number * 100 + h, 11, 10, QChar(u'0'));
+            ipis.append(ipi);
+            row.work.parties.append({h % 2 ? PartyRole::Publisher : PartyRole::ComposerAuthor,
+                                     h == 0 && !longText.isEmpty() ? longText : QStringLiteral("Rechteinhaber %1").arg(h),
+                                     h == 1 && !longText.isEmpty() ? longText : QStringLiteral("GEMA"), ipi, 100.0 / holders});
+        }
         if (frames) {
             row.cue.in = QStringLiteral("10:00:00:00");
             row.cue.out = QStringLiteral("10:01:02:13");
             row.cue.length = QStringLiteral("00:01:02:13");
         }
-        if (!longText.isEmpty()) {
+        if (!longText.isEmpty() && holders == 0) {
             row.work.catalogueNo = longText;
             row.work.isrc = longText;
             if (QTest::currentDataTag() == QByteArray("minutes, long text everywhere")) {
@@ -258,6 +271,9 @@ void TestCueSheetExport::pdfKeepsEveryWordOnThePage()
         QVERIFY(words.contains(QStringLiteral("00:01:02:13")));
     if (!longText.isEmpty())
         QVERIFY2(words.join(QString()).contains(longText.left(8)), qPrintable(words.join(u' ')));
+    // Every rights holder has its own line: all IPI numbers are printed.
+    for (const QString &ipi : std::as_const(ipis))
+        QVERIFY2(words.contains(ipi), qPrintable(ipi + QStringLiteral(" not in: ") + words.join(u' ')));
 }
 
 void TestCueSheetExport::pdfPagesCarryNumbersAndCaptions()
@@ -270,13 +286,16 @@ void TestCueSheetExport::pdfPagesCarryNumbersAndCaptions()
     QVERIFY(pages.hasMatch());
     const int count = pages.captured(1).toInt();
     QVERIFY(count >= 2);
+    int totalsPage = 0;
     for (int page = 1; page <= count; ++page) {
         const QString text = ::pdfText(path, page);
         QVERIFY2(text.contains(QStringLiteral("Seite %1 von %2").arg(page).arg(count)), qPrintable(text));
-        if (page < count)
-            QVERIFY2(text.contains(QStringLiteral("Komponist")), qPrintable(text));
+        if (totalsPage == 0 && text.contains(QStringLiteral("Summen je Werk")))
+            totalsPage = page;
+        if (totalsPage == 0) // a page of the table
+            QVERIFY2(text.contains(QStringLiteral("Gesellschaft")), qPrintable(text)); // the caption row
     }
-    QVERIFY(::pdfText(path, count).contains(QStringLiteral("Summen je Werk")));
+    QVERIFY(totalsPage >= 2);
 }
 
 void TestCueSheetExport::unwritablePathFails_data()
