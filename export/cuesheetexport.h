@@ -18,9 +18,13 @@ bool SaveCueSheetAsCsv(const CueSheet &sheet, const QString &path, QString *reas
 /// The same with another separator ("," for a comma).
 bool SaveCueSheetAsCsvSeparated(const CueSheet &sheet, const QString &path, QChar separator, QString *reason);
 
-/// The same content as a workbook (one sheet "Musikfolge"): the header block, the table with a bold
-/// caption row, column widths that fit the longest text, the totals per work at the end. Written
-/// beside path and renamed into place; on failure an earlier file stays and *reason holds why.
+/// The sheet as a workbook. Sheet "Musikfolge": the header block (the production, the header's filled
+/// fields, the EDLs, the rate), then a table with a bold caption row and one row per rights holder, the
+/// cue's columns (number, work, clip, ISWC, ISRC, label, catalogue number, usage code, in, out, length,
+/// EDL) repeated on each; a cue without rights holders has one row. Sheet "Werke": per work its title,
+/// clip, ISWC, cues and total length, then the length of all music. Lengths are time values (days, shown
+/// as [h]:mm:ss) that a spreadsheet can add up; shares are numbers. Written beside path and renamed into
+/// place; on failure an earlier file stays and *reason holds why.
 bool SaveCueSheetAsXlsx(const CueSheet &sheet, const QString &path, QString *reason);
 
 /// The sheet as a PDF, A4 landscape: the header block (the production, the header's filled fields, the

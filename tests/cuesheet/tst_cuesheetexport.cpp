@@ -151,38 +151,68 @@ void TestCueSheetExport::csvCellsReadBackWithoutFormulas()
 
 void TestCueSheetExport::workbookReadBack()
 {
+    CueSheet sheet = sampleSheet();
+    sheet.header.episodeTitle = QStringLiteral("Der Hafen");
+    sheet.rows[2].work.parties = {{PartyRole::ComposerAuthor, QStringLiteral("Clara Weiß"), QStringLiteral("GEMA"),
+                                   QStringLiteral("00012345678"), 62.5},
+                                  {PartyRole::Publisher, QStringLiteral("Verlag Süd"), QStringLiteral("GEMA"),
+                                   QStringLiteral("123456789"), 37.5}};
     const QString path = fDir.filePath(QStringLiteral("sheet.xlsx"));
     QString reason;
-    QVERIFY2(SaveCueSheetAsXlsx(sampleSheet(), path, &reason), qPrintable(reason));
-    const QByteArray json = run(QStringLiteral("/usr/bin/python3"),
-                                {QStringLiteral(TARVELLO_SOURCE_DIR "/tests/export/check_workbook.py"), path});
-    const QJsonObject book = QJsonDocument::fromJson(json).object();
-    const QJsonObject cells = book[u"cells"].toObject();
-    const auto value = [&](const char *cell) { return cells[QLatin1String(cell)].toObject()[u"value"].toVariant(); };
-    const auto bold = [&](const char *cell) { return cells[QLatin1String(cell)].toObject()[u"bold"].toBool(); };
+    QVERIFY2(SaveCueSheetAsXlsx(sheet, path, &reason), qPrintable(reason));
+    const QJsonObject book = QJsonDocument::fromJson(
+        run(QStringLiteral("/usr/bin/python3"), {QStringLiteral(TARVELLO_SOURCE_DIR "/tests/cuesheet/read_workbook.py"), path}))
+                                 .object();
+    QCOMPARE(book.keys(), (QStringList{"Musikfolge", "Werke"}));
+    const QJsonArray rows = book[u"Musikfolge"].toArray();
+    const auto cell = [](const QJsonValue &row, int column) { return row.toArray().at(column).toObject(); };
+    const auto text = [&](const QJsonValue &row, int column) { return cell(row, column)[u"value"].toVariant().toString(); };
 
-    QCOMPARE(book[u"sheets"].toArray().first().toString(), QStringLiteral("Musikfolge"));
-    QCOMPARE(value("A1").toString(), QStringLiteral("Musikfolge"));
-    QCOMPARE(value("B2").toString(), QStringLiteral("Nordlicht – Folge 3"));
-    QCOMPARE(value("B4").toString(), QStringLiteral("R2.edl"));
-    // The table: captions bold in row 6, cues below with numbers as numbers.
-    QCOMPARE(value("C6").toString(), QStringLiteral("Komponist"));
-    QVERIFY(bold("A6") && bold("L6"));
-    QCOMPARE(value("A7").toInt(), 1);
-    QCOMPARE(cells[u"A7"].toObject()[u"type"].toString(), QStringLiteral("n"));
-    QCOMPARE(value("C7").toString(), QStringLiteral("Jörg Ärmel"));
-    QCOMPARE(value("I7").toString(), QStringLiteral("BI"));
-    QVERIFY(!bold("C7"));
-    // Totals at the end: count under "Nr.", title under "Titel", length under "Länge".
-    QCOMPARE(value("A11").toString(), QStringLiteral("Summen je Werk"));
-    QCOMPARE(value("L12").toString(), QStringLiteral("Gesamtlänge"));
-    QCOMPARE(value("B15").toString(), QStringLiteral("CLAUDIA.WAV"));
-    QCOMPARE(value("L15").toString(), QStringLiteral("01:30"));
-    // Widths fit the longest text of their column.
-    const QJsonObject widths = book[u"widths"].toObject();
-    QVERIFY(widths[u"B"].toDouble() >= QStringLiteral("SUNRISE THEME.MP3").size());
-    QVERIFY(widths[u"E"].toDouble() >= QStringLiteral("Nordton Musikverlag").size());
-    QVERIFY(widths[u"L"].toDouble() >= QStringLiteral("Gesamtlänge").size());
+    // The header on top, then the caption row.
+    QCOMPARE(text(rows[0], 0), QStringLiteral("Musikfolge"));
+    QStringList header;
+    qsizetype captionRow = 1;
+    for (; captionRow < rows.size() && text(rows[captionRow], 0) != u"Nr."; ++captionRow)
+        header.append(text(rows[captionRow], 0) + u'=' + text(rows[captionRow], 1));
+    QCOMPARE(header, (QStringList{"Produktion=Nordlicht – Folge 3", "Episodentitel=Der Hafen", "EDL=R1.edl",
+                                  "EDL=R2.edl", "=" /* blank line */}));
+    QStringList captions;
+    for (const QJsonValue &c : rows[captionRow].toArray())
+        captions.append(c.toObject()[u"value"].toString());
+    const qsizetype role = captions.indexOf(QStringLiteral("Rolle"));
+    const qsizetype name = captions.indexOf(QStringLiteral("Name"));
+    const qsizetype share = captions.indexOf(QStringLiteral("Anteil"));
+    const qsizetype length = captions.indexOf(QStringLiteral("Länge"));
+    const qsizetype usage = captions.indexOf(QStringLiteral("Nutzung"));
+    QVERIFY(role > 0 && name > 0 && share > 0 && length > 0 && usage > 0);
+
+    // One row per rights holder with the cue repeated; a cue without any has one row.
+    QStringList table;
+    for (qsizetype r = captionRow + 1; r < rows.size(); ++r) {
+        const QJsonObject lengthCell = cell(rows[r], int(length));
+        QCOMPARE(lengthCell[u"format"].toString(), QStringLiteral("[h]:mm:ss"));
+        table.append(QStringLiteral("%1 %2 %3 %4 %5 %6 %7s")
+                         .arg(cell(rows[r], 0)[u"value"].toInt())
+                         .arg(text(rows[r], 1), text(rows[r], int(role)), text(rows[r], int(name)),
+                              text(rows[r], int(share)), text(rows[r], int(usage)))
+                         .arg(qRound(lengthCell[u"value"].toDouble() * 86400)));
+    }
+    QCOMPARE(table, (QStringList{"1 SUNRISE THEME C Jörg Ärmel  BI 31s", "1 SUNRISE THEME A Lena Öst  BI 31s",
+                                 "1 SUNRISE THEME E Nordton Musikverlag  BI 31s", "2 LIED, \"ALT\"     31s",
+                                 "3 CLAUDIA CA Clara Weiß 62.5  31s", "3 CLAUDIA E Verlag Süd 37.5  31s"}));
+
+    // The works with their totals as time values that add up to the length of all music.
+    const QJsonArray works = book[u"Werke"].toArray();
+    QCOMPARE(works.size(), 5);
+    double sum = 0;
+    for (qsizetype r = 1; r < 4; ++r) {
+        QCOMPARE(cell(works[r], 4)[u"format"].toString(), QStringLiteral("[h]:mm:ss"));
+        sum += cell(works[r], 4)[u"value"].toDouble();
+    }
+    QCOMPARE(text(works[3], 1), QStringLiteral("CLAUDIA.WAV"));
+    QCOMPARE(text(works[4], 0), QStringLiteral("Musik gesamt"));
+    QCOMPARE(qRound(sum * 86400), 270);
+    QCOMPARE(qRound(cell(works[4], 4)[u"value"].toDouble() * 86400), 270);
 }
 
 void TestCueSheetExport::pdfText()
