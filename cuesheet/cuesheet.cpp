@@ -195,6 +195,47 @@ QList<RightsHolder> SheetParties(const WorkInfo &work)
            + PartiesFromNames(PartyRole::Publisher, work.publisher);
 }
 
+QStringList CueSheetHolderCaptions()
+{
+    return {QStringLiteral("Nr."),        QStringLiteral("Werk"),    QStringLiteral("Clip"),
+            QStringLiteral("Rolle"),      QStringLiteral("Name"),    QStringLiteral("Gesellschaft"),
+            QStringLiteral("IPI"),        QStringLiteral("Anteil"),  QStringLiteral("ISWC"),
+            QStringLiteral("ISRC"),       QStringLiteral("Label/Library"), QStringLiteral("Katalognr."),
+            QStringLiteral("Nutzung"),    QStringLiteral("In"),      QStringLiteral("Out"),
+            QStringLiteral("L\u00E4nge"), QStringLiteral("EDL")};
+}
+
+QList<QStringList> CueSheetHolderRows(const CueSheetRow &row)
+{
+    const WorkInfo &work = row.work;
+    const auto line = [&](const RightsHolder *party) {
+        return QStringList{QString::number(row.number),
+                           WorkTitleOf(work),
+                           row.cue.clip.isEmpty() ? row.cue.title : row.cue.clip,
+                           party ? PartyRoleCode(party->role) : QString(),
+                           party ? party->name : QString(),
+                           party ? party->society : QString(),
+                           party ? party->ipi : QString(),
+                           party ? ShareText(party->share) : QString(),
+                           work.iswc,
+                           work.isrc,
+                           work.label,
+                           work.catalogueNo,
+                           MusicUsageKey(row.usage),
+                           row.cue.in,
+                           row.cue.out,
+                           row.cue.length,
+                           row.cue.reel};
+    };
+    const QList<RightsHolder> parties = SheetParties(work);
+    if (parties.isEmpty())
+        return {line(nullptr)};
+    QList<QStringList> lines;
+    for (const RightsHolder &party : parties)
+        lines.append(line(&party));
+    return lines;
+}
+
 QStringList CueSheetWarnings(const CueSheet &sheet)
 {
     QStringList lines;

@@ -166,6 +166,14 @@ QString TotalMusicLengthText(const CueSheet &sheet);
 /// the composer, lyricist and publisher names as parties of those roles.
 QList<RightsHolder> SheetParties(const WorkInfo &work);
 
+/// The captions of the sheet's table in the workbook and comma text, one row per rights holder: "Nr.",
+/// "Werk", "Clip", "Rolle", "Name", "Gesellschaft", "IPI", "Anteil", "ISWC", "ISRC", "Label/Library",
+/// "Katalognr.", "Nutzung", "In", "Out", "Länge", "EDL".
+QStringList CueSheetHolderCaptions();
+/// A row's lines in that table: one per rights holder (SheetParties) with the cue's cells repeated, or
+/// one line with empty holder cells when it has none. Role and usage as codes, the share as ShareText.
+QList<QStringList> CueSheetHolderRows(const CueSheetRow &row);
+
 /// The warnings before filing: each work's once (WorkFilingWarnings) as "work title: text", then each
 /// row's own (a missing usage) as "Cue N (work title): text".
 QStringList CueSheetWarnings(const CueSheet &sheet);

@@ -11,8 +11,9 @@ namespace tarvello {
 /// right), CR LF, fields separated by semicolons (a German spreadsheet program opens them in columns) and
 /// quoted where they hold a semicolon, quote or line break; a cell that would start a formula ("=", "+",
 /// "-", "@", tab, CR) begins with "'". A header block
-/// ("Musikfolge", "Produktion", one "EDL" line per reel), a blank line, the table with its caption row,
-/// a blank line, then "Summen je Werk" with its own caption row. Written through a temporary file: on
+/// ("Musikfolge", "Produktion", the header's filled fields, one "EDL" line per reel), a blank line, the
+/// table (CueSheetHolderCaptions, one line per rights holder with the cue's cells repeated), a blank
+/// line, then "Summen je Werk" (work, clip, ISWC, cues, length) and "Musik gesamt". Written through a temporary file: on
 /// failure an earlier file stays and *reason holds why.
 bool SaveCueSheetAsCsv(const CueSheet &sheet, const QString &path, QString *reason);
 /// The same with another separator ("," for a comma).

@@ -79,19 +79,10 @@ struct Formats
 
 constexpr double kSecondsPerDay = 86400;
 
-// The table's columns: one row per rights holder, the cue's columns repeated on each.
+// The table's columns in the order of CueSheetHolderCaptions(): one row per rights holder, the cue's
+// columns repeated on each.
 enum Column { kNo, kWork, kClip, kRole, kName, kSociety, kIpi, kShare, kIswc, kIsrc, kLabel, kCatalogueNo,
               kUsage, kIn, kOut, kLength, kReel, kColumns };
-
-QStringList captions()
-{
-    return {QStringLiteral("Nr."),        QStringLiteral("Werk"),    QStringLiteral("Clip"),
-            QStringLiteral("Rolle"),      QStringLiteral("Name"),    QStringLiteral("Gesellschaft"),
-            QStringLiteral("IPI"),        QStringLiteral("Anteil"),  QStringLiteral("ISWC"),
-            QStringLiteral("ISRC"),       QStringLiteral("Label/Library"), QStringLiteral("Katalognr."),
-            QStringLiteral("Nutzung"),    QStringLiteral("In"),      QStringLiteral("Out"),
-            QStringLiteral("L\u00E4nge"), QStringLiteral("EDL")};
-}
 
 /// The header block: the production, the header's filled fields, the EDLs and the rate. Returns the
 /// next free row.
@@ -182,7 +173,7 @@ QString writeWorkbook(const CueSheet &cueSheet, const QByteArray &fileName)
 
     int row = writeHeader(sheet, cueSheet, f);
     const int captionRow = row;
-    const QStringList names = captions();
+    const QStringList names = CueSheetHolderCaptions();
     for (int c = 0; c < kColumns; ++c)
         sheet.text(row, c, names[c], f.caption);
     ++row;

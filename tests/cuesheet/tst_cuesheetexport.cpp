@@ -94,17 +94,23 @@ void TestCueSheetExport::csvBytes()
         "EDL;R1.edl\r\n"
         "EDL;R2.edl\r\n"
         "\r\n"
-        "Nr.;Titel;Komponist;Texter;Verlag;Label/Library;Katalognr.;ISRC;Nutzung;In;Out;Länge\r\n"
-        "1;SUNRISE THEME.MP3;Jörg Ärmel;Lena Öst;Nordton Musikverlag;Küstenklang;KKL 0312;DEA122400001;"
-        "BI;01:00:00:00;01:00:00:12;00:30\r\n"
-        "2;\"LIED, \"\"ALT\"\".WAV\";;;;;;;;01:00:01:00;01:00:01:12;00:30\r\n"
-        "3;CLAUDIA.WAV;;;;;;;;01:00:02:00;01:00:02:12;00:30\r\n"
+        "Nr.;Werk;Clip;Rolle;Name;Gesellschaft;IPI;Anteil;ISWC;ISRC;Label/Library;Katalognr.;Nutzung;In;Out;"
+        "Länge;EDL\r\n"
+        "1;SUNRISE THEME;SUNRISE THEME.MP3;C;Jörg Ärmel;;;;;DEA122400001;Küstenklang;KKL 0312;"
+        "BI;01:00:00:00;01:00:00:12;00:30;R1.edl\r\n"
+        "1;SUNRISE THEME;SUNRISE THEME.MP3;A;Lena Öst;;;;;DEA122400001;Küstenklang;KKL 0312;"
+        "BI;01:00:00:00;01:00:00:12;00:30;R1.edl\r\n"
+        "1;SUNRISE THEME;SUNRISE THEME.MP3;E;Nordton Musikverlag;;;;;DEA122400001;Küstenklang;KKL 0312;"
+        "BI;01:00:00:00;01:00:00:12;00:30;R1.edl\r\n"
+        "2;\"LIED, \"\"ALT\"\"\";\"LIED, \"\"ALT\"\".WAV\";;;;;;;;;;;01:00:01:00;01:00:01:12;00:30;R1.edl\r\n"
+        "3;CLAUDIA;CLAUDIA.WAV;;;;;;;;;;;01:00:02:00;01:00:02:12;00:30;R1.edl\r\n"
         "\r\n"
         "Summen je Werk\r\n"
-        "Titel;Cues;Gesamtlänge\r\n"
-        "SUNRISE THEME.MP3;1;01:30\r\n"
-        "\"LIED, \"\"ALT\"\".WAV\";1;01:30\r\n"
-        "CLAUDIA.WAV;1;01:30\r\n";
+        "Werk;Clip;ISWC;Cues;Gesamtlänge\r\n"
+        "SUNRISE THEME;SUNRISE THEME.MP3;;1;01:30\r\n"
+        "\"LIED, \"\"ALT\"\"\";\"LIED, \"\"ALT\"\".WAV\";;1;01:30\r\n"
+        "CLAUDIA;CLAUDIA.WAV;;1;01:30\r\n"
+        "Musik gesamt;;;;04:30\r\n";
     QCOMPARE(readAll(path), expected);
 }
 
@@ -126,6 +132,9 @@ void TestCueSheetExport::csvCellsReadBackWithoutFormulas()
     row.work.label = QStringLiteral("@SUM(A1)");
     row.work.catalogueNo = QStringLiteral("\tKKL, 1");
     row.work.isrc = QStringLiteral("\rDE");
+    row.work.parties = {{PartyRole::Composer, row.work.composer, {}, {}, {}},
+                        {PartyRole::Author, row.work.lyricist, {}, {}, {}},
+                        {PartyRole::Publisher, row.work.publisher, {}, {}, {}}};
     const QString path = fDir.filePath(QStringLiteral("guarded.csv"));
     QString reason;
     QVERIFY2(SaveCueSheetAsCsvSeparated(sheet, path, separator[0], &reason), qPrintable(reason));
@@ -136,17 +145,24 @@ void TestCueSheetExport::csvCellsReadBackWithoutFormulas()
                                  QStringLiteral("import csv, json, sys\n"
                                                 "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline=''),"
                                                 " delimiter=sys.argv[2]))\n"
-                                                "print(json.dumps(rows[6]))"),
+                                                "print(json.dumps(rows[6:9]))"),
                                  path, separator});
-    const QJsonArray cells = QJsonDocument::fromJson(json).array();
-    QCOMPARE(cells.size(), 12);
-    QCOMPARE(cells[2].toString(), u'\'' + row.work.composer);
-    QCOMPARE(cells[3].toString(), u'\'' + row.work.lyricist);
-    QCOMPARE(cells[4].toString(), u'\'' + row.work.publisher);
-    QCOMPARE(cells[5].toString(), u'\'' + row.work.label);
-    QCOMPARE(cells[6].toString(), u'\'' + row.work.catalogueNo);
-    QCOMPARE(cells[7].toString(), u'\'' + row.work.isrc);
-    QCOMPARE(cells[1].toString(), QStringLiteral("SUNRISE THEME.MP3"));
+    // The rights holders (composer, author, publisher) each have a line; every cell stays in its column.
+    const QJsonArray lines = QJsonDocument::fromJson(json).array();
+    QCOMPARE(lines.size(), 3);
+    const QStringList captions = CueSheetHolderCaptions();
+    const auto at = [&](int line, const char *caption) {
+        return lines[line].toArray()[captions.indexOf(QLatin1String(caption))].toString();
+    };
+    for (const QJsonValue &line : lines)
+        QCOMPARE(line.toArray().size(), captions.size());
+    QCOMPARE(at(0, "Name"), u'\'' + row.work.composer);
+    QCOMPARE(at(1, "Name"), u'\'' + row.work.lyricist);
+    QCOMPARE(at(2, "Name"), u'\'' + row.work.publisher);
+    QCOMPARE(at(2, "Label/Library"), u'\'' + row.work.label);
+    QCOMPARE(at(2, "Katalognr."), u'\'' + row.work.catalogueNo);
+    QCOMPARE(at(2, "ISRC"), u'\'' + row.work.isrc);
+    QCOMPARE(at(0, "Clip"), QStringLiteral("SUNRISE THEME.MP3"));
 }
 
 void TestCueSheetExport::workbookReadBack()
