@@ -2,8 +2,10 @@
 
 #include "base/errors.h"
 #include "check/cleanuptrace.h"
+#include "check/eventplaces.h"
 #include "edl/edlfile.h"
 #include "edl/eventlisting.h"
+#include "edl/matchstream.h"
 #include "edl/musicpattern.h"
 #include "edl/timecode.h"
 #include "timeline/edlreader.h"
@@ -18,48 +20,28 @@ namespace tarvello {
 
 namespace {
 
-/// Where the lines of a text start, to turn a position into a 1-based line number.
-class LineIndex
-{
-public:
-    explicit LineIndex(QStringView text)
-    {
-        fStarts.push_back(0);
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            if (text[i] == u'\r' || text[i] == u'\n')
-                fStarts.push_back(i + 1);
-        }
-    }
-    int lineOf(qsizetype position) const
-    {
-        return int(std::upper_bound(fStarts.begin(), fStarts.end(), position) - fStarts.begin());
-    }
-    qsizetype startOf(int line) const { return fStarts[size_t(line - 1)]; }
-
-private:
-    std::vector<qsizetype> fStarts;
-};
-
 /// One listed cue, traced back to the EDL's lines.
 struct ListedCue
 {
     int timecodeLine = 0; ///< line of the record-in timecode (the event line)
     int titleLine = 0; ///< line of the title's first non-blank character
     int titleLastLine = 0;
-    qsizetype titleStart = 0; ///< position of that character in the text as read
-    qsizetype titleLast = 0; ///< position of the title's last character
+    bool textRemoved = false; ///< the clean-up cut text out of the title or right before it
+    bool nameCut = false; ///< kept text of a comment's value stands before the title (when its line is one)
     QString title; ///< as listed, without the blanks before it
 };
 
-/// Per event line: which event, which line of it; per comment line: its event and comment.
-struct LineOwner
+/// Findings are told by line; on one line in the order of the steps that found them (the listed cues, the
+/// frame-code modes, the events, the music uses), within a step in the order it found them.
+struct FindingOrder
 {
-    int event = -1;
-    int eventLine = -1; ///< index in the event's lines when this is an event line
-    int comment = -1; ///< index in the event's comments when this is a comment line
+    int line = 0;
+    int step = 0;
+    qint64 sequence = 0;
+    auto operator<=>(const FindingOrder &) const = default;
 };
+
+enum FindingStep { CueStep, ModeStep, EventStep, UseStep };
 
 QString trimmedTitle(QStringView group)
 {
@@ -80,19 +62,6 @@ const EdlComment *clipNameOf(const EdlEvent &event, int lineIndex)
         name = event.firstComment(EdlCommentKind::FromClipName);
     if (!name)
         name = event.firstComment(EdlCommentKind::SourceFile);
-    return name;
-}
-
-/// The line a listed title of one event line should come from: the "from" clip name for the event's first
-/// line, the "to" clip name (else the "from" one) for the lines a transition goes to. A title from any
-/// other line, a source file among them, is a finding even where the corrected list takes that line.
-const EdlComment *listedNameOf(const EdlEvent &event, int lineIndex)
-{
-    const EdlComment *name = nullptr;
-    if (lineIndex > 0)
-        name = event.firstComment(EdlCommentKind::ToClipName);
-    if (!name)
-        name = event.firstComment(EdlCommentKind::FromClipName);
     return name;
 }
 
@@ -129,216 +98,212 @@ int framesField(const QString &timecode)
     return timecode.mid(9, 2).toInt();
 }
 
+/// The check of one EDL. The listing is traced first; then the tolerant reader's events come one at a time
+/// (with the music timeline read from them) and each is checked as it comes, keeping only where its lines
+/// are; the listed cues are checked last against those places.
 class FileCheck
 {
 public:
     FileCheck(const EdlSource &source, std::optional<double> frameRate, bool withoutFrames, CheckReport &report)
-        : fSource(source), fWithoutFrames(withoutFrames), fReport(report), fDoc(ReadEdlTolerantly(source.text)),
-          fLines(source.text)
+        : fSource(source), fGivenRate(frameRate), fWithoutFrames(withoutFrames), fReport(report),
+          fPlaces(source.text)
     {
-        fTimeline = EdlTimelineOf(fDoc, source.file, frameRate, &fUseEventLines);
-        fRate = frameRate.value_or(fTimeline.rate.fps());
     }
 
     void run()
     {
-        indexLines();
         const bool traced = traceListing();
-        checkFrameRate();
-        for (int e = 0; e < fDoc.events.size(); ++e)
-            checkEvent(e, traced);
+        EdlDocument doc;
+        fTimeline = ReadEdlTimeline(fSource.file, fSource.text, fGivenRate, &fUseEventLines,
+                                    [&](const EdlEvent &event) {
+                                        fPlaces.add(event);
+                                        checkEvent(event, traced);
+                                    },
+                                    &doc);
+        fPlaces.setLineCount(doc.lineCount);
+        fRate = fGivenRate.value_or(fTimeline.rate.fps());
+        for (PendingRateFinding &pending : fPendingRate) {
+            if (pending.frames >= fRate)
+                fFindings.push_back({pending.order, std::move(pending.finding)});
+        }
+        fPendingRate = {};
+        for (qsizetype i = 0; i < fCues.size(); ++i)
+            checkCue(fCues[i], i);
+        checkFrameRate(doc.frameCodeModes);
         checkUses();
-        fReport.files.append({fSource.file, int(fDoc.events.size()), fListedCount, fDoc.title.trimmed(),
+        fReport.files.append({fSource.file, int(fPlaces.events()), fListedCount, doc.title.trimmed(),
                               fTimeline.rate.text(), fTimeline.warnings});
         fReport.timelines.append(std::move(fTimeline));
     }
 
 private:
-    void indexLines()
-    {
-        fOwners.assign(size_t(fDoc.lineCount + 2), LineOwner{});
-        for (int e = 0; e < fDoc.events.size(); ++e) {
-            const EdlEvent &event = fDoc.events[e];
-            for (int l = 0; l < event.lines.size(); ++l)
-                fOwners[size_t(event.lines[l].line)] = {e, l, -1};
-            for (int c = 0; c < event.comments.size(); ++c)
-                fOwners[size_t(event.comments[c].line)] = {e, -1, c};
-        }
-        // Lines the reader passes over (an M2 speed line, a blank line) belong to the event they stand
-        // in: from its first event line up to the next event's first line.
-        for (int e = 0; e < fDoc.events.size(); ++e) {
-            const int end = e + 1 < fDoc.events.size() ? fDoc.events[e + 1].firstLine() : fDoc.lineCount + 1;
-            for (int line = fDoc.events[e].firstLine() + 1; line < end; ++line) {
-                if (fOwners[size_t(line)].event < 0)
-                    fOwners[size_t(line)].event = e;
-            }
-        }
-    }
-
     /// Lists the EDL as the open command does and traces every listed cue back to the lines it came from.
     /// False when the trace could not follow the listing (then only the listing's size is known).
     bool traceListing()
     {
-        // The traced clean-up makes the same text as CleanEdlText (the fuzz target and the tests hold it to
-        // that), so the listing is made from the trace's text: one clean-up and one copy of the text less.
-        CleanupTrace trace = TraceCleanup(fSource.text);
-        EventListingResult listing = BuildEventListingFromText(trace.cleaned);
-        fListedCount = int(listing.lines.size());
-        // Each traced line must be the listing's line of the same number.
-        qsizetype listed = 0;
-        bool sameLines = true;
+        const CleanupTrace trace = TraceCleanup(fSource.text);
+        // The listing is made from the trace's text (the traced clean-up makes the same text as
+        // CleanEdlText; the fuzz target and the tests hold it to that). Each listed line must be the line
+        // the trace finds in the same place; both are followed together, so no list of lines is kept.
         const QStringView text(trace.cleaned);
         qsizetype from = 0;
-        while (auto m = FindMusicMatch(MusicPattern::Listing, text, from)) {
-            from = m->whole.end;
-            const QString line = FormatListingLine(m->group(text, 3), m->group(text, 4), m->group(text, 5));
-            if (listed >= listing.lines.size() || line != listing.lines[listed]) {
+        bool sameLines = true;
+        const auto traceNext = [&](QStringView listedLine) {
+            const std::optional<PatternMatch> m = FindMusicMatch(MusicPattern::Listing, text, from);
+            if (!m) {
                 sameLines = false;
-                break;
+                return;
             }
-            ++listed;
-            const TextSpan title = m->groups[4];
-            qsizetype first = title.begin;
-            while (first < title.end - 1 && text[first] == u' ')
-                ++first;
-            ListedCue cue;
-            cue.timecodeLine = fLines.lineOf(trace.originOf(m->groups[2].begin));
-            cue.titleStart = trace.originOf(first);
-            cue.titleLast = trace.originOf(title.end - 1);
-            cue.titleLine = fLines.lineOf(cue.titleStart);
-            cue.titleLastLine = fLines.lineOf(cue.titleLast);
-            cue.title = trimmedTitle(m->group(text, 5));
-            fCues.append(cue);
-        }
-        if (!sameLines || listed != listing.lines.size()) {
+            from = m->whole.end;
+            if (FormatListingLine(m->group(text, 3), m->group(text, 4), m->group(text, 5)) != listedLine) {
+                sameLines = false;
+                return;
+            }
+            fCues.append(tracedCue(trace, *m));
+        };
+        MusicMatchStream(MusicPattern::Listing).feed(text, [&](const MusicMatchGroups &g) {
+            ++fListedCount;
+            if (sameLines)
+                traceNext(FormatListingLine(g.group(3), g.group(4), g.group(5)));
+        });
+        if (sameLines && FindMusicMatch(MusicPattern::Listing, text, from))
+            sameLines = false; // the trace finds a cue the listing does not have
+        if (!sameLines) {
             fCues.clear();
             return false;
         }
-        listing = {};
-        trace.cleaned = QString(); // the cues below need only what was removed
+        fCueOfEventLine.reserve(fCues.size());
         for (int i = 0; i < fCues.size(); ++i) {
             fCueOfEventLine.insert(fCues[i].timecodeLine, i);
             for (int l = fCues[i].titleLine; l <= fCues[i].titleLastLine; ++l)
                 fLinesInTitles.insert(l, true);
         }
-        for (int i = 0; i < fCues.size(); ++i)
-            checkCue(fCues[i], trace);
         return true;
     }
 
-    QString eventNumberAt(int line) const
+    /// A listed cue's lines, and what the clean-up removed from its title.
+    ListedCue tracedCue(const CleanupTrace &trace, const PatternMatch &m) const
     {
-        const LineOwner &o = fOwners[size_t(line)];
-        return o.event < 0 ? QString() : fDoc.events[o.event].number;
+        const QStringView text(trace.cleaned);
+        const TextSpan title = m.groups[4];
+        qsizetype first = title.begin;
+        while (first < title.end - 1 && text[first] == u' ')
+            ++first;
+        ListedCue cue;
+        cue.timecodeLine = fPlaces.lineOf(trace.originOf(m.groups[2].begin));
+        const qsizetype titleStart = trace.originOf(first);
+        const qsizetype titleLast = trace.originOf(title.end - 1);
+        cue.titleLine = fPlaces.lineOf(titleStart);
+        cue.titleLastLine = fPlaces.lineOf(titleLast);
+        cue.title = trimmedTitle(m.group(text, 5));
+
+        // Text cut out of the title (the joining of lines aside), or cut away right before it ("AUD").
+        bool removed = false;
+        for (qsizetype p = titleStart; p <= titleLast && !removed; ++p) {
+            const quint8 by = trace.removedBy(p);
+            removed = by != 0 && by != kJoinDeletion;
+        }
+        const qsizetype lineStart = fPlaces.startOf(cue.titleLine);
+        for (qsizetype p = titleStart - 1; p >= lineStart && !removed; --p) {
+            const quint8 by = trace.removedBy(p);
+            if (by == 0)
+                break;
+            removed = by >= 6;
+        }
+        cue.textRemoved = removed;
+
+        // Kept characters of a comment's value before the title's start: the title is only the name's tail.
+        const QStringView line = fPlaces.lineText(cue.titleLine);
+        const qsizetype colon = line.indexOf(u':');
+        qsizetype valueStart = colon < 0 ? line.indexOf(u'*') + 1 : colon + 1;
+        while (valueStart < line.size() && (line[valueStart] == u' ' || line[valueStart] == u'\t'))
+            ++valueStart;
+        bool cut = false;
+        for (qsizetype p = lineStart + valueStart; p < titleStart && !cut; ++p)
+            cut = trace.removedBy(p) == 0 && fSource.text[p] != u' ';
+        cue.nameCut = cut;
+        return cue;
     }
 
-    /// The clip name as it stands on a line: a comment's value, else the whole line trimmed.
-    QString clipAt(int line) const
+    void add(FindingStep step, qint64 sequence, QStringView kind, const QString &event, int line, const QString &clip,
+             std::optional<QString> listed)
     {
-        const LineOwner &o = fOwners[size_t(line)];
-        if (o.event >= 0 && o.comment >= 0)
-            return fDoc.events[o.event].comments[o.comment].value;
-        return lineText(line).trimmed().toString();
+        fFindings.push_back({FindingOrder{line, step, sequence},
+                             Finding{kind.toString(), fSource.file, event, line, clip, std::move(listed)}});
     }
 
-    QStringView lineText(int line) const
+    void checkCue(const ListedCue &cue, qsizetype index)
     {
-        const qsizetype start = fLines.startOf(line);
-        qsizetype end = start;
-        const QString &t = fSource.text;
-        while (end < t.size() && t[end] != u'\r' && t[end] != u'\n')
-            ++end;
-        return QStringView(t).mid(start, end - start);
-    }
-
-    void add(QStringView kind, const QString &event, int line, const QString &clip, std::optional<QString> listed)
-    {
-        fFindings.push_back({line, Finding{kind.toString(), fSource.file, event, line, clip, std::move(listed)}});
-    }
-
-    void checkCue(const ListedCue &cue, const CleanupTrace &trace)
-    {
-        const LineOwner &timecodeOwner = fOwners[size_t(cue.timecodeLine)];
-        const LineOwner &titleOwner = fOwners[size_t(cue.titleLine)];
-        const QString event = eventNumberAt(cue.timecodeLine);
-        const QString clip = clipAt(cue.titleLine);
-        const auto report = [&](QStringView kind) { add(kind, event, cue.titleLine, clip, cue.title); };
+        const LineOwner timecodeOwner = fPlaces.ownerOf(cue.timecodeLine);
+        const LineOwner titleOwner = fPlaces.ownerOf(cue.titleLine);
+        const QString event = fPlaces.eventNumber(timecodeOwner.event);
+        const QString clip = fPlaces.clipAt(cue.titleLine, titleOwner);
+        const auto report = [&](QStringView kind) { add(CueStep, index, kind, event, cue.titleLine, clip, cue.title); };
 
         if (titleOwner.event != timecodeOwner.event) {
             report(FindingKind::NameFromOtherEvent);
         } else if (timecodeOwner.event >= 0) {
-            const EdlComment *own = listedNameOf(fDoc.events[timecodeOwner.event], timecodeOwner.eventLine);
-            if (!own || own->line != cue.titleLine)
+            // The listed title of an event line should come from the "from" clip name for the event's first
+            // line, the "to" clip name (else the "from" one) for the lines a transition goes to. A title from
+            // any other line, a source file among them, is a finding even where the corrected list takes it.
+            const EventPlaces::Span &span = fPlaces.span(timecodeOwner.event);
+            const int own = timecodeOwner.eventLine > 0 && span.toLine > 0 ? span.toLine : span.fromLine;
+            if (own == 0 || own != cue.titleLine)
                 report(FindingKind::NameFromOtherLine);
         }
         if (cue.titleLastLine != cue.titleLine)
             report(FindingKind::MergedLines);
-
-        // Text cut out of the title (the joining of lines aside), or cut away right before it ("AUD").
-        bool removed = false;
-        for (qsizetype p = cue.titleStart; p <= cue.titleLast && !removed; ++p)
-            removed = trace.removedBy[size_t(p)] != 0 && trace.removedBy[size_t(p)] != kJoinDeletion;
-        const qsizetype lineStart = fLines.startOf(cue.titleLine);
-        for (qsizetype p = cue.titleStart - 1; p >= lineStart && trace.removedBy[size_t(p)] != 0 && !removed; --p)
-            removed = trace.removedBy[size_t(p)] >= 6;
-        if (removed)
+        if (cue.textRemoved)
             report(FindingKind::TextRemoved);
-
-        // Kept characters of the clip name before the title's start: the title is only the name's tail.
-        if (titleOwner.comment >= 0) {
-            const QStringView line = lineText(cue.titleLine);
-            const qsizetype colon = line.indexOf(u':');
-            qsizetype valueStart = colon < 0 ? line.indexOf(u'*') + 1 : colon + 1;
-            while (valueStart < line.size() && (line[valueStart] == u' ' || line[valueStart] == u'\t'))
-                ++valueStart;
-            bool cut = false;
-            for (qsizetype p = lineStart + valueStart; p < cue.titleStart && !cut; ++p)
-                cut = trace.removedBy[size_t(p)] == 0 && fSource.text[p] != u' ';
-            if (cut)
-                report(FindingKind::NameCut);
-        }
+        if (titleOwner.comment && cue.nameCut)
+            report(FindingKind::NameCut);
         if (!HasAudioExtension(cue.title))
             report(FindingKind::NotAudio);
     }
 
-    void checkFrameRate()
+    void checkFrameRate(const QList<EdlFrameCodeMode> &modes)
     {
         const bool dropRate = isDropFrameRate(fRate);
         // Mode lines and events both stand in the order of their lines, so the event after a mode line
         // is found by moving on from the one after the previous mode line. A mode line between the two
         // lines of a dissolve belongs to that dissolve.
+        const qsizetype events = fPlaces.events();
         qsizetype next = 0;
-        for (const EdlFrameCodeMode &mode : fDoc.frameCodeModes) {
-            while (next < fDoc.events.size() && fDoc.events[next].firstLine() <= mode.line)
+        for (qsizetype i = 0; i < modes.size(); ++i) {
+            const EdlFrameCodeMode &mode = modes[i];
+            while (next < events && fPlaces.span(next).firstLine <= mode.line)
                 ++next;
             if (!mode.dropFrame || dropRate)
                 continue;
             qsizetype owner = next;
-            if (next > 0 && fDoc.events[next - 1].lines.last().line > mode.line)
+            if (next > 0 && fPlaces.span(next - 1).lastEventLine > mode.line)
                 owner = next - 1;
-            add(FindingKind::FrameRateMismatch, owner < fDoc.events.size() ? fDoc.events[owner].number : QString(),
+            add(ModeStep, i, FindingKind::FrameRateMismatch, fPlaces.eventNumber(owner < events ? int(owner) : -1),
                 mode.line, QString(), std::nullopt);
         }
     }
 
-    void checkEvent(int e, bool traced)
+    void checkEvent(const EdlEvent &event, bool traced)
     {
-        const EdlEvent &event = fDoc.events[e];
         for (int l = 0; l < event.lines.size(); ++l) {
             const EdlEventLine &line = event.lines[l];
             const int cueIndex = fCueOfEventLine.value(line.line, -1);
             const std::optional<QString> listed =
                 cueIndex < 0 ? std::nullopt : std::optional<QString>(fCues[cueIndex].title);
             const EdlComment *name = clipNameOf(event, l);
-            for (const QString *tc : {&line.sourceIn, &line.sourceOut, &line.recordIn, &line.recordOut}) {
-                if (framesField(*tc) >= fRate) {
-                    add(FindingKind::FrameRateMismatch, event.number, line.line, name ? name->value : QString(),
-                        listed);
-                    break;
-                }
+            // The rate may only be known at the end of the EDL (its FCM lines and timecodes tell it): a line
+            // whose frames could be too many for it waits for it.
+            int frames = 0;
+            for (const QString *tc : {&line.sourceIn, &line.sourceOut, &line.recordIn, &line.recordOut})
+                frames = std::max(frames, framesField(*tc));
+            if (frames >= fGivenRate.value_or(kLowestDefaultRate)) {
+                fPendingRate.push_back({frames, {line.line, EventStep, ++fEventSequence},
+                                        Finding{QStringView(FindingKind::FrameRateMismatch).toString(), fSource.file, event.number,
+                                                line.line, name ? name->value : QString(), listed}});
             }
             if (timecodeBefore(line.recordOut, line.recordIn))
-                add(FindingKind::RecordOutBeforeIn, event.number, line.line, name ? name->value : QString(), listed);
+                add(EventStep, ++fEventSequence, FindingKind::RecordOutBeforeIn, event.number, line.line,
+                    name ? name->value : QString(), listed);
             qsizetype audioLength = 0;
             if (!name || !HasAudioExtension(name->value, &audioLength))
                 continue;
@@ -353,7 +318,7 @@ private:
                 kind = FindingKind::SkippedExtension;
             else if (hasSmallLetters(title))
                 kind = FindingKind::SkippedSmallLetters;
-            add(kind, event.number, name->line, name->value, std::nullopt);
+            add(EventStep, ++fEventSequence, kind, event.number, name->line, name->value, std::nullopt);
         }
     }
 
@@ -366,7 +331,7 @@ private:
             const MusicUse &use = fTimeline.uses[u];
             if (use.kind == UseKind::Unnamed) {
                 const int cueIndex = fCueOfEventLine.value(fUseEventLines[u], -1);
-                add(FindingKind::NameWithoutExtension, use.event, use.line, use.clip,
+                add(UseStep, u, FindingKind::NameWithoutExtension, use.event, use.line, use.clip,
                     cueIndex < 0 ? std::nullopt : std::optional<QString>(fCues[cueIndex].title));
                 continue;
             }
@@ -380,31 +345,42 @@ private:
     }
 
 public:
-    /// The findings in the order of their lines (stable, so the kinds of one line keep their order).
+    /// The findings in the order of their lines.
     QList<Finding> findings()
     {
-        std::stable_sort(fFindings.begin(), fFindings.end(),
-                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        std::stable_sort(fFindings.begin(), fFindings.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
         QList<Finding> out;
+        out.reserve(qsizetype(fFindings.size()));
         for (auto &f : fFindings)
             out.append(std::move(f.second));
         return out;
     }
 
 private:
+    /// The rate an EDL is read at when none is given is 25 or 29.97: frames below 25 fit either.
+    static constexpr double kLowestDefaultRate = 25;
+
+    struct PendingRateFinding
+    {
+        int frames = 0; ///< the most frames of the line's timecodes
+        FindingOrder order;
+        Finding finding;
+    };
+
     const EdlSource &fSource;
+    std::optional<double> fGivenRate;
     double fRate = 25;
     bool fWithoutFrames;
     CheckReport &fReport;
-    EdlDocument fDoc;
-    LineIndex fLines;
+    EventPlaces fPlaces;
     MusicTimeline fTimeline;
     QList<int> fUseEventLines; ///< per use of the timeline, the line of its event line
-    std::vector<LineOwner> fOwners;
     QList<ListedCue> fCues;
     QHash<int, int> fCueOfEventLine;
     QHash<int, bool> fLinesInTitles;
-    std::vector<std::pair<int, Finding>> fFindings;
+    std::vector<PendingRateFinding> fPendingRate;
+    qint64 fEventSequence = 0;
+    std::vector<std::pair<FindingOrder, Finding>> fFindings;
     int fListedCount = 0;
 };
 
