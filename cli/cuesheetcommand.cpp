@@ -120,14 +120,15 @@ std::optional<QString> targetReplacingInput(const CueSheetArguments &a, const QS
 
 CueSheet makeSheet(const CueSheetInputs &in, const WorksCatalogue &catalogue)
 {
-    // One look-up per work: a work's cues all carry the same works data.
-    QHash<QString, std::optional<WorkInfo>> found;
+    // The works of all titles in one look-up.
+    QStringList titles;
+    titles.reserve(in.cues.size());
+    for (const CueSheetInput &cue : in.cues)
+        titles.append(cue.title);
+    const QHash<QString, WorkInfo> found = catalogue.findAll(titles);
     CueSheet sheet = BuildCueSheet(in.production, in.reels, in.cues, in.works, [&](const QString &title) {
-        const QString key = WorkKey(title);
-        auto it = found.constFind(key);
-        if (it == found.constEnd())
-            it = found.insert(key, catalogue.find(title));
-        return *it;
+        const auto it = found.constFind(WorkCatalogueKey(title));
+        return it == found.constEnd() ? std::nullopt : std::optional<WorkInfo>(*it);
     });
     sheet.fps = in.fps;
     return sheet;
