@@ -102,7 +102,7 @@ void TestWorksCatalogue::findAllGivesWhatFindGives()
     catalogue.setTypedValue(QStringLiteral("HAFEN_V2.WAV"), WorkField::Notes, QStringLiteral("erste Fassung"));
     catalogue.joinWork(QStringLiteral("HAFEN (OPENING).WAV"), QStringLiteral("HAFEN_V2.WAV"));
     // A work filed under its own title, with no clip of that name.
-    catalogue.importWorks({{QStringLiteral("Nachtfahrt"), {QStringLiteral("NF_01.WAV")}, {}, {}}},
+    catalogue.importWorks({{QStringLiteral("Nachtfahrt"), {}, {{WorkField::Label, QStringLiteral("Nordton")}}, {}}},
                           QStringLiteral("/m/works.csv"));
 
     const QStringList titles{QStringLiteral("  sunrise theme.mp3 "), QStringLiteral("SUNRISE THEME.MP3"),
@@ -116,7 +116,8 @@ void TestWorksCatalogue::findAllGivesWhatFindGives()
         if (one)
             QCOMPARE(found.value(WorkCatalogueKey(title)), *one);
     }
-    QCOMPARE(found.size(), 6); // the two spellings of SUNRISE THEME.MP3 are one title
+    QCOMPARE(found.size(), 5); // the two spellings of SUNRISE THEME.MP3 are one title
+    QCOMPARE(found.value(WorkCatalogueKey(QStringLiteral("nachtfahrt"))).label, QStringLiteral("Nordton"));
     QCOMPARE(found.value(WorkCatalogueKey(QStringLiteral("lied.wav"))).composer, QStringLiteral("Lu Wen"));
 }
 
