@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace tarvello {
 
@@ -42,6 +43,12 @@ struct FindingOrder
 };
 
 enum FindingStep { CueStep, ModeStep, EventStep, UseStep };
+
+/// The kind's identifier without a string of its own: the identifiers are constants.
+QString kindText(QStringView kind)
+{
+    return QString::fromRawData(reinterpret_cast<const QChar *>(kind.utf16()), kind.size());
+}
 
 QString trimmedTitle(QStringView group)
 {
@@ -124,7 +131,10 @@ public:
         fRate = fGivenRate.value_or(fTimeline.rate.fps());
         for (PendingRateFinding &pending : fPendingRate) {
             if (pending.frames >= fRate)
-                fFindings.push_back({pending.order, std::move(pending.finding)});
+            {
+                fFindingOrder.push_back(pending.order);
+                fFindings.append(std::move(pending.finding));
+            }
         }
         fPendingRate = {};
         for (qsizetype i = 0; i < fCues.size(); ++i)
@@ -228,8 +238,8 @@ private:
     void add(FindingStep step, qint64 sequence, QStringView kind, const QString &event, int line, const QString &clip,
              std::optional<QString> listed)
     {
-        fFindings.push_back({FindingOrder{line, step, sequence},
-                             Finding{kind.toString(), fSource.file, event, line, clip, std::move(listed)}});
+        fFindingOrder.push_back(FindingOrder{line, step, sequence});
+        fFindings.append(Finding{kindText(kind), fSource.file, event, line, clip, std::move(listed)});
     }
 
     void checkCue(const ListedCue &cue, qsizetype index)
@@ -298,7 +308,7 @@ private:
                 frames = std::max(frames, framesField(*tc));
             if (frames >= fGivenRate.value_or(kLowestDefaultRate)) {
                 fPendingRate.push_back({frames, {line.line, EventStep, ++fEventSequence},
-                                        Finding{QStringView(FindingKind::FrameRateMismatch).toString(), fSource.file, event.number,
+                                        Finding{kindText(FindingKind::FrameRateMismatch), fSource.file, event.number,
                                                 line.line, name ? name->value : QString(), listed}});
             }
             if (timecodeBefore(line.recordOut, line.recordIn))
@@ -327,6 +337,7 @@ private:
     void checkUses()
     {
         const TimelineRate &rate = fTimeline.rate;
+        fReport.corrected.reserve(fReport.corrected.size() + fTimeline.uses.size());
         for (qsizetype u = 0; u < fTimeline.uses.size(); ++u) {
             const MusicUse &use = fTimeline.uses[u];
             if (use.kind == UseKind::Unnamed) {
@@ -346,14 +357,31 @@ private:
 
 public:
     /// The findings in the order of their lines.
-    QList<Finding> findings()
+    /// Moves the findings, in the order of their lines, to the end of the report's.
+    void moveFindingsTo(QList<Finding> &findings)
     {
-        std::stable_sort(fFindings.begin(), fFindings.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-        QList<Finding> out;
-        out.reserve(qsizetype(fFindings.size()));
-        for (auto &f : fFindings)
-            out.append(std::move(f.second));
-        return out;
+        // The findings are put in order where they stand, so a long EDL's findings are held only once.
+        std::vector<qsizetype> order(fFindingOrder.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](qsizetype a, qsizetype b) { return fFindingOrder[size_t(a)] < fFindingOrder[size_t(b)]; });
+        fFindingOrder = {};
+        for (qsizetype start = 0; start < qsizetype(order.size()); ++start) {
+            // Follow the cycle from start: position p takes the finding at order[p].
+            qsizetype p = start;
+            while (order[size_t(p)] != start && order[size_t(p)] >= 0) {
+                const qsizetype from = order[size_t(p)];
+                std::swap(fFindings[p], fFindings[from]);
+                order[size_t(p)] = -1;
+                p = from;
+            }
+            order[size_t(p)] = -1;
+        }
+        if (findings.isEmpty())
+            findings = std::move(fFindings);
+        else
+            findings.append(std::move(fFindings));
+        fFindings = {};
     }
 
 private:
@@ -380,7 +408,8 @@ private:
     QHash<int, bool> fLinesInTitles;
     std::vector<PendingRateFinding> fPendingRate;
     qint64 fEventSequence = 0;
-    std::vector<std::pair<FindingOrder, Finding>> fFindings;
+    QList<Finding> fFindings;
+    std::vector<FindingOrder> fFindingOrder; ///< of each finding
     int fListedCount = 0;
 };
 
@@ -428,7 +457,7 @@ CheckReport CheckEdls(const QList<EdlSource> &sources, const QString &frameRateT
     for (const EdlSource &source : sources) {
         FileCheck check(source, rate, withoutFrames, report);
         check.run();
-        report.findings.append(check.findings());
+        check.moveFindingsTo(report.findings);
     }
     report.totals = TotalsPerTitle(report.timelines, withoutFrames);
     return report;
