@@ -16,9 +16,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
 
+#include <functional>
 #include <optional>
 
 namespace tarvello::cli {
@@ -153,6 +155,51 @@ QString readableText(const CueSheet &sheet)
     return text;
 }
 
+/// Prints the sheet as the compact form of CueSheetToJson, without the whole document in memory at once (a
+/// long sheet's document is many times its text): the object with its rows and works left out, and those
+/// spliced into their arrays a slice at a time, each row as its own compact object.
+void writeSheetJson(std::FILE *out, const CueSheet &sheet)
+{
+    CueSheet head = sheet;
+    head.rows.clear();
+    head.works.clear();
+    const QByteArray text = QJsonDocument(CueSheetToJson(head)).toJson(QJsonDocument::Compact);
+    const QByteArray cuesMark = QByteArrayLiteral("\"cues\":[");
+    const QByteArray worksMark = QByteArrayLiteral("\"works\":[");
+    const qsizetype cuesAt = text.indexOf(cuesMark + ']');
+    const qsizetype worksAt = text.indexOf(worksMark + ']');
+    if (cuesAt < 0 || worksAt < cuesAt) {
+        writeSheetJson(out, sheet);
+        return;
+    }
+    const auto put = [&](QByteArrayView bytes) { std::fwrite(bytes.data(), 1, size_t(bytes.size()), out); };
+    constexpr qsizetype kSlice = 512;
+    const auto putItems = [&](qsizetype count, const std::function<QJsonArray(qsizetype from)> &slice) {
+        for (qsizetype from = 0; from < count; from += kSlice) {
+            const QJsonArray items = slice(from);
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                if (from + i > 0)
+                    put(",");
+                put(QJsonDocument(items[i].toObject()).toJson(QJsonDocument::Compact));
+            }
+        }
+    };
+    put(QByteArrayView(text).first(cuesAt + cuesMark.size()));
+    putItems(sheet.rows.size(), [&](qsizetype from) {
+        CueSheet part = head;
+        part.rows = sheet.rows.mid(from, kSlice);
+        return CueSheetToJson(part).value(QStringLiteral("cues")).toArray();
+    });
+    put(QByteArrayView(text).sliced(cuesAt + cuesMark.size(), worksAt + worksMark.size() - cuesAt - cuesMark.size()));
+    putItems(sheet.works.size(), [&](qsizetype from) {
+        CueSheet part = head;
+        part.works = sheet.works.mid(from, kSlice);
+        return CueSheetToJson(part).value(QStringLiteral("works")).toArray();
+    });
+    put(QByteArrayView(text).sliced(worksAt + worksMark.size()));
+    put("\n");
+}
+
 } // namespace
 
 int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
@@ -221,7 +268,7 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
     save(a.pdf, SaveCueSheetAsPdf);
 
     if (a.json)
-        write(out, QString::fromUtf8(QJsonDocument(CueSheetToJson(sheet)).toJson(QJsonDocument::Compact)) + u'\n');
+        writeSheetJson(out, sheet);
     else if (!a.csv && !a.xlsx && !a.pdf)
         write(out, readableText(sheet));
     return status;
