@@ -4,8 +4,6 @@
 #include "check/cleanuptrace.h"
 #include "check/eventplaces.h"
 #include "edl/edlfile.h"
-#include "edl/eventlisting.h"
-#include "edl/matchstream.h"
 #include "edl/musicpattern.h"
 #include "edl/timecode.h"
 #include "timeline/edlreader.h"
@@ -119,12 +117,12 @@ public:
 
     void run()
     {
-        const bool traced = traceListing();
+        traceListing();
         EdlDocument doc;
         fTimeline = ReadEdlTimeline(fSource.file, fSource.text, fGivenRate, &fUseEventLines,
                                     [&](const EdlEvent &event) {
                                         fPlaces.add(event);
-                                        checkEvent(event, traced);
+                                        checkEvent(event);
                                     },
                                     &doc);
         fPlaces.setLineCount(doc.lineCount);
@@ -147,75 +145,96 @@ public:
     }
 
 private:
-    /// Lists the EDL as the open command does and traces every listed cue back to the lines it came from.
-    /// False when the trace could not follow the listing (then only the listing's size is known).
-    bool traceListing()
+    /// Lists the EDL as the open command does (clean-up and listing pattern) and traces every listed cue
+    /// back to the lines it came from. The text is cleaned and listed a block at a time, so its cleaned text
+    /// is never held whole: a block ends at a line break no deletion can touch (see blockEnd), so cleaning
+    /// block by block gives what cleaning the whole text gives, and only a cue's timecodes still waiting for
+    /// their clip name carry over to the next block, as when the open command lists in blocks.
+    void traceListing()
     {
-        const CleanupTrace trace = TraceCleanup(fSource.text);
-        // The listing is made from the trace's text (the traced clean-up makes the same text as
-        // CleanEdlText; the fuzz target and the tests hold it to that). Each listed line must be the line
-        // the trace finds in the same place; both are followed together, so no list of lines is kept.
-        const QStringView text(trace.cleaned);
-        qsizetype from = 0;
-        bool sameLines = true;
-        const auto traceNext = [&](QStringView listedLine) {
-            const std::optional<PatternMatch> m = FindMusicMatch(MusicPattern::Listing, text, from);
-            if (!m) {
-                sameLines = false;
-                return;
+        const QStringView text(fSource.text);
+        const MusicTimecodeLayout layout = MusicTimecodes(MusicPattern::Listing);
+        bool waiting = false;
+        int waitingLine = 0; // line of the waiting cue's record-in timecode
+        for (qsizetype blockStart = 0; blockStart < text.size();) {
+            const qsizetype end = blockEnd(text, blockStart);
+            const CleanupTrace trace = TraceCleanup(text.sliced(blockStart, end - blockStart));
+            const QStringView cleaned(trace.cleaned);
+            qsizetype from = 0;
+            for (;;) {
+                int timecodeLine = waitingLine;
+                qsizetype nameFrom = 0;
+                if (!waiting) {
+                    const qsizetype at = FindMusicTimecodes(MusicPattern::Listing, cleaned, from);
+                    if (at < 0)
+                        break;
+                    timecodeLine = fPlaces.lineOf(blockStart + trace.originOf(at + 2 * layout.stride));
+                    nameFrom = at + layout.length;
+                }
+                const std::optional<TextSpan> name = FindMusicClipName(MusicPattern::Listing, cleaned, nameFrom);
+                if (!name) {
+                    waiting = true;
+                    waitingLine = timecodeLine;
+                    break;
+                }
+                waiting = false;
+                fCues.append(tracedCue(trace, blockStart, timecodeLine, *name));
+                from = name->end;
             }
-            from = m->whole.end;
-            if (FormatListingLine(m->group(text, 3), m->group(text, 4), m->group(text, 5)) != listedLine) {
-                sameLines = false;
-                return;
-            }
-            fCues.append(tracedCue(trace, *m));
-        };
-        MusicMatchStream(MusicPattern::Listing).feed(text, [&](const MusicMatchGroups &g) {
-            ++fListedCount;
-            if (sameLines)
-                traceNext(FormatListingLine(g.group(3), g.group(4), g.group(5)));
-        });
-        if (sameLines && FindMusicMatch(MusicPattern::Listing, text, from))
-            sameLines = false; // the trace finds a cue the listing does not have
-        if (!sameLines) {
-            fCues.clear();
-            return false;
+            blockStart = end;
         }
+        fListedCount = int(fCues.size());
         fCueOfEventLine.reserve(fCues.size());
         for (int i = 0; i < fCues.size(); ++i) {
             fCueOfEventLine.insert(fCues[i].timecodeLine, i);
             for (int l = fCues[i].titleLine; l <= fCues[i].titleLastLine; ++l)
                 fLinesInTitles.insert(l, true);
         }
-        return true;
     }
 
-    /// A listed cue's lines, and what the clean-up removed from its title.
-    ListedCue tracedCue(const CleanupTrace &trace, const PatternMatch &m) const
+    /// Where the block that starts at `from` ends: just after the first CR LF at least kBlockChars on that
+    /// no deletion can touch ("\r\n" without a space before it and a "*" after it: " \r\n*" is the only
+    /// deletion that holds a line break); the end of the text when there is none.
+    static qsizetype blockEnd(QStringView text, qsizetype from)
+    {
+        qsizetype at = from + kBlockChars;
+        while (at < text.size()) {
+            at = text.indexOf(u"\r\n", at);
+            if (at < 0)
+                break;
+            if (at > from && text[at - 1] != u' ' && (at + 2 >= text.size() || text[at + 2] != u'*'))
+                return at + 2;
+            at += 2;
+        }
+        return text.size();
+    }
+
+    /// A listed cue's lines, and what the clean-up removed from its title. trace is that of the block at
+    /// blockStart; the title is a span of its cleaned text.
+    ListedCue tracedCue(const CleanupTrace &trace, qsizetype blockStart, int timecodeLine, TextSpan title) const
     {
         const QStringView text(trace.cleaned);
-        const TextSpan title = m.groups[4];
         qsizetype first = title.begin;
         while (first < title.end - 1 && text[first] == u' ')
             ++first;
         ListedCue cue;
-        cue.timecodeLine = fPlaces.lineOf(trace.originOf(m.groups[2].begin));
-        const qsizetype titleStart = trace.originOf(first);
-        const qsizetype titleLast = trace.originOf(title.end - 1);
+        cue.timecodeLine = timecodeLine;
+        const qsizetype titleStart = blockStart + trace.originOf(first);
+        const qsizetype titleLast = blockStart + trace.originOf(title.end - 1);
         cue.titleLine = fPlaces.lineOf(titleStart);
         cue.titleLastLine = fPlaces.lineOf(titleLast);
-        cue.title = trimmedTitle(m.group(text, 5));
+        cue.title = trimmedTitle(text.mid(title.begin, title.length()));
+        const auto removedBy = [&](qsizetype p) { return trace.removedBy(p - blockStart); };
 
         // Text cut out of the title (the joining of lines aside), or cut away right before it ("AUD").
         bool removed = false;
         for (qsizetype p = titleStart; p <= titleLast && !removed; ++p) {
-            const quint8 by = trace.removedBy(p);
+            const quint8 by = removedBy(p);
             removed = by != 0 && by != kJoinDeletion;
         }
         const qsizetype lineStart = fPlaces.startOf(cue.titleLine);
         for (qsizetype p = titleStart - 1; p >= lineStart && !removed; --p) {
-            const quint8 by = trace.removedBy(p);
+            const quint8 by = removedBy(p);
             if (by == 0)
                 break;
             removed = by >= 6;
@@ -230,7 +249,7 @@ private:
             ++valueStart;
         bool cut = false;
         for (qsizetype p = lineStart + valueStart; p < titleStart && !cut; ++p)
-            cut = trace.removedBy(p) == 0 && fSource.text[p] != u' ';
+            cut = removedBy(p) == 0 && fSource.text[p] != u' ';
         cue.nameCut = cut;
         return cue;
     }
@@ -293,7 +312,7 @@ private:
         }
     }
 
-    void checkEvent(const EdlEvent &event, bool traced)
+    void checkEvent(const EdlEvent &event)
     {
         for (int l = 0; l < event.lines.size(); ++l) {
             const EdlEventLine &line = event.lines[l];
@@ -320,7 +339,7 @@ private:
             // A cut whose name went into another event's title is reported there. A transition's lines
             // share their comments, so one line's name in a title says nothing about the other line.
             const bool nameInTitle = event.lines.size() == 1 && fLinesInTitles.contains(name->line);
-            if (!traced || cueIndex >= 0 || nameInTitle)
+            if (cueIndex >= 0 || nameInTitle)
                 continue;
             const QString title = name->value.left(audioLength);
             QStringView kind = FindingKind::SkippedOther;
@@ -385,6 +404,8 @@ public:
     }
 
 private:
+    /// Characters of the text cleaned at once (about 512 KB), unless no line break ends a block sooner.
+    static constexpr qsizetype kBlockChars = 256 * 1024;
     /// The rate an EDL is read at when none is given is 25 or 29.97: frames below 25 fit either.
     static constexpr double kLowestDefaultRate = 25;
 
