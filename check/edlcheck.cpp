@@ -436,27 +436,6 @@ private:
 
 } // namespace
 
-int CheckReport::events() const
-{
-    int n = 0;
-    for (const CheckedFile &f : files)
-        n += f.events;
-    return n;
-}
-
-int CheckReport::listed() const
-{
-    int n = 0;
-    for (const CheckedFile &f : files)
-        n += f.listed;
-    return n;
-}
-
-QString CheckReport::fps() const
-{
-    return RatesText(timelines);
-}
-
 double CheckedFrameRate(const QString &text, const QLocale &locale)
 {
     const double rate = ReadFrameRate(text, locale);
