@@ -171,7 +171,8 @@ private:
                     timecodeLine = fPlaces.lineOf(blockStart + trace.originOf(at + 2 * layout.stride));
                     nameFrom = at + layout.length;
                 }
-                const std::optional<TextSpan> name = FindMusicClipName(MusicPattern::Listing, cleaned, nameFrom);
+                const std::optional<TextSpan> name =
+                    FindMusicClipName(MusicPattern::Listing, cleaned, nameFrom);
                 if (!name) {
                     waiting = true;
                     waitingLine = timecodeLine;
@@ -267,7 +268,9 @@ private:
         const LineOwner titleOwner = fPlaces.ownerOf(cue.titleLine);
         const QString event = fPlaces.eventNumber(timecodeOwner.event);
         const QString clip = fPlaces.clipAt(cue.titleLine, titleOwner);
-        const auto report = [&](QStringView kind) { add(CueStep, index, kind, event, cue.titleLine, clip, cue.title); };
+        const auto report = [&](QStringView kind) {
+            add(CueStep, index, kind, event, cue.titleLine, clip, cue.title);
+        };
 
         if (titleOwner.event != timecodeOwner.event) {
             report(FindingKind::NameFromOtherEvent);

@@ -13,7 +13,7 @@ namespace tarvello {
 /// of its comments.
 struct LineOwner
 {
-    int event = -1; ///< the event the line stands in (from its first line up to the next event); -1 before the first
+    int event = -1; ///< the event the line stands in (from its first line up to the next one); -1 before any
     int eventLine = -1; ///< index in the event's lines when this is an event line
     bool comment = false;
 };

@@ -190,7 +190,8 @@ void writeSheetJson(std::FILE *out, const CueSheet &sheet)
         part.rows = sheet.rows.mid(from, kSlice);
         return CueSheetToJson(part).value(QStringLiteral("cues")).toArray();
     });
-    put(QByteArrayView(text).sliced(cuesAt + cuesMark.size(), worksAt + worksMark.size() - cuesAt - cuesMark.size()));
+    const qsizetype between = cuesAt + cuesMark.size();
+    put(QByteArrayView(text).sliced(between, worksAt + worksMark.size() - between));
     putItems(sheet.works.size(), [&](qsizetype from) {
         CueSheet part = head;
         part.works = sheet.works.mid(from, kSlice);

@@ -126,7 +126,9 @@ public:
             if (c < u'0' || c > u'9')
                 return;
         }
-        const auto two = [&](qsizetype at) { return quint8((timecode[at].unicode() - u'0') * 10 + timecode[at + 1].unicode() - u'0'); };
+        const auto two = [&](qsizetype at) {
+            return quint8((timecode[at].unicode() - u'0') * 10 + timecode[at + 1].unicode() - u'0');
+        };
         fFields = {two(0), two(3), two(6), two(9)};
         fSeparator = timecode[8].unicode();
     }
