@@ -232,7 +232,7 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         for (const QString &warning : timelines.last().warnings)
             write(err, path + QStringLiteral(": ") + warning + u'\n');
     }
-    const CueSheetInputs inputs = CueSheetInputsOf(timelines, !a.frames);
+    CueSheetInputs inputs = CueSheetInputsOf(timelines, !a.frames);
     timelines.clear();
     WorksCatalogue catalogue(a.catalogue.value_or(WorksCatalogue::defaultPath()));
     if (!a.media.isEmpty()) {
@@ -250,6 +250,7 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
             return refuse(*target);
     }
     const CueSheet sheet = makeSheet(inputs, catalogue);
+    inputs = {}; // the sheet holds the cues now
 
     int status = 0;
     const auto save = [&](const std::optional<QString> &path,
