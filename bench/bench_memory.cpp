@@ -159,7 +159,7 @@ int main(int argc, char **argv)
         const ChildResult r = runChild(run.args, run.name[0] == 't' ? out.constData() : nullptr);
         const double peakMb = double(r.maxRssKb) / 1024;
         // The budget is for large EDLs: below 64 MB the window's own start-up memory and the findings
-        // check (made for EDLs up to 16 MB, about 17 times their size) outweigh the EDL.
+        // check outweigh the EDL.
         const bool budgeted = run.name[0] == 'w' && fileMb >= 64;
         const bool within = r.status == 0 && (!budgeted || peakMb < 3 * fileMb);
         ok = ok && within;

@@ -17,6 +17,27 @@ QString formatTotal(qint64 seconds, bool withoutFrames)
 
 } // namespace
 
+int CheckReport::events() const
+{
+    int n = 0;
+    for (const CheckedFile &f : files)
+        n += f.events;
+    return n;
+}
+
+int CheckReport::listed() const
+{
+    int n = 0;
+    for (const CheckedFile &f : files)
+        n += f.listed;
+    return n;
+}
+
+QString CheckReport::fps() const
+{
+    return RatesText(timelines);
+}
+
 QList<TitleTotal> TotalsPerTitle(const QList<MusicTimeline> &timelines, bool withoutFrames)
 {
     QHash<QString, qsizetype> workNumbers;

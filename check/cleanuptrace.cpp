@@ -11,8 +11,8 @@ CleanupTrace TraceCleanup(QStringView text)
 {
     CleanupTrace trace;
     const qsizetype size = text.size();
-    trace.removedBy.assign(size_t(size), 0);
-    quint8 *removed = trace.removedBy.data();
+    std::vector<quint8> removedBy(size_t(size), 0);
+    quint8 *removed = removedBy.data();
     const QChar *chars = text.data();
 
     // Each deletion is one left-to-right pass over the characters the earlier ones kept; what a removal
@@ -64,22 +64,50 @@ CleanupTrace TraceCleanup(QStringView text)
         }
     }
 
-    trace.cleaned.resize(size);
+    // The byte a character becomes runs before the cleaned text is made, so the two are never held at once.
+    qsizetype removedCount = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (removed[i] == 0)
+            continue;
+        ++removedCount;
+        if (!trace.removedRuns.empty()) {
+            CleanupTrace::RemovedRun &last = trace.removedRuns.back();
+            if (last.textStart + last.length == i && last.deletion == removed[i]) {
+                ++last.length;
+                continue;
+            }
+        }
+        trace.removedRuns.push_back({i, 1, removed[i]});
+    }
+    removedBy = {};
+
+    trace.cleaned.resize(size - removedCount);
     QChar *out = trace.cleaned.data();
     qsizetype kept = 0;
-    bool inRun = false;
-    for (qsizetype i = 0; i < size; ++i) {
-        if (removed[i] != 0) {
-            inRun = false;
-            continue;
-        }
-        if (!inRun)
-            trace.keptRuns.push_back({kept, i});
-        inRun = true;
-        out[kept++] = chars[i];
+    qsizetype from = 0;
+    const auto keep = [&](qsizetype end) {
+        if (end <= from)
+            return;
+        trace.keptRuns.push_back({kept, from});
+        std::copy(chars + from, chars + end, out + kept);
+        kept += end - from;
+    };
+    for (const CleanupTrace::RemovedRun &run : trace.removedRuns) {
+        keep(run.textStart);
+        from = run.textStart + run.length;
     }
-    trace.cleaned.truncate(kept);
+    keep(size);
     return trace;
+}
+
+quint8 CleanupTrace::removedBy(qsizetype position) const
+{
+    const auto after = std::upper_bound(removedRuns.begin(), removedRuns.end(), position,
+                                        [](qsizetype p, const RemovedRun &run) { return p < run.textStart; });
+    if (after == removedRuns.begin())
+        return 0;
+    const RemovedRun &run = *(after - 1);
+    return position < run.textStart + run.length ? run.deletion : 0;
 }
 
 qsizetype CleanupTrace::originOf(qsizetype position) const

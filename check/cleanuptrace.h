@@ -12,9 +12,20 @@ namespace tarvello {
 struct CleanupTrace
 {
     QString cleaned; ///< equal to what CleanEdlText makes of the text
-    /// For each character of the text: 0 when it was kept, else the number (1 to 8) of the deletion that
+
+    /// For a character of the text: 0 when it was kept, else the number (1 to 8) of the deletion that
     /// removed it; 4 is the joining of a line ending in a space with a following "*" line.
-    std::vector<quint8> removedBy;
+    quint8 removedBy(qsizetype position) const;
+
+    /// A run of characters of the text removed by one deletion, by position. Runs, not a byte for each
+    /// character: an EDL loses a few short pieces an event, so this is a small part of the text's size.
+    struct RemovedRun
+    {
+        qsizetype textStart;
+        qsizetype length;
+        quint8 deletion;
+    };
+    std::vector<RemovedRun> removedRuns;
 
     /// The position in the text of the character at `position` of `cleaned` (0 <= position < its size).
     /// For "AAUDB" cleaned to "AB": 0 gives 0, 1 gives 4.

@@ -2,8 +2,8 @@
 
 #include "base/errors.h"
 #include "check/cleanuptrace.h"
+#include "check/eventplaces.h"
 #include "edl/edlfile.h"
-#include "edl/eventlisting.h"
 #include "edl/musicpattern.h"
 #include "edl/timecode.h"
 #include "timeline/edlreader.h"
@@ -13,34 +13,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace tarvello {
 
 namespace {
-
-/// Where the lines of a text start, to turn a position into a 1-based line number.
-class LineIndex
-{
-public:
-    explicit LineIndex(QStringView text)
-    {
-        fStarts.push_back(0);
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            if (text[i] == u'\r' || text[i] == u'\n')
-                fStarts.push_back(i + 1);
-        }
-    }
-    int lineOf(qsizetype position) const
-    {
-        return int(std::upper_bound(fStarts.begin(), fStarts.end(), position) - fStarts.begin());
-    }
-    qsizetype startOf(int line) const { return fStarts[size_t(line - 1)]; }
-
-private:
-    std::vector<qsizetype> fStarts;
-};
 
 /// One listed cue, traced back to the EDL's lines.
 struct ListedCue
@@ -48,18 +25,28 @@ struct ListedCue
     int timecodeLine = 0; ///< line of the record-in timecode (the event line)
     int titleLine = 0; ///< line of the title's first non-blank character
     int titleLastLine = 0;
-    qsizetype titleStart = 0; ///< position of that character in the text as read
-    qsizetype titleLast = 0; ///< position of the title's last character
+    bool textRemoved = false; ///< the clean-up cut text out of the title or right before it
+    bool nameCut = false; ///< kept text of a comment's value stands before the title (when its line is one)
     QString title; ///< as listed, without the blanks before it
 };
 
-/// Per event line: which event, which line of it; per comment line: its event and comment.
-struct LineOwner
+/// Findings are told by line; on one line in the order of the steps that found them (the listed cues, the
+/// frame-code modes, the events, the music uses), within a step in the order it found them.
+struct FindingOrder
 {
-    int event = -1;
-    int eventLine = -1; ///< index in the event's lines when this is an event line
-    int comment = -1; ///< index in the event's comments when this is a comment line
+    int line = 0;
+    int step = 0;
+    qint64 sequence = 0;
+    auto operator<=>(const FindingOrder &) const = default;
 };
+
+enum FindingStep { CueStep, ModeStep, EventStep, UseStep };
+
+/// The kind's identifier without a string of its own: the identifiers are constants.
+QString kindText(QStringView kind)
+{
+    return QString::fromRawData(reinterpret_cast<const QChar *>(kind.utf16()), kind.size());
+}
 
 QString trimmedTitle(QStringView group)
 {
@@ -80,19 +67,6 @@ const EdlComment *clipNameOf(const EdlEvent &event, int lineIndex)
         name = event.firstComment(EdlCommentKind::FromClipName);
     if (!name)
         name = event.firstComment(EdlCommentKind::SourceFile);
-    return name;
-}
-
-/// The line a listed title of one event line should come from: the "from" clip name for the event's first
-/// line, the "to" clip name (else the "from" one) for the lines a transition goes to. A title from any
-/// other line, a source file among them, is a finding even where the corrected list takes that line.
-const EdlComment *listedNameOf(const EdlEvent &event, int lineIndex)
-{
-    const EdlComment *name = nullptr;
-    if (lineIndex > 0)
-        name = event.firstComment(EdlCommentKind::ToClipName);
-    if (!name)
-        name = event.firstComment(EdlCommentKind::FromClipName);
     return name;
 }
 
@@ -129,223 +103,246 @@ int framesField(const QString &timecode)
     return timecode.mid(9, 2).toInt();
 }
 
+/// The check of one EDL. The listing is traced first; then the tolerant reader's events come one at a time
+/// (with the music timeline read from them) and each is checked as it comes, keeping only where its lines
+/// are; the listed cues are checked last against those places.
 class FileCheck
 {
 public:
     FileCheck(const EdlSource &source, std::optional<double> frameRate, bool withoutFrames, CheckReport &report)
-        : fSource(source), fWithoutFrames(withoutFrames), fReport(report), fDoc(ReadEdlTolerantly(source.text)),
-          fLines(source.text)
+        : fSource(source), fGivenRate(frameRate), fWithoutFrames(withoutFrames), fReport(report),
+          fPlaces(source.text)
     {
-        fTimeline = EdlTimelineOf(fDoc, source.file, frameRate, &fUseEventLines);
-        fRate = frameRate.value_or(fTimeline.rate.fps());
     }
 
     void run()
     {
-        indexLines();
-        const bool traced = traceListing();
-        checkFrameRate();
-        for (int e = 0; e < fDoc.events.size(); ++e)
-            checkEvent(e, traced);
+        traceListing();
+        EdlDocument doc;
+        fTimeline = ReadEdlTimeline(fSource.file, fSource.text, fGivenRate, &fUseEventLines,
+                                    [&](const EdlEvent &event) {
+                                        fPlaces.add(event);
+                                        checkEvent(event);
+                                    },
+                                    &doc);
+        fPlaces.setLineCount(doc.lineCount);
+        fRate = fGivenRate.value_or(fTimeline.rate.fps());
+        for (PendingRateFinding &pending : fPendingRate) {
+            if (pending.frames >= fRate)
+            {
+                fFindingOrder.push_back(pending.order);
+                fFindings.append(std::move(pending.finding));
+            }
+        }
+        fPendingRate = {};
+        for (qsizetype i = 0; i < fCues.size(); ++i)
+            checkCue(fCues[i], i);
+        checkFrameRate(doc.frameCodeModes);
         checkUses();
-        fReport.files.append({fSource.file, int(fDoc.events.size()), fListedCount, fDoc.title.trimmed(),
+        fReport.files.append({fSource.file, int(fPlaces.events()), fListedCount, doc.title.trimmed(),
                               fTimeline.rate.text(), fTimeline.warnings});
         fReport.timelines.append(std::move(fTimeline));
     }
 
 private:
-    void indexLines()
+    /// Lists the EDL as the open command does (clean-up and listing pattern) and traces every listed cue
+    /// back to the lines it came from. The text is cleaned and listed a block at a time, so its cleaned text
+    /// is never held whole: a block ends at a line break no deletion can touch (see blockEnd), so cleaning
+    /// block by block gives what cleaning the whole text gives, and only a cue's timecodes still waiting for
+    /// their clip name carry over to the next block, as when the open command lists in blocks.
+    void traceListing()
     {
-        fOwners.assign(size_t(fDoc.lineCount + 2), LineOwner{});
-        for (int e = 0; e < fDoc.events.size(); ++e) {
-            const EdlEvent &event = fDoc.events[e];
-            for (int l = 0; l < event.lines.size(); ++l)
-                fOwners[size_t(event.lines[l].line)] = {e, l, -1};
-            for (int c = 0; c < event.comments.size(); ++c)
-                fOwners[size_t(event.comments[c].line)] = {e, -1, c};
-        }
-        // Lines the reader passes over (an M2 speed line, a blank line) belong to the event they stand
-        // in: from its first event line up to the next event's first line.
-        for (int e = 0; e < fDoc.events.size(); ++e) {
-            const int end = e + 1 < fDoc.events.size() ? fDoc.events[e + 1].firstLine() : fDoc.lineCount + 1;
-            for (int line = fDoc.events[e].firstLine() + 1; line < end; ++line) {
-                if (fOwners[size_t(line)].event < 0)
-                    fOwners[size_t(line)].event = e;
+        const QStringView text(fSource.text);
+        const MusicTimecodeLayout layout = MusicTimecodes(MusicPattern::Listing);
+        bool waiting = false;
+        int waitingLine = 0; // line of the waiting cue's record-in timecode
+        for (qsizetype blockStart = 0; blockStart < text.size();) {
+            const qsizetype end = blockEnd(text, blockStart);
+            const CleanupTrace trace = TraceCleanup(text.sliced(blockStart, end - blockStart));
+            const QStringView cleaned(trace.cleaned);
+            qsizetype from = 0;
+            for (;;) {
+                int timecodeLine = waitingLine;
+                qsizetype nameFrom = 0;
+                if (!waiting) {
+                    const qsizetype at = FindMusicTimecodes(MusicPattern::Listing, cleaned, from);
+                    if (at < 0)
+                        break;
+                    timecodeLine = fPlaces.lineOf(blockStart + trace.originOf(at + 2 * layout.stride));
+                    nameFrom = at + layout.length;
+                }
+                const std::optional<TextSpan> name =
+                    FindMusicClipName(MusicPattern::Listing, cleaned, nameFrom);
+                if (!name) {
+                    waiting = true;
+                    waitingLine = timecodeLine;
+                    break;
+                }
+                waiting = false;
+                fCues.append(tracedCue(trace, blockStart, timecodeLine, *name));
+                from = name->end;
             }
+            blockStart = end;
         }
-    }
-
-    /// Lists the EDL as the open command does and traces every listed cue back to the lines it came from.
-    /// False when the trace could not follow the listing (then only the listing's size is known).
-    bool traceListing()
-    {
-        // The traced clean-up makes the same text as CleanEdlText (the fuzz target and the tests hold it to
-        // that), so the listing is made from the trace's text: one clean-up and one copy of the text less.
-        CleanupTrace trace = TraceCleanup(fSource.text);
-        EventListingResult listing = BuildEventListingFromText(trace.cleaned);
-        fListedCount = int(listing.lines.size());
-        // Each traced line must be the listing's line of the same number.
-        qsizetype listed = 0;
-        bool sameLines = true;
-        const QStringView text(trace.cleaned);
-        qsizetype from = 0;
-        while (auto m = FindMusicMatch(MusicPattern::Listing, text, from)) {
-            from = m->whole.end;
-            const QString line = FormatListingLine(m->group(text, 3), m->group(text, 4), m->group(text, 5));
-            if (listed >= listing.lines.size() || line != listing.lines[listed]) {
-                sameLines = false;
-                break;
-            }
-            ++listed;
-            const TextSpan title = m->groups[4];
-            qsizetype first = title.begin;
-            while (first < title.end - 1 && text[first] == u' ')
-                ++first;
-            ListedCue cue;
-            cue.timecodeLine = fLines.lineOf(trace.originOf(m->groups[2].begin));
-            cue.titleStart = trace.originOf(first);
-            cue.titleLast = trace.originOf(title.end - 1);
-            cue.titleLine = fLines.lineOf(cue.titleStart);
-            cue.titleLastLine = fLines.lineOf(cue.titleLast);
-            cue.title = trimmedTitle(m->group(text, 5));
-            fCues.append(cue);
-        }
-        if (!sameLines || listed != listing.lines.size()) {
-            fCues.clear();
-            return false;
-        }
-        listing = {};
-        trace.cleaned = QString(); // the cues below need only what was removed
+        fListedCount = int(fCues.size());
+        fCueOfEventLine.reserve(fCues.size());
         for (int i = 0; i < fCues.size(); ++i) {
             fCueOfEventLine.insert(fCues[i].timecodeLine, i);
             for (int l = fCues[i].titleLine; l <= fCues[i].titleLastLine; ++l)
                 fLinesInTitles.insert(l, true);
         }
-        for (int i = 0; i < fCues.size(); ++i)
-            checkCue(fCues[i], trace);
-        return true;
     }
 
-    QString eventNumberAt(int line) const
+    /// Where the block that starts at `from` ends: just after the first CR LF at least kBlockChars on that
+    /// no deletion can touch ("\r\n" without a space before it and a "*" after it: " \r\n*" is the only
+    /// deletion that holds a line break); the end of the text when there is none.
+    static qsizetype blockEnd(QStringView text, qsizetype from)
     {
-        const LineOwner &o = fOwners[size_t(line)];
-        return o.event < 0 ? QString() : fDoc.events[o.event].number;
+        qsizetype at = from + kBlockChars;
+        while (at < text.size()) {
+            at = text.indexOf(u"\r\n", at);
+            if (at < 0)
+                break;
+            if (at > from && text[at - 1] != u' ' && (at + 2 >= text.size() || text[at + 2] != u'*'))
+                return at + 2;
+            at += 2;
+        }
+        return text.size();
     }
 
-    /// The clip name as it stands on a line: a comment's value, else the whole line trimmed.
-    QString clipAt(int line) const
+    /// A listed cue's lines, and what the clean-up removed from its title. trace is that of the block at
+    /// blockStart; the title is a span of its cleaned text.
+    ListedCue tracedCue(const CleanupTrace &trace, qsizetype blockStart, int timecodeLine, TextSpan title) const
     {
-        const LineOwner &o = fOwners[size_t(line)];
-        if (o.event >= 0 && o.comment >= 0)
-            return fDoc.events[o.event].comments[o.comment].value;
-        return lineText(line).trimmed().toString();
+        const QStringView text(trace.cleaned);
+        qsizetype first = title.begin;
+        while (first < title.end - 1 && text[first] == u' ')
+            ++first;
+        ListedCue cue;
+        cue.timecodeLine = timecodeLine;
+        const qsizetype titleStart = blockStart + trace.originOf(first);
+        const qsizetype titleLast = blockStart + trace.originOf(title.end - 1);
+        cue.titleLine = fPlaces.lineOf(titleStart);
+        cue.titleLastLine = fPlaces.lineOf(titleLast);
+        cue.title = trimmedTitle(text.mid(title.begin, title.length()));
+        const auto removedBy = [&](qsizetype p) { return trace.removedBy(p - blockStart); };
+
+        // Text cut out of the title (the joining of lines aside), or cut away right before it ("AUD").
+        bool removed = false;
+        for (qsizetype p = titleStart; p <= titleLast && !removed; ++p) {
+            const quint8 by = removedBy(p);
+            removed = by != 0 && by != kJoinDeletion;
+        }
+        const qsizetype lineStart = fPlaces.startOf(cue.titleLine);
+        for (qsizetype p = titleStart - 1; p >= lineStart && !removed; --p) {
+            const quint8 by = removedBy(p);
+            if (by == 0)
+                break;
+            removed = by >= 6;
+        }
+        cue.textRemoved = removed;
+
+        // Kept characters of a comment's value before the title's start: the title is only the name's tail.
+        const QStringView line = fPlaces.lineText(cue.titleLine);
+        const qsizetype colon = line.indexOf(u':');
+        qsizetype valueStart = colon < 0 ? line.indexOf(u'*') + 1 : colon + 1;
+        while (valueStart < line.size() && (line[valueStart] == u' ' || line[valueStart] == u'\t'))
+            ++valueStart;
+        bool cut = false;
+        for (qsizetype p = lineStart + valueStart; p < titleStart && !cut; ++p)
+            cut = removedBy(p) == 0 && fSource.text[p] != u' ';
+        cue.nameCut = cut;
+        return cue;
     }
 
-    QStringView lineText(int line) const
+    void add(FindingStep step, qint64 sequence, QStringView kind, const QString &event, int line, const QString &clip,
+             std::optional<QString> listed)
     {
-        const qsizetype start = fLines.startOf(line);
-        qsizetype end = start;
-        const QString &t = fSource.text;
-        while (end < t.size() && t[end] != u'\r' && t[end] != u'\n')
-            ++end;
-        return QStringView(t).mid(start, end - start);
+        fFindingOrder.push_back(FindingOrder{line, step, sequence});
+        fFindings.append(Finding{kindText(kind), fSource.file, event, line, clip, std::move(listed)});
     }
 
-    void add(QStringView kind, const QString &event, int line, const QString &clip, std::optional<QString> listed)
+    void checkCue(const ListedCue &cue, qsizetype index)
     {
-        fFindings.push_back({line, Finding{kind.toString(), fSource.file, event, line, clip, std::move(listed)}});
-    }
-
-    void checkCue(const ListedCue &cue, const CleanupTrace &trace)
-    {
-        const LineOwner &timecodeOwner = fOwners[size_t(cue.timecodeLine)];
-        const LineOwner &titleOwner = fOwners[size_t(cue.titleLine)];
-        const QString event = eventNumberAt(cue.timecodeLine);
-        const QString clip = clipAt(cue.titleLine);
-        const auto report = [&](QStringView kind) { add(kind, event, cue.titleLine, clip, cue.title); };
+        const LineOwner timecodeOwner = fPlaces.ownerOf(cue.timecodeLine);
+        const LineOwner titleOwner = fPlaces.ownerOf(cue.titleLine);
+        const QString event = fPlaces.eventNumber(timecodeOwner.event);
+        const QString clip = fPlaces.clipAt(cue.titleLine, titleOwner);
+        const auto report = [&](QStringView kind) {
+            add(CueStep, index, kind, event, cue.titleLine, clip, cue.title);
+        };
 
         if (titleOwner.event != timecodeOwner.event) {
             report(FindingKind::NameFromOtherEvent);
         } else if (timecodeOwner.event >= 0) {
-            const EdlComment *own = listedNameOf(fDoc.events[timecodeOwner.event], timecodeOwner.eventLine);
-            if (!own || own->line != cue.titleLine)
+            // The listed title of an event line should come from the "from" clip name for the event's first
+            // line, the "to" clip name (else the "from" one) for the lines a transition goes to. A title from
+            // any other line, a source file among them, is a finding even where the corrected list takes it.
+            const EventPlaces::Span &span = fPlaces.span(timecodeOwner.event);
+            const int own = timecodeOwner.eventLine > 0 && span.toLine > 0 ? span.toLine : span.fromLine;
+            if (own == 0 || own != cue.titleLine)
                 report(FindingKind::NameFromOtherLine);
         }
         if (cue.titleLastLine != cue.titleLine)
             report(FindingKind::MergedLines);
-
-        // Text cut out of the title (the joining of lines aside), or cut away right before it ("AUD").
-        bool removed = false;
-        for (qsizetype p = cue.titleStart; p <= cue.titleLast && !removed; ++p)
-            removed = trace.removedBy[size_t(p)] != 0 && trace.removedBy[size_t(p)] != kJoinDeletion;
-        const qsizetype lineStart = fLines.startOf(cue.titleLine);
-        for (qsizetype p = cue.titleStart - 1; p >= lineStart && trace.removedBy[size_t(p)] != 0 && !removed; --p)
-            removed = trace.removedBy[size_t(p)] >= 6;
-        if (removed)
+        if (cue.textRemoved)
             report(FindingKind::TextRemoved);
-
-        // Kept characters of the clip name before the title's start: the title is only the name's tail.
-        if (titleOwner.comment >= 0) {
-            const QStringView line = lineText(cue.titleLine);
-            const qsizetype colon = line.indexOf(u':');
-            qsizetype valueStart = colon < 0 ? line.indexOf(u'*') + 1 : colon + 1;
-            while (valueStart < line.size() && (line[valueStart] == u' ' || line[valueStart] == u'\t'))
-                ++valueStart;
-            bool cut = false;
-            for (qsizetype p = lineStart + valueStart; p < cue.titleStart && !cut; ++p)
-                cut = trace.removedBy[size_t(p)] == 0 && fSource.text[p] != u' ';
-            if (cut)
-                report(FindingKind::NameCut);
-        }
+        if (titleOwner.comment && cue.nameCut)
+            report(FindingKind::NameCut);
         if (!HasAudioExtension(cue.title))
             report(FindingKind::NotAudio);
     }
 
-    void checkFrameRate()
+    void checkFrameRate(const QList<EdlFrameCodeMode> &modes)
     {
         const bool dropRate = isDropFrameRate(fRate);
         // Mode lines and events both stand in the order of their lines, so the event after a mode line
         // is found by moving on from the one after the previous mode line. A mode line between the two
         // lines of a dissolve belongs to that dissolve.
+        const qsizetype events = fPlaces.events();
         qsizetype next = 0;
-        for (const EdlFrameCodeMode &mode : fDoc.frameCodeModes) {
-            while (next < fDoc.events.size() && fDoc.events[next].firstLine() <= mode.line)
+        for (qsizetype i = 0; i < modes.size(); ++i) {
+            const EdlFrameCodeMode &mode = modes[i];
+            while (next < events && fPlaces.span(next).firstLine <= mode.line)
                 ++next;
             if (!mode.dropFrame || dropRate)
                 continue;
             qsizetype owner = next;
-            if (next > 0 && fDoc.events[next - 1].lines.last().line > mode.line)
+            if (next > 0 && fPlaces.span(next - 1).lastEventLine > mode.line)
                 owner = next - 1;
-            add(FindingKind::FrameRateMismatch, owner < fDoc.events.size() ? fDoc.events[owner].number : QString(),
+            add(ModeStep, i, FindingKind::FrameRateMismatch, fPlaces.eventNumber(owner < events ? int(owner) : -1),
                 mode.line, QString(), std::nullopt);
         }
     }
 
-    void checkEvent(int e, bool traced)
+    void checkEvent(const EdlEvent &event)
     {
-        const EdlEvent &event = fDoc.events[e];
         for (int l = 0; l < event.lines.size(); ++l) {
             const EdlEventLine &line = event.lines[l];
             const int cueIndex = fCueOfEventLine.value(line.line, -1);
             const std::optional<QString> listed =
                 cueIndex < 0 ? std::nullopt : std::optional<QString>(fCues[cueIndex].title);
             const EdlComment *name = clipNameOf(event, l);
-            for (const QString *tc : {&line.sourceIn, &line.sourceOut, &line.recordIn, &line.recordOut}) {
-                if (framesField(*tc) >= fRate) {
-                    add(FindingKind::FrameRateMismatch, event.number, line.line, name ? name->value : QString(),
-                        listed);
-                    break;
-                }
+            // The rate may only be known at the end of the EDL (its FCM lines and timecodes tell it): a line
+            // whose frames could be too many for it waits for it.
+            int frames = 0;
+            for (const QString *tc : {&line.sourceIn, &line.sourceOut, &line.recordIn, &line.recordOut})
+                frames = std::max(frames, framesField(*tc));
+            if (frames >= fGivenRate.value_or(kLowestDefaultRate)) {
+                fPendingRate.push_back({frames, {line.line, EventStep, ++fEventSequence},
+                                        Finding{kindText(FindingKind::FrameRateMismatch), fSource.file, event.number,
+                                                line.line, name ? name->value : QString(), listed}});
             }
             if (timecodeBefore(line.recordOut, line.recordIn))
-                add(FindingKind::RecordOutBeforeIn, event.number, line.line, name ? name->value : QString(), listed);
+                add(EventStep, ++fEventSequence, FindingKind::RecordOutBeforeIn, event.number, line.line,
+                    name ? name->value : QString(), listed);
             qsizetype audioLength = 0;
             if (!name || !HasAudioExtension(name->value, &audioLength))
                 continue;
             // A cut whose name went into another event's title is reported there. A transition's lines
             // share their comments, so one line's name in a title says nothing about the other line.
             const bool nameInTitle = event.lines.size() == 1 && fLinesInTitles.contains(name->line);
-            if (!traced || cueIndex >= 0 || nameInTitle)
+            if (cueIndex >= 0 || nameInTitle)
                 continue;
             const QString title = name->value.left(audioLength);
             QStringView kind = FindingKind::SkippedOther;
@@ -353,7 +350,7 @@ private:
                 kind = FindingKind::SkippedExtension;
             else if (hasSmallLetters(title))
                 kind = FindingKind::SkippedSmallLetters;
-            add(kind, event.number, name->line, name->value, std::nullopt);
+            add(EventStep, ++fEventSequence, kind, event.number, name->line, name->value, std::nullopt);
         }
     }
 
@@ -362,11 +359,12 @@ private:
     void checkUses()
     {
         const TimelineRate &rate = fTimeline.rate;
+        fReport.corrected.reserve(fReport.corrected.size() + fTimeline.uses.size());
         for (qsizetype u = 0; u < fTimeline.uses.size(); ++u) {
             const MusicUse &use = fTimeline.uses[u];
             if (use.kind == UseKind::Unnamed) {
                 const int cueIndex = fCueOfEventLine.value(fUseEventLines[u], -1);
-                add(FindingKind::NameWithoutExtension, use.event, use.line, use.clip,
+                add(UseStep, u, FindingKind::NameWithoutExtension, use.event, use.line, use.clip,
                     cueIndex < 0 ? std::nullopt : std::optional<QString>(fCues[cueIndex].title));
                 continue;
             }
@@ -380,56 +378,66 @@ private:
     }
 
 public:
-    /// The findings in the order of their lines (stable, so the kinds of one line keep their order).
-    QList<Finding> findings()
+    /// The findings in the order of their lines.
+    /// Moves the findings, in the order of their lines, to the end of the report's.
+    void moveFindingsTo(QList<Finding> &findings)
     {
-        std::stable_sort(fFindings.begin(), fFindings.end(),
-                         [](const auto &a, const auto &b) { return a.first < b.first; });
-        QList<Finding> out;
-        for (auto &f : fFindings)
-            out.append(std::move(f.second));
-        return out;
+        // The findings are put in order where they stand, so a long EDL's findings are held only once.
+        std::vector<qsizetype> order(fFindingOrder.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](qsizetype a, qsizetype b) { return fFindingOrder[size_t(a)] < fFindingOrder[size_t(b)]; });
+        fFindingOrder = {};
+        for (qsizetype start = 0; start < qsizetype(order.size()); ++start) {
+            // Follow the cycle from start: position p takes the finding at order[p].
+            qsizetype p = start;
+            while (order[size_t(p)] != start && order[size_t(p)] >= 0) {
+                const qsizetype from = order[size_t(p)];
+                std::swap(fFindings[p], fFindings[from]);
+                order[size_t(p)] = -1;
+                p = from;
+            }
+            order[size_t(p)] = -1;
+        }
+        if (findings.isEmpty())
+            findings = std::move(fFindings);
+        else
+            findings.append(std::move(fFindings));
+        fFindings = {};
     }
 
 private:
+    /// Characters of the text cleaned at once (about 512 KB), unless no line break ends a block sooner.
+    static constexpr qsizetype kBlockChars = 256 * 1024;
+    /// The rate an EDL is read at when none is given is 25 or 29.97: frames below 25 fit either.
+    static constexpr double kLowestDefaultRate = 25;
+
+    struct PendingRateFinding
+    {
+        int frames = 0; ///< the most frames of the line's timecodes
+        FindingOrder order;
+        Finding finding;
+    };
+
     const EdlSource &fSource;
+    std::optional<double> fGivenRate;
     double fRate = 25;
     bool fWithoutFrames;
     CheckReport &fReport;
-    EdlDocument fDoc;
-    LineIndex fLines;
+    EventPlaces fPlaces;
     MusicTimeline fTimeline;
     QList<int> fUseEventLines; ///< per use of the timeline, the line of its event line
-    std::vector<LineOwner> fOwners;
     QList<ListedCue> fCues;
     QHash<int, int> fCueOfEventLine;
     QHash<int, bool> fLinesInTitles;
-    std::vector<std::pair<int, Finding>> fFindings;
+    std::vector<PendingRateFinding> fPendingRate;
+    qint64 fEventSequence = 0;
+    QList<Finding> fFindings;
+    std::vector<FindingOrder> fFindingOrder; ///< of each finding
     int fListedCount = 0;
 };
 
 } // namespace
-
-int CheckReport::events() const
-{
-    int n = 0;
-    for (const CheckedFile &f : files)
-        n += f.events;
-    return n;
-}
-
-int CheckReport::listed() const
-{
-    int n = 0;
-    for (const CheckedFile &f : files)
-        n += f.listed;
-    return n;
-}
-
-QString CheckReport::fps() const
-{
-    return RatesText(timelines);
-}
 
 double CheckedFrameRate(const QString &text, const QLocale &locale)
 {
@@ -452,7 +460,7 @@ CheckReport CheckEdls(const QList<EdlSource> &sources, const QString &frameRateT
     for (const EdlSource &source : sources) {
         FileCheck check(source, rate, withoutFrames, report);
         check.run();
-        report.findings.append(check.findings());
+        check.moveFindingsTo(report.findings);
     }
     report.totals = TotalsPerTitle(report.timelines, withoutFrames);
     return report;

@@ -17,9 +17,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
+#include <QSet>
 
+#include <functional>
 #include <optional>
 
 namespace tarvello::cli {
@@ -155,6 +159,52 @@ QString readableText(const CueSheet &sheet)
     return text;
 }
 
+/// Prints the sheet as the compact form of CueSheetToJson, without the whole document in memory at once (a
+/// long sheet's document is many times its text): the object with its rows and works left out, and those
+/// spliced into their arrays a slice at a time, each row as its own compact object.
+void writeSheetJson(std::FILE *out, const CueSheet &sheet)
+{
+    CueSheet head = sheet;
+    head.rows.clear();
+    head.works.clear();
+    const QByteArray text = QJsonDocument(CueSheetToJson(head)).toJson(QJsonDocument::Compact);
+    const QByteArray cuesMark = QByteArrayLiteral("\"cues\":[");
+    const QByteArray worksMark = QByteArrayLiteral("\"works\":[");
+    const qsizetype cuesAt = text.indexOf(cuesMark + ']');
+    const qsizetype worksAt = text.indexOf(worksMark + ']');
+    if (cuesAt < 0 || worksAt < cuesAt) {
+        write(out, QString::fromUtf8(QJsonDocument(CueSheetToJson(sheet)).toJson(QJsonDocument::Compact)) + u'\n');
+        return;
+    }
+    const auto put = [&](QByteArrayView bytes) { std::fwrite(bytes.data(), 1, size_t(bytes.size()), out); };
+    constexpr qsizetype kSlice = 512;
+    const auto putItems = [&](qsizetype count, const std::function<QJsonArray(qsizetype from)> &slice) {
+        for (qsizetype from = 0; from < count; from += kSlice) {
+            const QJsonArray items = slice(from);
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                if (from + i > 0)
+                    put(",");
+                put(QJsonDocument(items[i].toObject()).toJson(QJsonDocument::Compact));
+            }
+        }
+    };
+    put(QByteArrayView(text).first(cuesAt + cuesMark.size()));
+    putItems(sheet.rows.size(), [&](qsizetype from) {
+        CueSheet part = head;
+        part.rows = sheet.rows.mid(from, kSlice);
+        return CueSheetToJson(part).value(QStringLiteral("cues")).toArray();
+    });
+    const qsizetype between = cuesAt + cuesMark.size();
+    put(QByteArrayView(text).sliced(between, worksAt + worksMark.size() - between));
+    putItems(sheet.works.size(), [&](qsizetype from) {
+        CueSheet part = head;
+        part.works = sheet.works.mid(from, kSlice);
+        return CueSheetToJson(part).value(QStringLiteral("works")).toArray();
+    });
+    put(QByteArrayView(text).sliced(worksAt + worksMark.size()));
+    put("\n");
+}
+
 } // namespace
 
 int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
@@ -217,7 +267,26 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         if (const std::optional<QString> target = targetReplacingInput(a, inputFiles))
             return refuse(*target);
     }
-    const CueSheet sheet = BuildProductionSheet(timelines, document, lookup, !a.frames);
+    // The works of every title the edits name, read in a few queries rather than one per work; a title
+    // outside them (none today) is still asked for on its own.
+    QStringList titles;
+    for (const MusicTimeline &timeline : std::as_const(timelines))
+        for (const MusicUse &use : timeline.uses)
+            titles.append(use.title);
+    QSet<QString> asked;
+    for (const QString &title : std::as_const(titles))
+        asked.insert(WorkCatalogueKey(title));
+    const QHash<QString, WorkInfo> found = catalogue.findAll(titles);
+    titles.clear();
+    const WorkLookup fromCatalogue = [&](const QString &title) -> std::optional<WorkInfo> {
+        const QString key = WorkCatalogueKey(title);
+        if (const auto it = found.constFind(key); it != found.constEnd())
+            return *it;
+        if (asked.contains(key))
+            return std::nullopt;
+        return catalogue.find(title);
+    };
+    const CueSheet sheet = BuildProductionSheet(timelines, document, fromCatalogue, !a.frames);
     timelines.clear();
 
     int status = 0;
@@ -244,7 +313,7 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         write(err, *a.pdf + QStringLiteral(": ") + warning + u'\n');
 
     if (a.json)
-        write(out, QString::fromUtf8(QJsonDocument(CueSheetToJson(sheet)).toJson(QJsonDocument::Compact)) + u'\n');
+        writeSheetJson(out, sheet);
     else if (!a.csv && !a.xlsx && !a.pdf)
         write(out, readableText(sheet));
     return status;

@@ -4,6 +4,7 @@
 #include "cuesheet/workfields.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -80,6 +81,10 @@ public:
     /// The work of that clip name or work title ("  sunrise.mp3 " finds "SUNRISE.MP3"); nullopt when
     /// unknown. info.title is the clip name as first written. Throws Error.
     std::optional<WorkInfo> find(const QString &title) const;
+    /// find() for many titles at once, in a few queries instead of several for each title: the works
+    /// found, keyed by WorkCatalogueKey of the titles asked for; a title without a work is left out.
+    /// Throws Error.
+    QHash<QString, WorkInfo> findAll(const QStringList &titles) const;
     /// The work with the history of each field and its clips; nullopt when unknown. Throws Error.
     std::optional<CatalogueEntry> entry(const QString &title) const;
     /// Every work, sorted by its first clip name (or title) without case. Throws Error.

@@ -149,6 +149,13 @@ bool startsWithKeyword(QStringView line, QStringView keyword, QStringView *rest)
 
 } // namespace
 
+EdlComment ReadEdlCommentLine(QStringView line, int lineNumber)
+{
+    EdlComment comment = readComment(line.trimmed().sliced(1), lineNumber);
+    comment.endsInBlank = !line.isEmpty() && isBlank(line.back());
+    return comment;
+}
+
 const EdlComment *EdlEvent::firstComment(EdlCommentKind kind) const
 {
     for (const EdlComment &c : comments)
@@ -180,8 +187,7 @@ EdlDocument ReadEdlTolerantly(QStringView text, const std::function<void(const E
         EdlEventLine eventLine;
         if (!line.isEmpty() && line.front() == u'*') {
             if (!doc.events.isEmpty()) {
-                doc.events.last().comments.append(readComment(line.sliced(1), lineNumber));
-                doc.events.last().comments.last().endsInBlank = isBlank(raw.back());
+                doc.events.last().comments.append(ReadEdlCommentLine(raw, lineNumber));
             }
         } else if (readEventLine(line, lineNumber, &eventLine, values)) {
             // A dissolve's two lines carry the same number; its comments follow the second one.

@@ -80,6 +80,10 @@ EdlDocument ReadEdlTolerantly(QStringView text);
 /// frame-code modes, line count) without events. For a reader that needs each event once.
 EdlDocument ReadEdlTolerantly(QStringView text, const std::function<void(const EdlEvent &)> &eventRead);
 
+/// The comment of one line of an EDL that starts with "*" once trimmed (as the tolerant reader reads it),
+/// for a reader that looks a comment up again by its line instead of keeping every event.
+EdlComment ReadEdlCommentLine(QStringView line, int lineNumber);
+
 /// True when `name` ends in the extension of an audio file, in any case: ".MP3", ".wav", ".AIF", ".AIFF",
 /// ".M4A", ".FLAC", ".OGG", ".AAC", ".BWF", ".WMA". The editing system's clip suffixes after it
 /// (".SUB.01", ".COPY.01", ".NEW.01") do not count against it: "CHILI.MP3.SUB.01" is audio.

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace tarvello {
@@ -106,6 +107,51 @@ std::optional<Name> lineName(const EdlEvent &event, int lineIndex)
     return first;
 }
 
+/// A timecode as the tolerant reader takes it ("01:00:05:00", any separator before the frames) in eight
+/// bytes instead of a string of its own: a long EDL's ranges wait in these until the rate is known.
+class PackedTimecode
+{
+public:
+    static constexpr qsizetype kLength = 11;
+
+    PackedTimecode() = default;
+    explicit PackedTimecode(QStringView timecode)
+    {
+        if (timecode.size() != kLength)
+            return;
+        for (qsizetype i = 0; i < kLength; ++i) {
+            if (i == 2 || i == 5 || i == 8)
+                continue;
+            const char16_t c = timecode[i].unicode();
+            if (c < u'0' || c > u'9')
+                return;
+        }
+        const auto two = [&](qsizetype at) {
+            return quint8((timecode[at].unicode() - u'0') * 10 + timecode[at + 1].unicode() - u'0');
+        };
+        fFields = {two(0), two(3), two(6), two(9)};
+        fSeparator = timecode[8].unicode();
+    }
+
+    /// The timecode written into buffer as it was read; an empty view for text that was no timecode.
+    QStringView label(char16_t (&buffer)[kLength]) const
+    {
+        if (fSeparator == 0)
+            return {};
+        for (int f = 0; f < 4; ++f) {
+            buffer[3 * f] = char16_t(u'0' + fFields[size_t(f)] / 10);
+            buffer[3 * f + 1] = char16_t(u'0' + fFields[size_t(f)] % 10);
+        }
+        buffer[2] = buffer[5] = u':';
+        buffer[8] = fSeparator;
+        return QStringView(buffer, kLength);
+    }
+
+private:
+    std::array<quint8, 4> fFields{};
+    char16_t fSeparator = 0; ///< 0: no timecode
+};
+
 /// Makes the uses of events as they come; their ranges are turned into frames at the end, when the rate is
 /// known (an FCM line or a ';' may come after the first events).
 class TimelineBuilder
@@ -121,13 +167,13 @@ public:
                 fSemicolonLine = line.line;
             if (!isAudioTrack(line.track) || isBlackReel(line.reel))
                 continue;
-            Pending range{line.recordIn, line.recordOut, QString(), 0, line.line};
+            Pending range{PackedTimecode(line.recordIn), PackedTimecode(line.recordOut), {}, 0, line.line};
             // The line a dissolve or wipe comes from plays on under it until it ends.
             if (l + 1 < event.lines.size()) {
                 const EdlEventLine &next = event.lines[l + 1];
                 range.transition = transitionFrames(next.transition);
                 if (range.transition > 0)
-                    range.nextIn = next.recordIn;
+                    range.nextIn = PackedTimecode(next.recordIn);
             }
             MusicUse use;
             const std::optional<Name> name = lineName(event, l);
@@ -186,14 +232,16 @@ public:
         }
 
         bool toldUnreadable = false;
-        const auto frameOf = [&](const QString &timecode, int line) -> std::optional<qint64> {
+        const auto frameOf = [&](const PackedTimecode &packed, int line) -> std::optional<qint64> {
+            char16_t label[PackedTimecode::kLength];
+            const QStringView timecode = packed.label(label);
             const std::optional<qint64> frame = TimecodeLabelToFrame(timecode, timeline.rate);
             if (!frame && !toldUnreadable) {
                 toldUnreadable = true;
                 timeline.warnings.append(QStringLiteral("line %1: the timecode %2 does not exist at %3 frames per "
                                                         "second; the line is left out")
                                              .arg(line)
-                                             .arg(timecode, timeline.rate.text()));
+                                             .arg(timecode.toString(), timeline.rate.text()));
             }
             return frame;
         };
@@ -208,7 +256,8 @@ public:
             use.in = *in;
             use.out = std::max(*in, *out);
             if (range.transition > 0) {
-                if (const auto nextIn = TimecodeLabelToFrame(range.nextIn, timeline.rate))
+                char16_t label[PackedTimecode::kLength];
+                if (const auto nextIn = TimecodeLabelToFrame(range.nextIn.label(label), timeline.rate))
                     use.out = std::max(use.out, *nextIn + range.transition);
             }
             timeline.uses.append(std::move(use));
@@ -223,8 +272,8 @@ public:
 private:
     struct Pending
     {
-        QString in, out; ///< record in and out as written
-        QString nextIn;  ///< record in of the line a transition goes to
+        PackedTimecode in, out; ///< record in and out as written
+        PackedTimecode nextIn;  ///< record in of the line a transition goes to
         qint64 transition = 0;
         int line = 0; ///< the event line
     };
@@ -247,10 +296,24 @@ MusicTimeline EdlTimelineOf(const EdlDocument &doc, const QString &file, std::op
 
 MusicTimeline ReadEdlTimeline(const QString &file, QStringView text, std::optional<double> fps)
 {
+    return ReadEdlTimeline(file, text, fps, nullptr, nullptr, nullptr);
+}
+
+MusicTimeline ReadEdlTimeline(const QString &file, QStringView text, std::optional<double> fps,
+                              QList<int> *eventLines, const std::function<void(const EdlEvent &)> &eventRead,
+                              EdlDocument *doc)
+{
     // Event by event: a long EDL's events are never all held at once.
     TimelineBuilder builder;
-    const EdlDocument doc = ReadEdlTolerantly(text, [&](const EdlEvent &event) { builder.addEvent(event); });
-    return builder.finish(doc, file, fps, nullptr);
+    EdlDocument rest = ReadEdlTolerantly(text, [&](const EdlEvent &event) {
+        builder.addEvent(event);
+        if (eventRead)
+            eventRead(event);
+    });
+    MusicTimeline timeline = builder.finish(rest, file, fps, eventLines);
+    if (doc)
+        *doc = std::move(rest);
+    return timeline;
 }
 
 MusicTimeline ReadEdlTimelineFile(const QString &path, std::optional<double> fps)

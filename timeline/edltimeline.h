@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 
 namespace tarvello {
@@ -29,6 +30,13 @@ MusicTimeline EdlTimelineOf(const EdlDocument &doc, const QString &file, std::op
 
 /// EdlTimelineOf on EDL text as read from a file.
 MusicTimeline ReadEdlTimeline(const QString &file, QStringView text, std::optional<double> fps);
+
+/// ReadEdlTimeline that also hands each event to eventRead (when given) as the tolerant reader completes
+/// it, fills eventLines as EdlTimelineOf does, and gives the reader's document without its events (title,
+/// frame-code modes, line count) in doc: for a reader that looks at each event once besides the timeline.
+MusicTimeline ReadEdlTimeline(const QString &file, QStringView text, std::optional<double> fps,
+                              QList<int> *eventLines, const std::function<void(const EdlEvent &)> &eventRead,
+                              EdlDocument *doc);
 
 /// ReadEdlTimeline on a file read as the open command reads it; throws the reader's Error.
 MusicTimeline ReadEdlTimelineFile(const QString &path, std::optional<double> fps);

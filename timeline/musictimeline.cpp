@@ -161,6 +161,7 @@ QList<MusicCue> JoinUsesIntoCues(const MusicTimeline &timeline)
     std::sort(pieces.begin(), pieces.end());
 
     QList<MusicCue> cues;
+    cues.reserve(qsizetype(pieces.size())); // at most one cue a piece: a long timeline's list never grows
     for (size_t i = 0; i < pieces.size();) {
         MusicCue cue;
         cue.key = keys[pieces[i].work];
@@ -172,7 +173,7 @@ QList<MusicCue> JoinUsesIntoCues(const MusicTimeline &timeline)
             cue.out = std::max(cue.out, pieces[j].out);
             cue.uses.append(pieces[j].use);
         }
-        cues.append(cue);
+        cues.append(std::move(cue));
         i = j;
     }
     std::stable_sort(cues.begin(), cues.end(), [](const MusicCue &a, const MusicCue &b) {

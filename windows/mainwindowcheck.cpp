@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QLabel>
@@ -69,16 +68,10 @@ QStringList MainWindow::checkSettings() const
                                                                                : QStringLiteral("mit frames")};
 }
 
-namespace {
-
-// EDLs above this size are not checked in the background after each open and compute.
-constexpr qint64 kAutoCheckBytes = 16 * 1024 * 1024;
-
-} // namespace
-
 void MainWindow::refreshCheckReport()
 {
-    // A report or cue sheet waiting for the check wants the one of the EDL now open, at any size.
+    // Every EDL is checked on the check's own pool after each open and compute, whatever its size: the
+    // check holds little more than the EDL's text, and the window goes on meanwhile.
     startCheck(bool(fAfterCheck));
 }
 
@@ -87,7 +80,7 @@ void MainWindow::setCheckRunner(CheckRunner runner)
     fCheckRunner = std::move(runner);
 }
 
-void MainWindow::startCheck(bool evenIfLarge)
+void MainWindow::startCheck(bool /*evenIfLarge*/)
 {
     const quint64 request = ++fCheckRequest;
     // Earlier checks are not needed any more: those not started yet are dropped, a running one's result
@@ -99,15 +92,6 @@ void MainWindow::startCheck(bool evenIfLarge)
     if (fEdlPath.isEmpty()) {
         checkIndicator->hide();
         endCheckWait();
-        return;
-    }
-    // The check holds the EDL many times over in memory (a 200 MB EDL took gigabytes): a large EDL is
-    // checked only when the user asks for the report, never behind the user's back.
-    if (!evenIfLarge && QFileInfo(fEdlPath).size() > kAutoCheckBytes) {
-        const QString text = QStringLiteral("Pr\u00FCfbericht");
-        checkIndicator->setText(QStringLiteral("<a href=\"report\">%1</a>").arg(text));
-        checkIndicator->setAccessibleName(text);
-        checkIndicator->show();
         return;
     }
     checkIndicator->setText(QStringLiteral("Pr\u00FCfe \u2026"));

@@ -399,6 +399,43 @@ private Q_SLOTS:
         QCOMPARE(report.listed(), ListEdlFile(kData + QStringLiteral("/corpus/") + file).lines.size());
     }
 
+    // A long EDL is cleaned and listed a block at a time: a list repeated until it spans several blocks gives
+    // its own listing, findings and corrected rows again for each copy, whatever falls on a block's edge.
+    void longEdlGivesEachCopysFindings_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<int>("copies");
+        QString real = ReadEdlText(kData + QStringLiteral("/corpus/tv-music-list-lf.edl"));
+        if (!real.endsWith(u"\r\n"))
+            real += u"\r\n";
+        QTest::newRow("real list") << real << 9;
+        // Only the line break after the event line can end a block (the others have a blank before them or
+        // a "*" after them), so at every block's edge the timecodes wait for a name wrapped over two lines.
+        QTest::newRow("timecodes wait at every edge")
+            << edl({eventLine(QStringLiteral("001"), QStringLiteral("01:00:00:00"), QStringLiteral("01:00:10:00")),
+                    QString(), QStringLiteral("* FROM CLIP NAME:  LONG SONG TITLE "), QStringLiteral("*.MP3 ")})
+            << 12000;
+    }
+    void longEdlGivesEachCopysFindings()
+    {
+        QFETCH(QString, part);
+        QFETCH(int, copies);
+        const int partLines = int(part.count(u"\r\n"));
+        const CheckReport one = checkText(part);
+        const CheckReport all = checkText(part.repeated(copies));
+        QVERIFY(!one.findings.isEmpty());
+        QCOMPARE(all.listed(), copies * one.listed());
+        QCOMPARE(all.corrected.size(), copies * one.corrected.size());
+        QCOMPARE(all.findings.size(), copies * one.findings.size());
+        for (int c = 0; c < copies; ++c) {
+            for (qsizetype i = 0; i < one.findings.size(); ++i) {
+                Finding expected = one.findings[i];
+                expected.line += c * partLines;
+                QCOMPARE(all.findings[c * one.findings.size() + i], expected);
+            }
+        }
+    }
+
     void everyKindHasGermanText()
     {
         for (const QString &kind : FindingKinds())

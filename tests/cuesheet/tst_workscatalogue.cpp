@@ -56,6 +56,7 @@ class TestWorksCatalogue : public QObject
 
 private slots:
     void findsTitleWithoutCaseAndBlanks();
+    void findAllGivesWhatFindGives();
     void remembersAcrossOpenings();
     void typedValueSurvivesTags();
     void tagsFillAndRefreshTagValues();
@@ -88,6 +89,36 @@ void TestWorksCatalogue::findsTitleWithoutCaseAndBlanks()
     WorksCatalogue second(fDir.filePath(QStringLiteral("find2.sqlite")));
     QVERIFY(!second.find(QStringLiteral("SUNRISE THEME.MP3")));
     QVERIFY(catalogue.find(QStringLiteral("SUNRISE THEME.MP3")));
+}
+
+void TestWorksCatalogue::findAllGivesWhatFindGives()
+{
+    WorksCatalogue catalogue(fDir.filePath(QStringLiteral("findall.sqlite")));
+    catalogue.setTypedValue(QStringLiteral("SUNRISE THEME.MP3"), WorkField::Composer, QStringLiteral("Jörg Ärmel"));
+    catalogue.setTypedValue(QStringLiteral("SUNRISE THEME.MP3"), WorkField::Title, QStringLiteral("Sunrise"));
+    catalogue.setParties(QStringLiteral("LIED.WAV"),
+                         {{PartyRole::ComposerAuthor, QStringLiteral("Lu Wen"), QStringLiteral("GEMA"), QString(), 50},
+                          {PartyRole::Publisher, QStringLiteral("Nordton Verlag"), QString(), QString(), 50}});
+    catalogue.setTypedValue(QStringLiteral("HAFEN_V2.WAV"), WorkField::Notes, QStringLiteral("erste Fassung"));
+    catalogue.joinWork(QStringLiteral("HAFEN (OPENING).WAV"), QStringLiteral("HAFEN_V2.WAV"));
+    // A work filed under its own title, with no clip of that name.
+    catalogue.importWorks({{QStringLiteral("Nachtfahrt"), {}, {{WorkField::Label, QStringLiteral("Nordton")}}, {}}},
+                          QStringLiteral("/m/works.csv"));
+
+    const QStringList titles{QStringLiteral("  sunrise theme.mp3 "), QStringLiteral("SUNRISE THEME.MP3"),
+                             QStringLiteral("lied.wav"), QStringLiteral("hafen (opening).wav"),
+                             QStringLiteral("HAFEN_V2.WAV"), QStringLiteral("NACHTFAHRT"), QStringLiteral("nf_01.wav"),
+                             QStringLiteral("UNKNOWN.WAV")};
+    const QHash<QString, WorkInfo> found = catalogue.findAll(titles);
+    for (const QString &title : titles) {
+        const std::optional<WorkInfo> one = catalogue.find(title);
+        QCOMPARE(found.contains(WorkCatalogueKey(title)), bool(one));
+        if (one)
+            QCOMPARE(found.value(WorkCatalogueKey(title)), *one);
+    }
+    QCOMPARE(found.size(), 5); // the two spellings of SUNRISE THEME.MP3 are one title
+    QCOMPARE(found.value(WorkCatalogueKey(QStringLiteral("nachtfahrt"))).label, QStringLiteral("Nordton"));
+    QCOMPARE(found.value(WorkCatalogueKey(QStringLiteral("lied.wav"))).composer, QStringLiteral("Lu Wen"));
 }
 
 void TestWorksCatalogue::remembersAcrossOpenings()
