@@ -6,6 +6,8 @@
 #include "cli/usageerror.h"
 #include "cuesheet/audiotags.h"
 #include "cuesheet/cuesheet.h"
+#include "cuesheet/productiondocument.h"
+#include "cuesheet/productionsheet.h"
 #include "cuesheet/workscatalogue.h"
 #include "edl/edlfile.h"
 #include "export/cuesheetexport.h"
@@ -15,7 +17,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QJsonDocument>
 #include <QLocale>
 
@@ -24,8 +25,9 @@
 namespace tarvello::cli {
 
 const char kCueSheetUsage[] =
-    "  tarvello-cli cuesheet EDL... [--fps TEXT] [--frames] [--media DIR]... [--catalogue FILE]\n"
-    "                        [--csv PATH] [--csv-separator ;|,|tab] [--xlsx PATH] [--pdf PATH] [--json]\n"
+    "  tarvello-cli cuesheet EDL... [--production FILE] [--fps TEXT] [--frames] [--media DIR]...\n"
+    "                        [--catalogue FILE] [--csv PATH] [--csv-separator ;|,|tab] [--xlsx PATH]\n"
+    "                        [--pdf PATH] [--json]\n"
     "                                            the cue sheet (Musikfolge) of the EDLs: one row per cue\n"
     "                                            (a work's continuous use over any tracks), lengths in\n"
     "                                            real time (seconds begun; --frames: HH:MM:SS:FF), at\n"
@@ -40,13 +42,17 @@ const char kCueSheetUsage[] =
     "                                            otherwise; --json prints it as JSON, otherwise it is\n"
     "                                            printed as text when nothing is saved; FCP7 XML, FCPXML\n"
     "                                            and OpenTimelineIO files are read wherever an EDL is\n"
-    "                                            (known by their content)\n";
+    "                                            (known by their content); --production applies a\n"
+    "                                            production document (header, usages, clips that are no\n"
+    "                                            music or are music, merged works), whose EDLs and rate\n"
+    "                                            are used when none are given\n";
 
 namespace {
 
 struct CueSheetArguments
 {
     QStringList edls;
+    std::optional<QString> production;
     std::optional<QString> fps;
     bool frames = false;
     QStringList media;
@@ -72,6 +78,8 @@ CueSheetArguments parse(const QStringList &args)
         const QString &a = args[i];
         if (a == u"--fps")
             parsed.fps = value(i, a);
+        else if (a == u"--production")
+            parsed.production = value(i, a);
         else if (a == u"--frames")
             parsed.frames = true;
         else if (a == u"--media")
@@ -93,7 +101,7 @@ CueSheetArguments parse(const QStringList &args)
         else
             parsed.edls.append(a);
     }
-    if (parsed.edls.isEmpty())
+    if (parsed.edls.isEmpty() && !parsed.production)
         throw UsageError{QStringLiteral("missing EDL file")};
     return parsed;
 }
@@ -118,19 +126,14 @@ std::optional<QString> targetReplacingInput(const CueSheetArguments &a, const QS
 }
 
 
-CueSheet makeSheet(const CueSheetInputs &in, const WorksCatalogue &catalogue)
+/// The EDLs the document names, relative ones taken from the document's folder.
+QStringList documentEdls(const ProductionDocument &document, const QString &documentPath)
 {
-    // One look-up per work: a work's cues all carry the same works data.
-    QHash<QString, std::optional<WorkInfo>> found;
-    CueSheet sheet = BuildCueSheet(in.production, in.reels, in.cues, in.works, [&](const QString &title) {
-        const QString key = WorkKey(title);
-        auto it = found.constFind(key);
-        if (it == found.constEnd())
-            it = found.insert(key, catalogue.find(title));
-        return *it;
-    });
-    sheet.fps = in.fps;
-    return sheet;
+    const QDir folder = QFileInfo(documentPath).absoluteDir();
+    QStringList edls;
+    for (const QString &edl : document.edls)
+        edls.append(QDir::isAbsolutePath(edl) ? edl : QDir::cleanPath(folder.filePath(edl)));
+    return edls;
 }
 
 QString readableText(const CueSheet &sheet)
@@ -156,20 +159,37 @@ QString readableText(const CueSheet &sheet)
 
 int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
 {
-    const CueSheetArguments a = parse(args);
+    CueSheetArguments a = parse(args);
+    ProductionDocument document;
+    QLocale fpsLocale = QLocale::system();
+    if (a.production) {
+        document = ReadProductionDocument(*a.production);
+        if (a.edls.isEmpty())
+            a.edls = documentEdls(document, *a.production);
+        if (a.edls.isEmpty())
+            throw UsageError{QStringLiteral("missing EDL file: the production document names none")};
+        if (!a.fps && !document.fps.trimmed().isEmpty()) {
+            // The window stores the rate as typed, with a decimal comma or point.
+            a.fps = QString(document.fps.trimmed()).replace(u',', u'.');
+            fpsLocale = QLocale::c();
+        }
+    }
     std::optional<double> fps;
     if (a.fps)
-        fps = CheckFrameRateOption(*a.fps, QLocale::system());
+        fps = CheckFrameRateOption(*a.fps, fpsLocale);
     RefuseRepeatedFiles(a.edls); // a reel given twice would count its music twice
     QStringList inputFiles = a.edls;
     inputFiles.append(a.catalogue.value_or(WorksCatalogue::defaultPath()));
+    if (a.production)
+        inputFiles.append(*a.production);
     const auto refuse = [&](const QString &target) {
         write(err, QStringLiteral("tarvello-cli: an export would replace an input file: %1\n").arg(target));
         return 2;
     };
     if (const std::optional<QString> target = targetReplacingInput(a, inputFiles))
         return refuse(*target);
-    // The sheet's road: each file read once into its music timeline, its cues, the works, the sheet.
+    // The sheet's road: each file read once into its music timeline, the production's decisions, the
+    // works, the sheet.
     QList<MusicTimeline> timelines;
     for (const QString &path : a.edls) {
         // FCP7 XML, FCPXML and OpenTimelineIO files are known by their content and read at their own rate;
@@ -183,14 +203,11 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         for (const QString &warning : timelines.last().warnings)
             write(err, path + QStringLiteral(": ") + warning + u'\n');
     }
-    const CueSheetInputs inputs = CueSheetInputsOf(timelines, !a.frames);
-    timelines.clear();
     WorksCatalogue catalogue(a.catalogue.value_or(WorksCatalogue::defaultPath()));
+    const WorkLookup lookup = [&](const QString &title) { return catalogue.find(title); };
     if (!a.media.isEmpty()) {
-        QStringList titles;
-        for (const CueSheetWork &work : inputs.works)
-            titles.append(work.title);
-        const TagReadReport tags = ReadTagsIntoCatalogue(catalogue, titles, MediaFolders(a.media));
+        const TagReadReport tags =
+            ReadTagsIntoCatalogue(catalogue, ProductionClipMedia(timelines, document, lookup), MediaFolders(a.media));
         for (const QString &line : DescribeTagReadReport(tags))
             write(err, line + u'\n');
         for (const TagReadReport::Read &read : tags.read)
@@ -200,7 +217,8 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         if (const std::optional<QString> target = targetReplacingInput(a, inputFiles))
             return refuse(*target);
     }
-    const CueSheet sheet = makeSheet(inputs, catalogue);
+    const CueSheet sheet = BuildProductionSheet(timelines, document, lookup, !a.frames);
+    timelines.clear();
 
     int status = 0;
     const auto save = [&](const std::optional<QString> &path,

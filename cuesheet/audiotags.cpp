@@ -165,17 +165,27 @@ TagReadReport ReadTagsIntoCatalogue(WorksCatalogue &catalogue, const QStringList
     return ReadTagsIntoCatalogue(catalogue, clips, media);
 }
 
-TagReadReport ReadTagsIntoCatalogue(WorksCatalogue &catalogue, const QList<ClipMedia> &clips, const MediaFolders &media)
+TagReadReport ReadTagsIntoCatalogue(WorksCatalogue &catalogue, const QList<ClipMedia> &clips, const MediaFolders &media,
+                                    const TagReadProgress &progress)
 {
     TagReadReport report;
     report.missingFolders = media.missing();
     QSet<QString> seen;
-    for (const auto &[title, mediaPath] : clips) {
+    const int total = int(clips.size());
+    for (int done = 0; done < total; ++done) {
+        if (progress && !progress(done, total)) {
+            report.cancelled = true;
+            return report;
+        }
+        const auto &[title, mediaPath] = clips[done];
         const QString key = WorkCatalogueKey(title);
         if (key.isEmpty() || seen.contains(key))
             continue;
         seen.insert(key);
-        QStringList files = mediaPath.trimmed().isEmpty() ? QStringList() : media.filesNamed(mediaPath);
+        // The file the edit names is read where it is; a path of another machine is looked for by name.
+        QStringList files;
+        if (!mediaPath.trimmed().isEmpty())
+            files = QFileInfo(mediaPath).isFile() ? QStringList{mediaPath} : media.filesNamed(mediaPath);
         if (files.isEmpty())
             files = media.filesNamed(title);
         if (files.isEmpty()) {
@@ -193,6 +203,8 @@ TagReadReport ReadTagsIntoCatalogue(WorksCatalogue &catalogue, const QList<ClipM
         }
         report.read.append({title, files.first(), catalogue.applyTags(title, tags.asWorkFields(), files.first())});
     }
+    if (progress)
+        progress(total, total);
     return report;
 }
 

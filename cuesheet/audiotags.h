@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace tarvello {
 
 /// The works data an audio file's tags carry.
@@ -76,7 +78,12 @@ struct TagReadReport
     QList<Unreadable> unreadable;
     QStringList notFound;      ///< titles without a file of that name
     QStringList missingFolders; ///< media folders that could not be listed
+    bool cancelled = false;    ///< the progress callback asked to stop; the clips read so far are stored
 };
+
+/// Told before each clip is read and once at the end (done == total): how many of the clips are done.
+/// Returning false stops the reading before the next clip. Called on the reading thread.
+using TagReadProgress = std::function<bool(int done, int total)>;
 
 /// A clip of the edit and the media file the edit names for it (an EDL's "* SOURCE FILE:"; "" when
 /// none).
@@ -86,11 +93,12 @@ struct ClipMedia
     QString mediaPath;
 };
 
-/// For every clip (duplicates read once), reads the tags of the first file under the media folders named
-/// as the clip's media file, else as the clip, into the catalogue (WorksCatalogue::applyTags). Throws
-/// the catalogue's Error.
+/// For every clip (duplicates read once), reads the tags of its media file when that file exists, else of
+/// the first file under the media folders named as the clip's media file, else as the clip, into the
+/// catalogue (WorksCatalogue::applyTags). Each clip's tags are stored in their own transaction, so a
+/// cancelled reading keeps what it read. Throws the catalogue's Error.
 TagReadReport ReadTagsIntoCatalogue(WorksCatalogue &catalogue, const QList<ClipMedia> &clips,
-                                    const MediaFolders &media);
+                                    const MediaFolders &media, const TagReadProgress &progress = {});
 /// The same for clips without a media file.
 TagReadReport ReadTagsIntoCatalogue(WorksCatalogue &catalogue, const QStringList &titles,
                                     const MediaFolders &media);

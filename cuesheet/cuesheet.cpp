@@ -1,8 +1,12 @@
 #include "cuesheet/cuesheet.h"
 
 #include "check/edlcheck.h"
+#include "cuesheet/filingchecks.h"
+#include "cuesheet/productionheader.h"
+#include "cuesheet/workfields.h"
 #include "timeline/edltimeline.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 
@@ -107,7 +111,7 @@ QStringList CueSheetWorkCaptions()
 CueSheet BuildCueSheet(const QString &production, const QStringList &reels, const QList<CueSheetInput> &cues,
                        const QList<CueSheetWork> &works, const WorkLookup &lookup)
 {
-    CueSheet sheet{production, reels, {}, works, QString()};
+    CueSheet sheet{production, reels, {}, works, QString(), {}};
     sheet.rows.reserve(cues.size());
     for (const CueSheetInput &cue : cues) {
         CueSheetRow row;
@@ -117,6 +121,10 @@ CueSheet BuildCueSheet(const QString &production, const QStringList &reels, cons
         row.work.title = cue.title;
         row.usage = row.work.defaultUsage;
         sheet.rows.append(row);
+    }
+    for (CueSheetWork &work : sheet.works) {
+        work.info = lookup ? lookup(work.title).value_or(WorkInfo{}) : WorkInfo{};
+        work.info.title = work.title;
     }
     return sheet;
 }
@@ -135,16 +143,62 @@ CueSheetInputs CueSheetInputsOf(const QList<MusicTimeline> &timelines, bool with
     for (const MusicTimeline &timeline : timelines) {
         const QString reel = QFileInfo(timeline.file).fileName();
         inputs.reels.append(reel);
-        for (const MusicCue &cue : JoinUsesIntoCues(timeline))
+        for (const MusicCue &cue : JoinUsesIntoCues(timeline)) {
+            const MusicUse &first = timeline.uses[cue.uses.first()];
             inputs.cues.append({cue.title, FrameToTimecodeLabel(cue.in, timeline.rate),
                                 FrameToTimecodeLabel(cue.out, timeline.rate),
-                                RealLengthText(cue.frames(), timeline.rate, withoutFrames), reel});
+                                RealLengthText(cue.frames(), timeline.rate, withoutFrames), reel,
+                                first.clip.trimmed(), MediaFileOf(first, timeline.file),
+                                SecondsBegun(cue.frames(), timeline.rate), double(cue.frames()) / timeline.rate.fps()});
+        }
     }
     for (const TitleTotal &total : TotalsPerTitle(timelines, withoutFrames))
-        inputs.works.append({total.title, total.cues, total.length});
+        inputs.works.append({total.title, total.cues, total.length, total.seconds, WorkInfo{}});
     inputs.fps = RatesText(timelines);
     return inputs;
 }
+
+QString MediaFileOf(const MusicUse &use, const QString &timelineFile)
+{
+    const QString path = use.mediaPath.trimmed();
+    if (path.isEmpty() || QDir::isAbsolutePath(path) || path.contains(u'\\'))
+        return path;
+    return QDir::cleanPath(QFileInfo(timelineFile).absoluteDir().filePath(path));
+}
+
+QString WorkTitleOf(const WorkInfo &work)
+{
+    return work.workTitle.trimmed().isEmpty() ? ClipNameWithoutExtension(work.title.trimmed()) : work.workTitle.trimmed();
+}
+
+QStringList CueSheetWarnings(const CueSheet &sheet)
+{
+    QStringList lines;
+    for (const CueSheetRow &row : sheet.rows) {
+        for (const QString &warning : CueFilingWarnings(row.work, row.usage))
+            lines.append(QStringLiteral("Cue %1 (%2): %3").arg(row.number).arg(WorkTitleOf(row.work), warning));
+    }
+    return lines;
+}
+
+namespace {
+
+QJsonArray partiesJson(const QList<RightsHolder> &parties)
+{
+    QJsonArray array;
+    for (const RightsHolder &party : parties) {
+        array.append(QJsonObject{
+            {QStringLiteral("role"), PartyRoleCode(party.role)},
+            {QStringLiteral("name"), party.name},
+            {QStringLiteral("society"), party.society},
+            {QStringLiteral("ipi"), party.ipi},
+            {QStringLiteral("share"), party.share ? QJsonValue(*party.share) : QJsonValue(QJsonValue::Null)},
+        });
+    }
+    return array;
+}
+
+} // namespace
 
 QJsonObject CueSheetToJson(const CueSheet &sheet)
 {
@@ -153,29 +207,43 @@ QJsonObject CueSheetToJson(const CueSheet &sheet)
         cues.append(QJsonObject{
             {QStringLiteral("no"), row.number},
             {QStringLiteral("title"), row.cue.title},
+            {QStringLiteral("work"), WorkTitleOf(row.work)},
+            {QStringLiteral("clip"), row.cue.clip},
             {QStringLiteral("composer"), row.work.composer},
             {QStringLiteral("lyricist"), row.work.lyricist},
             {QStringLiteral("publisher"), row.work.publisher},
+            {QStringLiteral("parties"), partiesJson(row.work.parties)},
             {QStringLiteral("label"), row.work.label},
             {QStringLiteral("catalogue_no"), row.work.catalogueNo},
             {QStringLiteral("isrc"), row.work.isrc},
+            {QStringLiteral("iswc"), row.work.iswc},
             {QStringLiteral("usage"), MusicUsageKey(row.usage)},
             {QStringLiteral("in"), row.cue.in},
             {QStringLiteral("out"), row.cue.out},
             {QStringLiteral("length"), row.cue.length},
             {QStringLiteral("reel"), row.cue.reel},
+            {QStringLiteral("warnings"), QJsonArray::fromStringList(CueFilingWarnings(row.work, row.usage))},
         });
     }
     QJsonArray works;
     for (const CueSheetWork &work : sheet.works) {
         works.append(QJsonObject{
             {QStringLiteral("title"), work.title},
+            {QStringLiteral("work"), WorkTitleOf(work.info)},
             {QStringLiteral("cues"), work.cues},
             {QStringLiteral("length"), work.length},
+            {QStringLiteral("seconds"), work.seconds},
+            {QStringLiteral("parties"), partiesJson(work.info.parties)},
+            {QStringLiteral("iswc"), work.info.iswc},
+            {QStringLiteral("warnings"), QJsonArray::fromStringList(WorkFilingWarnings(work.info))},
         });
     }
+    QJsonObject header;
+    for (const QString &key : ProductionHeaderKeys())
+        header.insert(key, ProductionHeaderValue(sheet.header, key));
     return QJsonObject{
         {QStringLiteral("production"), sheet.production},
+        {QStringLiteral("header"), header},
         {QStringLiteral("fps"), sheet.fps},
         {QStringLiteral("reels"), QJsonArray::fromStringList(sheet.reels)},
         {QStringLiteral("cues"), cues},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cuesheet/productionheader.h"
 #include "timeline/musictimeline.h"
 
 #include <QJsonObject>
@@ -80,6 +81,10 @@ struct CueSheetInput
     QString out;   ///< where it ends (exclusive)
     QString length; ///< real time: seconds begun as "MM:SS", or "HH:MM:SS:FF" in frames mode
     QString reel;  ///< the EDL it comes from
+    QString clip;  ///< the clip name of the cue's first use, as the timeline writes it
+    QString media; ///< the media file the timeline names for that use (an EDL's SOURCE FILE); "" when none
+    qint64 seconds = 0;     ///< real length in seconds begun
+    double realSeconds = 0; ///< real length in seconds, frames included
 };
 
 /// Count and total length of one work over all reels.
@@ -88,6 +93,8 @@ struct CueSheetWork
     QString title;
     int cues = 0;
     QString length;
+    qint64 seconds = 0; ///< the sum of the cues' seconds begun
+    WorkInfo info;      ///< the work's data as the look-up found it (title only when nothing was found)
     bool operator==(const CueSheetWork &) const = default;
 };
 
@@ -109,6 +116,7 @@ struct CueSheet
     QList<CueSheetRow> rows;
     QList<CueSheetWork> works;
     QString fps; ///< the rate the reels were read at: "25", "29.97 DF"; several joined with ", "
+    ProductionHeader header; ///< what the user typed about the production; header.production may be ""
 };
 
 /// The captions of the cue table: "Nr.", "Titel", "Komponist", "Texter", "Verlag", "Label/Library",
@@ -142,9 +150,23 @@ struct CueSheetInputs
 /// seconds begun as minutes:seconds when withoutFrames, else as HH:MM:SS:FF.
 CueSheetInputs CueSheetInputsOf(const QList<MusicTimeline> &timelines, bool withoutFrames);
 
-/// The sheet as one JSON object: {"production", "reels", "fps", "cues": [{"no", "title", "composer",
-/// "lyricist", "publisher", "label", "catalogue_no", "isrc", "usage", "in", "out", "length", "reel"}],
-/// "works": [{"title", "cues", "length"}]}; empty values are "", usage is its code ("BI").
+/// The media file the timeline names for use, a relative one taken from the timeline file's folder; a
+/// path of another system ("C:\\Media\\a.wav") stays as written. "" when the timeline names none.
+QString MediaFileOf(const MusicUse &use, const QString &timelineFile);
+
+/// The title a sheet prints for a work: its own title (typed, imported or tagged), else its clip name
+/// without the extension.
+QString WorkTitleOf(const WorkInfo &work);
+
+/// The warnings before filing of every row (CueFilingWarnings), each as "Cue N (work title): text".
+QStringList CueSheetWarnings(const CueSheet &sheet);
+
+/// The sheet as one JSON object: {"production", "header": {ProductionHeaderKeys()}, "reels", "fps",
+/// "cues": [{"no", "title", "work", "clip", "composer", "lyricist", "publisher", "parties": [{"role",
+/// "name", "society", "ipi", "share"}], "label", "catalogue_no", "isrc", "iswc", "usage", "in", "out",
+/// "length", "reel", "warnings": [texts]}], "works": [{"title", "work", "cues", "length", "seconds",
+/// "parties", "iswc", "warnings"}]}; empty values are "", an unknown share is null, usage and role are
+/// codes ("BI", "CA").
 QJsonObject CueSheetToJson(const CueSheet &sheet);
 
 } // namespace tarvello

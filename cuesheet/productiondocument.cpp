@@ -21,19 +21,20 @@ struct HeaderField
 {
     const char16_t *key;
     QString ProductionHeader::*member;
+    const char16_t *caption;
 };
 
 const HeaderField kHeader[] = {
-    {u"production", &ProductionHeader::production},
-    {u"episode_title", &ProductionHeader::episodeTitle},
-    {u"episode_number", &ProductionHeader::episodeNumber},
-    {u"production_company", &ProductionHeader::productionCompany},
-    {u"production_year", &ProductionHeader::productionYear},
-    {u"country", &ProductionHeader::country},
-    {u"broadcaster", &ProductionHeader::broadcaster},
-    {u"first_broadcast", &ProductionHeader::firstBroadcast},
-    {u"production_number", &ProductionHeader::productionNumber},
-    {u"programme_length", &ProductionHeader::programmeLength},
+    {u"production", &ProductionHeader::production, u"Produktion"},
+    {u"episode_title", &ProductionHeader::episodeTitle, u"Episodentitel"},
+    {u"episode_number", &ProductionHeader::episodeNumber, u"Episodennummer"},
+    {u"production_company", &ProductionHeader::productionCompany, u"Produktionsfirma"},
+    {u"production_year", &ProductionHeader::productionYear, u"Produktionsjahr"},
+    {u"country", &ProductionHeader::country, u"Land"},
+    {u"broadcaster", &ProductionHeader::broadcaster, u"Sender"},
+    {u"first_broadcast", &ProductionHeader::firstBroadcast, u"Erstausstrahlung"},
+    {u"production_number", &ProductionHeader::productionNumber, u"Produktionsnummer"},
+    {u"programme_length", &ProductionHeader::programmeLength, u"Sendel\u00E4nge"},
 };
 
 [[noreturn]] void refuse(const QString &path, const QString &reason)
@@ -113,6 +114,15 @@ QStringList ProductionHeaderKeys()
     for (const HeaderField &f : kHeader)
         keys.append(QString::fromUtf16(f.key));
     return keys;
+}
+
+QString ProductionHeaderCaption(const QString &key)
+{
+    for (const HeaderField &f : kHeader) {
+        if (key == QString::fromUtf16(f.key))
+            return QString::fromUtf16(f.caption);
+    }
+    return {};
 }
 
 QString ProductionHeaderValue(const ProductionHeader &header, const QString &key)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cuesheet/cuesheet.h"
+#include "cuesheet/productionheader.h"
 
 #include <QList>
 #include <QMap>
@@ -8,31 +9,6 @@
 #include <QStringList>
 
 namespace tarvello {
-
-/// What a society's cue sheet asks about the production, as the user types it.
-struct ProductionHeader
-{
-    QString production;
-    QString episodeTitle;
-    QString episodeNumber;
-    QString productionCompany;
-    QString productionYear;
-    QString country;
-    QString broadcaster;
-    QString firstBroadcast;
-    QString productionNumber;
-    QString programmeLength;
-    bool operator==(const ProductionHeader &) const = default;
-};
-
-/// The header's keys in the document and in JSON exports, in the order a form shows them:
-/// "production", "episode_title", "episode_number", "production_company", "production_year", "country",
-/// "broadcaster", "first_broadcast", "production_number", "programme_length".
-QStringList ProductionHeaderKeys();
-/// The header's value under key; "" for an unknown key.
-QString ProductionHeaderValue(const ProductionHeader &header, const QString &key);
-/// Sets the header's value under key; an unknown key changes nothing.
-void SetProductionHeaderValue(ProductionHeader &header, const QString &key, const QString &value);
 
 /// "Same work as": the clip belongs to the work of another clip, in this production only.
 struct WorkMerge

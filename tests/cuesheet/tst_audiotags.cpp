@@ -46,6 +46,7 @@ private slots:
     void readsTagsIntoCatalogue();
     void findsFilesInAnyNormalFormAndBySourceFile();
     void rereadingDropsTagsGoneFromTheFile();
+    void namedFileReadWhereItIsWithProgressAndCancel();
 
 private:
     QTemporaryDir fDir;
@@ -223,6 +224,43 @@ void TestAudioTags::rereadingDropsTagsGoneFromTheFile()
     QCOMPARE(work.composer, QString());
     QCOMPARE(work.publisher, kFull.publisher);
     QCOMPARE(work.label, QStringLiteral("Typed Library")); // the user's own value is no tag's to drop
+}
+
+void TestAudioTags::namedFileReadWhereItIsWithProgressAndCancel()
+{
+    // The edit names files outside any media folder; a file of the same name in the folder is not read.
+    const QString elsewhere = fDir.filePath(QStringLiteral("edit-media"));
+    const QString folder = fDir.filePath(QStringLiteral("folder-media"));
+    QVERIFY(QDir().mkpath(elsewhere) && QDir().mkpath(folder));
+    for (const QString &name : {QStringLiteral("one.mp3"), QStringLiteral("two.mp3"), QStringLiteral("three.mp3")})
+        QVERIFY(audiofixtures::writeTaggedAudio(elsewhere + u'/' + name, Format::Mp3,
+                                                audiofixtures::Tags{{}, QStringLiteral("Named ") + name, {}, {}, {}, {}, {}}));
+    QVERIFY(audiofixtures::writeTaggedAudio(folder + QStringLiteral("/one.mp3"), Format::Mp3,
+                                            audiofixtures::Tags{{}, QStringLiteral("Folder copy"), {}, {}, {}, {}, {}}));
+    const QList<ClipMedia> clips{{QStringLiteral("ONE"), elsewhere + QStringLiteral("/one.mp3")},
+                                 {QStringLiteral("TWO"), elsewhere + QStringLiteral("/two.mp3")},
+                                 {QStringLiteral("THREE"), elsewhere + QStringLiteral("/three.mp3")}};
+
+    WorksCatalogue catalogue(fDir.filePath(QStringLiteral("progress.sqlite")));
+    QList<QPair<int, int>> calls;
+    const TagReadReport cancelled = ReadTagsIntoCatalogue(catalogue, clips, MediaFolders({folder}), [&](int done, int total) {
+        calls.append({done, total});
+        return done < 2;
+    });
+    QVERIFY(cancelled.cancelled);
+    QCOMPARE(calls, (QList<QPair<int, int>>{{0, 3}, {1, 3}, {2, 3}}));
+    QCOMPARE(cancelled.read.size(), 2); // what was read before the cancel is kept
+    QCOMPARE(catalogue.find(QStringLiteral("ONE"))->composer, QStringLiteral("Named one.mp3"));
+    QVERIFY(!catalogue.find(QStringLiteral("THREE")));
+
+    calls.clear();
+    const TagReadReport all = ReadTagsIntoCatalogue(catalogue, clips, MediaFolders({}), [&](int done, int total) {
+        calls.append({done, total});
+        return true;
+    });
+    QVERIFY(!all.cancelled);
+    QCOMPARE(calls.last(), (QPair<int, int>{3, 3}));
+    QCOMPARE(catalogue.find(QStringLiteral("THREE"))->composer, QStringLiteral("Named three.mp3"));
 }
 
 QTEST_GUILESS_MAIN(TestAudioTags)

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,6 +76,7 @@ private slots:
     void corruptCatalogueLeftAsItWas();
     void rowsAreCuesInRealTime();
     void timelinesBesideEdls();
+    void productionOfTwoReels();
     void exitStatus_data();
     void exitStatus();
     void programDrawsPdfWithoutDisplay();
@@ -108,8 +110,10 @@ void TestCueSheetCli::catalogueRemembersTags()
                             "usage", "in", "out", "length"})
         QVERIFY2(cue.contains(QLatin1String(key)), key);
     QCOMPARE(cue[u"label"].toString(), QStringLiteral("Küstenklang"));
-    QCOMPARE(sheet[u"works"].toArray().first().toObject(),
-             QJsonObject({{"title", "SUNRISE THEME.MP3"}, {"cues", 1}, {"length", "00:31"}}));
+    const QJsonObject work = sheet[u"works"].toArray().first().toObject();
+    QCOMPARE(work[u"title"].toString(), QStringLiteral("SUNRISE THEME.MP3"));
+    QCOMPARE(work[u"cues"].toInt(), 1);
+    QCOMPARE(work[u"length"].toString(), QStringLiteral("00:31"));
     QVERIFY2(first.err.contains(QStringLiteral("Keine Audiodatei gefunden: Night Drive.mp3")), qPrintable(first.err));
 
     // A second run without the media folders gets the same works data from the catalogue alone.
@@ -239,6 +243,80 @@ void TestCueSheetCli::corruptCatalogueLeftAsItWas()
     QVERIFY(!QFile::exists(fDir.filePath(QStringLiteral("never.csv"))));
 }
 
+void TestCueSheetCli::productionOfTwoReels()
+{
+    // Two reels, one work tagged in its file, one imported from a library's list with its rights
+    // holders, a production document with the header, a cue's own usage and a clip that is no music.
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(kEleven, dir.filePath(QStringLiteral("film.edl"))));
+    QVERIFY(QFile::copy(kEleven, dir.filePath(QStringLiteral("reel2.edl"))));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("media"))));
+    QVERIFY(audiofixtures::writeTaggedAudio(dir.filePath(QStringLiteral("media/Sunrise Theme.mp3")), Format::Mp3,
+                                            {QStringLiteral("Sonnenaufgang"), QStringLiteral("Jörg Ärmel"), {},
+                                             QStringLiteral("Nordton Musikverlag"), {}, {}, {}}));
+    const QString library = dir.filePath(QStringLiteral("library.csv"));
+    QFile csv(library);
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write("Work Title;Clip Name;Role;Name;Society;IPI;Share;ISWC\n"
+              "Claudia;CLAUDIA.WAV;CA;Clara Wei\xC3\x9F;GEMA;00012345678;50;T-034.524.680-1\n"
+              "Claudia;CLAUDIA.WAV;E;Verlag S\xC3\xBC" "d;GEMA;123456789;50;T-034.524.680-1\n");
+    csv.close();
+    const QString catalogue = dir.filePath(QStringLiteral("c.sqlite"));
+    QCOMPARE(runCli({QStringLiteral("catalogue"), QStringLiteral("import"), library, QStringLiteral("--catalogue"), catalogue})
+                 .status,
+             0);
+    const QString document = dir.filePath(QStringLiteral("film.production.json"));
+    QFile json(document);
+    QVERIFY(json.open(QIODevice::WriteOnly));
+    json.write(R"({"format": "tarvello-production", "version": 1,
+        "header": {"production": "Nordlicht", "episode_title": "Hafen", "broadcaster": "NDF"},
+        "edls": ["film.edl", "reel2.edl"], "fps": "25",
+        "usages": [{"reel": "film.edl", "in": "01:00:50:12", "clip": "CLAUDIA.WAV", "usage": "VV"}],
+        "excluded": ["Night Drive.mp3"]})");
+    json.close();
+
+    const Outcome outcome = runCli({QStringLiteral("cuesheet"), QStringLiteral("--production"), document,
+                                    QStringLiteral("--media"), dir.filePath(QStringLiteral("media")),
+                                    QStringLiteral("--catalogue"), catalogue, QStringLiteral("--json")});
+    QCOMPARE(outcome.status, 0);
+    QVERIFY2(!outcome.err.contains(QStringLiteral("Night Drive")), qPrintable(outcome.err)); // no music: not looked for
+    const QJsonObject sheet = outcome.json();
+    QCOMPARE(sheet[u"production"].toString(), QStringLiteral("Nordlicht"));
+    QCOMPARE(sheet[u"fps"].toString(), QStringLiteral("25"));
+    QCOMPARE(sheet[u"header"][u"episode_title"].toString(), QStringLiteral("Hafen"));
+    QCOMPARE(sheet[u"header"][u"country"].toString(), QString());
+    QCOMPARE(sheet[u"reels"].toArray(), QJsonArray({"film.edl", "reel2.edl"}));
+    QStringList cues;
+    for (const QJsonValue &cue : sheet[u"cues"].toArray()) {
+        const QJsonArray parties = cue[u"parties"].toArray();
+        QStringList holders;
+        for (const QJsonValue &party : parties)
+            holders.append(QStringLiteral("%1 %2 %3 %4 %5").arg(party[u"role"].toString(), party[u"name"].toString(),
+                                                               party[u"society"].toString(), party[u"ipi"].toString(),
+                                                               party[u"share"].isNull() ? QStringLiteral("-") : QString::number(party[u"share"].toDouble())));
+        cues.append(QStringLiteral("%1|%2|%3|%4|%5|%6|%7").arg(cue[u"reel"].toString(), cue[u"work"].toString(),
+                                                               cue[u"clip"].toString(), cue[u"usage"].toString(),
+                                                               holders.join(u','), cue[u"iswc"].toString(),
+                                                               cue[u"warnings"].toVariant().toStringList().join(u',')));
+    }
+    const QString sunrise = QStringLiteral("Sonnenaufgang|SUNRISE THEME.MP3||C Jörg Ärmel   -,E Nordton Musikverlag   -||"
+                                           "Keine Anteile angegeben,Keine Nutzung angegeben");
+    const QString claudia = QStringLiteral("Claudia|CLAUDIA.WAV|%1|CA Clara Weiß GEMA 00012345678 50,"
+                                           "E Verlag Süd GEMA 123456789 50|T-034.524.680-1|%2");
+    QCOMPARE(cues, (QStringList{QStringLiteral("film.edl|") + sunrise,
+                                QStringLiteral("film.edl|") + claudia.arg(QStringLiteral("VV"), QString()),
+                                QStringLiteral("reel2.edl|") + sunrise,
+                                QStringLiteral("reel2.edl|") + claudia.arg(QString(), QStringLiteral("Keine Nutzung angegeben"))}));
+    const QJsonArray works = sheet[u"works"].toArray();
+    QCOMPARE(works.size(), 2);
+    QCOMPARE(works[1][u"work"].toString(), QStringLiteral("Claudia"));
+    QCOMPARE(works[1][u"cues"].toInt(), 2);
+    QCOMPARE(works[1][u"iswc"].toString(), QStringLiteral("T-034.524.680-1"));
+    QCOMPARE(works[1][u"parties"].toArray().size(), 2);
+    QCOMPARE(works[1][u"warnings"].toArray(), QJsonArray());
+    QCOMPARE(works[0][u"warnings"].toArray(), QJsonArray({"Keine Anteile angegeben"}));
+}
+
 void TestCueSheetCli::exitStatus_data()
 {
     // Paths are relative to a fresh folder holding film.edl and a plain file "plain".
@@ -279,6 +357,14 @@ void TestCueSheetCli::exitStatus_data()
     QTest::newRow("one export fails, the others are saved")
         << QStringList{"film.edl", "--xlsx", "plain/s.xlsx", "--csv", "s.csv"} << 1 << QStringList{"s.csv"}
         << "Error / Hat nicht gespeichert: \"plain/s.xlsx\"";
+    QTest::newRow("EDLs and rate from the production document")
+        << QStringList{"--production", "film.production.json", "--json"} << 0 << QStringList{} << QString();
+    QTest::newRow("damaged production document")
+        << QStringList{"film.edl", "--production", "damaged.production.json", "--csv", "s.csv"} << 1 << QStringList{}
+        << "damaged.production.json";
+    QTest::newRow("export over the production document")
+        << QStringList{"film.edl", "--production", "film.production.json", "--pdf", "film.production.json"} << 2
+        << QStringList{} << "an export would replace an input file: film.production.json";
     QTest::newRow("missing media folder is reported") << QStringList{"film.edl", "--media", "nowhere", "--json"} << 0
                                                       << QStringList{} << "Medienordner nicht lesbar: nowhere";
 }
@@ -301,6 +387,14 @@ void TestCueSheetCli::exitStatus()
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("media"))));
     QVERIFY(audiofixtures::writeTaggedAudio(audio, Format::Mp3, {QString(), QStringLiteral("Jörg Ärmel"), {}, {}, {}, {}, {}}));
     const QByteArray audioBefore = readAll(audio);
+    const QMap<QString, QByteArray> documents{
+        {QStringLiteral("film.production.json"),
+         R"({"format": "tarvello-production", "version": 1, "edls": ["film.edl", "reel2.edl"], "fps": "25"})"},
+        {QStringLiteral("damaged.production.json"), R"({"format": "tarvello-production", "version": 1, "edls": 7})"}};
+    for (auto it = documents.cbegin(); it != documents.cend(); ++it) {
+        QFile document(dir.filePath(it.key()));
+        QVERIFY(document.open(QIODevice::WriteOnly) && document.write(it.value()) == it.value().size());
+    }
     const QString previous = QDir::currentPath();
     QDir::setCurrent(dir.path());
     QStringList full{QStringLiteral("cuesheet")};
@@ -315,18 +409,25 @@ void TestCueSheetCli::exitStatus()
     QCOMPARE(readAll(kEleven), readAll(dir.filePath(QStringLiteral("film.edl"))));
     QCOMPARE(readAll(audio), audioBefore);
     QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    for (auto it = documents.cbegin(); it != documents.cend(); ++it) {
+        QCOMPARE(readAll(dir.filePath(it.key())), it.value());
+        files.removeAll(it.key());
+    }
     files.removeAll(QStringLiteral("link.edl"));
     files.removeAll(QStringLiteral("film.edl"));
     files.removeAll(QStringLiteral("reel2.edl"));
     files.removeAll(QStringLiteral("plain"));
     files.removeAll(QStringLiteral("c.sqlite"));
     QCOMPARE(files, created);
-    if (QTest::currentDataTag() == QByteArray("two reels")) {
+    if (QTest::currentDataTag() == QByteArray("two reels")
+        || QTest::currentDataTag() == QByteArray("EDLs and rate from the production document")) {
         const QJsonObject sheet = outcome.json();
         QCOMPARE(sheet[u"cues"].toArray().size(), 6);
         QCOMPARE(sheet[u"reels"].toArray().size(), 2);
         QCOMPARE(sheet[u"works"].toArray().first()[u"cues"].toInt(), 2);
-        QCOMPARE(sheet[u"works"].toArray().first()[u"length"].toString(), QStringLiteral("00:01:02")); // two cues of 30 s 12 frames: 31 s begun each
+        // two cues of 30 s 12 frames: 31 s begun each
+        QCOMPARE(sheet[u"works"].toArray().first()[u"length"].toString(),
+                 args.contains(QStringLiteral("--frames")) ? QStringLiteral("00:01:02") : QStringLiteral("01:02"));
     }
 }
 

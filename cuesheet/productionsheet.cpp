@@ -1,0 +1,180 @@
+#include "cuesheet/productionsheet.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace tarvello {
+
+namespace {
+
+QSet<QString> keysOf(const QStringList &names)
+{
+    QSet<QString> keys;
+    for (const QString &name : names) {
+        if (!WorkKey(name).isEmpty())
+            keys.insert(WorkKey(name));
+    }
+    return keys;
+}
+
+/// The catalogue's work title of a use's title, asked once per work.
+class WorkTitles
+{
+public:
+    explicit WorkTitles(const WorkLookup &lookup) : fLookup(lookup) {}
+
+    QString of(const QString &title)
+    {
+        if (!fLookup)
+            return {};
+        const QString key = WorkKey(title);
+        auto it = fTitles.constFind(key);
+        if (it == fTitles.constEnd()) {
+            const std::optional<WorkInfo> work = fLookup(title);
+            it = fTitles.insert(key, work ? work->workTitle : QString());
+        }
+        return *it;
+    }
+
+private:
+    const WorkLookup &fLookup;
+    QHash<QString, QString> fTitles;
+};
+
+/// Excluded and music decisions; merges are left to applyMerges.
+QList<MusicTimeline> decideMusic(QList<MusicTimeline> timelines, const ProductionDocument &document,
+                                 WorkTitles &workTitles)
+{
+    const QSet<QString> excluded = keysOf(document.excluded);
+    const QSet<QString> music = keysOf(document.music);
+    for (MusicTimeline &timeline : timelines) {
+        for (MusicUse &use : timeline.uses) {
+            const QString clipKey = WorkKey(use.clip);
+            const QString titleKey = WorkKey(use.title);
+            const auto named = [&](const QSet<QString> &keys) {
+                return keys.contains(clipKey) || keys.contains(titleKey);
+            };
+            if (named(excluded) || (!excluded.isEmpty() && excluded.contains(WorkKey(workTitles.of(use.title)))))
+                use.kind = UseKind::NotMusic;
+            else if (named(music))
+                use.kind = UseKind::Music;
+        }
+    }
+    return timelines;
+}
+
+void applyMerges(QList<MusicTimeline> &timelines, const ProductionDocument &document, WorkTitles &workTitles)
+{
+    if (document.merges.isEmpty())
+        return;
+    QHash<QString, QString> joins; // clip key -> key of the work it joins
+    QHash<QString, QString> mergeText; // work key -> the merge's own text for it
+    for (const WorkMerge &merge : document.merges) {
+        const QString clip = WorkKey(merge.clip);
+        const QString work = WorkKey(merge.work);
+        if (clip.isEmpty() || work.isEmpty() || clip == work)
+            continue;
+        joins.insert(clip, work);
+        mergeText.insert(work, merge.work.trimmed());
+    }
+    // The title each name stands for, from the uses as the timelines name them.
+    QHash<QString, QString> titleOf;
+    for (const MusicTimeline &timeline : std::as_const(timelines)) {
+        for (const MusicUse &use : timeline.uses) {
+            if (use.kind != UseKind::Music)
+                continue;
+            const QString title = use.title.trimmed();
+            for (const QString &key : {WorkKey(use.clip), WorkKey(use.title), WorkKey(workTitles.of(use.title))}) {
+                if (!key.isEmpty() && !titleOf.contains(key))
+                    titleOf.insert(key, title);
+            }
+        }
+    }
+    const auto joinedTitle = [&](QString key) {
+        QSet<QString> visited{key};
+        while (joins.contains(key) && !visited.contains(joins.value(key))) {
+            key = joins.value(key);
+            visited.insert(key);
+        }
+        return titleOf.value(key, mergeText.value(key));
+    };
+    for (MusicTimeline &timeline : timelines) {
+        for (MusicUse &use : timeline.uses) {
+            if (use.kind != UseKind::Music)
+                continue;
+            for (const QString &key : {WorkKey(use.clip), WorkKey(use.title)}) {
+                if (joins.contains(key)) {
+                    const QString title = joinedTitle(key);
+                    if (!title.isEmpty())
+                        use.title = title;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+QList<MusicTimeline> ApplyProductionDecisions(const QList<MusicTimeline> &timelines,
+                                              const ProductionDocument &document, const WorkLookup &lookup)
+{
+    WorkTitles workTitles(lookup);
+    QList<MusicTimeline> decided = decideMusic(timelines, document, workTitles);
+    applyMerges(decided, document, workTitles);
+    return decided;
+}
+
+QString CueSheetUsageKey(const CueSheetInput &cue)
+{
+    return CueUsageKey(cue.reel, cue.in, cue.clip);
+}
+
+CueSheet BuildProductionSheet(const QList<MusicTimeline> &timelines, const ProductionDocument &document,
+                              const WorkLookup &lookup, bool withoutFrames)
+{
+    // One look-up per work: every cue and total of a work carries the same works data.
+    QHash<QString, std::optional<WorkInfo>> found;
+    const WorkLookup cached = [&](const QString &title) -> std::optional<WorkInfo> {
+        if (!lookup)
+            return std::nullopt;
+        const QString key = WorkKey(title);
+        auto it = found.constFind(key);
+        if (it == found.constEnd())
+            it = found.insert(key, lookup(title));
+        return *it;
+    };
+    const CueSheetInputs inputs =
+        CueSheetInputsOf(ApplyProductionDecisions(timelines, document, cached), withoutFrames);
+    const QString production = document.header.production.trimmed();
+    CueSheet sheet = BuildCueSheet(production.isEmpty() ? inputs.production : production, inputs.reels,
+                                   inputs.cues, inputs.works, cached);
+    sheet.fps = inputs.fps;
+    sheet.header = document.header;
+    for (CueSheetRow &row : sheet.rows) {
+        const auto own = document.cueUsages.constFind(CueSheetUsageKey(row.cue));
+        if (own != document.cueUsages.constEnd())
+            row.usage = *own;
+    }
+    return sheet;
+}
+
+QList<ClipMedia> ProductionClipMedia(const QList<MusicTimeline> &timelines, const ProductionDocument &document,
+                                     const WorkLookup &lookup)
+{
+    WorkTitles workTitles(lookup);
+    QList<ClipMedia> clips;
+    QSet<QString> seen;
+    for (const MusicTimeline &timeline : decideMusic(timelines, document, workTitles)) {
+        for (const MusicUse &use : timeline.uses) {
+            const QString key = WorkKey(use.title);
+            if (use.kind != UseKind::Music || use.out <= use.in || key.isEmpty() || seen.contains(key))
+                continue;
+            seen.insert(key);
+            clips.append({use.title.trimmed(), MediaFileOf(use, timeline.file)});
+        }
+    }
+    return clips;
+}
+
+} // namespace tarvello

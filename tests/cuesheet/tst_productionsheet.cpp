@@ -1,0 +1,195 @@
+#include "cuesheet/productionsheet.h"
+
+#include <QTest>
+
+using namespace tarvello;
+
+namespace {
+
+/// A use of a clip on A1 over [in, out) in seconds at 25 fps; a name without an audio extension is an
+/// unnamed use (production sound), as the EDL reader reads it.
+MusicUse use(const QString &clip, int in, int out, const QString &mediaPath = {})
+{
+    MusicUse u;
+    u.clip = clip;
+    u.title = clip;
+    u.track = QStringLiteral("A1");
+    u.kind = clip.contains(u'.') ? UseKind::Music : UseKind::Unnamed;
+    u.in = qint64(in) * 25;
+    u.out = qint64(out) * 25;
+    u.mediaPath = mediaPath;
+    return u;
+}
+
+MusicTimeline timeline(const QString &file, const QList<MusicUse> &uses)
+{
+    MusicTimeline t;
+    t.file = file;
+    t.format = QStringLiteral("edl");
+    t.uses = uses;
+    t.events = uses.size();
+    return t;
+}
+
+/// "title in-out" per cue, then "title:cues:seconds" per work.
+QStringList summary(const CueSheet &sheet)
+{
+    QStringList lines;
+    for (const CueSheetRow &row : sheet.rows)
+        lines.append(QStringLiteral("%1 %2-%3").arg(row.cue.title, row.cue.in, row.cue.out));
+    for (const CueSheetWork &work : sheet.works)
+        lines.append(QStringLiteral("%1:%2:%3").arg(work.title).arg(work.cues).arg(work.seconds));
+    return lines;
+}
+
+/// The catalogue knows "Hafen.wav" as the work "Hafenlichter" and has a default usage for it.
+std::optional<WorkInfo> catalogueLookup(const QString &title)
+{
+    if (WorkKey(title) != u"hafen.wav")
+        return std::nullopt;
+    WorkInfo work;
+    work.title = title;
+    work.workTitle = QStringLiteral("Hafenlichter");
+    work.defaultUsage = MusicUsage::BackgroundInstrumental;
+    return work;
+}
+
+} // namespace
+
+class TestProductionSheet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void decisionsApplied_data();
+    void decisionsApplied();
+    void cueUsageHeaderClipAndMedia();
+    void clipMediaForTagReading();
+};
+
+void TestProductionSheet::decisionsApplied_data()
+{
+    QTest::addColumn<QList<MusicUse>>("uses");
+    QTest::addColumn<ProductionDocument>("document");
+    QTest::addColumn<QStringList>("expected");
+
+    const QList<MusicUse> song = {use(QStringLiteral("Hafen.wav"), 0, 10), use(QStringLiteral("ATMO HAFEN.WAV"), 0, 30),
+                                  use(QStringLiteral("Opening.wav"), 10, 20), use(QStringLiteral("TAKE 12"), 40, 45)};
+    QTest::newRow("nothing decided") << song << ProductionDocument{}
+                                     << QStringList{"ATMO HAFEN.WAV 00:00:00:00-00:00:30:00",
+                                                    "Hafen.wav 00:00:00:00-00:00:10:00",
+                                                    "Opening.wav 00:00:10:00-00:00:20:00", "ATMO HAFEN.WAV:1:30",
+                                                    "Hafen.wav:1:10", "Opening.wav:1:10"};
+    ProductionDocument excluded;
+    excluded.excluded = {QStringLiteral(" atmo hafen.wav ")};
+    QTest::newRow("excluded clip makes no cue and no total")
+        << song << excluded
+        << QStringList{"Hafen.wav 00:00:00:00-00:00:10:00", "Opening.wav 00:00:10:00-00:00:20:00", "Hafen.wav:1:10",
+                       "Opening.wav:1:10"};
+    ProductionDocument byWorkTitle;
+    byWorkTitle.excluded = {QStringLiteral("HAFENLICHTER")};
+    QTest::newRow("excluded by the catalogue's work title")
+        << song << byWorkTitle
+        << QStringList{"ATMO HAFEN.WAV 00:00:00:00-00:00:30:00", "Opening.wav 00:00:10:00-00:00:20:00",
+                       "ATMO HAFEN.WAV:1:30", "Opening.wav:1:10"};
+    ProductionDocument music;
+    music.excluded = {QStringLiteral("ATMO HAFEN.WAV")};
+    music.music = {QStringLiteral("take 12")};
+    QTest::newRow("unnamed clip declared music")
+        << song << music
+        << QStringList{"Hafen.wav 00:00:00:00-00:00:10:00", "Opening.wav 00:00:10:00-00:00:20:00",
+                       "TAKE 12 00:00:40:00-00:00:45:00", "Hafen.wav:1:10", "Opening.wav:1:10", "TAKE 12:1:5"};
+    ProductionDocument both;
+    both.excluded = {QStringLiteral("TAKE 12"), QStringLiteral("ATMO HAFEN.WAV")};
+    both.music = {QStringLiteral("TAKE 12")};
+    QTest::newRow("excluded wins over music")
+        << song << both
+        << QStringList{"Hafen.wav 00:00:00:00-00:00:10:00", "Opening.wav 00:00:10:00-00:00:20:00", "Hafen.wav:1:10",
+                       "Opening.wav:1:10"};
+    ProductionDocument merged;
+    merged.excluded = {QStringLiteral("ATMO HAFEN.WAV")};
+    merged.merges = {{QStringLiteral("OPENING.WAV"), QStringLiteral("Hafen.wav")}};
+    QTest::newRow("merge joins abutting uses into one cue")
+        << song << merged << QStringList{"Hafen.wav 00:00:00:00-00:00:20:00", "Hafen.wav:1:20"};
+    ProductionDocument byTitle;
+    byTitle.excluded = {QStringLiteral("ATMO HAFEN.WAV")};
+    byTitle.merges = {{QStringLiteral("Opening.wav"), QStringLiteral("Hafenlichter")}};
+    QTest::newRow("merge into a work named by its catalogue title")
+        << song << byTitle << QStringList{"Hafen.wav 00:00:00:00-00:00:20:00", "Hafen.wav:1:20"};
+    const QList<MusicUse> apart = {use(QStringLiteral("Hafen.wav"), 0, 10), use(QStringLiteral("V2.wav"), 60, 70),
+                                   use(QStringLiteral("V3.wav"), 80, 81)};
+    ProductionDocument chained;
+    chained.merges = {{QStringLiteral("V3.wav"), QStringLiteral("V2.wav")}, {QStringLiteral("V2.wav"), QStringLiteral("Hafen.wav")}};
+    QTest::newRow("chained merges add up the totals")
+        << apart << chained
+        << QStringList{"Hafen.wav 00:00:00:00-00:00:10:00", "Hafen.wav 00:01:00:00-00:01:10:00",
+                       "Hafen.wav 00:01:20:00-00:01:21:00", "Hafen.wav:3:21"};
+    ProductionDocument cycle;
+    cycle.merges = {{QStringLiteral("V3.wav"), QStringLiteral("V2.wav")}, {QStringLiteral("V2.wav"), QStringLiteral("V3.wav")}};
+    QTest::newRow("merges in a circle end")
+        << apart << cycle
+        << QStringList{"Hafen.wav 00:00:00:00-00:00:10:00", "V3.wav 00:01:00:00-00:01:10:00",
+                       "V2.wav 00:01:20:00-00:01:21:00", "Hafen.wav:1:10", "V3.wav:1:10", "V2.wav:1:1"};
+}
+
+void TestProductionSheet::decisionsApplied()
+{
+    QFETCH(QList<MusicUse>, uses);
+    QFETCH(ProductionDocument, document);
+    QFETCH(QStringList, expected);
+    const CueSheet sheet =
+        BuildProductionSheet({timeline(QStringLiteral("/p/R1.edl"), uses)}, document, catalogueLookup, true);
+    QCOMPARE(summary(sheet), expected);
+}
+
+void TestProductionSheet::cueUsageHeaderClipAndMedia()
+{
+    MusicUse first = use(QStringLiteral("Hafen.wav"), 0, 10, QStringLiteral("media/Hafen final.wav"));
+    first.clip = QStringLiteral("Hafen.wav  ");
+    const QList<MusicTimeline> timelines = {
+        timeline(QStringLiteral("/p/R1.edl"), {first, use(QStringLiteral("Hafen.wav"), 60, 70)}),
+        timeline(QStringLiteral("/p/R2.edl"), {use(QStringLiteral("Hafen.wav"), 0, 5, QStringLiteral("C:\\M\\Hafen.wav"))}),
+    };
+    ProductionDocument document;
+    document.header.production = QStringLiteral("Nordlicht");
+    document.header.episodeNumber = QStringLiteral("3");
+    document.cueUsages.insert(CueUsageKey(QStringLiteral("r1.EDL"), QStringLiteral("00:01:00:00"), QStringLiteral("HAFEN.WAV")),
+                              MusicUsage::EndTitle);
+    const CueSheet sheet = BuildProductionSheet(timelines, document, catalogueLookup, false);
+    QCOMPARE(sheet.production, QStringLiteral("Nordlicht"));
+    QCOMPARE(sheet.header, document.header);
+    QCOMPARE(sheet.rows.size(), 3);
+    // The cue's own usage wins; the others take the work's default.
+    QCOMPARE(sheet.rows[0].usage, MusicUsage::BackgroundInstrumental);
+    QCOMPARE(sheet.rows[1].usage, MusicUsage::EndTitle);
+    QCOMPARE(sheet.rows[2].usage, MusicUsage::BackgroundInstrumental);
+    QCOMPARE(sheet.rows[0].cue.clip, QStringLiteral("Hafen.wav"));
+    QCOMPARE(sheet.rows[0].cue.media, QStringLiteral("/p/media/Hafen final.wav"));
+    QCOMPARE(sheet.rows[1].cue.media, QString());
+    QCOMPARE(sheet.rows[2].cue.media, QStringLiteral("C:\\M\\Hafen.wav"));
+    QCOMPARE(sheet.rows[0].work.workTitle, QStringLiteral("Hafenlichter"));
+    QCOMPARE(sheet.works.size(), 1);
+    QCOMPARE(sheet.works[0].info.workTitle, QStringLiteral("Hafenlichter"));
+    QCOMPARE(sheet.works[0].seconds, 25);
+}
+
+void TestProductionSheet::clipMediaForTagReading()
+{
+    ProductionDocument document;
+    document.excluded = {QStringLiteral("ATMO.WAV")};
+    document.music = {QStringLiteral("TAKE 12")};
+    document.merges = {{QStringLiteral("B.wav"), QStringLiteral("A.wav")}};
+    const QList<MusicTimeline> timelines = {timeline(
+        QStringLiteral("/p/R1.edl"),
+        {use(QStringLiteral("A.wav"), 0, 10, QStringLiteral("a.wav")), use(QStringLiteral("ATMO.WAV"), 0, 10),
+         use(QStringLiteral("B.wav"), 10, 20), use(QStringLiteral("a.WAV"), 30, 40, QStringLiteral("other.wav")),
+         use(QStringLiteral("TAKE 12"), 50, 60)})};
+    QList<QStringList> clips;
+    for (const ClipMedia &clip : ProductionClipMedia(timelines, document, {}))
+        clips.append({clip.clip, clip.mediaPath});
+    // A merged clip keeps its own title, so its tags go to its own entry; each title once.
+    QCOMPARE(clips, (QList<QStringList>{{"A.wav", "/p/a.wav"}, {"B.wav", ""}, {"TAKE 12", ""}}));
+}
+
+QTEST_GUILESS_MAIN(TestProductionSheet)
+#include "tst_productionsheet.moc"
