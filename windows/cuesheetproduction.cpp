@@ -4,6 +4,7 @@
 #include "windows/cuesheetwindow.h"
 
 #include "base/errors.h"
+#include "cuesheet/productionsheet.h"
 #include "cuesheet/workfields.h"
 #include "widgets/prompts.h"
 #include "windows/cuesheetmodel.h"
@@ -21,36 +22,10 @@
 
 namespace {
 
-/// The header fields' German captions, by ProductionHeaderKeys().
-QString headerCaption(const QString &key)
-{
-    static const QHash<QString, QString> captions{
-        {QStringLiteral("production"), QStringLiteral("Produktion")},
-        {QStringLiteral("episode_title"), QStringLiteral("Episodentitel")},
-        {QStringLiteral("episode_number"), QStringLiteral("Episodennummer")},
-        {QStringLiteral("production_company"), QStringLiteral("Produktionsfirma")},
-        {QStringLiteral("production_year"), QStringLiteral("Produktionsjahr")},
-        {QStringLiteral("country"), QStringLiteral("Land")},
-        {QStringLiteral("broadcaster"), QStringLiteral("Sender")},
-        {QStringLiteral("first_broadcast"), QStringLiteral("Erstausstrahlung")},
-        {QStringLiteral("production_number"), QStringLiteral("Produktionsnummer")},
-        {QStringLiteral("programme_length"), QStringLiteral("Programml\u00E4nge")},
-    };
-    return captions.value(key, key);
-}
-
 /// The name a use is declared music or not music by: its title, else its clip name.
 QString nameOf(const tarvello::MusicUse &use)
 {
     return use.title.trimmed().isEmpty() ? use.clip.trimmed() : use.title.trimmed();
-}
-
-QSet<QString> keysOf(const QStringList &names)
-{
-    QSet<QString> keys;
-    for (const QString &name : names)
-        keys.insert(tarvello::WorkCatalogueKey(name));
-    return keys;
 }
 
 } // namespace
@@ -78,7 +53,7 @@ QWidget *CueSheetWindow::createHeaderPanel()
         if (key == QLatin1String("production"))
             continue; // shown in the window's top line
         // Three fields a line, so that the header takes three lines of the window.
-        auto *caption = new QLabel(headerCaption(key) + u':', panel);
+        auto *caption = new QLabel(tarvello::ProductionHeaderCaption(key) + u':', panel);
         caption->setBuddy(edit);
         grid->addWidget(caption, place / 3, (place % 3) * 2);
         grid->addWidget(edit, place / 3, (place % 3) * 2 + 1);
@@ -194,22 +169,22 @@ void CueSheetWindow::showDocumentState()
 
 QList<tarvello::MusicTimeline> CueSheetWindow::effectiveTimelines() const
 {
-    const QSet<QString> excluded = keysOf(fDocument.excluded);
-    const QSet<QString> music = keysOf(fDocument.music);
-    QList<tarvello::MusicTimeline> timelines = fTimelines;
-    for (tarvello::MusicTimeline &timeline : timelines) {
-        for (tarvello::MusicUse &use : timeline.uses) {
-            const QString clip = tarvello::WorkCatalogueKey(use.clip);
-            const QString title = tarvello::WorkCatalogueKey(use.title);
-            if (excluded.contains(clip) || excluded.contains(title)) {
-                use.kind = tarvello::UseKind::NotMusic;
-            } else if (music.contains(clip) || music.contains(title)) {
-                use.kind = tarvello::UseKind::Music;
-                use.title = nameOf(use);
-            }
-        }
-    }
-    return timelines;
+    return tarvello::ApplyProductionDecisions(fTimelines, fDocument, catalogueLookup());
+}
+
+QString CueSheetWindow::clipOf(const tarvello::CueSheetRow &row)
+{
+    return row.cue.clip.trimmed().isEmpty() ? row.cue.title : row.cue.clip.trimmed();
+}
+
+QString CueSheetWindow::titleOfClip(const QString &clip) const
+{
+    const QString key = tarvello::WorkCatalogueKey(clip);
+    for (const tarvello::MusicTimeline &timeline : fTimelines)
+        for (const tarvello::MusicUse &use : timeline.uses)
+            if (tarvello::WorkCatalogueKey(use.clip) == key || tarvello::WorkCatalogueKey(use.title) == key)
+                return use.title.trimmed().isEmpty() ? clip : use.title.trimmed();
+    return clip;
 }
 
 void CueSheetWindow::setClipIsMusic(const QString &clip, bool music)
@@ -235,8 +210,7 @@ void CueSheetWindow::setClipIsMusic(const QString &clip, bool music)
 
 void CueSheetWindow::usageChosen(int row, tarvello::MusicUsage usage)
 {
-    const tarvello::CueSheetInput &cue = cueModel->rows().value(row).cue;
-    fDocument.cueUsages.insert(tarvello::CueUsageKey(cue.reel, cue.in, cue.title), usage);
+    fDocument.cueUsages.insert(tarvello::CueSheetUsageKey(cueModel->rows().value(row).cue), usage);
     saveProduction();
     showHints();
 }

@@ -1,11 +1,12 @@
-// The cue-sheet window's tag reading: the audio files of the cues under the media folders are read on a
-// worker thread, which stores their tags through its own connection to the catalogue, file by file; the
-// window shows the progress and can stop it after the file being read.
+// The cue-sheet window's tag reading: the audio files of the cues (the file the edit names, else found
+// under the media folders) are read on a worker thread, which stores their tags through its own
+// connection to the catalogue, file by file; the window shows the progress and can stop it after the
+// file being read.
 
 #include "windows/cuesheetwindow.h"
 
 #include "base/errors.h"
-#include "cuesheet/workfields.h"
+#include "cuesheet/productionsheet.h"
 #include "widgets/prompts.h"
 
 #include <QDir>
@@ -13,21 +14,12 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSet>
 #include <QThread>
 
 namespace {
 
 // A tag-read report can name thousands of files; the box shows this many lines and counts the rest.
 constexpr qsizetype kShownReportLines = 25;
-
-void append(tarvello::TagReadReport &all, const tarvello::TagReadReport &one)
-{
-    all.read += one.read;
-    all.ambiguous += one.ambiguous;
-    all.unreadable += one.unreadable;
-    all.notFound += one.notFound;
-}
 
 } // namespace
 
@@ -43,27 +35,21 @@ struct CueSheetWindow::TagJob
 
     tarvello::TagReadReport report;
     QString error;
-    bool cancelled = false;
 
     void run(CueSheetWindow *window)
     {
         try {
             tarvello::WorksCatalogue catalogue(cataloguePath);
             const tarvello::MediaFolders media(folders);
-            report.missingFolders = media.missing();
-            int done = 0;
-            for (const tarvello::ClipMedia &clip : std::as_const(clips)) {
-                if (cancel) {
-                    cancelled = true;
-                    break;
+            report = tarvello::ReadTagsIntoCatalogue(catalogue, clips, media, [this, window](int done, int total) {
+                if (done > 0) {
+                    QMetaObject::invokeMethod(window, [window, done] { window->tagProgress->setValue(done); },
+                                              Qt::QueuedConnection);
+                    if (hook)
+                        hook(done, total);
                 }
-                append(report, tarvello::ReadTagsIntoCatalogue(catalogue, QList<tarvello::ClipMedia>{clip}, media));
-                ++done;
-                QMetaObject::invokeMethod(window, [window, done] { window->tagProgress->setValue(done); },
-                                          Qt::QueuedConnection);
-                if (hook)
-                    hook(done, int(clips.size()));
-            }
+                return !cancel;
+            });
         } catch (const tarvello::Error &e) {
             error = e.message();
         }
@@ -92,25 +78,19 @@ void CueSheetWindow::readTags()
     RunCommand(fPrompts, this, [this] {
         if (!fCatalogue || fTagThread)
             return;
+        auto job = std::make_shared<TagJob>();
+        // Each cue's clip once, with the media file the edit names for it.
+        job->clips = tarvello::ProductionClipMedia(fTimelines, fDocument, catalogueLookup());
+        const bool namedFiles = std::any_of(job->clips.cbegin(), job->clips.cend(),
+                                            [](const tarvello::ClipMedia &c) { return !c.mediaPath.isEmpty(); });
+        // Without a media folder only the files the edit names can be read.
         if (fMediaFolders.isEmpty())
             chooseMediaFolder();
-        if (fMediaFolders.isEmpty())
+        if (fMediaFolders.isEmpty() && !namedFiles)
             return;
-        auto job = std::make_shared<TagJob>();
         job->cataloguePath = fCataloguePath;
         job->folders = fMediaFolders;
         job->hook = fTagReadHook;
-        // Each cue's clip once, with the media file the edit names for it.
-        QSet<QString> seen;
-        for (const tarvello::MusicTimeline &timeline : effectiveTimelines()) {
-            for (const tarvello::MusicUse &use : timeline.uses) {
-                const QString key = tarvello::WorkCatalogueKey(use.title);
-                if (use.kind != tarvello::UseKind::Music || key.isEmpty() || seen.contains(key))
-                    continue;
-                seen.insert(key);
-                job->clips.append({use.title, use.mediaPath});
-            }
-        }
         fTagJob = job;
         fTagThread = QThread::create([job, this] { job->run(this); });
         connect(fTagThread, &QThread::finished, this, &CueSheetWindow::tagsRead);
@@ -183,7 +163,7 @@ void CueSheetWindow::tagsRead()
                        .arg(report.read.size())
                        .arg(job->clips.size())
                        .arg(filled);
-    if (job->cancelled)
+    if (report.cancelled)
         text.prepend(QStringLiteral("Tags lesen abgebrochen. "));
     QStringList lines = tarvello::DescribeTagReadReport(report);
     if (lines.size() > kShownReportLines) {

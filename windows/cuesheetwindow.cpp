@@ -1,6 +1,7 @@
 #include "windows/cuesheetwindow.h"
 
 #include "base/errors.h"
+#include "cuesheet/productionsheet.h"
 #include "widgets/prompts.h"
 #include "windows/cuesheetmodel.h"
 #include "windows/cuesheetpartieseditor.h"
@@ -302,57 +303,63 @@ void CueSheetWindow::updateCatalogueState()
                                            .arg(QDir::toNativeSeparators(fCataloguePath)));
 }
 
+tarvello::WorkLookup CueSheetWindow::catalogueLookup() const
+{
+    if (!fCatalogue)
+        return {};
+    return [this](const QString &title) -> std::optional<tarvello::WorkInfo> {
+        try {
+            return fCatalogue->find(title);
+        } catch (const tarvello::Error &) {
+            return std::nullopt; // reported by the next fillSheet or edit
+        }
+    };
+}
+
 void CueSheetWindow::fillSheet()
 {
-    const QString selected = selectedClip();
-    tarvello::CueSheetInputs inputs = tarvello::CueSheetInputsOf(effectiveTimelines(), fWithoutFrames);
-    fReels = std::move(inputs.reels);
-    fCues = std::move(inputs.cues);
-    fWorks = std::move(inputs.works);
-    fFps = std::move(inputs.fps);
-
-    // Looked up by clip: a clip joined to another work finds that work.
-    QHash<QString, tarvello::CatalogueEntry> entries;
-    if (fCatalogue) {
-        try {
-            for (const tarvello::CueSheetInput &cue : std::as_const(fCues)) {
-                const QString key = tarvello::WorkCatalogueKey(cue.title);
-                if (entries.contains(key))
-                    continue;
-                if (auto entry = fCatalogue->entry(cue.title))
-                    entries.insert(key, *entry);
+    const QString selected = tarvello::WorkCatalogueKey(selectedClip());
+    // Each work looked up once, with the history of its fields for the tool tips.
+    QHash<QString, std::optional<tarvello::CatalogueEntry>> entries;
+    QString failure;
+    const tarvello::WorkLookup lookup = [&](const QString &title) -> std::optional<tarvello::WorkInfo> {
+        if (!fCatalogue || !failure.isEmpty())
+            return std::nullopt;
+        const QString key = tarvello::WorkCatalogueKey(title);
+        auto it = entries.constFind(key);
+        if (it == entries.cend()) {
+            try {
+                it = entries.insert(key, fCatalogue->entry(title));
+            } catch (const tarvello::Error &e) {
+                failure = e.message();
+                return std::nullopt;
             }
-        } catch (const tarvello::Error &e) {
-            entries.clear();
-            catalogueFailed(e.message());
         }
+        return *it ? std::optional<tarvello::WorkInfo>((*it)->info) : std::nullopt;
+    };
+    tarvello::CueSheet sheet = tarvello::BuildProductionSheet(fTimelines, fDocument, lookup, fWithoutFrames);
+    if (!failure.isEmpty()) {
+        catalogueFailed(failure);
+        entries.clear();
+        sheet = tarvello::BuildProductionSheet(fTimelines, fDocument, {}, fWithoutFrames);
     }
-    tarvello::CueSheet sheet =
-        tarvello::BuildCueSheet(productionEdit->text(), fReels, fCues, fWorks, [&](const QString &title) {
-            const auto it = entries.constFind(tarvello::WorkCatalogueKey(title));
-            return it == entries.cend() ? std::nullopt : std::optional<tarvello::WorkInfo>(it->info);
-        });
+    fReels = sheet.reels;
+    fFps = sheet.fps;
     // A cue's own usage comes from the production document; the others follow their work's default.
     QList<bool> chosen;
-    for (tarvello::CueSheetRow &row : sheet.rows) {
-        const auto it = fDocument.cueUsages.constFind(tarvello::CueUsageKey(row.cue.reel, row.cue.in, row.cue.title));
-        chosen.append(it != fDocument.cueUsages.cend());
-        if (chosen.last())
-            row.usage = *it;
-    }
+    for (const tarvello::CueSheetRow &row : std::as_const(sheet.rows))
+        chosen.append(fDocument.cueUsages.contains(tarvello::CueSheetUsageKey(row.cue)));
     cueModel->setRows(sheet.rows, chosen);
     QList<tarvello::MusicUsage> defaults;
-    for (const tarvello::CueSheetWork &work : sheet.works) {
-        const auto it = entries.constFind(tarvello::WorkCatalogueKey(work.title));
-        defaults.append(it == entries.cend() ? tarvello::MusicUsage::Unspecified : it->info.defaultUsage);
-    }
+    for (const tarvello::CueSheetWork &work : std::as_const(sheet.works))
+        defaults.append(work.info.defaultUsage);
     for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-        cueModel->setFieldNotes(it.key(), notesOf(*it));
+        if (*it)
+            cueModel->setFieldNotes(it.key(), notesOf(**it));
     worksModel->setWorks(sheet.works, defaults);
     fillNotMusicList();
     for (int row = 0; row < cueModel->rowCount(); ++row) {
-        if (!selected.isEmpty() && tarvello::WorkCatalogueKey(cueModel->rows()[row].cue.title) ==
-                                       tarvello::WorkCatalogueKey(selected)) {
+        if (!selected.isEmpty() && tarvello::WorkCatalogueKey(clipOf(cueModel->rows()[row])) == selected) {
             cueView->setCurrentIndex(cueModel->index(row, CueSheetModel::Title));
             break;
         }
@@ -400,7 +407,8 @@ bool CueSheetWindow::storeTypedValue(const QString &title, WorkField field, cons
 
 tarvello::CueSheet CueSheetWindow::sheet() const
 {
-    return tarvello::CueSheet{productionEdit->text().trimmed(), fReels, cueModel->rows(), worksModel->works(), fFps};
+    return tarvello::CueSheet{productionEdit->text().trimmed(), fReels, cueModel->rows(), worksModel->works(), fFps,
+                              fDocument.header};
 }
 
 void CueSheetWindow::closeEvent(QCloseEvent *event)

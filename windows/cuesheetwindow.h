@@ -165,8 +165,14 @@ class CueSheetWindow : public QWidget
     /// Writes the document; a failure is reported and the input stays in the window.
     void saveProduction();
     void showDocumentState();
-    /// The timelines with the uses the user declared music or not music changed accordingly.
+    /// The timelines with the production's decisions applied (clips declared music or not, merges).
     QList<tarvello::MusicTimeline> effectiveTimelines() const;
+    /// Finds works in the catalogue; empty while no catalogue is open.
+    tarvello::WorkLookup catalogueLookup() const;
+    /// The clip a row stands for: its first use's clip name, else its title.
+    static QString clipOf(const tarvello::CueSheetRow &row);
+    /// The title the catalogue knows a clip of the timelines by (its uses' title); clip itself when none.
+    QString titleOfClip(const QString &clip) const;
     void usageChosen(int row, tarvello::MusicUsage usage);
     void selectionChanged();
     void showHints();
@@ -198,8 +204,6 @@ class CueSheetWindow : public QWidget
     QList<tarvello::MusicTimeline> fTimelines;
     bool fWithoutFrames = true;
     QStringList fReels;
-    QList<tarvello::CueSheetInput> fCues;
-    QList<tarvello::CueSheetWork> fWorks;
     QString fFps;
     tarvello::ProductionDocument fDocument;
     QString fDocumentPath;

@@ -77,7 +77,7 @@ void CueSheetWindow::createSidePanel()
 QString CueSheetWindow::selectedClip() const
 {
     const int row = cueView->currentIndex().row();
-    return row >= 0 && row < cueModel->rowCount() ? cueModel->rows()[row].cue.title : QString();
+    return row >= 0 && row < cueModel->rowCount() ? clipOf(cueModel->rows()[row]) : QString();
 }
 
 void CueSheetWindow::selectionChanged()
@@ -89,9 +89,12 @@ void CueSheetWindow::selectionChanged()
     if (selected) {
         const tarvello::CueSheetRow &cue = cueModel->rows()[row];
         partiesEditor->setWork(cue.cue.title, cue.work, editable);
-        if (editable) {
+        const QString clip = tarvello::WorkCatalogueKey(clipOf(cue));
+        for (const tarvello::WorkMerge &merge : std::as_const(fDocument.merges))
+            joined = joined || tarvello::WorkCatalogueKey(merge.clip) == clip;
+        if (editable && !joined) {
             try {
-                const auto entry = fCatalogue->entry(cue.cue.title);
+                const auto entry = fCatalogue->entry(titleOfClip(clipOf(cue)));
                 joined = entry && entry->clips.size() > 1;
             } catch (const tarvello::Error &) {
                 // The entry is looked up again at the next edit, which reports the error.
@@ -151,7 +154,7 @@ void CueSheetWindow::joinClipToWork(const QString &clip, const QString &other)
         if (!fCatalogue || clip.trimmed().isEmpty() || other.trimmed().isEmpty() ||
             tarvello::WorkCatalogueKey(clip) == tarvello::WorkCatalogueKey(other))
             return;
-        fCatalogue->joinWork(clip, other);
+        fCatalogue->joinWork(titleOfClip(clip), other);
         fDocument.merges.removeIf([&](const tarvello::WorkMerge &m) {
             return tarvello::WorkCatalogueKey(m.clip) == tarvello::WorkCatalogueKey(clip);
         });
@@ -166,9 +169,11 @@ void CueSheetWindow::separateClip(const QString &clip)
     RunCommand(fPrompts, this, [&] {
         if (!fCatalogue || clip.trimmed().isEmpty())
             return;
-        fCatalogue->separateClip(clip);
+        const QString title = titleOfClip(clip);
+        fCatalogue->separateClip(title);
         fDocument.merges.removeIf([&](const tarvello::WorkMerge &m) {
-            return tarvello::WorkCatalogueKey(m.clip) == tarvello::WorkCatalogueKey(clip);
+            const QString key = tarvello::WorkCatalogueKey(m.clip);
+            return key == tarvello::WorkCatalogueKey(clip) || key == tarvello::WorkCatalogueKey(title);
         });
         saveProduction();
         fillSheet();
@@ -183,7 +188,8 @@ void CueSheetWindow::showSameWorkMenu()
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // Every other clip of the sheet once, with its work's title where that differs.
-    QSet<QString> offered{tarvello::WorkCatalogueKey(clip)};
+    QSet<QString> offered{tarvello::WorkCatalogueKey(clip),
+                          tarvello::WorkCatalogueKey(cueModel->rows()[cueView->currentIndex().row()].cue.title)};
     for (const tarvello::CueSheetRow &row : cueModel->rows()) {
         const QString other = row.cue.title;
         if (offered.contains(tarvello::WorkCatalogueKey(other)))

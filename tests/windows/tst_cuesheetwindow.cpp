@@ -45,17 +45,18 @@ QByteArray edlEvent(int number, int minute, const char *clip)
         .toUtf8();
 }
 
-QStringList titlesOf(const CueSheetWindow &window)
+/// The clip of each row, in sheet order.
+QStringList clipsOf(const CueSheetWindow &window)
 {
-    QStringList titles;
+    QStringList clips;
     for (const tarvello::CueSheetRow &row : window.cueModel->rows())
-        titles << row.cue.title;
-    return titles;
+        clips << row.cue.clip;
+    return clips;
 }
 
 int rowOf(const CueSheetWindow &window, const QString &clip)
 {
-    return int(titlesOf(window).indexOf(clip));
+    return int(clipsOf(window).indexOf(clip));
 }
 
 void editHeader(CueSheetWindow &window, const QString &key, const QString &text)
@@ -185,18 +186,18 @@ void TestCueSheetWindow::notMusicAndMusicRebuildTheSheet()
     {
         CueSheetWindow window(prompts, dir.filePath("works.sqlite"));
         window.showSheet(checkOf(edl), {edl});
-        QCOMPARE(titlesOf(window), (QStringList{"THEME.MP3", "DIALOG TAKE 3.WAV", "THEME.MP3"}));
+        QCOMPARE(clipsOf(window), (QStringList{"THEME.MP3", "DIALOG TAKE 3.WAV", "THEME.MP3"}));
         QCOMPARE(window.notMusicList->count(), 1);
 
         window.cueView->setCurrentIndex(window.cueModel->index(1, CueSheetModel::Title));
         window.notMusicButton->click();
-        QCOMPARE(titlesOf(window), (QStringList{"THEME.MP3", "THEME.MP3"}));
+        QCOMPARE(clipsOf(window), (QStringList{"THEME.MP3", "THEME.MP3"}));
         QCOMPARE(window.worksModel->rowCount(), 1);
         QCOMPARE(window.sheet().rows[1].number, 2);
         QCOMPARE(window.notMusicList->count(), 2);
 
         window.setClipIsMusic(QStringLiteral("ATMO HAFEN"), true);
-        QCOMPARE(titlesOf(window), (QStringList{"THEME.MP3", "THEME.MP3", "ATMO HAFEN"}));
+        QCOMPARE(clipsOf(window), (QStringList{"THEME.MP3", "THEME.MP3", "ATMO HAFEN"}));
         QCOMPARE(window.worksModel->rowCount(), 2);
     }
     const tarvello::ProductionDocument stored = tarvello::ReadProductionDocument(dir.filePath("reel.production.json"));
@@ -205,7 +206,7 @@ void TestCueSheetWindow::notMusicAndMusicRebuildTheSheet()
 
     CueSheetWindow again(prompts, dir.filePath("works.sqlite"));
     again.showSheet(checkOf(edl), {edl});
-    QCOMPARE(titlesOf(again), (QStringList{"THEME.MP3", "THEME.MP3", "ATMO HAFEN"}));
+    QCOMPARE(clipsOf(again), (QStringList{"THEME.MP3", "THEME.MP3", "ATMO HAFEN"}));
     // Declared music again, the dialogue take comes back and leaves the document's exclusions.
     again.setClipIsMusic(QStringLiteral("DIALOG TAKE 3.WAV"), true);
     QCOMPARE(again.cueModel->rowCount(), 4);
@@ -234,8 +235,11 @@ void TestCueSheetWindow::sameWorkAsAndSeparate()
     QVERIFY(window.sameWorkButton->isEnabled());
     QVERIFY(!window.separateButton->isEnabled());
 
+    QCOMPARE(window.worksModel->rowCount(), 2);
     window.joinClipToWork(opening, v2);
     QCOMPARE(window.sheet().rows[rowOf(window, opening)].work.composer, QStringLiteral("Ina Hafen"));
+    QCOMPARE(window.worksModel->rowCount(), 1); // one work, its totals over both clips
+    QCOMPARE(window.worksModel->works()[0].cues, 2);
     QCOMPARE(window.selectedClip(), opening);
     QVERIFY(window.separateButton->isEnabled());
     QCOMPARE(window.production().merges.size(), 1);
@@ -243,6 +247,7 @@ void TestCueSheetWindow::sameWorkAsAndSeparate()
 
     window.separateButton->click();
     QCOMPARE(window.sheet().rows[rowOf(window, opening)].work.composer, QStringLiteral("Unbekannt"));
+    QCOMPARE(window.worksModel->rowCount(), 2);
     QVERIFY(window.production().merges.isEmpty());
     QCOMPARE(tarvello::WorksCatalogue(catalogue).find(v2)->composer, QStringLiteral("Ina Hafen"));
     QVERIFY2(prompts.errors.isEmpty(), qPrintable(prompts.errors.join(u'\n')));
