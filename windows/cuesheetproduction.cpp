@@ -78,11 +78,16 @@ QWidget *CueSheetWindow::createHeaderPanel()
 
 void CueSheetWindow::openProduction(const QString &production, const QString &fps)
 {
-    fDocument = {};
-    fDocumentPath = fEdlPaths.isEmpty() ? QString() : tarvello::DefaultProductionDocumentPath(fEdlPaths.first());
-    fDocumentWritable = !fDocumentPath.isEmpty();
-    fDocumentUnsaved = false;
-    if (fDocumentWritable && QFileInfo::exists(fDocumentPath)) {
+    const QString path = fEdlPaths.isEmpty() ? QString() : tarvello::DefaultProductionDocumentPath(fEdlPaths.first());
+    // Shown again while changes could not be written, the window keeps them rather than the file's state.
+    const bool keep = fDocumentUnsaved && !path.isEmpty() && path == fDocumentPath;
+    if (!keep) {
+        fDocument = {};
+        fDocumentPath = path;
+        fDocumentWritable = !fDocumentPath.isEmpty();
+        fDocumentUnsaved = false;
+    }
+    if (!keep && fDocumentWritable && QFileInfo::exists(fDocumentPath)) {
         try {
             fDocument = tarvello::ReadProductionDocument(fDocumentPath);
         } catch (const tarvello::Error &e) {
