@@ -55,7 +55,7 @@ CueSheetPartiesEditor::CueSheetPartiesEditor(QWidget *parent) : QWidget(parent)
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->horizontalHeader()->setSectionResizeMode(Name, QHeaderView::Stretch);
-    const int widths[ColumnCount] = {110, 0, 95, 95, 62};
+    const int widths[ColumnCount] = {108, 0, 82, 96, 64};
     for (int column : {Role, Society, Ipi, Share})
         table->horizontalHeader()->resizeSection(column, widths[column]);
     table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 12);

@@ -140,7 +140,7 @@ void CueSheetWindow::createTables()
 
     worksView = createTable(worksModel, this);
     worksView->setItemDelegateForColumn(WorkTotalsModel::DefaultUsage, new UsageDelegate(worksView));
-    const int workWidths[WorkTotalsModel::ColumnCount] = {300, 50, 100, 200};
+    const int workWidths[WorkTotalsModel::ColumnCount] = {230, 50, 100, 200};
     for (int column = 0; column < WorkTotalsModel::ColumnCount; ++column)
         worksView->horizontalHeader()->resizeSection(column, workWidths[column]);
 }
@@ -179,13 +179,13 @@ void CueSheetWindow::createButtons()
     // The sources of the sheet in two columns: EDLs and rate, catalogue and production document.
     auto *sources = new QGridLayout;
     sources->addWidget(new QLabel(QStringLiteral("EDL:"), this), 0, 0, Qt::AlignTop);
-    sources->addWidget(reelsLabel, 0, 1);
+    sources->addWidget(reelsLabel, 0, 1, Qt::AlignTop);
     sources->addWidget(new QLabel(QStringLiteral("Bildrate:"), this), 1, 0, Qt::AlignTop);
-    sources->addWidget(fpsLabel, 1, 1);
+    sources->addWidget(fpsLabel, 1, 1, Qt::AlignTop);
     sources->addWidget(new QLabel(QStringLiteral("Werkekatalog:"), this), 0, 2, Qt::AlignTop);
-    sources->addWidget(catalogueLabel, 0, 3);
+    sources->addWidget(catalogueLabel, 0, 3, Qt::AlignTop);
     sources->addWidget(new QLabel(QStringLiteral("Produktionsdokument:"), this), 1, 2, Qt::AlignTop);
-    sources->addWidget(documentLabel, 1, 3);
+    sources->addWidget(documentLabel, 1, 3, Qt::AlignTop);
     sources->setColumnStretch(1, 1);
     sources->setColumnStretch(3, 1);
 
@@ -215,7 +215,7 @@ void CueSheetWindow::createButtons()
     middle->setStretchFactor(0, 1);
     middle->setStretchFactor(1, 0);
     middle->setChildrenCollapsible(false);
-    middle->setSizes({860, 400});
+    middle->setSizes({800, 480});
 
     auto *media = new QHBoxLayout;
     media->addWidget(new QLabel(QStringLiteral("Medienordner:"), this));

@@ -70,7 +70,7 @@ void CueSheetWindow::createSidePanel()
     layout->addWidget(partiesBox, 3);
     layout->addLayout(clipButtons);
     layout->addWidget(hintsBox, 2);
-    sidePanel->setMinimumWidth(360);
+    sidePanel->setMinimumWidth(440);
     selectionChanged();
 }
 
