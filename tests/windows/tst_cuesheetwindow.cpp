@@ -15,6 +15,7 @@
 #include "windows/cuesheetwindow.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableView>
@@ -75,6 +76,7 @@ class TestCueSheetWindow : public QObject
   private slots:
     void initTestCase();
     void headerAndUsageKeptInTheDocument();
+    void failedWriteKeepsTheInput();
     void refusedDocumentIsLeftAsItWas_data();
     void refusedDocumentIsLeftAsItWas();
     void notMusicAndMusicRebuildTheSheet();
@@ -128,6 +130,33 @@ void TestCueSheetWindow::headerAndUsageKeptInTheDocument()
     QCOMPARE(again.sheet().rows[0].usage, tarvello::MusicUsage::VisualVocal);
     QCOMPARE(again.sheet().rows[1].usage, tarvello::MusicUsage::BackgroundInstrumental);
     QVERIFY2(prompts.errors.isEmpty(), qPrintable(prompts.errors.join(u'\n')));
+}
+
+// A document that cannot be written is reported once; what was typed stays in the window and goes into
+// the file with the next change that can be written.
+void TestCueSheetWindow::failedWriteKeepsTheInput()
+{
+    QTemporaryDir dir;
+    const QString edl = writeFile(dir, "reel.edl", edlEvent(1, 0, "THEME.MP3"));
+    const QString document = dir.filePath("reel.production.json");
+    ScriptedPrompts prompts;
+    CueSheetWindow window(prompts, dir.filePath("works.sqlite"));
+    window.showSheet(checkOf(edl), {edl});
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("reel.production.json"))); // a folder where the file goes
+
+    editHeader(window, QStringLiteral("country"), QStringLiteral("DE"));
+    QCOMPARE(prompts.errors.size(), 1);
+    QVERIFY2(prompts.errors[0].contains(document), qPrintable(prompts.errors[0]));
+    QCOMPARE(window.headerEdits.value(QStringLiteral("country"))->text(), QStringLiteral("DE"));
+    QVERIFY(window.documentLabel->text().contains(QStringLiteral("nicht gespeichert")));
+
+    QVERIFY(QDir(document).removeRecursively());
+    editHeader(window, QStringLiteral("broadcaster"), QStringLiteral("NDR"));
+    const tarvello::ProductionDocument stored = tarvello::ReadProductionDocument(document);
+    QCOMPARE(stored.header.country, QStringLiteral("DE"));
+    QCOMPARE(stored.header.broadcaster, QStringLiteral("NDR"));
+    QCOMPARE(prompts.errors.size(), 1);
+    QVERIFY(!window.documentLabel->text().contains(QStringLiteral("nicht gespeichert")));
 }
 
 void TestCueSheetWindow::refusedDocumentIsLeftAsItWas_data()
