@@ -49,8 +49,9 @@ CueSheetPartiesEditor::CueSheetPartiesEditor(QWidget *parent) : QWidget(parent)
     });
 
     table = new QTableWidget(0, ColumnCount, this);
-    table->setHorizontalHeaderLabels({QStringLiteral("Rolle"), QStringLiteral("Name"), QStringLiteral("Gesellschaft"),
-                                      QStringLiteral("IPI"), QStringLiteral("Anteil %")});
+    table->setHorizontalHeaderLabels({QStringLiteral("Rolle"), QStringLiteral("Name"),
+                                      QStringLiteral("Gesellschaft"), QStringLiteral("IPI"),
+                                      QStringLiteral("Anteil %")});
     table->verticalHeader()->setVisible(false);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -98,7 +99,8 @@ void CueSheetPartiesEditor::setWork(const QString &title, const tarvello::WorkIn
     table->setRowCount(0);
     for (const RightsHolder &party : work.parties)
         insertRow(table->rowCount(), party);
-    table->setEditTriggers(fEditable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    table->setEditTriggers(fEditable ? QAbstractItemView::AllEditTriggers
+                                     : QAbstractItemView::NoEditTriggers);
     addButton->setEnabled(fEditable);
     removeButton->setEnabled(fEditable);
     fFilling = false;

@@ -78,7 +78,8 @@ QWidget *CueSheetWindow::createHeaderPanel()
 
 void CueSheetWindow::openProduction(const QString &production, const QString &fps)
 {
-    const QString path = fEdlPaths.isEmpty() ? QString() : tarvello::DefaultProductionDocumentPath(fEdlPaths.first());
+    const QString path =
+        fEdlPaths.isEmpty() ? QString() : tarvello::DefaultProductionDocumentPath(fEdlPaths.first());
     // Shown again while changes could not be written, the window keeps them rather than the file's state.
     const bool keep = fDocumentUnsaved && !path.isEmpty() && path == fDocumentPath;
     if (!keep) {
@@ -93,10 +94,11 @@ void CueSheetWindow::openProduction(const QString &production, const QString &fp
         } catch (const tarvello::Error &e) {
             fDocument = {};
             fDocumentWritable = false;
-            fPrompts.error(this, WithFullStop(e.message()) +
-                                     QStringLiteral("\n\u00C4nderungen an dieser Produktion werden erst gespeichert, "
-                                                    "wenn mit \u201EProduktion speichern unter \u2026\u201C eine "
-                                                    "andere Datei gew\u00E4hlt ist."));
+            fPrompts.error(
+                this, WithFullStop(e.message()) +
+                          QStringLiteral("\n\u00C4nderungen an dieser Produktion werden erst gespeichert, "
+                                         "wenn mit \u201EProduktion speichern unter \u2026\u201C eine "
+                                         "andere Datei gew\u00E4hlt ist."));
         }
     }
     if (fDocument.header.production.isEmpty())
@@ -123,10 +125,12 @@ void CueSheetWindow::saveProduction()
             tarvello::SaveProductionDocument(fDocument, fDocumentPath);
             fDocumentUnsaved = false;
         } catch (const tarvello::Error &e) {
-            fPrompts.error(this, WithFullStop(e.message()) +
-                                     QStringLiteral("\nDie Eingaben bleiben im Fenster; sie werden mit der n\u00E4chsten "
-                                                    "\u00C4nderung oder mit \u201EProduktion speichern unter \u2026\u201C "
-                                                    "geschrieben."));
+            fPrompts.error(
+                this,
+                WithFullStop(e.message()) +
+                    QStringLiteral("\nDie Eingaben bleiben im Fenster; sie werden mit der n\u00E4chsten "
+                                   "\u00C4nderung oder mit \u201EProduktion speichern unter \u2026\u201C "
+                                   "geschrieben."));
         }
     }
     showDocumentState();
@@ -137,8 +141,9 @@ void CueSheetWindow::saveProductionAs()
     RunCommand(fPrompts, this, [this] {
         if (fEdlPaths.isEmpty())
             return;
-        const QString suggested = fDocumentPath.isEmpty() ? tarvello::DefaultProductionDocumentPath(fEdlPaths.first())
-                                                          : fDocumentPath;
+        const QString suggested = fDocumentPath.isEmpty()
+                                      ? tarvello::DefaultProductionDocumentPath(fEdlPaths.first())
+                                      : fDocumentPath;
         QStringList inputs = fEdlPaths + QStringList{fCataloguePath} + fMediaFilesRead;
         const QString path = ChooseSaveTarget(fPrompts, this, suggested,
                                               QStringLiteral("Produktionsdokument (*.json)"), inputs);
@@ -162,7 +167,8 @@ void CueSheetWindow::setHeaderValue(const QString &key, const QString &value)
 
 void CueSheetWindow::showDocumentState()
 {
-    QString text = fDocumentPath.isEmpty() ? QStringLiteral("(keine EDL)") : QDir::toNativeSeparators(fDocumentPath);
+    QString text =
+        fDocumentPath.isEmpty() ? QStringLiteral("(keine EDL)") : QDir::toNativeSeparators(fDocumentPath);
     if (!fDocumentPath.isEmpty() && !fDocumentWritable)
         text += QStringLiteral(" \u2013 nicht lesbar, wird nicht \u00FCberschrieben");
     else if (fDocumentUnsaved)
@@ -227,7 +233,8 @@ void CueSheetWindow::fillNotMusicList()
     for (const tarvello::MusicTimeline &timeline : effectiveTimelines()) {
         for (const tarvello::MusicUse &use : timeline.uses) {
             const QString name = nameOf(use);
-            if (use.kind == tarvello::UseKind::Music || name.isEmpty() || seen.contains(tarvello::WorkCatalogueKey(name)))
+            if (use.kind == tarvello::UseKind::Music || name.isEmpty() ||
+                seen.contains(tarvello::WorkCatalogueKey(name)))
                 continue;
             seen.insert(tarvello::WorkCatalogueKey(name));
             notMusicList->addItem(name);

@@ -25,8 +25,7 @@ constexpr qsizetype kShownReportLines = 25;
 
 /// One run of tag reading: what the worker reads, and what it found (read by the window only after the
 /// worker has finished).
-struct CueSheetWindow::TagJob
-{
+struct CueSheetWindow::TagJob {
     std::atomic_bool cancel{false};
     QString cataloguePath;
     QStringList folders;
@@ -41,15 +40,17 @@ struct CueSheetWindow::TagJob
         try {
             tarvello::WorksCatalogue catalogue(cataloguePath);
             const tarvello::MediaFolders media(folders);
-            report = tarvello::ReadTagsIntoCatalogue(catalogue, clips, media, [this, window](int done, int total) {
-                if (done > 0) {
-                    QMetaObject::invokeMethod(window, [window, done] { window->tagProgress->setValue(done); },
-                                              Qt::QueuedConnection);
-                    if (hook)
-                        hook(done, total);
-                }
-                return !cancel;
-            });
+            report =
+                tarvello::ReadTagsIntoCatalogue(catalogue, clips, media, [this, window](int done, int total) {
+                    if (done > 0) {
+                        QMetaObject::invokeMethod(
+                            window, [window, done] { window->tagProgress->setValue(done); },
+                            Qt::QueuedConnection);
+                        if (hook)
+                            hook(done, total);
+                    }
+                    return !cancel;
+                });
         } catch (const tarvello::Error &e) {
             error = e.message();
         }
@@ -81,8 +82,9 @@ void CueSheetWindow::readTags()
         auto job = std::make_shared<TagJob>();
         // Each cue's clip once, with the media file the edit names for it.
         job->clips = tarvello::ProductionClipMedia(fTimelines, fDocument, catalogueLookup());
-        const bool namedFiles = std::any_of(job->clips.cbegin(), job->clips.cend(),
-                                            [](const tarvello::ClipMedia &c) { return !c.mediaPath.isEmpty(); });
+        const bool namedFiles =
+            std::any_of(job->clips.cbegin(), job->clips.cend(),
+                        [](const tarvello::ClipMedia &c) { return !c.mediaPath.isEmpty(); });
         // Without a media folder only the files the edit names can be read.
         if (fMediaFolders.isEmpty())
             chooseMediaFolder();

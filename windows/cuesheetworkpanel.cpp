@@ -48,7 +48,8 @@ void CueSheetWindow::createSidePanel()
 
     notMusicList = new QListWidget(this);
     isMusicButton = new QPushButton(QStringLiteral("Ist Musik"), this);
-    connect(notMusicList, &QListWidget::currentRowChanged, this, [this](int row) { isMusicButton->setEnabled(row >= 0); });
+    connect(notMusicList, &QListWidget::currentRowChanged, this,
+            [this](int row) { isMusicButton->setEnabled(row >= 0); });
     connect(isMusicButton, &QPushButton::clicked, this, [this] {
         if (const QListWidgetItem *item = notMusicList->currentItem())
             setClipIsMusic(item->text(), true);
@@ -128,10 +129,11 @@ void CueSheetWindow::showHints()
             hintsList->addItem(QStringLiteral("Keine Hinweise zu diesem Cue"));
     }
     const int all = warningCount();
-    hintsLabel->setText(all == 0 ? QStringLiteral("Keine Hinweise in der Musikfolge")
-                                 : QStringLiteral("%1 %2 in der Musikfolge")
-                                       .arg(all)
-                                       .arg(all == 1 ? QStringLiteral("Hinweis") : QStringLiteral("Hinweise")));
+    hintsLabel->setText(all == 0
+                            ? QStringLiteral("Keine Hinweise in der Musikfolge")
+                            : QStringLiteral("%1 %2 in der Musikfolge")
+                                  .arg(all)
+                                  .arg(all == 1 ? QStringLiteral("Hinweis") : QStringLiteral("Hinweise")));
 }
 
 bool CueSheetWindow::storeParties(const QString &title, const QList<tarvello::RightsHolder> &parties)
@@ -188,8 +190,9 @@ void CueSheetWindow::showSameWorkMenu()
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // Every other clip of the sheet once, with its work's title where that differs.
-    QSet<QString> offered{tarvello::WorkCatalogueKey(clip),
-                          tarvello::WorkCatalogueKey(cueModel->rows()[cueView->currentIndex().row()].cue.title)};
+    QSet<QString> offered{
+        tarvello::WorkCatalogueKey(clip),
+        tarvello::WorkCatalogueKey(cueModel->rows()[cueView->currentIndex().row()].cue.title)};
     for (const tarvello::CueSheetRow &row : cueModel->rows()) {
         const QString other = row.cue.title;
         if (offered.contains(tarvello::WorkCatalogueKey(other)))
@@ -214,9 +217,11 @@ void CueSheetWindow::showCueMenu(const QPoint &position)
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(QStringLiteral("Kein Musikwerk"), this, [this, clip] { setClipIsMusic(clip, false); });
-    QAction *same = menu->addAction(QStringLiteral("Gleiches Werk wie \u2026"), this, &CueSheetWindow::showSameWorkMenu);
+    QAction *same =
+        menu->addAction(QStringLiteral("Gleiches Werk wie \u2026"), this, &CueSheetWindow::showSameWorkMenu);
     same->setEnabled(sameWorkButton->isEnabled());
-    QAction *separate = menu->addAction(QStringLiteral("Werk trennen"), this, [this, clip] { separateClip(clip); });
+    QAction *separate =
+        menu->addAction(QStringLiteral("Werk trennen"), this, [this, clip] { separateClip(clip); });
     separate->setEnabled(separateButton->isEnabled());
     menu->popup(cueView->viewport()->mapToGlobal(position));
 }

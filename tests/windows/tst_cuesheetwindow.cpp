@@ -39,7 +39,8 @@ tarvello::CheckReport checkOf(const QString &path)
 /// An EDL event of five seconds at record minute `minute` with that clip name.
 QByteArray edlEvent(int number, int minute, const char *clip)
 {
-    return QStringLiteral("%1  S1  A1  C  00:00:00:00 00:00:05:00 01:%2:00:00 01:%2:05:00\r\n* FROM CLIP NAME:  %3\r\n")
+    return QStringLiteral(
+               "%1  S1  A1  C  00:00:00:00 00:00:05:00 01:%2:00:00 01:%2:05:00\r\n* FROM CLIP NAME:  %3\r\n")
         .arg(number, 3, 10, QLatin1Char('0'))
         .arg(minute, 2, 10, QLatin1Char('0'))
         .arg(QString::fromUtf8(clip))
@@ -105,7 +106,8 @@ void TestCueSheetWindow::initTestCase()
 void TestCueSheetWindow::headerAndUsageKeptInTheDocument()
 {
     QTemporaryDir dir;
-    const QString edl = writeFile(dir, "folge3.edl", edlEvent(1, 0, "THEME.MP3") + edlEvent(2, 1, "THEME.MP3"));
+    const QString edl =
+        writeFile(dir, "folge3.edl", edlEvent(1, 0, "THEME.MP3") + edlEvent(2, 1, "THEME.MP3"));
     const QString document = dir.filePath("folge3.production.json");
     ScriptedPrompts prompts;
     {
@@ -114,7 +116,8 @@ void TestCueSheetWindow::headerAndUsageKeptInTheDocument()
         QCOMPARE(window.productionPath(), document);
         QVERIFY(!QFile::exists(document)); // opening alone writes nothing
         editHeader(window, QStringLiteral("episode_title"), QStringLiteral("Hafenlichter"));
-        QCOMPARE(tarvello::ReadProductionDocument(document).header.episodeTitle, QStringLiteral("Hafenlichter"));
+        QCOMPARE(tarvello::ReadProductionDocument(document).header.episodeTitle,
+                 QStringLiteral("Hafenlichter"));
         QVERIFY(window.cueModel->setData(window.cueModel->index(0, CueSheetModel::Usage),
                                          int(tarvello::MusicUsage::VisualVocal), Qt::EditRole));
         QVERIFY(window.worksModel->setData(window.worksModel->index(0, WorkTotalsModel::DefaultUsage),
@@ -126,7 +129,8 @@ void TestCueSheetWindow::headerAndUsageKeptInTheDocument()
 
     CueSheetWindow again(prompts, dir.filePath("works.sqlite"));
     again.showSheet(checkOf(edl), {edl});
-    QCOMPARE(again.headerEdits.value(QStringLiteral("episode_title"))->text(), QStringLiteral("Hafenlichter"));
+    QCOMPARE(again.headerEdits.value(QStringLiteral("episode_title"))->text(),
+             QStringLiteral("Hafenlichter"));
     QCOMPARE(again.sheet().rows[0].usage, tarvello::MusicUsage::VisualVocal);
     QCOMPARE(again.sheet().rows[1].usage, tarvello::MusicUsage::BackgroundInstrumental);
     QVERIFY2(prompts.errors.isEmpty(), qPrintable(prompts.errors.join(u'\n')));
@@ -164,10 +168,12 @@ void TestCueSheetWindow::refusedDocumentIsLeftAsItWas_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("damaged JSON") << QByteArray("{\"format\": \"tarvello-production\", \"version\": 1, \"header\": [")
-                                  << "besch\u00E4digt";
-    QTest::newRow("wrong type") << QByteArray("{\"format\": \"tarvello-production\", \"version\": 1, \"excluded\": 3}")
-                                << "besch\u00E4digt";
+    QTest::newRow("damaged JSON")
+        << QByteArray("{\"format\": \"tarvello-production\", \"version\": 1, \"header\": [")
+        << "besch\u00E4digt";
+    QTest::newRow("wrong type")
+        << QByteArray("{\"format\": \"tarvello-production\", \"version\": 1, \"excluded\": 3}")
+        << "besch\u00E4digt";
     QTest::newRow("newer version") << QByteArray("{\"format\": \"tarvello-production\", \"version\": 7}")
                                    << "neueren";
 }
@@ -185,7 +191,8 @@ void TestCueSheetWindow::refusedDocumentIsLeftAsItWas()
     CueSheetWindow window(prompts, dir.filePath("works.sqlite"));
     window.showSheet(checkOf(edl), {edl});
     QCOMPARE(prompts.errors.size(), 1);
-    QVERIFY2(prompts.errors[0].contains(document) && prompts.errors[0].contains(reason), qPrintable(prompts.errors[0]));
+    QVERIFY2(prompts.errors[0].contains(document) && prompts.errors[0].contains(reason),
+             qPrintable(prompts.errors[0]));
 
     editHeader(window, QStringLiteral("broadcaster"), QStringLiteral("NDR"));
     window.setClipIsMusic(QStringLiteral("THEME.MP3"), false);
@@ -209,8 +216,8 @@ void TestCueSheetWindow::notMusicAndMusicRebuildTheSheet()
 {
     QTemporaryDir dir;
     const QString edl = writeFile(dir, "reel.edl",
-                                  edlEvent(1, 0, "THEME.MP3") + edlEvent(2, 1, "DIALOG TAKE 3.WAV") + edlEvent(3, 2, "THEME.MP3") +
-                                      edlEvent(4, 3, "ATMO HAFEN"));
+                                  edlEvent(1, 0, "THEME.MP3") + edlEvent(2, 1, "DIALOG TAKE 3.WAV") +
+                                      edlEvent(3, 2, "THEME.MP3") + edlEvent(4, 3, "ATMO HAFEN"));
     ScriptedPrompts prompts;
     {
         CueSheetWindow window(prompts, dir.filePath("works.sqlite"));
@@ -229,7 +236,8 @@ void TestCueSheetWindow::notMusicAndMusicRebuildTheSheet()
         QCOMPARE(clipsOf(window), (QStringList{"THEME.MP3", "THEME.MP3", "ATMO HAFEN"}));
         QCOMPARE(window.worksModel->rowCount(), 2);
     }
-    const tarvello::ProductionDocument stored = tarvello::ReadProductionDocument(dir.filePath("reel.production.json"));
+    const tarvello::ProductionDocument stored =
+        tarvello::ReadProductionDocument(dir.filePath("reel.production.json"));
     QCOMPARE(stored.excluded, QStringList{QStringLiteral("DIALOG TAKE 3.WAV")});
     QCOMPARE(stored.music, QStringList{QStringLiteral("ATMO HAFEN")});
 
@@ -256,7 +264,8 @@ void TestCueSheetWindow::sameWorkAsAndSeparate()
         works.setTypedValue(v2, tarvello::WorkField::Composer, QStringLiteral("Ina Hafen"));
         works.setTypedValue(opening, tarvello::WorkField::Composer, QStringLiteral("Unbekannt"));
     }
-    const QString edl = writeFile(dir, "reel.edl", edlEvent(1, 0, v2.toUtf8()) + edlEvent(2, 1, opening.toUtf8()));
+    const QString edl =
+        writeFile(dir, "reel.edl", edlEvent(1, 0, v2.toUtf8()) + edlEvent(2, 1, opening.toUtf8()));
     ScriptedPrompts prompts;
     CueSheetWindow window(prompts, catalogue);
     window.showSheet(checkOf(edl), {edl});
@@ -317,12 +326,15 @@ void TestCueSheetWindow::shareSumAndWarnings()
         editor->addButton->click();
         const int row = editor->table->rowCount() - 1;
         auto *role = qobject_cast<QComboBox *>(editor->table->cellWidget(row, CueSheetPartiesEditor::Role));
-        role->setCurrentIndex(role->findData(int(i == 0 ? tarvello::PartyRole::Composer : tarvello::PartyRole::Publisher)));
-        auto *society = qobject_cast<QComboBox *>(editor->table->cellWidget(row, CueSheetPartiesEditor::Society));
+        role->setCurrentIndex(
+            role->findData(int(i == 0 ? tarvello::PartyRole::Composer : tarvello::PartyRole::Publisher)));
+        auto *society =
+            qobject_cast<QComboBox *>(editor->table->cellWidget(row, CueSheetPartiesEditor::Society));
         society->setCurrentText(QStringLiteral("GEMA"));
         editor->table->item(row, CueSheetPartiesEditor::Ipi)->setText(QStringLiteral("00012345678"));
         editor->table->item(row, CueSheetPartiesEditor::Share)->setText(shares[i]);
-        editor->table->item(row, CueSheetPartiesEditor::Name)->setText(QStringLiteral("Partei %1").arg(i + 1));
+        editor->table->item(row, CueSheetPartiesEditor::Name)
+            ->setText(QStringLiteral("Partei %1").arg(i + 1));
     }
     const auto work = tarvello::WorksCatalogue(catalogue).find(QStringLiteral("THEME.MP3"));
     QCOMPARE(work && work->parties.size() == shares.size(), stored);
@@ -420,7 +432,8 @@ void TestCueSheetWindow::closingWhileReadingStopsTheWorker()
     QVERIFY(prompts.shown.isEmpty());
     tarvello::WorksCatalogue stored(catalogue);
     QCOMPARE(stored.find(QStringLiteral("TRACK 1.MP3"))->composer, QStringLiteral("Komponistin 1"));
-    QVERIFY(!stored.find(QStringLiteral("TRACK 2.MP3")) || stored.find(QStringLiteral("TRACK 2.MP3"))->composer.isEmpty());
+    QVERIFY(!stored.find(QStringLiteral("TRACK 2.MP3")) ||
+            stored.find(QStringLiteral("TRACK 2.MP3"))->composer.isEmpty());
 }
 
 QTEST_MAIN(TestCueSheetWindow)
