@@ -235,7 +235,13 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         status = 1;
     }
     save(a.xlsx, SaveCueSheetAsXlsx);
-    save(a.pdf, SaveCueSheetAsPdf);
+    QStringList pdfWarnings;
+    if (a.pdf && !SaveCueSheetAsPdfWithWarnings(sheet, *a.pdf, &reason, &pdfWarnings)) {
+        write(err, QStringLiteral("Error / Hat nicht gespeichert: \"%1\": %2\n").arg(*a.pdf, reason));
+        status = 1;
+    }
+    for (const QString &warning : std::as_const(pdfWarnings))
+        write(err, *a.pdf + QStringLiteral(": ") + warning + u'\n');
 
     if (a.json)
         write(out, QString::fromUtf8(QJsonDocument(CueSheetToJson(sheet)).toJson(QJsonDocument::Compact)) + u'\n');

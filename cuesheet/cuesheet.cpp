@@ -171,12 +171,84 @@ QString WorkTitleOf(const WorkInfo &work)
     return work.workTitle.trimmed().isEmpty() ? ClipNameWithoutExtension(work.title.trimmed()) : work.workTitle.trimmed();
 }
 
+QString TotalMusicLengthText(const CueSheet &sheet)
+{
+    qint64 seconds = 0;
+    bool hours = false;
+    for (const CueSheetWork &work : sheet.works) {
+        seconds += work.seconds;
+        hours = hours || work.length.count(u':') >= 2;
+    }
+    if (!hours)
+        return MinutesSecondsText(seconds);
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QChar(u'0'))
+        .arg(seconds / 60 % 60, 2, 10, QChar(u'0'))
+        .arg(seconds % 60, 2, 10, QChar(u'0'));
+}
+
+QList<RightsHolder> SheetParties(const WorkInfo &work)
+{
+    if (!work.parties.isEmpty())
+        return work.parties;
+    return PartiesFromNames(PartyRole::Composer, work.composer) + PartiesFromNames(PartyRole::Author, work.lyricist)
+           + PartiesFromNames(PartyRole::Publisher, work.publisher);
+}
+
+QStringList CueSheetHolderCaptions()
+{
+    return {QStringLiteral("Nr."),        QStringLiteral("Werk"),    QStringLiteral("Clip"),
+            QStringLiteral("Rolle"),      QStringLiteral("Name"),    QStringLiteral("Gesellschaft"),
+            QStringLiteral("IPI"),        QStringLiteral("Anteil"),  QStringLiteral("ISWC"),
+            QStringLiteral("ISRC"),       QStringLiteral("Label/Library"), QStringLiteral("Katalognr."),
+            QStringLiteral("Nutzung"),    QStringLiteral("In"),      QStringLiteral("Out"),
+            QStringLiteral("L\u00E4nge"), QStringLiteral("EDL")};
+}
+
+QList<QStringList> CueSheetHolderRows(const CueSheetRow &row)
+{
+    const WorkInfo &work = row.work;
+    const auto line = [&](const RightsHolder *party) {
+        return QStringList{QString::number(row.number),
+                           WorkTitleOf(work),
+                           row.cue.clip.isEmpty() ? row.cue.title : row.cue.clip,
+                           party ? PartyRoleCode(party->role) : QString(),
+                           party ? party->name : QString(),
+                           party ? party->society : QString(),
+                           party ? party->ipi : QString(),
+                           party ? ShareText(party->share) : QString(),
+                           work.iswc,
+                           work.isrc,
+                           work.label,
+                           work.catalogueNo,
+                           MusicUsageKey(row.usage),
+                           row.cue.in,
+                           row.cue.out,
+                           row.cue.length,
+                           row.cue.reel};
+    };
+    const QList<RightsHolder> parties = SheetParties(work);
+    if (parties.isEmpty())
+        return {line(nullptr)};
+    QList<QStringList> lines;
+    for (const RightsHolder &party : parties)
+        lines.append(line(&party));
+    return lines;
+}
+
 QStringList CueSheetWarnings(const CueSheet &sheet)
 {
     QStringList lines;
+    for (const CueSheetWork &work : sheet.works) {
+        for (const QString &warning : WorkFilingWarnings(work.info))
+            lines.append(QStringLiteral("%1: %2").arg(WorkTitleOf(work.info), warning));
+    }
     for (const CueSheetRow &row : sheet.rows) {
-        for (const QString &warning : CueFilingWarnings(row.work, row.usage))
-            lines.append(QStringLiteral("Cue %1 (%2): %3").arg(row.number).arg(WorkTitleOf(row.work), warning));
+        const QStringList ofWork = WorkFilingWarnings(row.work);
+        for (const QString &warning : CueFilingWarnings(row.work, row.usage)) {
+            if (!ofWork.contains(warning))
+                lines.append(QStringLiteral("Cue %1 (%2): %3").arg(row.number).arg(WorkTitleOf(row.work), warning));
+        }
     }
     return lines;
 }

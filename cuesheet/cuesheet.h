@@ -158,7 +158,24 @@ QString MediaFileOf(const MusicUse &use, const QString &timelineFile);
 /// without the extension.
 QString WorkTitleOf(const WorkInfo &work);
 
-/// The warnings before filing of every row (CueFilingWarnings), each as "Cue N (work title): text".
+/// The length of all music: the sum of the works' seconds, as minutes:seconds, or as HH:MM:SS when the
+/// works' lengths are written so (frames mode).
+QString TotalMusicLengthText(const CueSheet &sheet);
+
+/// The rights holders a sheet lists for a work: its parties, else (a work whose data came without them)
+/// the composer, lyricist and publisher names as parties of those roles.
+QList<RightsHolder> SheetParties(const WorkInfo &work);
+
+/// The captions of the sheet's table in the workbook and comma text, one row per rights holder: "Nr.",
+/// "Werk", "Clip", "Rolle", "Name", "Gesellschaft", "IPI", "Anteil", "ISWC", "ISRC", "Label/Library",
+/// "Katalognr.", "Nutzung", "In", "Out", "Länge", "EDL".
+QStringList CueSheetHolderCaptions();
+/// A row's lines in that table: one per rights holder (SheetParties) with the cue's cells repeated, or
+/// one line with empty holder cells when it has none. Role and usage as codes, the share as ShareText.
+QList<QStringList> CueSheetHolderRows(const CueSheetRow &row);
+
+/// The warnings before filing: each work's once (WorkFilingWarnings) as "work title: text", then each
+/// row's own (a missing usage) as "Cue N (work title): text".
 QStringList CueSheetWarnings(const CueSheet &sheet);
 
 /// The sheet as one JSON object: {"production", "header": {ProductionHeaderKeys()}, "reels", "fps",

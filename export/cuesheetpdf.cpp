@@ -1,5 +1,10 @@
 #include "export/cuesheetexport.h"
 
+#include "cuesheet/productionheader.h"
+#include "cuesheet/workfields.h"
+#include "export/cuesheetpdfcells.h"
+#include "export/pdffonts.h"
+
 #include <QDate>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -31,6 +36,7 @@ struct Column
     QString caption;
     qreal weight; ///< 0: as wide as its widest text; else a share of the space left
     qreal width = 0;
+    qreal x = 0; ///< from the page's left edge
 };
 
 /// Lays out and paints the sheet. It runs twice: once without a painter to count the pages, then to
@@ -38,9 +44,11 @@ struct Column
 class Renderer
 {
 public:
-    Renderer(const CueSheet &sheet, QPaintDevice &device, QRectF page)
-        : fSheet(sheet), fDevice(device), fPage(page), fBody(font(8)), fBold(font(8, true))
+    Renderer(const CueSheet &sheet, const PdfFonts &fonts, QPaintDevice &device, QRectF page)
+        : fSheet(sheet), fFamilies(fonts.families), fDevice(device), fPage(page), fBody(font(8)), fBold(font(8, true))
     {
+        for (const CueSheetRow &row : fSheet.rows)
+            fRows.push_back(CueTextsForPdf(row));
         layoutColumns();
     }
 
@@ -55,6 +63,7 @@ public:
         header();
         table();
         totals();
+        warnings();
         footer();
         return fPageNumber;
     }
@@ -62,7 +71,9 @@ public:
 private:
     QFont font(qreal points, bool bold = false) const
     {
-        QFont f(QStringLiteral("DejaVu Sans"));
+        // The bundled face first; system faces follow for the characters it lacks (PdfFontsFor).
+        QFont f;
+        f.setFamilies(fFamilies);
         f.setStyleHint(QFont::SansSerif);
         f.setPointSizeF(points);
         f.setBold(bold);
@@ -74,7 +85,7 @@ private:
     qreal text(const QString &text, const QFont &f, qreal width, QPainter *painter = nullptr,
                QPointF topLeft = {}) const
     {
-        QTextLayout layout(text, f, &fDevice);
+        QTextLayout layout(QString(text).replace(u'\n', QChar::LineSeparator), f, &fDevice);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
@@ -95,7 +106,7 @@ private:
     /// same layout that paints it.
     qreal naturalWidth(const QString &text, const QFont &f) const
     {
-        QTextLayout layout(text, f, &fDevice);
+        QTextLayout layout(QString(text).replace(u'\n', QChar::LineSeparator), f, &fDevice);
         layout.beginLayout();
         qreal widest = 0;
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
@@ -121,8 +132,8 @@ private:
     /// caption's widest word, then every column shrinks in proportion; long text wraps inside its cell.
     void layoutColumns()
     {
-        const QStringList captions = CueSheetColumnCaptions();
-        const qreal weights[] = {0, 3, 2, 1.5, 2, 1.5, 0, 0, 0, 0, 0, 0};
+        const QStringList captions = PdfColumnCaptions();
+        const qreal weights[] = {0, 3, 0, 2, 0, 0, 0, 0, 0, 0, 0};
         const QStringList workCaptions = CueSheetWorkCaptions();
         std::vector<qreal> least; // what a column keeps before anything shrinks in proportion
         qreal shares = 0;
@@ -131,13 +142,21 @@ private:
             const qreal pads = 2 * kPad + 1;
             if (column.weight == 0) {
                 qreal widest = naturalWidth(column.caption, fBold);
-                for (const CueSheetRow &row : fSheet.rows)
-                    widest = std::max(widest, naturalWidth(CueSheetRowCells(row).value(c), fBody));
+                for (const PdfCueTexts &row : fRows) {
+                    if (!IsPdfHolderColumn(c))
+                        widest = std::max(widest, naturalWidth(row.cells.value(c), fBody));
+                    for (const QStringList &holder : row.holders) {
+                        if (IsPdfHolderColumn(c))
+                            widest = std::max(widest, naturalWidth(holder.value(c - kRole), fBody));
+                    }
+                }
                 // The totals per work share the first and the last column: count and length.
                 if (c == 0 || c == captions.size() - 1) {
                     widest = std::max(widest, naturalWidth(workCaptions[c == 0 ? 1 : 2], fBold));
                     for (const CueSheetWork &work : fSheet.works)
                         widest = std::max(widest, naturalWidth(c == 0 ? QString::number(work.cues) : work.length, fBody));
+                    if (c != 0)
+                        widest = std::max(widest, naturalWidth(TotalMusicLengthText(fSheet), fBold));
                 }
                 column.width = std::min<qreal>(widest, 110) + pads;
                 least.push_back(std::min(column.width, widestWord(column.caption, fBold) + pads));
@@ -173,6 +192,11 @@ private:
         for (Column &column : fColumns) {
             if (column.weight > 0 && left > 0)
                 column.width += left * column.weight / shares;
+        }
+        qreal x = 0;
+        for (Column &column : fColumns) {
+            column.x = x;
+            x += column.width;
         }
     }
 
@@ -220,6 +244,14 @@ private:
     {
         paragraph(QStringLiteral("Musikfolge"), font(16, true), 4);
         paragraph(QStringLiteral("Produktion: %1").arg(fSheet.production), font(11, true), 2);
+        QStringList filled;
+        for (const QString &key : ProductionHeaderKeys()) {
+            const QString value = ProductionHeaderValue(fSheet.header, key).trimmed();
+            if (key != u"production" && !value.isEmpty())
+                filled.append(ProductionHeaderCaption(key) + QStringLiteral(": ") + value);
+        }
+        if (!filled.isEmpty())
+            paragraph(filled.join(QStringLiteral("   \u00B7   ")), fBody, 2);
         paragraph(QStringLiteral("EDL: %1").arg(fSheet.reels.join(QStringLiteral(", "))), fBody, 2);
         if (!fSheet.fps.isEmpty())
             paragraph(QStringLiteral("Bildrate: %1 fps").arg(fSheet.fps), fBody, 2);
@@ -228,14 +260,22 @@ private:
                   fBody, 10);
     }
 
+    /// A text at a place in a row: x and width across the page, y below the row's top.
+    struct Cell
+    {
+        qreal x;
+        qreal width;
+        qreal y;
+        QString text;
+    };
+
+    qreal cellHeight(const Cell &cell, const QFont &f) const { return text(cell.text, f, cell.width - 2 * kPad); }
+
     /// One row of cells; rows taller than a page are cut at the page's foot.
-    void row(const std::vector<std::pair<qreal, QString>> &cells, const QFont &f, const QColor &fill,
+    void row(const std::vector<Cell> &cells, qreal contentHeight, const QFont &f, const QColor &fill,
              const std::function<void()> &onNewPage)
     {
-        qreal height = 0;
-        for (const auto &[width, content] : cells)
-            height = std::max(height, text(content, f, width - 2 * kPad));
-        height = std::min(height + 2 * kPad, bottom() - fPage.top() - 40);
+        const qreal height = std::min(contentHeight + 2 * kPad, bottom() - fPage.top() - 40);
         if (fY + height > bottom()) {
             newPage();
             onNewPage();
@@ -248,17 +288,34 @@ private:
             fPainter->drawLine(QPointF(fPage.left(), fY + height), QPointF(fPage.left() + width, fY + height));
             fPainter->setPen(Qt::black);
             fPainter->setFont(f);
-            qreal x = fPage.left();
-            for (const auto &[cellWidth, content] : cells) {
-                const QRectF cell(x + kPad, fY + kPad, cellWidth - 2 * kPad, height - 2 * kPad);
+            const QRectF rowArea(fPage.left(), fY, width, height);
+            for (const Cell &cell : cells) {
+                const QRectF area(fPage.left() + cell.x + kPad, fY + kPad + cell.y, cell.width - 2 * kPad,
+                                  height - 2 * kPad - cell.y);
+                if (area.height() <= 0)
+                    continue;
                 fPainter->save();
-                fPainter->setClipRect(cell.adjusted(0, 0, 0, 1));
-                text(content, f, cell.width(), fPainter, cell.topLeft());
+                fPainter->setClipRect(area.adjusted(0, 0, 0, 1).intersected(rowArea));
+                text(cell.text, f, area.width(), fPainter, area.topLeft());
                 fPainter->restore();
-                x += cellWidth;
             }
         }
         fY += height;
+    }
+
+    /// A plain row: one text per column.
+    void plainRow(const std::vector<std::pair<qreal, QString>> &columns, const QFont &f, const QColor &fill,
+                  const std::function<void()> &onNewPage)
+    {
+        std::vector<Cell> cells;
+        qreal x = 0;
+        qreal height = 0;
+        for (const auto &[width, content] : columns) {
+            cells.push_back({x, width, 0, content});
+            height = std::max(height, cellHeight(cells.back(), f));
+            x += width;
+        }
+        row(cells, height, f, fill, onNewPage);
     }
 
     void tableCaptions()
@@ -266,7 +323,31 @@ private:
         std::vector<std::pair<qreal, QString>> cells;
         for (const Column &column : fColumns)
             cells.emplace_back(column.width, column.caption);
-        row(cells, fBold, QColor(0xE8, 0xEC, 0xF0), [] {});
+        plainRow(cells, fBold, QColor(0xE8, 0xEC, 0xF0), [] {});
+    }
+
+    /// A cue: number, work, usage and times once; one line per rights holder in the holder columns.
+    void cueRow(const CueSheetRow &cue, const PdfCueTexts &texts)
+    {
+        std::vector<Cell> cells;
+        qreal height = 0;
+        for (int c = 0; c < int(fColumns.size()); ++c) {
+            if (IsPdfHolderColumn(c))
+                continue;
+            cells.push_back({fColumns[c].x, fColumns[c].width, 0, texts.cells.value(c)});
+            height = std::max(height, cellHeight(cells.back(), fBody));
+        }
+        qreal y = 0;
+        for (const QStringList &holder : texts.holders) {
+            qreal line = 0;
+            for (int c = kRole; c <= kShare; ++c) {
+                cells.push_back({fColumns[c].x, fColumns[c].width, y, holder.value(c - kRole)});
+                line = std::max(line, cellHeight(cells.back(), fBody));
+            }
+            y += line;
+        }
+        row(cells, std::max(height, y), fBody, cue.number % 2 == 0 ? QColor(0xF5, 0xF7, 0xF9) : QColor(),
+            [this] { tableCaptions(); });
     }
 
     void table()
@@ -274,13 +355,8 @@ private:
         if (fY + 60 > bottom())
             newPage();
         tableCaptions();
-        for (const CueSheetRow &cue : fSheet.rows) {
-            const QStringList texts = CueSheetRowCells(cue);
-            std::vector<std::pair<qreal, QString>> cells;
-            for (size_t c = 0; c < fColumns.size(); ++c)
-                cells.emplace_back(fColumns[c].width, texts.value(qsizetype(c)));
-            row(cells, fBody, cue.number % 2 == 0 ? QColor(0xF5, 0xF7, 0xF9) : QColor(), [this] { tableCaptions(); });
-        }
+        for (qsizetype r = 0; r < fSheet.rows.size(); ++r)
+            cueRow(fSheet.rows[r], fRows[size_t(r)]);
         fY += 14;
     }
 
@@ -297,7 +373,7 @@ private:
     void totalsCaptions()
     {
         const QStringList captions = CueSheetWorkCaptions();
-        row(workCells(captions[1], captions[0], captions[2]), fBold, QColor(0xE8, 0xEC, 0xF0), [] {});
+        plainRow(workCells(captions[1], captions[0], captions[2]), fBold, QColor(0xE8, 0xEC, 0xF0), [] {});
     }
 
     void totals()
@@ -306,12 +382,43 @@ private:
             newPage();
         paragraph(QStringLiteral("Summen je Werk"), font(11, true), 4);
         totalsCaptions();
-        for (const CueSheetWork &work : fSheet.works)
-            row(workCells(QString::number(work.cues), work.title, work.length), fBody, QColor(),
-                [this] { totalsCaptions(); });
+        for (const CueSheetWork &work : fSheet.works) {
+            const QString title = WorkTitleOf(work.info);
+            plainRow(workCells(QString::number(work.cues),
+                               WorkKey(title) == WorkKey(work.title) ? title : title + QStringLiteral(" (") + work.title + u')',
+                               work.length),
+                     fBody, QColor(), [this] { totalsCaptions(); });
+        }
+        plainRow(workCells(QString(), QStringLiteral("Musik gesamt"), TotalMusicLengthText(fSheet)), fBold, QColor(0xE8, 0xEC, 0xF0),
+                 [] {});
+        fY += 10;
+    }
+
+    /// The checks before filing, then what the codes mean.
+    void warnings()
+    {
+        const QStringList lines = CueSheetWarnings(fSheet);
+        if (!lines.isEmpty()) {
+            paragraph(QStringLiteral("Hinweise vor der Einreichung"), font(11, true), 4);
+            for (const QString &line : lines)
+                paragraph(QStringLiteral("\u2022 ") + line, fBody, 1);
+            fY += 8;
+        }
+        QStringList roles;
+        for (PartyRole role : AllPartyRoles())
+            roles.append(PartyRoleCode(role) + u' ' + PartyRoleLabel(role));
+        QStringList usages;
+        for (MusicUsage usage : AllMusicUsages()) {
+            if (usage != MusicUsage::Unspecified)
+                usages.append(MusicUsageKey(usage) + u' ' + MusicUsageLabel(usage));
+        }
+        paragraph(QStringLiteral("Rollen: %1. Nutzung: %2.").arg(roles.join(QStringLiteral(", ")), usages.join(QStringLiteral("; "))),
+                  font(7), 0);
     }
 
     const CueSheet &fSheet;
+    QStringList fFamilies;
+    std::vector<PdfCueTexts> fRows;
     QPaintDevice &fDevice;
     QRectF fPage;
     QFont fBody;
@@ -328,10 +435,16 @@ private:
 
 bool SaveCueSheetAsPdf(const CueSheet &sheet, const QString &path, QString *reason)
 {
+    return SaveCueSheetAsPdfWithWarnings(sheet, path, reason, nullptr);
+}
+
+bool SaveCueSheetAsPdfWithWarnings(const CueSheet &sheet, const QString &path, QString *reason, QStringList *warnings)
+{
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         *reason = QStringLiteral("Für die PDF-Ausgabe fehlt die grafische Qt-Anwendung");
         return false;
     }
+    const PdfFonts fonts = PdfFontsFor(QStringLiteral("DejaVu Sans"), PdfSheetTexts(sheet));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         *reason = file.errorString();
@@ -345,7 +458,7 @@ bool SaveCueSheetAsPdf(const CueSheet &sheet, const QString &path, QString *reas
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                          QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Point));
         const QRectF page(QPointF(0, 0), writer.pageLayout().paintRectPoints().size());
-        Renderer renderer(sheet, writer, page);
+        Renderer renderer(sheet, fonts, writer, page);
         const int pages = renderer.run(nullptr, nullptr, 0);
         QPainter painter;
         if (!painter.begin(&writer)) {
@@ -360,6 +473,9 @@ bool SaveCueSheetAsPdf(const CueSheet &sheet, const QString &path, QString *reas
         *reason = file.errorString();
         return false;
     }
+    if (warnings && !fonts.missing.isEmpty())
+        warnings->append(QStringLiteral("Keine Schrift auf diesem System enth\u00E4lt diese Zeichen, sie fehlen im PDF: %1")
+                             .arg(fonts.missing));
     return true;
 }
 

@@ -1,4 +1,7 @@
 #include "export/cuesheetexport.h"
+
+#include "cuesheet/productionheader.h"
+#include "cuesheet/workfields.h"
 #include "export/xlsxfile.h"
 
 #include <QFile>
@@ -38,16 +41,124 @@ public:
         if (fits)
             fWidths.fit(column, value, format != nullptr);
     }
-    void number(int row, int column, int value, lxw_format *format = nullptr)
+    /// A number; shown is how it reads in the cell (for the width).
+    void number(int row, int column, double value, lxw_format *format = nullptr, const QString &shown = {})
     {
         worksheet_write_number(fSheet, lxw_row_t(row), lxw_col_t(column), value, format);
-        fWidths.fit(column, QString::number(value));
+        fWidths.fit(column, shown.isEmpty() ? QString::number(value) : shown);
     }
+    lxw_worksheet *sheet() const { return fSheet; }
 
 private:
     lxw_worksheet *fSheet;
     Widths &fWidths;
 };
+
+struct Formats
+{
+    lxw_format *bold;
+    lxw_format *heading;
+    lxw_format *caption;
+    lxw_format *duration; ///< a length in days shown as hours:minutes:seconds, so that sums stay times
+    lxw_format *share;
+
+    explicit Formats(lxw_workbook *book)
+        : bold(workbook_add_format(book)), heading(workbook_add_format(book)), caption(workbook_add_format(book)),
+          duration(workbook_add_format(book)), share(workbook_add_format(book))
+    {
+        format_set_bold(bold);
+        format_set_bold(heading);
+        format_set_font_size(heading, 14);
+        format_set_bold(caption);
+        format_set_bottom(caption, LXW_BORDER_THIN);
+        format_set_bg_color(caption, 0xE8ECF0);
+        format_set_num_format(duration, "[h]:mm:ss");
+        format_set_num_format(share, "0.00");
+    }
+};
+
+constexpr double kSecondsPerDay = 86400;
+
+// The table's columns in the order of CueSheetHolderCaptions(): one row per rights holder, the cue's
+// columns repeated on each.
+enum Column { kNo, kWork, kClip, kRole, kName, kSociety, kIpi, kShare, kIswc, kIsrc, kLabel, kCatalogueNo,
+              kUsage, kIn, kOut, kLength, kReel, kColumns };
+
+/// The header block: the production, the header's filled fields, the EDLs and the rate. Returns the
+/// next free row.
+int writeHeader(Sheet &sheet, const CueSheet &cueSheet, const Formats &f)
+{
+    // Long texts may run into the empty cells beside them, so they set no width.
+    int row = 0;
+    sheet.text(row++, 0, QStringLiteral("Musikfolge"), f.heading, false);
+    const auto line = [&](const QString &caption, const QString &value) {
+        sheet.text(row, 0, caption, f.bold, false);
+        sheet.text(row++, 1, value, nullptr, false);
+    };
+    line(QStringLiteral("Produktion"), cueSheet.production);
+    for (const QString &key : ProductionHeaderKeys()) {
+        const QString value = ProductionHeaderValue(cueSheet.header, key).trimmed();
+        if (key != u"production" && !value.isEmpty())
+            line(ProductionHeaderCaption(key), value);
+    }
+    for (const QString &reel : cueSheet.reels)
+        line(QStringLiteral("EDL"), reel);
+    if (!cueSheet.fps.isEmpty())
+        line(QStringLiteral("Bildrate"), cueSheet.fps + QStringLiteral(" fps"));
+    return row + 1;
+}
+
+void writeCue(Sheet &sheet, int row, const CueSheetRow &cue, const RightsHolder *party, const Formats &f)
+{
+    const WorkInfo &work = cue.work;
+    sheet.number(row, kNo, cue.number);
+    sheet.text(row, kWork, WorkTitleOf(work));
+    sheet.text(row, kClip, cue.cue.clip.isEmpty() ? cue.cue.title : cue.cue.clip);
+    if (party) {
+        sheet.text(row, kRole, PartyRoleCode(party->role));
+        sheet.text(row, kName, party->name);
+        sheet.text(row, kSociety, party->society);
+        sheet.text(row, kIpi, party->ipi);
+        if (party->share)
+            sheet.number(row, kShare, *party->share, f.share, ShareText(party->share));
+    }
+    sheet.text(row, kIswc, work.iswc);
+    sheet.text(row, kIsrc, work.isrc);
+    sheet.text(row, kLabel, work.label);
+    sheet.text(row, kCatalogueNo, work.catalogueNo);
+    sheet.text(row, kUsage, MusicUsageKey(cue.usage));
+    sheet.text(row, kIn, cue.cue.in);
+    sheet.text(row, kOut, cue.cue.out);
+    sheet.number(row, kLength, double(cue.cue.seconds) / kSecondsPerDay, f.duration, QStringLiteral("00:00:00"));
+    sheet.text(row, kReel, cue.cue.reel);
+}
+
+/// The second sheet: each work's cues and length, then the length of all music.
+void writeWorks(lxw_workbook *book, const CueSheet &cueSheet, const Formats &f)
+{
+    lxw_worksheet *ws = workbook_add_worksheet(book, "Werke");
+    const QStringList workCaptions{QStringLiteral("Werk"), QStringLiteral("Clip"), QStringLiteral("ISWC"),
+                                   QStringLiteral("Cues"), QStringLiteral("Gesamtl\u00E4nge")};
+    Widths widths(int(workCaptions.size()));
+    Sheet sheet(ws, widths);
+    for (int c = 0; c < workCaptions.size(); ++c)
+        sheet.text(0, c, workCaptions[c], f.caption);
+    int row = 1;
+    qint64 seconds = 0;
+    for (const CueSheetWork &work : cueSheet.works) {
+        sheet.text(row, 0, WorkTitleOf(work.info));
+        sheet.text(row, 1, work.title);
+        sheet.text(row, 2, work.info.iswc);
+        sheet.number(row, 3, work.cues);
+        sheet.number(row++, 4, double(work.seconds) / kSecondsPerDay, f.duration, QStringLiteral("00:00:00"));
+        seconds += work.seconds;
+    }
+    sheet.text(row, 0, QStringLiteral("Musik gesamt"), f.bold);
+    sheet.number(row, 4, double(seconds) / kSecondsPerDay, f.duration, QStringLiteral("00:00:00"));
+    for (int c = 0; c < workCaptions.size(); ++c)
+        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths.width(c), nullptr);
+    worksheet_freeze_panes(ws, 1, 0);
+}
 
 /// Writes the workbook to fileName; returns the error text, empty on success.
 QString writeWorkbook(const CueSheet &cueSheet, const QByteArray &fileName)
@@ -56,62 +167,29 @@ QString writeWorkbook(const CueSheet &cueSheet, const QByteArray &fileName)
     if (!book)
         return QStringLiteral("Out of memory");
     lxw_worksheet *ws = workbook_add_worksheet(book, "Musikfolge");
-    lxw_format *bold = workbook_add_format(book);
-    format_set_bold(bold);
-    lxw_format *heading = workbook_add_format(book);
-    format_set_bold(heading);
-    format_set_font_size(heading, 14);
-    lxw_format *caption = workbook_add_format(book);
-    format_set_bold(caption);
-    format_set_bottom(caption, LXW_BORDER_THIN);
-    format_set_bg_color(caption, 0xE8ECF0);
-
-    const QStringList captions = CueSheetColumnCaptions();
-    const int lengthColumn = int(captions.size()) - 1;
-    Widths widths(int(captions.size()));
+    const Formats f(book);
+    Widths widths(kColumns);
     Sheet sheet(ws, widths);
 
-    // Header block; its long texts may run into the empty cells beside them, so they set no width.
-    int row = 0;
-    sheet.text(row++, 0, QStringLiteral("Musikfolge"), heading, false);
-    sheet.text(row, 0, QStringLiteral("Produktion"), bold, false);
-    sheet.text(row++, 1, cueSheet.production, nullptr, false);
-    for (const QString &reel : cueSheet.reels) {
-        sheet.text(row, 0, QStringLiteral("EDL"), bold, false);
-        sheet.text(row++, 1, reel, nullptr, false);
-    }
-    ++row;
-
+    int row = writeHeader(sheet, cueSheet, f);
     const int captionRow = row;
-    for (int c = 0; c < captions.size(); ++c)
-        sheet.text(row, c, captions[c], caption);
+    const QStringList names = CueSheetHolderCaptions();
+    for (int c = 0; c < kColumns; ++c)
+        sheet.text(row, c, names[c], f.caption);
     ++row;
     for (const CueSheetRow &cue : cueSheet.rows) {
-        const QStringList cells = CueSheetRowCells(cue);
-        sheet.number(row, 0, cue.number);
-        for (int c = 1; c < cells.size(); ++c)
-            sheet.text(row, c, cells[c]);
-        ++row;
+        const QList<RightsHolder> parties = SheetParties(cue.work);
+        if (parties.isEmpty())
+            writeCue(sheet, row++, cue, nullptr, f);
+        for (const RightsHolder &party : parties)
+            writeCue(sheet, row++, cue, &party, f);
     }
-    ++row;
+    writeWorks(book, cueSheet, f);
 
-    // Totals per work, aligned with the table: count under "Nr.", title under "Titel", length under "Länge".
-    sheet.text(row++, 0, QStringLiteral("Summen je Werk"), heading, false);
-    const QStringList workCaptions = CueSheetWorkCaptions();
-    sheet.text(row, 0, workCaptions[1], caption);
-    sheet.text(row, 1, workCaptions[0], caption);
-    for (int c = 2; c < lengthColumn; ++c)
-        sheet.text(row, c, QString(), caption);
-    sheet.text(row++, lengthColumn, workCaptions[2], caption);
-    for (const CueSheetWork &work : cueSheet.works) {
-        sheet.number(row, 0, work.cues);
-        sheet.text(row, 1, work.title);
-        sheet.text(row++, lengthColumn, work.length);
-    }
-
-    for (int c = 0; c < captions.size(); ++c)
+    for (int c = 0; c < kColumns; ++c)
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths.width(c), nullptr);
     worksheet_freeze_panes(ws, lxw_row_t(captionRow + 1), 0);
+    worksheet_autofilter(ws, lxw_row_t(captionRow), 0, lxw_row_t(std::max(captionRow, row - 1)), kColumns - 1);
     worksheet_set_landscape(ws);
     worksheet_set_paper(ws, 9); // A4
     worksheet_fit_to_pages(ws, 1, 0);

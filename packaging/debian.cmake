@@ -37,6 +37,7 @@ set(tarvello_deb_depends
   "libtag1v5"
   "libcurl4"
   "libxlsxwriter4"
+  "libfontconfig1"
   "zlib1g"
 )
 list(JOIN tarvello_deb_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)

@@ -23,9 +23,9 @@ CueSheet sampleSheet(int cueCount = 3)
     for (int i = 0; i < cueCount; ++i)
         cues.append({titles[i % 3], QStringLiteral("01:00:%1:00").arg(i % 60, 2, 10, QChar(u'0')),
                      QStringLiteral("01:00:%1:12").arg(i % 60, 2, 10, QChar(u'0')), QStringLiteral("00:30"),
-                     QStringLiteral("R1.edl")});
+                     QStringLiteral("R1.edl"), QString(), QString(), 31, 30.48});
     for (const QString &title : titles)
-        works.append({title, (cueCount + 2) / 3, QStringLiteral("01:30")});
+        works.append({title, (cueCount + 2) / 3, QStringLiteral("01:30"), 90, WorkInfo{}});
     return BuildCueSheet(QStringLiteral("Nordlicht – Folge 3"), {QStringLiteral("R1.edl"), QStringLiteral("R2.edl")},
                          cues, works, [](const QString &title) -> std::optional<WorkInfo> {
                              if (title != u"SUNRISE THEME.MP3")
@@ -94,17 +94,23 @@ void TestCueSheetExport::csvBytes()
         "EDL;R1.edl\r\n"
         "EDL;R2.edl\r\n"
         "\r\n"
-        "Nr.;Titel;Komponist;Texter;Verlag;Label/Library;Katalognr.;ISRC;Nutzung;In;Out;Länge\r\n"
-        "1;SUNRISE THEME.MP3;Jörg Ärmel;Lena Öst;Nordton Musikverlag;Küstenklang;KKL 0312;DEA122400001;"
-        "BI;01:00:00:00;01:00:00:12;00:30\r\n"
-        "2;\"LIED, \"\"ALT\"\".WAV\";;;;;;;;01:00:01:00;01:00:01:12;00:30\r\n"
-        "3;CLAUDIA.WAV;;;;;;;;01:00:02:00;01:00:02:12;00:30\r\n"
+        "Nr.;Werk;Clip;Rolle;Name;Gesellschaft;IPI;Anteil;ISWC;ISRC;Label/Library;Katalognr.;Nutzung;In;Out;"
+        "Länge;EDL\r\n"
+        "1;SUNRISE THEME;SUNRISE THEME.MP3;C;Jörg Ärmel;;;;;DEA122400001;Küstenklang;KKL 0312;"
+        "BI;01:00:00:00;01:00:00:12;00:30;R1.edl\r\n"
+        "1;SUNRISE THEME;SUNRISE THEME.MP3;A;Lena Öst;;;;;DEA122400001;Küstenklang;KKL 0312;"
+        "BI;01:00:00:00;01:00:00:12;00:30;R1.edl\r\n"
+        "1;SUNRISE THEME;SUNRISE THEME.MP3;E;Nordton Musikverlag;;;;;DEA122400001;Küstenklang;KKL 0312;"
+        "BI;01:00:00:00;01:00:00:12;00:30;R1.edl\r\n"
+        "2;\"LIED, \"\"ALT\"\"\";\"LIED, \"\"ALT\"\".WAV\";;;;;;;;;;;01:00:01:00;01:00:01:12;00:30;R1.edl\r\n"
+        "3;CLAUDIA;CLAUDIA.WAV;;;;;;;;;;;01:00:02:00;01:00:02:12;00:30;R1.edl\r\n"
         "\r\n"
         "Summen je Werk\r\n"
-        "Titel;Cues;Gesamtlänge\r\n"
-        "SUNRISE THEME.MP3;1;01:30\r\n"
-        "\"LIED, \"\"ALT\"\".WAV\";1;01:30\r\n"
-        "CLAUDIA.WAV;1;01:30\r\n";
+        "Werk;Clip;ISWC;Cues;Gesamtlänge\r\n"
+        "SUNRISE THEME;SUNRISE THEME.MP3;;1;01:30\r\n"
+        "\"LIED, \"\"ALT\"\"\";\"LIED, \"\"ALT\"\".WAV\";;1;01:30\r\n"
+        "CLAUDIA;CLAUDIA.WAV;;1;01:30\r\n"
+        "Musik gesamt;;;;04:30\r\n";
     QCOMPARE(readAll(path), expected);
 }
 
@@ -126,6 +132,9 @@ void TestCueSheetExport::csvCellsReadBackWithoutFormulas()
     row.work.label = QStringLiteral("@SUM(A1)");
     row.work.catalogueNo = QStringLiteral("\tKKL, 1");
     row.work.isrc = QStringLiteral("\rDE");
+    row.work.parties = {{PartyRole::Composer, row.work.composer, {}, {}, {}},
+                        {PartyRole::Author, row.work.lyricist, {}, {}, {}},
+                        {PartyRole::Publisher, row.work.publisher, {}, {}, {}}};
     const QString path = fDir.filePath(QStringLiteral("guarded.csv"));
     QString reason;
     QVERIFY2(SaveCueSheetAsCsvSeparated(sheet, path, separator[0], &reason), qPrintable(reason));
@@ -136,53 +145,90 @@ void TestCueSheetExport::csvCellsReadBackWithoutFormulas()
                                  QStringLiteral("import csv, json, sys\n"
                                                 "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline=''),"
                                                 " delimiter=sys.argv[2]))\n"
-                                                "print(json.dumps(rows[6]))"),
+                                                "print(json.dumps(rows[6:9]))"),
                                  path, separator});
-    const QJsonArray cells = QJsonDocument::fromJson(json).array();
-    QCOMPARE(cells.size(), 12);
-    QCOMPARE(cells[2].toString(), u'\'' + row.work.composer);
-    QCOMPARE(cells[3].toString(), u'\'' + row.work.lyricist);
-    QCOMPARE(cells[4].toString(), u'\'' + row.work.publisher);
-    QCOMPARE(cells[5].toString(), u'\'' + row.work.label);
-    QCOMPARE(cells[6].toString(), u'\'' + row.work.catalogueNo);
-    QCOMPARE(cells[7].toString(), u'\'' + row.work.isrc);
-    QCOMPARE(cells[1].toString(), QStringLiteral("SUNRISE THEME.MP3"));
+    // The rights holders (composer, author, publisher) each have a line; every cell stays in its column.
+    const QJsonArray lines = QJsonDocument::fromJson(json).array();
+    QCOMPARE(lines.size(), 3);
+    const QStringList captions = CueSheetHolderCaptions();
+    const auto at = [&](int line, const char *caption) {
+        return lines[line].toArray()[captions.indexOf(QLatin1String(caption))].toString();
+    };
+    for (const QJsonValue &line : lines)
+        QCOMPARE(line.toArray().size(), captions.size());
+    QCOMPARE(at(0, "Name"), u'\'' + row.work.composer);
+    QCOMPARE(at(1, "Name"), u'\'' + row.work.lyricist);
+    QCOMPARE(at(2, "Name"), u'\'' + row.work.publisher);
+    QCOMPARE(at(2, "Label/Library"), u'\'' + row.work.label);
+    QCOMPARE(at(2, "Katalognr."), u'\'' + row.work.catalogueNo);
+    QCOMPARE(at(2, "ISRC"), u'\'' + row.work.isrc);
+    QCOMPARE(at(0, "Clip"), QStringLiteral("SUNRISE THEME.MP3"));
 }
 
 void TestCueSheetExport::workbookReadBack()
 {
+    CueSheet sheet = sampleSheet();
+    sheet.header.episodeTitle = QStringLiteral("Der Hafen");
+    sheet.rows[2].work.parties = {{PartyRole::ComposerAuthor, QStringLiteral("Clara Weiß"), QStringLiteral("GEMA"),
+                                   QStringLiteral("00012345678"), 62.5},
+                                  {PartyRole::Publisher, QStringLiteral("Verlag Süd"), QStringLiteral("GEMA"),
+                                   QStringLiteral("123456789"), 37.5}};
     const QString path = fDir.filePath(QStringLiteral("sheet.xlsx"));
     QString reason;
-    QVERIFY2(SaveCueSheetAsXlsx(sampleSheet(), path, &reason), qPrintable(reason));
-    const QByteArray json = run(QStringLiteral("/usr/bin/python3"),
-                                {QStringLiteral(TARVELLO_SOURCE_DIR "/tests/export/check_workbook.py"), path});
-    const QJsonObject book = QJsonDocument::fromJson(json).object();
-    const QJsonObject cells = book[u"cells"].toObject();
-    const auto value = [&](const char *cell) { return cells[QLatin1String(cell)].toObject()[u"value"].toVariant(); };
-    const auto bold = [&](const char *cell) { return cells[QLatin1String(cell)].toObject()[u"bold"].toBool(); };
+    QVERIFY2(SaveCueSheetAsXlsx(sheet, path, &reason), qPrintable(reason));
+    const QJsonObject book = QJsonDocument::fromJson(
+        run(QStringLiteral("/usr/bin/python3"), {QStringLiteral(TARVELLO_SOURCE_DIR "/tests/cuesheet/read_workbook.py"), path}))
+                                 .object();
+    QCOMPARE(book.keys(), (QStringList{"Musikfolge", "Werke"}));
+    const QJsonArray rows = book[u"Musikfolge"].toArray();
+    const auto cell = [](const QJsonValue &row, int column) { return row.toArray().at(column).toObject(); };
+    const auto text = [&](const QJsonValue &row, int column) { return cell(row, column)[u"value"].toVariant().toString(); };
 
-    QCOMPARE(book[u"sheets"].toArray().first().toString(), QStringLiteral("Musikfolge"));
-    QCOMPARE(value("A1").toString(), QStringLiteral("Musikfolge"));
-    QCOMPARE(value("B2").toString(), QStringLiteral("Nordlicht – Folge 3"));
-    QCOMPARE(value("B4").toString(), QStringLiteral("R2.edl"));
-    // The table: captions bold in row 6, cues below with numbers as numbers.
-    QCOMPARE(value("C6").toString(), QStringLiteral("Komponist"));
-    QVERIFY(bold("A6") && bold("L6"));
-    QCOMPARE(value("A7").toInt(), 1);
-    QCOMPARE(cells[u"A7"].toObject()[u"type"].toString(), QStringLiteral("n"));
-    QCOMPARE(value("C7").toString(), QStringLiteral("Jörg Ärmel"));
-    QCOMPARE(value("I7").toString(), QStringLiteral("BI"));
-    QVERIFY(!bold("C7"));
-    // Totals at the end: count under "Nr.", title under "Titel", length under "Länge".
-    QCOMPARE(value("A11").toString(), QStringLiteral("Summen je Werk"));
-    QCOMPARE(value("L12").toString(), QStringLiteral("Gesamtlänge"));
-    QCOMPARE(value("B15").toString(), QStringLiteral("CLAUDIA.WAV"));
-    QCOMPARE(value("L15").toString(), QStringLiteral("01:30"));
-    // Widths fit the longest text of their column.
-    const QJsonObject widths = book[u"widths"].toObject();
-    QVERIFY(widths[u"B"].toDouble() >= QStringLiteral("SUNRISE THEME.MP3").size());
-    QVERIFY(widths[u"E"].toDouble() >= QStringLiteral("Nordton Musikverlag").size());
-    QVERIFY(widths[u"L"].toDouble() >= QStringLiteral("Gesamtlänge").size());
+    // The header on top, then the caption row.
+    QCOMPARE(text(rows[0], 0), QStringLiteral("Musikfolge"));
+    QStringList header;
+    qsizetype captionRow = 1;
+    for (; captionRow < rows.size() && text(rows[captionRow], 0) != u"Nr."; ++captionRow)
+        header.append(text(rows[captionRow], 0) + u'=' + text(rows[captionRow], 1));
+    QCOMPARE(header, (QStringList{"Produktion=Nordlicht – Folge 3", "Episodentitel=Der Hafen", "EDL=R1.edl",
+                                  "EDL=R2.edl", "=" /* blank line */}));
+    QStringList captions;
+    for (const QJsonValue &c : rows[captionRow].toArray())
+        captions.append(c.toObject()[u"value"].toString());
+    const qsizetype role = captions.indexOf(QStringLiteral("Rolle"));
+    const qsizetype name = captions.indexOf(QStringLiteral("Name"));
+    const qsizetype share = captions.indexOf(QStringLiteral("Anteil"));
+    const qsizetype length = captions.indexOf(QStringLiteral("Länge"));
+    const qsizetype usage = captions.indexOf(QStringLiteral("Nutzung"));
+    QVERIFY(role > 0 && name > 0 && share > 0 && length > 0 && usage > 0);
+
+    // One row per rights holder with the cue repeated; a cue without any has one row.
+    QStringList table;
+    for (qsizetype r = captionRow + 1; r < rows.size(); ++r) {
+        const QJsonObject lengthCell = cell(rows[r], int(length));
+        QCOMPARE(lengthCell[u"format"].toString(), QStringLiteral("[h]:mm:ss"));
+        table.append(QStringLiteral("%1 %2 %3 %4 %5 %6 %7s")
+                         .arg(cell(rows[r], 0)[u"value"].toInt())
+                         .arg(text(rows[r], 1), text(rows[r], int(role)), text(rows[r], int(name)),
+                              text(rows[r], int(share)), text(rows[r], int(usage)))
+                         .arg(qRound(lengthCell[u"value"].toDouble() * 86400)));
+    }
+    QCOMPARE(table, (QStringList{"1 SUNRISE THEME C Jörg Ärmel  BI 31s", "1 SUNRISE THEME A Lena Öst  BI 31s",
+                                 "1 SUNRISE THEME E Nordton Musikverlag  BI 31s", "2 LIED, \"ALT\"     31s",
+                                 "3 CLAUDIA CA Clara Weiß 62.5  31s", "3 CLAUDIA E Verlag Süd 37.5  31s"}));
+
+    // The works with their totals as time values that add up to the length of all music.
+    const QJsonArray works = book[u"Werke"].toArray();
+    QCOMPARE(works.size(), 5);
+    double sum = 0;
+    for (qsizetype r = 1; r < 4; ++r) {
+        QCOMPARE(cell(works[r], 4)[u"format"].toString(), QStringLiteral("[h]:mm:ss"));
+        sum += cell(works[r], 4)[u"value"].toDouble();
+    }
+    QCOMPARE(text(works[3], 1), QStringLiteral("CLAUDIA.WAV"));
+    QCOMPARE(text(works[4], 0), QStringLiteral("Musik gesamt"));
+    QCOMPARE(qRound(sum * 86400), 270);
+    QCOMPARE(qRound(cell(works[4], 4)[u"value"].toDouble() * 86400), 270);
 }
 
 void TestCueSheetExport::pdfText()
@@ -204,25 +250,38 @@ void TestCueSheetExport::pdfKeepsEveryWordOnThePage_data()
 {
     QTest::addColumn<bool>("frames");
     QTest::addColumn<QString>("longText");
-    QTest::newRow("minutes, short values") << false << QString();
-    QTest::newRow("frames, short values") << true << QString();
-    QTest::newRow("frames, long catalogue number") << true << QStringLiteral("KKL-2024-0312-ALTERNATE-MIX-WITHOUT-DRUMS-30SEC");
+    QTest::addColumn<int>("holders");
+    QTest::newRow("minutes, short values") << false << QString() << 0;
+    QTest::newRow("frames, short values") << true << QString() << 0;
+    QTest::newRow("frames, long catalogue number") << true << QStringLiteral("KKL-2024-0312-ALTERNATE-MIX-WITHOUT-DRUMS-30SEC") << 0;
     QTest::newRow("minutes, long text everywhere") << false
-                                                   << QStringLiteral("Ausgesprochen-lange-Angabe-ohne-Leerzeichen-und-mehr");
+                                                   << QStringLiteral("Ausgesprochen-lange-Angabe-ohne-Leerzeichen-und-mehr") << 0;
+    QTest::newRow("frames, many rights holders") << true << QString() << 7;
+    QTest::newRow("minutes, many rights holders with long names")
+        << false << QStringLiteral("Verlagsgesellschaft-f\u00FCr-Film-und-Fernsehmusik-Norddeutschland") << 7;
 }
 
 void TestCueSheetExport::pdfKeepsEveryWordOnThePage()
 {
     QFETCH(bool, frames);
     QFETCH(QString, longText);
+    QFETCH(int, holders);
     CueSheet sheet = sampleSheet(6);
+    QStringList ipis;
     for (CueSheetRow &row : sheet.rows) {
+        for (int h = 0; h < holders; ++h) {
+            const QString ipi = QStringLiteral("%1").arg(row.number * 100 + h, 11, 10, QChar(u'0'));
+            ipis.append(ipi);
+            row.work.parties.append({h % 2 ? PartyRole::Publisher : PartyRole::ComposerAuthor,
+                                     h == 0 && !longText.isEmpty() ? longText : QStringLiteral("Rechteinhaber %1").arg(h),
+                                     h == 1 && !longText.isEmpty() ? longText : QStringLiteral("GEMA"), ipi, 100.0 / holders});
+        }
         if (frames) {
             row.cue.in = QStringLiteral("10:00:00:00");
             row.cue.out = QStringLiteral("10:01:02:13");
             row.cue.length = QStringLiteral("00:01:02:13");
         }
-        if (!longText.isEmpty()) {
+        if (!longText.isEmpty() && holders == 0) {
             row.work.catalogueNo = longText;
             row.work.isrc = longText;
             if (QTest::currentDataTag() == QByteArray("minutes, long text everywhere")) {
@@ -258,6 +317,9 @@ void TestCueSheetExport::pdfKeepsEveryWordOnThePage()
         QVERIFY(words.contains(QStringLiteral("00:01:02:13")));
     if (!longText.isEmpty())
         QVERIFY2(words.join(QString()).contains(longText.left(8)), qPrintable(words.join(u' ')));
+    // Every rights holder has its own line: all IPI numbers are printed.
+    for (const QString &ipi : std::as_const(ipis))
+        QVERIFY2(words.contains(ipi), qPrintable(ipi + QStringLiteral(" not in: ") + words.join(u' ')));
 }
 
 void TestCueSheetExport::pdfPagesCarryNumbersAndCaptions()
@@ -270,13 +332,16 @@ void TestCueSheetExport::pdfPagesCarryNumbersAndCaptions()
     QVERIFY(pages.hasMatch());
     const int count = pages.captured(1).toInt();
     QVERIFY(count >= 2);
+    int totalsPage = 0;
     for (int page = 1; page <= count; ++page) {
         const QString text = ::pdfText(path, page);
         QVERIFY2(text.contains(QStringLiteral("Seite %1 von %2").arg(page).arg(count)), qPrintable(text));
-        if (page < count)
-            QVERIFY2(text.contains(QStringLiteral("Komponist")), qPrintable(text));
+        if (totalsPage == 0 && text.contains(QStringLiteral("Summen je Werk")))
+            totalsPage = page;
+        if (totalsPage == 0) // a page of the table
+            QVERIFY2(text.contains(QStringLiteral("Gesellschaft")), qPrintable(text)); // the caption row
     }
-    QVERIFY(::pdfText(path, count).contains(QStringLiteral("Summen je Werk")));
+    QVERIFY(totalsPage >= 2);
 }
 
 void TestCueSheetExport::unwritablePathFails_data()

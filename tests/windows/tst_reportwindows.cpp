@@ -608,7 +608,7 @@ void TestReportWindows::cueSheetExports()
     if (format == 0) {
         const QString text = QString::fromUtf8(bytes);
         QVERIFY(text.contains(QStringLiteral("Nordlicht")));
-        QVERIFY(text.contains(QStringLiteral("SUNRISE THEME.MP3;;;Edition S\u00FCdwind")));
+        QVERIFY(text.contains(QStringLiteral("SUNRISE THEME.MP3;E;Edition S\u00FCdwind"))); // one line per rights holder
         QVERIFY(text.contains(QStringLiteral("Night Drive.mp3")));
     }
 }

@@ -1,0 +1,60 @@
+#include "export/cuesheetpdfcells.h"
+
+#include "cuesheet/productionheader.h"
+#include "cuesheet/workfields.h"
+
+namespace tarvello {
+
+QStringList PdfColumnCaptions()
+{
+    return {QStringLiteral("Nr."),    QStringLiteral("Werk"),   QStringLiteral("Rolle"),
+            QStringLiteral("Name"),   QStringLiteral("Gesellschaft"), QStringLiteral("IPI"),
+            QStringLiteral("Anteil"), QStringLiteral("Nutzung"), QStringLiteral("In"),
+            QStringLiteral("Out"),    QStringLiteral("L\u00E4nge")};
+}
+
+PdfCueTexts CueTextsForPdf(const CueSheetRow &row)
+{
+    const WorkInfo &work = row.work;
+    QStringList about{WorkTitleOf(work)};
+    const QString clip = row.cue.clip.isEmpty() ? row.cue.title : row.cue.clip;
+    if (WorkKey(clip) != WorkKey(about.first()))
+        about.append(QStringLiteral("Clip: %1").arg(clip));
+    const auto add = [&](const char16_t *caption, const QString &value) {
+        if (!value.trimmed().isEmpty())
+            about.append(QString::fromUtf16(caption) + QStringLiteral(": ") + value.trimmed());
+    };
+    add(u"ISWC", work.iswc);
+    add(u"ISRC", work.isrc);
+    add(u"Label", work.label);
+    add(u"Katalognr.", work.catalogueNo);
+    PdfCueTexts texts;
+    texts.cells = {QString::number(row.number), about.join(u'\n'), {}, {}, {}, {}, {},
+                   MusicUsageKey(row.usage), row.cue.in, row.cue.out, row.cue.length};
+    for (const RightsHolder &party : SheetParties(work)) {
+        const QString share = ShareText(party.share);
+        texts.holders.append({PartyRoleCode(party.role), party.name, party.society, party.ipi,
+                              share.isEmpty() ? share : share + QStringLiteral(" %")});
+    }
+    return texts;
+}
+
+QStringList PdfSheetTexts(const CueSheet &sheet)
+{
+    QStringList texts{sheet.production, sheet.fps};
+    texts += sheet.reels;
+    for (const QString &key : ProductionHeaderKeys())
+        texts.append(ProductionHeaderValue(sheet.header, key));
+    for (const CueSheetRow &row : sheet.rows) {
+        texts += CueSheetRowCells(row);
+        texts += {row.cue.clip, row.work.workTitle, row.work.iswc};
+        for (const RightsHolder &party : SheetParties(row.work))
+            texts += {party.name, party.society, party.ipi};
+    }
+    for (const CueSheetWork &work : sheet.works)
+        texts += {work.title, work.info.workTitle};
+    texts += CueSheetWarnings(sheet);
+    return texts;
+}
+
+} // namespace tarvello
