@@ -157,14 +157,6 @@ void CueSheetWindow::saveProductionAs()
     });
 }
 
-void CueSheetWindow::setHeaderValue(const QString &key, const QString &value)
-{
-    if (QLineEdit *edit = headerEdits.value(key)) {
-        edit->setText(value);
-        saveProduction();
-    }
-}
-
 void CueSheetWindow::showDocumentState()
 {
     QString text =

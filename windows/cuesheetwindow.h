@@ -57,9 +57,10 @@ class CueSheetWindow : public QWidget
     void setTagReadHook(std::function<void(int done, int total)> hook) { fTagReadHook = std::move(hook); }
 
     /// Builds the sheet from the music timelines of the EDLs at edlPaths (their cues and the totals per
-    /// work, lengths as minutes:seconds when withoutFrames) and shows it. Opens the catalogue first when it
-    /// is not open; a catalogue that cannot be opened is reported once per call and the sheet is shown
-    /// without works data.
+    /// work, lengths as minutes:seconds when withoutFrames) and shows it. Reads the production document
+    /// beside the first EDL (a document it cannot read is reported and from then on left alone). Opens the
+    /// catalogue first when it is not open; a catalogue that cannot be opened is reported once per call and
+    /// the sheet is shown without works data.
     void showSheet(const QList<tarvello::MusicTimeline> &timelines, const QStringList &edlPaths,
                    bool withoutFrames = true);
     /// showSheet on the timelines a check read (the check reads each EDL's timeline once).
@@ -76,13 +77,11 @@ class CueSheetWindow : public QWidget
     /// "Produktion speichern unter …": writes the document to a file the user chooses, which from then
     /// on takes every change.
     void saveProductionAs();
-    /// Sets one header field (a key of ProductionHeaderKeys()) as if typed, and writes the document.
-    void setHeaderValue(const QString &key, const QString &value);
 
     /// "Kein Musikwerk" (music false) or "Ist Musik" (music true) for a clip; the sheet is rebuilt.
     void setClipIsMusic(const QString &clip, bool music);
-    /// "Gleiches Werk wie …": clip becomes a name of the work of other, in the catalogue; the sheet is
-    /// rebuilt.
+    /// "Gleiches Werk wie …": clip becomes a name of the work of other, in the catalogue and in the
+    /// production document's merges; the sheet is rebuilt.
     void joinClipToWork(const QString &clip, const QString &other);
     /// "Werk trennen": undoes joinClipToWork for clip.
     void separateClip(const QString &clip);
