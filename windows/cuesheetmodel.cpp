@@ -1,5 +1,6 @@
 #include "windows/cuesheetmodel.h"
 
+#include "cuesheet/filingchecks.h"
 #include "widgets/showntext.h"
 
 #include <QApplication>
@@ -43,11 +44,12 @@ MusicUsage usageOf(const QVariant &value)
 
 // ---- CueSheetModel
 
-void CueSheetModel::setRows(QList<tarvello::CueSheetRow> rows)
+void CueSheetModel::setRows(QList<tarvello::CueSheetRow> rows, QList<bool> usageChosen)
 {
     beginResetModel();
     fRows = std::move(rows);
-    fUsageChosen = QList<bool>(fRows.size(), false);
+    fUsageChosen = std::move(usageChosen);
+    fUsageChosen.resize(fRows.size(), false);
     fNotes.clear();
     endResetModel();
 }
@@ -64,8 +66,15 @@ void CueSheetModel::setWork(const WorkInfo &info)
         row.work.title = title;
         if (!fUsageChosen[r])
             row.usage = info.defaultUsage;
-        emit dataChanged(index(int(r), Composer), index(int(r), Usage));
+        emit dataChanged(index(int(r), Number), index(int(r), Usage));
     }
+}
+
+QStringList CueSheetModel::warnings(int row) const
+{
+    if (row < 0 || row >= fRows.size())
+        return {};
+    return tarvello::CueFilingWarnings(fRows[row].work, fRows[row].usage);
 }
 
 void CueSheetModel::setFieldNotes(const QString &title, const QMap<WorkField, QString> &notes)
@@ -107,6 +116,14 @@ QVariant CueSheetModel::data(const QModelIndex &index, int role) const
         const QString text = tarvello::CueSheetRowCells(row).value(index.column());
         return role == Qt::DisplayRole ? ShownLine(text) : text;
     }
+    if (index.column() == Number && (role == Qt::DecorationRole || role == Qt::ToolTipRole)) {
+        const QStringList found = warnings(index.row());
+        if (found.isEmpty())
+            return {};
+        if (role == Qt::ToolTipRole)
+            return found.join(u'\n');
+        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    }
     if (role == Qt::ToolTipRole) {
         if (const auto field = fieldOf(index.column()))
             return fNotes.value(tarvello::WorkCatalogueKey(row.cue.title)).value(*field);
@@ -123,7 +140,9 @@ bool CueSheetModel::setData(const QModelIndex &index, const QVariant &value, int
     if (index.column() == Usage) {
         fRows[index.row()].usage = usageOf(value);
         fUsageChosen[index.row()] = true;
-        emit dataChanged(index, index);
+        emit dataChanged(this->index(index.row(), Number), index);
+        if (onUsageChosen)
+            onUsageChosen(index.row(), fRows[index.row()].usage);
         return true;
     }
     const auto field = fieldOf(index.column());

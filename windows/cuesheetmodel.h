@@ -12,7 +12,8 @@
 
 // The tables of the cue-sheet window: the cues with their works data and usage, and the totals per work
 // with the work's default usage. Works data are edited here and handed to a WorkEditor, which stores them
-// (the window's catalogue); the usage of a cue stays in the window.
+// (the window's catalogue); the usage chosen for a cue is handed to onUsageChosen (the window keeps it in
+// the production document).
 
 /// Stores a value the user typed for a work; returns false when it could not be stored (the cell then
 /// keeps its old value).
@@ -21,6 +22,7 @@ using WorkEditor = std::function<bool(const QString &title, tarvello::WorkField 
 /// One row per cue in the columns of CueSheetColumnCaptions(). Works fields (composer to ISRC) are
 /// editable when a WorkEditor is set and change every row of that title; the usage (EditRole: the
 /// MusicUsage as int) is chosen per cue, and cues whose usage nobody chose follow their work's default.
+/// A cue its filing checks warn about shows a warning sign in its number cell, the warnings as tool tip.
 class CueSheetModel : public QAbstractTableModel
 {
   public:
@@ -29,7 +31,8 @@ class CueSheetModel : public QAbstractTableModel
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setRows(QList<tarvello::CueSheetRow> rows);
+    /// usageChosen: per row, whether its usage is the cue's own (else it follows the work's default).
+    void setRows(QList<tarvello::CueSheetRow> rows, QList<bool> usageChosen = {});
     const QList<tarvello::CueSheetRow> &rows() const { return fRows; }
     /// nullptr makes the works fields read-only.
     void setWorkEditor(WorkEditor editor) { fEditor = std::move(editor); }
@@ -38,6 +41,11 @@ class CueSheetModel : public QAbstractTableModel
     void setWork(const tarvello::WorkInfo &info);
     /// Where each stored value of a work came from, shown as the cell's tool tip (by WorkCatalogueKey).
     void setFieldNotes(const QString &title, const QMap<tarvello::WorkField, QString> &notes);
+
+    /// Called after the user chose a cue's usage.
+    std::function<void(int row, tarvello::MusicUsage usage)> onUsageChosen;
+    /// The filing warnings of a row (its work's and its usage's).
+    QStringList warnings(int row) const;
 
     /// The works field shown in column, or nullopt for a column without one.
     static std::optional<tarvello::WorkField> fieldOf(int column);

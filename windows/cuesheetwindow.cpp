@@ -1,38 +1,33 @@
 #include "windows/cuesheetwindow.h"
 
 #include "base/errors.h"
-#include "cuesheet/audiotags.h"
-#include "cuesheet/workscataloguefile.h"
-#include "export/cuesheetexport.h"
-#include "export/savefile.h"
-#include "export/tablefile.h"
+#include "cuesheet/productionsheet.h"
 #include "widgets/prompts.h"
-#include "widgets/waitcursor.h"
 #include "windows/cuesheetmodel.h"
-#include "windows/savetarget.h"
+#include "windows/cuesheetpartieseditor.h"
 
+#include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QGuiApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
+#include <QThread>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using tarvello::WorkField;
 
 namespace {
-
-// A tag-read report can name thousands of files; the box shows this many lines and counts the rest.
-constexpr qsizetype kShownReportLines = 25;
-
 
 /// Where each stored value came from, for the cells' tool tips.
 QMap<WorkField, QString> notesOf(const tarvello::CatalogueEntry &entry)
@@ -89,17 +84,23 @@ CueSheetWindow::CueSheetWindow(Prompts &prompts, const QString &cataloguePath, Q
       })
 {
     setWindowTitle(QStringLiteral("Musikfolge"));
-    resize(1240, 680);
+    resize(1260, 760);
     cueModel = new CueSheetModel(this);
+    cueModel->onUsageChosen = [this](int row, tarvello::MusicUsage usage) { usageChosen(row, usage); };
     worksModel = new WorkTotalsModel(this);
     worksModel->onDefaultUsage = [this](const QString &title, tarvello::MusicUsage) { refreshWork(title); };
     createHeader();
     createTables();
+    createSidePanel();
     createButtons();
     updateCatalogueState();
+    showDocumentState();
 }
 
-CueSheetWindow::~CueSheetWindow() = default;
+CueSheetWindow::~CueSheetWindow()
+{
+    stopTagReading();
+}
 
 QString CueSheetWindow::cataloguePathFromEnvironment()
 {
@@ -109,33 +110,37 @@ QString CueSheetWindow::cataloguePathFromEnvironment()
 
 void CueSheetWindow::createHeader()
 {
-    productionEdit = new QLineEdit(this);
+    auto label = [this] {
+        auto *l = new QLabel(this);
+        l->setTextFormat(Qt::PlainText);
+        l->setWordWrap(true);
+        return l;
+    };
+    reelsLabel = label();
+    fpsLabel = label();
+    catalogueLabel = label();
+    mediaLabel = label();
+    documentLabel = label();
+    headerPanel = createHeaderPanel();
+    productionEdit = headerEdits.value(QStringLiteral("production"));
     productionEdit->setPlaceholderText(QStringLiteral("Titel der Produktion"));
-    reelsLabel = new QLabel(this);
-    reelsLabel->setTextFormat(Qt::PlainText);
-    reelsLabel->setWordWrap(true);
-    fpsLabel = new QLabel(this);
-    fpsLabel->setTextFormat(Qt::PlainText);
-    fpsLabel->setWordWrap(true);
-    catalogueLabel = new QLabel(this);
-    catalogueLabel->setTextFormat(Qt::PlainText);
-    catalogueLabel->setWordWrap(true);
-    mediaLabel = new QLabel(this);
-    mediaLabel->setTextFormat(Qt::PlainText);
-    mediaLabel->setWordWrap(true);
 }
 
 void CueSheetWindow::createTables()
 {
     cueView = createTable(cueModel, this);
     cueView->setItemDelegateForColumn(CueSheetModel::Usage, new UsageDelegate(cueView));
-    const int widths[CueSheetModel::ColumnCount] = {36, 180, 115, 95, 115, 105, 80, 100, 130, 80, 80, 80};
+    const int widths[CueSheetModel::ColumnCount] = {48, 170, 110, 90, 110, 95, 80, 100, 200, 80, 80, 60};
     for (int column = 0; column < CueSheetModel::ColumnCount; ++column)
         cueView->horizontalHeader()->resizeSection(column, widths[column]);
+    cueView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cueView->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { selectionChanged(); });
+    // Any change of a cue (its works data, its usage) can change its warnings.
+    connect(cueModel, &QAbstractItemModel::dataChanged, this, [this] { showHints(); });
 
     worksView = createTable(worksModel, this);
     worksView->setItemDelegateForColumn(WorkTotalsModel::DefaultUsage, new UsageDelegate(worksView));
-    const int workWidths[WorkTotalsModel::ColumnCount] = {330, 60, 100, 160};
+    const int workWidths[WorkTotalsModel::ColumnCount] = {230, 50, 100, 200};
     for (int column = 0; column < WorkTotalsModel::ColumnCount; ++column)
         worksView->horizontalHeader()->resizeSection(column, workWidths[column]);
 }
@@ -149,33 +154,74 @@ void CueSheetWindow::createButtons()
     };
     mediaButton = button(QStringLiteral("Medienordner hinzuf\u00FCgen \u2026"), &CueSheetWindow::chooseMediaFolder);
     readTagsButton = button(QStringLiteral("Tags lesen"), &CueSheetWindow::readTags);
+    cancelTagsButton = new QPushButton(QStringLiteral("Abbrechen"), this);
+    connect(cancelTagsButton, &QPushButton::clicked, this, [this] {
+        cancelTagReading();
+        cancelTagsButton->setEnabled(false);
+    });
     importCatalogueButton = button(QStringLiteral("Katalog importieren \u2026"), &CueSheetWindow::importCatalogue);
     exportCatalogueButton = button(QStringLiteral("Katalog exportieren \u2026"), &CueSheetWindow::exportCatalogue);
     csvButton = button(QStringLiteral("Als CSV speichern"), &CueSheetWindow::saveAsCsv);
     xlsxButton = button(QStringLiteral("Als Excel-Datei speichern"), &CueSheetWindow::saveAsXlsx);
     pdfButton = button(QStringLiteral("Als PDF speichern"), &CueSheetWindow::saveAsPdf);
+    saveProductionButton = button(QStringLiteral("Produktion speichern unter \u2026"), &CueSheetWindow::saveProductionAs);
+    tagProgress = new QProgressBar(this);
+    tagProgress->setFormat(QStringLiteral("%v von %m Dateien"));
+    tagProgress->setVisible(false);
+    cancelTagsButton->setVisible(false);
 
-    auto *header = new QFormLayout;
-    header->addRow(QStringLiteral("Produktion:"), productionEdit);
-    header->addRow(QStringLiteral("EDL:"), reelsLabel);
-    header->addRow(QStringLiteral("Bildrate:"), fpsLabel);
-    header->addRow(QStringLiteral("Werkekatalog:"), catalogueLabel);
+    auto *top = new QHBoxLayout;
+    top->addWidget(headerToggle);
+    top->addWidget(new QLabel(QStringLiteral("Produktion:"), this));
+    top->addWidget(productionEdit, 1);
+    top->addWidget(saveProductionButton);
 
+    // The sources of the sheet in two columns: EDLs and rate, catalogue and production document.
+    auto *sources = new QGridLayout;
+    sources->addWidget(new QLabel(QStringLiteral("EDL:"), this), 0, 0, Qt::AlignTop);
+    sources->addWidget(reelsLabel, 0, 1, Qt::AlignTop);
+    sources->addWidget(new QLabel(QStringLiteral("Bildrate:"), this), 1, 0, Qt::AlignTop);
+    sources->addWidget(fpsLabel, 1, 1, Qt::AlignTop);
+    sources->addWidget(new QLabel(QStringLiteral("Werkekatalog:"), this), 0, 2, Qt::AlignTop);
+    sources->addWidget(catalogueLabel, 0, 3, Qt::AlignTop);
+    sources->addWidget(new QLabel(QStringLiteral("Produktionsdokument:"), this), 1, 2, Qt::AlignTop);
+    sources->addWidget(documentLabel, 1, 3, Qt::AlignTop);
+    sources->setColumnStretch(1, 1);
+    sources->setColumnStretch(3, 1);
+
+    auto *notMusicPart = new QWidget(this);
+    auto *notMusicLayout = new QVBoxLayout(notMusicPart);
+    notMusicLayout->setContentsMargins(0, 0, 0, 0);
+    notMusicLayout->addWidget(new QLabel(QStringLiteral("Nicht als Musik gef\u00FChrt"), notMusicPart));
+    notMusicLayout->addWidget(notMusicList, 1);
+    notMusicLayout->addWidget(isMusicButton);
     auto *worksPart = new QWidget(this);
-    auto *worksLayout = new QVBoxLayout(worksPart);
+    auto *worksLayout = new QGridLayout(worksPart);
     worksLayout->setContentsMargins(0, 0, 0, 0);
-    worksLayout->addWidget(new QLabel(QStringLiteral("Summen je Werk"), worksPart));
-    worksLayout->addWidget(worksView);
-    auto *splitter = new QSplitter(Qt::Vertical, this);
-    splitter->addWidget(cueView);
-    splitter->addWidget(worksPart);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
-    splitter->setChildrenCollapsible(false);
+    worksLayout->addWidget(new QLabel(QStringLiteral("Summen je Werk"), worksPart), 0, 0);
+    worksLayout->addWidget(worksView, 1, 0);
+    worksLayout->addWidget(notMusicPart, 0, 1, 2, 1);
+    worksLayout->setColumnStretch(0, 3);
+    worksLayout->setColumnStretch(1, 1);
+    auto *tables = new QSplitter(Qt::Vertical, this);
+    tables->addWidget(cueView);
+    tables->addWidget(worksPart);
+    tables->setStretchFactor(0, 3);
+    tables->setStretchFactor(1, 1);
+    tables->setChildrenCollapsible(false);
+    auto *middle = new QSplitter(Qt::Horizontal, this);
+    middle->addWidget(tables);
+    middle->addWidget(sidePanel);
+    middle->setStretchFactor(0, 1);
+    middle->setStretchFactor(1, 0);
+    middle->setChildrenCollapsible(false);
+    middle->setSizes({800, 480});
 
     auto *media = new QHBoxLayout;
     media->addWidget(new QLabel(QStringLiteral("Medienordner:"), this));
     media->addWidget(mediaLabel, 1);
+    media->addWidget(tagProgress);
+    media->addWidget(cancelTagsButton);
     media->addWidget(mediaButton);
     media->addWidget(readTagsButton);
 
@@ -187,8 +233,10 @@ void CueSheetWindow::createButtons()
         exports->addWidget(b);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(header);
-    layout->addWidget(splitter, 1);
+    layout->addLayout(top);
+    layout->addWidget(headerPanel);
+    layout->addLayout(sources);
+    layout->addWidget(middle, 1);
     layout->addLayout(media);
     layout->addLayout(exports);
 }
@@ -197,21 +245,18 @@ void CueSheetWindow::showSheet(const QList<tarvello::MusicTimeline> &timelines, 
                                bool withoutFrames)
 {
     fEdlPaths = edlPaths;
-    tarvello::CueSheetInputs inputs = tarvello::CueSheetInputsOf(timelines, withoutFrames);
-    fReels = std::move(inputs.reels);
-    fCues = std::move(inputs.cues);
-    fWorks = std::move(inputs.works);
-    fFps = std::move(inputs.fps);
-
-    productionEdit->setText(inputs.production);
-    reelsLabel->setText(fReels.join(QStringLiteral(", ")));
+    fTimelines = timelines;
+    fWithoutFrames = withoutFrames;
+    const tarvello::CueSheetInputs inputs = tarvello::CueSheetInputsOf(timelines, withoutFrames);
+    reelsLabel->setText(inputs.reels.join(QStringLiteral(", ")));
     QStringList warnings;
     for (const tarvello::MusicTimeline &timeline : timelines)
         for (const QString &warning : timeline.warnings)
             warnings.append(QFileInfo(timeline.file).fileName() + QStringLiteral(": ") + warning);
     // Where an EDL contradicts the rate, the user sees it beside the rate the lengths were computed at.
-    warnings.prepend(fFps.isEmpty() ? QString() : fFps + QStringLiteral(" fps"));
+    warnings.prepend(inputs.fps.isEmpty() ? QString() : inputs.fps + QStringLiteral(" fps"));
     fpsLabel->setText(warnings.join(u'\n'));
+    openProduction(inputs.production, inputs.fps);
     if (!fCatalogue)
         openCatalogue();
     fillSheet();
@@ -249,8 +294,8 @@ void CueSheetWindow::updateCatalogueState()
                                        : WorkEditor();
     cueModel->setWorkEditor(editor);
     worksModel->setWorkEditor(editor);
-    readTagsButton->setEnabled(writable);
-    importCatalogueButton->setEnabled(writable);
+    readTagsButton->setEnabled(writable && !tagReadingRunning());
+    importCatalogueButton->setEnabled(writable && !tagReadingRunning());
     exportCatalogueButton->setEnabled(writable);
     catalogueLabel->setText(writable ? QDir::toNativeSeparators(fCataloguePath)
                                      : QStringLiteral("nicht verf\u00FCgbar (%1): Werkdaten werden weder gezeigt "
@@ -258,34 +303,68 @@ void CueSheetWindow::updateCatalogueState()
                                            .arg(QDir::toNativeSeparators(fCataloguePath)));
 }
 
+tarvello::WorkLookup CueSheetWindow::catalogueLookup() const
+{
+    if (!fCatalogue)
+        return {};
+    return [this](const QString &title) -> std::optional<tarvello::WorkInfo> {
+        try {
+            return fCatalogue->find(title);
+        } catch (const tarvello::Error &) {
+            return std::nullopt; // reported by the next fillSheet or edit
+        }
+    };
+}
+
 void CueSheetWindow::fillSheet()
 {
-    QHash<QString, tarvello::CatalogueEntry> entries;
-    if (fCatalogue) {
-        try {
-            for (const tarvello::CueSheetWork &work : fWorks) {
-                if (auto entry = fCatalogue->entry(work.title))
-                    entries.insert(tarvello::WorkCatalogueKey(work.title), *entry);
+    const QString selected = tarvello::WorkCatalogueKey(selectedClip());
+    // Each work looked up once, with the history of its fields for the tool tips.
+    QHash<QString, std::optional<tarvello::CatalogueEntry>> entries;
+    QString failure;
+    const tarvello::WorkLookup lookup = [&](const QString &title) -> std::optional<tarvello::WorkInfo> {
+        if (!fCatalogue || !failure.isEmpty())
+            return std::nullopt;
+        const QString key = tarvello::WorkCatalogueKey(title);
+        auto it = entries.constFind(key);
+        if (it == entries.cend()) {
+            try {
+                it = entries.insert(key, fCatalogue->entry(title));
+            } catch (const tarvello::Error &e) {
+                failure = e.message();
+                return std::nullopt;
             }
-        } catch (const tarvello::Error &e) {
-            entries.clear();
-            catalogueFailed(e.message());
+        }
+        return *it ? std::optional<tarvello::WorkInfo>((*it)->info) : std::nullopt;
+    };
+    tarvello::CueSheet sheet = tarvello::BuildProductionSheet(fTimelines, fDocument, lookup, fWithoutFrames);
+    if (!failure.isEmpty()) {
+        catalogueFailed(failure);
+        entries.clear();
+        sheet = tarvello::BuildProductionSheet(fTimelines, fDocument, {}, fWithoutFrames);
+    }
+    fReels = sheet.reels;
+    fFps = sheet.fps;
+    // A cue's own usage comes from the production document; the others follow their work's default.
+    QList<bool> chosen;
+    for (const tarvello::CueSheetRow &row : std::as_const(sheet.rows))
+        chosen.append(fDocument.cueUsages.contains(tarvello::CueSheetUsageKey(row.cue)));
+    cueModel->setRows(sheet.rows, chosen);
+    QList<tarvello::MusicUsage> defaults;
+    for (const tarvello::CueSheetWork &work : std::as_const(sheet.works))
+        defaults.append(work.info.defaultUsage);
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        if (*it)
+            cueModel->setFieldNotes(it.key(), notesOf(**it));
+    worksModel->setWorks(sheet.works, defaults);
+    fillNotMusicList();
+    for (int row = 0; row < cueModel->rowCount(); ++row) {
+        if (!selected.isEmpty() && tarvello::WorkCatalogueKey(clipOf(cueModel->rows()[row])) == selected) {
+            cueView->setCurrentIndex(cueModel->index(row, CueSheetModel::Title));
+            break;
         }
     }
-    const tarvello::CueSheet sheet =
-        tarvello::BuildCueSheet(productionEdit->text(), fReels, fCues, fWorks, [&](const QString &title) {
-            const auto it = entries.constFind(tarvello::WorkCatalogueKey(title));
-            return it == entries.cend() ? std::nullopt : std::optional<tarvello::WorkInfo>(it->info);
-        });
-    cueModel->setRows(sheet.rows);
-    QList<tarvello::MusicUsage> defaults;
-    for (const tarvello::CueSheetWork &work : sheet.works) {
-        const auto it = entries.constFind(tarvello::WorkCatalogueKey(work.title));
-        defaults.append(it == entries.cend() ? tarvello::MusicUsage::Unspecified : it->info.defaultUsage);
-        if (it != entries.cend())
-            cueModel->setFieldNotes(work.title, notesOf(*it));
-    }
-    worksModel->setWorks(sheet.works, defaults);
+    selectionChanged();
 }
 
 void CueSheetWindow::refreshWork(const QString &title)
@@ -298,6 +377,7 @@ void CueSheetWindow::refreshWork(const QString &title)
         info.title = title;
         cueModel->setWork(info);
         cueModel->setFieldNotes(title, entry ? notesOf(*entry) : QMap<WorkField, QString>());
+        showHints();
     } catch (const tarvello::Error &e) {
         catalogueFailed(e.message());
     }
@@ -309,8 +389,14 @@ bool CueSheetWindow::storeTypedValue(const QString &title, WorkField field, cons
         return false;
     try {
         fCatalogue->setTypedValue(title, field, value);
-        if (auto entry = fCatalogue->entry(title))
+        if (auto entry = fCatalogue->entry(title)) {
             cueModel->setFieldNotes(title, notesOf(*entry));
+            // Names typed into the table's party columns replace rights holders the editor shows.
+            if (tarvello::IsPartyField(field) &&
+                tarvello::WorkCatalogueKey(partiesEditor->title()) == tarvello::WorkCatalogueKey(title))
+                partiesEditor->setWork(title, entry->info, true);
+        }
+        showHints();
     } catch (const tarvello::Error &e) {
         // A refused value (a locked file, a full disk) leaves the catalogue open: the next edit may work.
         fPrompts.error(this, WithFullStop(e.message()));
@@ -321,153 +407,15 @@ bool CueSheetWindow::storeTypedValue(const QString &title, WorkField field, cons
 
 tarvello::CueSheet CueSheetWindow::sheet() const
 {
-    return tarvello::CueSheet{productionEdit->text().trimmed(), fReels, cueModel->rows(), worksModel->works(), fFps};
+    return tarvello::CueSheet{productionEdit->text().trimmed(), fReels, cueModel->rows(), worksModel->works(), fFps,
+                              fDocument.header};
 }
 
-void CueSheetWindow::chooseMediaFolder()
+void CueSheetWindow::closeEvent(QCloseEvent *event)
 {
-    const QString start = !fMediaFolders.isEmpty() ? fMediaFolders.last()
-                          : !fEdlPaths.isEmpty()   ? QFileInfo(fEdlPaths.first()).absolutePath()
-                                                   : QString();
-    const QString folder = fChooseFolder ? fChooseFolder(this, start) : QString();
-    if (folder.isEmpty())
-        return;
-    const QString absolute = QFileInfo(folder).absoluteFilePath();
-    if (!fMediaFolders.contains(absolute))
-        fMediaFolders.append(absolute);
-    QStringList shown;
-    for (const QString &f : fMediaFolders)
-        shown.append(QDir::toNativeSeparators(f));
-    mediaLabel->setText(shown.join(QStringLiteral("; ")));
-}
-
-void CueSheetWindow::readTags()
-{
-    RunCommand(fPrompts, this, [this] {
-        if (!fCatalogue)
-            return;
-        if (fMediaFolders.isEmpty())
-            chooseMediaFolder();
-        if (fMediaFolders.isEmpty())
-            return;
-        QStringList titles;
-        for (const tarvello::CueSheetWork &work : fWorks)
-            titles.append(work.title);
-        tarvello::TagReadReport report;
-        {
-            WaitCursor busy;
-            report = tarvello::ReadTagsIntoCatalogue(*fCatalogue, titles, tarvello::MediaFolders(fMediaFolders));
-            for (const tarvello::TagReadReport::Read &read : report.read) {
-                if (!fMediaFilesRead.contains(read.file))
-                    fMediaFilesRead.append(read.file);
-            }
-            for (const QString &title : titles)
-                refreshWork(title);
-        }
-        qsizetype filled = 0;
-        for (const tarvello::TagReadReport::Read &read : report.read)
-            filled += read.outcome.filled.size();
-        QString text = QStringLiteral("Tags aus %1 von %2 Audiodateien gelesen, %3 Werte \u00FCbernommen.")
-                           .arg(report.read.size())
-                           .arg(titles.size())
-                           .arg(filled);
-        QStringList lines = tarvello::DescribeTagReadReport(report);
-        if (lines.size() > kShownReportLines) {
-            const qsizetype more = lines.size() - kShownReportLines;
-            lines.resize(kShownReportLines);
-            lines.append(QStringLiteral("\u2026 und %1 weitere").arg(more));
-        }
-        if (!lines.isEmpty())
-            text += QStringLiteral("\n\n") + lines.join(u'\n');
-        fPrompts.message(this, text);
-    });
-}
-
-void CueSheetWindow::saveAsCsv()
-{
-    save(QStringLiteral("-musikfolge.csv"), QStringLiteral("CSV (*.csv)"), &tarvello::SaveCueSheetAsCsv);
-}
-
-void CueSheetWindow::saveAsXlsx()
-{
-    save(QStringLiteral("-musikfolge.xlsx"), QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"),
-         &tarvello::SaveCueSheetAsXlsx);
-}
-
-void CueSheetWindow::saveAsPdf()
-{
-    save(QStringLiteral("-musikfolge.pdf"), QStringLiteral("PDF (*.pdf)"), &tarvello::SaveCueSheetAsPdf);
-}
-
-void CueSheetWindow::save(const QString &nameSuffix, const QString &filter, Saver saver)
-{
-    RunCommand(fPrompts, this, [&] {
-        const QString path = ChooseSaveTarget(fPrompts, this, SuggestedSavePath(fEdlPaths.value(0), nameSuffix),
-                                              filter, fEdlPaths + QStringList{fCataloguePath} + fMediaFilesRead);
-        if (path.isEmpty())
-            return;
-        QString reason;
-        bool saved = false;
-        {
-            WaitCursor busy;
-            saved = saver(sheet(), path, &reason);
-        }
-        if (saved)
-            fPrompts.message(this, QStringLiteral("Die Musikfolge wurde gespeichert:\n%1").arg(QDir::toNativeSeparators(path)));
-        else
-            fPrompts.error(this, WithFullStop(QStringLiteral("Die Musikfolge wurde nicht gespeichert: \"%1\"\n%2")
-                                                  .arg(QDir::toNativeSeparators(path), reason)));
-    });
-}
-
-void CueSheetWindow::importCatalogue()
-{
-    RunCommand(fPrompts, this, [this] {
-        if (!fCatalogue)
-            return;
-        const QString start = fEdlPaths.isEmpty() ? QString() : QFileInfo(fEdlPaths.first()).absolutePath();
-        const QString path = fPrompts.openFileName(
-            this, start, QStringLiteral("Werkliste (*.csv *.txt *.tsv *.xlsx);;Alle Dateien (*)"));
-        if (path.isEmpty())
-            return;
-        if (tarvello::SameFile(path, fCataloguePath))
-            throw tarvello::Error(QStringLiteral("\"%1\" ist der Werkekatalog selbst").arg(QDir::toNativeSeparators(path)));
-        int works = 0;
-        {
-            WaitCursor busy;
-            works = tarvello::ImportCatalogueFile(*fCatalogue, path);
-        }
-        fillSheet();
-        fPrompts.message(this, QStringLiteral("%1 Werke aus \"%2\" in den Werkekatalog \u00FCbernommen.")
-                                   .arg(works)
-                                   .arg(QDir::toNativeSeparators(path)));
-    });
-}
-
-void CueSheetWindow::exportCatalogue()
-{
-    RunCommand(fPrompts, this, [this] {
-        if (!fCatalogue)
-            return;
-        const QString path = ChooseSaveTarget(fPrompts, this, SuggestedSavePath(fEdlPaths.value(0), QStringLiteral("-werke.csv")),
-                                              QStringLiteral("CSV (*.csv);;Excel-Arbeitsmappe (*.xlsx)"),
-                                              fEdlPaths + QStringList{fCataloguePath} + fMediaFilesRead);
-        if (path.isEmpty())
-            return;
-        QList<QStringList> rows{tarvello::CatalogueFileHeader()};
-        QString reason;
-        bool saved = false;
-        {
-            WaitCursor busy;
-            rows += tarvello::CatalogueFileRows(*fCatalogue);
-            saved = QFileInfo(path).suffix().compare(u"xlsx", Qt::CaseInsensitive) == 0
-                        ? tarvello::SaveRowsAsXlsx(rows, QStringLiteral("Werke"), path, &reason)
-                        : tarvello::SaveRowsAsCsv(rows, path, u';', &reason);
-        }
-        if (saved)
-            fPrompts.message(this, QStringLiteral("Der Werkekatalog wurde gespeichert:\n%1").arg(QDir::toNativeSeparators(path)));
-        else
-            fPrompts.error(this, WithFullStop(QStringLiteral("Der Werkekatalog wurde nicht gespeichert: \"%1\"\n%2")
-                                                  .arg(QDir::toNativeSeparators(path), reason)));
-    });
+    // Reading stops after the file being read; nothing of this window runs on once it is closed.
+    stopTagReading();
+    if (fDocumentUnsaved && fDocumentWritable)
+        saveProduction();
+    QWidget::closeEvent(event);
 }

@@ -13,6 +13,7 @@
 #include "widgets/translations.h"
 #include "windows/aboutbox.h"
 #include "windows/checkreportwindow.h"
+#include "windows/cuesheetmodel.h"
 #include "windows/cuesheetwindow.h"
 #include "windows/helpwindow.h"
 #include "windows/mainwindow.h"
@@ -111,6 +112,13 @@ void fillCatalogue(const QString &path)
     };
     for (const auto &v : values)
         catalogue.setTypedValue(QLatin1String(v.title), v.field, QString::fromUtf8(v.value));
+    // Rights holders with society, IPI and shares, as the editor beside the cue table shows them.
+    catalogue.setParties(QStringLiteral("SUNRISE THEME.MP3"),
+                         {{tarvello::PartyRole::Composer, QStringLiteral("Lena Hartmann"), QStringLiteral("GEMA"),
+                           QStringLiteral("00123456789"), 50.0},
+                          {tarvello::PartyRole::Publisher, QStringLiteral("Nordklang Musikverlag"), QStringLiteral("GEMA"),
+                           QStringLiteral("00234567891"), 50.0}});
+    catalogue.setTypedValue(QStringLiteral("SUNRISE THEME.MP3"), WorkField::Iswc, QStringLiteral("T-034.524.680-1"));
 }
 
 std::vector<RenderStep> renderSteps()
@@ -237,7 +245,12 @@ std::vector<RenderStep> renderSteps()
                                               QDir(w.outputDir).filePath(QStringLiteral("cuesheet-eleven-line.pdf")),
                                               &reason))
                  std::fprintf(stderr, "PDF not saved: %s\n", qPrintable(reason));
-             return static_cast<QWidget *>(w.mainWindow.cueSheetWindow());
+             // At the size of a small laptop screen, the first cue selected: its rights holders and
+             // Hinweise beside the table.
+             CueSheetWindow *sheet = w.mainWindow.cueSheetWindow();
+             sheet->resize(1280, 800);
+             sheet->cueView->setCurrentIndex(sheet->cueModel->index(0, CueSheetModel::Title));
+             return static_cast<QWidget *>(sheet);
          }},
         {"checkreport-corpus-dialogue-reel",
          [](Windows &w) {

@@ -567,10 +567,11 @@ void TestReportWindows::usageFollowsDefaultUnlessChosen()
     QCOMPARE(sheet.rows[1].usage, tarvello::MusicUsage::BackgroundInstrumental);
     QCOMPARE(window.cueModel->index(1, CueSheetModel::Usage).data().toString(), QStringLiteral("BI"));
 
-    // The default is the work's, so a new window starts with it; the per-cue choice is not stored.
+    // The default is the work's (in the catalogue), the cue's own choice the production's (in its
+    // document): a new window starts with both.
     CueSheetWindow again(prompts, catalogue);
     again.showSheet(checkOf(edl), {edl});
-    QCOMPARE(again.sheet().rows[0].usage, tarvello::MusicUsage::BackgroundInstrumental);
+    QCOMPARE(again.sheet().rows[0].usage, tarvello::MusicUsage::VisualInstrumental);
     QCOMPARE(again.sheet().rows[1].usage, tarvello::MusicUsage::BackgroundInstrumental);
 }
 
@@ -594,8 +595,10 @@ void TestReportWindows::cueSheetExports()
     QFETCH(QByteArray, start);
     QTemporaryDir dir;
     ScriptedPrompts prompts;
+    // A copy of the EDL: the production document is written beside it.
+    const QString edl = writeFile(dir, "film.edl", readAll(kElevenLines));
     CueSheetWindow window(prompts, dir.filePath("works.sqlite"));
-    window.showSheet(checkOf(kElevenLines), {kElevenLines});
+    window.showSheet(checkOf(edl), {edl});
     window.productionEdit->setText(QStringLiteral("Nordlicht"));
     window.cueModel->setData(window.cueModel->index(0, CueSheetModel::Publisher), QStringLiteral("Edition S\u00FCdwind"),
                              Qt::EditRole);
