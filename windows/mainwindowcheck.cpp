@@ -1,21 +1,21 @@
 #include "base/errors.h"
 #include "check/edlcheck.h"
 #include "widgets/prompts.h"
+#include "widgets/screenfit.h"
 #include "windows/checkreportwindow.h"
 #include "windows/cuesheetwindow.h"
 #include "windows/mainwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFutureWatcher>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressDialog>
-#include <QScreen>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QThreadPool>
 
-#include <algorithm>
+#include <memory>
 
 // The main window's side of the check report and the cue sheet: the findings indicator, which is kept up
 // to date by a check on a worker thread, and the two windows it opens.
@@ -36,30 +36,6 @@ QString indicatorText(qsizetype findings)
     return findings == 1 ? QStringLiteral("1 Hinweis") : QStringLiteral("%1 Hinweise").arg(findings);
 }
 
-/// Sizes and places a window about to be shown for the first time within the available area (the
-/// desktop without its panels) of the screen `owner` is on, frame included, centred there: a report or
-/// cue sheet larger than a small desktop would otherwise open with its buttons beyond the screen's edge.
-/// The frame is taken to be as wide as the owner's, since a window not yet shown has none.
-void FitOnScreen(QWidget *window, const QWidget *owner)
-{
-    const QScreen *screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    const QRect inner = owner->geometry();
-    const QRect outer = owner->frameGeometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
-    const QSize room = area.size().shrunkBy(frame);
-    window->resize(window->size().boundedTo(room).expandedTo(window->minimumSize()));
-    QRect placed(QPoint(), window->size().grownBy(frame));
-    placed.moveCenter(area.center());
-    // A window larger than the area even at its minimum keeps its top left corner on the screen.
-    placed.moveLeft(std::max(area.left(), placed.left()));
-    placed.moveTop(std::max(area.top(), placed.top()));
-    window->move(placed.topLeft());
-}
-
 } // namespace
 
 QStringList MainWindow::checkSettings() const
@@ -68,10 +44,16 @@ QStringList MainWindow::checkSettings() const
                                                                                : QStringLiteral("mit frames")};
 }
 
+namespace {
+
+// EDLs above this size are not checked in the background after each open and compute.
+constexpr qint64 kAutoCheckBytes = 16 * 1024 * 1024;
+
+} // namespace
+
 void MainWindow::refreshCheckReport()
 {
-    // Every EDL is checked on the check's own pool after each open and compute, whatever its size: the
-    // check holds little more than the EDL's text, and the window goes on meanwhile.
+    // A report or cue sheet waiting for the check wants the one of the EDL now open, at any size.
     startCheck(bool(fAfterCheck));
 }
 
@@ -80,7 +62,7 @@ void MainWindow::setCheckRunner(CheckRunner runner)
     fCheckRunner = std::move(runner);
 }
 
-void MainWindow::startCheck(bool /*evenIfLarge*/)
+void MainWindow::startCheck(bool evenIfLarge)
 {
     const quint64 request = ++fCheckRequest;
     // Earlier checks are not needed any more: those not started yet are dropped, a running one's result
@@ -92,6 +74,16 @@ void MainWindow::startCheck(bool /*evenIfLarge*/)
     if (fEdlPath.isEmpty()) {
         checkIndicator->hide();
         endCheckWait();
+        return;
+    }
+    // The check holds about six times the EDL in memory besides what the window keeps of it (a 207 MB
+    // EDL took the window from 0.5 to 1.5 GB): a large EDL is checked only when the user asks for the
+    // report, never behind the user's back.
+    if (!evenIfLarge && QFileInfo(fEdlPath).size() > kAutoCheckBytes) {
+        const QString text = QStringLiteral("Pr\u00FCfbericht");
+        checkIndicator->setText(QStringLiteral("<a href=\"report\">%1</a>").arg(text));
+        checkIndicator->setAccessibleName(text);
+        checkIndicator->show();
         return;
     }
     checkIndicator->setText(QStringLiteral("Pr\u00FCfe \u2026"));
@@ -229,12 +221,12 @@ void MainWindow::showCheckReport()
         withCheckReport([this](std::shared_ptr<const tarvello::CheckReport> report) {
             if (!fCheckReportWindow) {
                 fCheckReportWindow = new CheckReportWindow(fPrompts, this);
-                FitOnScreen(fCheckReportWindow, this);
+                FitWithinScreen(fCheckReportWindow, this);
                 connect(fCheckReportWindow, &CheckReportWindow::cueSheetRequested, this, [this] {
                     RunCommand(fPrompts, this, [this] {
                         if (!fCueSheetWindow) {
                             fCueSheetWindow = new CueSheetWindow(fPrompts, QString(), this);
-                            FitOnScreen(fCueSheetWindow, this);
+                            FitWithinScreen(fCueSheetWindow, this);
                         }
                         fCueSheetWindow->showSheet(fCheckReportWindow->report(), fCheckReportWindow->edlPaths());
                     });
@@ -254,7 +246,7 @@ void MainWindow::showCueSheet()
         withCheckReport([this](std::shared_ptr<const tarvello::CheckReport> report) {
             if (!fCueSheetWindow) {
                 fCueSheetWindow = new CueSheetWindow(fPrompts, QString(), this);
-                FitOnScreen(fCueSheetWindow, this);
+                FitWithinScreen(fCueSheetWindow, this);
             }
             fCueSheetWindow->showSheet(*report, {fEdlPath});
         });

@@ -68,7 +68,7 @@ class TestReportWindows : public QObject
     void indicatorAfterOpen();
     void olderCheckIsDropped();
     void checkedAgainOnlyForOtherSettings();
-    void largeEdlCheckedInTheBackground();
+    void largeEdlCheckedOnlyWhenAsked();
     void waitsForTheCheckOnTheWorker_data();
     void waitsForTheCheckOnTheWorker();
     void cancelledWaitShowsNothing();
@@ -181,28 +181,23 @@ void TestReportWindows::checkedAgainOnlyForOtherSettings()
     QCOMPARE(f.form.checkIndicator->accessibleName(), QStringLiteral("3 Hinweise"));
 }
 
-// Every EDL is checked on the check's own pool after it is opened, a large one too: the indicator shows the
-// findings without the report being asked for.
-void TestReportWindows::largeEdlCheckedInTheBackground()
+// A check holds the EDL many times over in memory: a large EDL is not checked behind the user's back;
+// the indicator offers the report, which checks when asked for.
+void TestReportWindows::largeEdlCheckedOnlyWhenAsked()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("large.edl"));
     QVERIFY(MakeSparseFile(path, 20 * 1024 * 1024)); // sparse: all NUL bytes, no lines
-    std::atomic<int> runs{0};
-    std::atomic<bool> onMainThread{false};
     Fixture f;
-    f.form.setCheckRunner([&](const QString &edl, const QString &rate, bool withoutFrames, const QLocale &locale) {
-        if (QThread::currentThread() == qApp->thread())
-            onMainThread = true;
-        ++runs;
-        return tarvello::CheckEdlFiles({edl}, rate, withoutFrames, locale);
-    });
     f.form.openEdlFile(path);
     QTRY_VERIFY_WITH_TIMEOUT(!f.form.backgroundJobRunning(), 60000);
     QCOMPARE(f.form.edlPath(), path);
-    QTRY_VERIFY_WITH_TIMEOUT(runs > 0 && checksFinished(f.form), 60000);
-    QVERIFY(!onMainThread);
-    QCOMPARE(f.form.checkIndicator->accessibleName(), QStringLiteral("Keine Hinweise"));
+    QVERIFY(checksFinished(f.form)); // none was started
+    QCOMPARE(f.form.checkIndicator->accessibleName(), QStringLiteral("Pr\u00FCfbericht"));
+    emit f.form.checkIndicator->linkActivated(QStringLiteral("report"));
+    QTRY_VERIFY_WITH_TIMEOUT(f.form.checkReportWindow() && f.form.checkReportWindow()->isVisible(), 60000);
+    QCOMPARE(f.form.checkReportWindow()->edlPaths(), QStringList{path});
+    f.form.checkReportWindow()->close();
 }
 
 namespace {
