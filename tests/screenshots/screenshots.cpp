@@ -25,6 +25,8 @@
 #include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -88,9 +90,17 @@ QString examplePath()
     return QStringLiteral(TARVELLO_SOURCE_DIR "/examples/film01.edl");
 }
 
+/// The folder the pictures' EDLs are copied to: the cue sheet writes its production document beside
+/// its EDL, and the pictures show that path, so neither the source tree nor its location appear.
+QString gWorkFolder;
+
 QString testData(const char *name)
 {
-    return QStringLiteral(TARVELLO_SOURCE_DIR "/tests/data/") + QLatin1String(name);
+    const QString source = QStringLiteral(TARVELLO_SOURCE_DIR "/tests/data/") + QLatin1String(name);
+    const QString copy = QDir(gWorkFolder).filePath(QFileInfo(source).fileName());
+    if (!QFileInfo::exists(copy) && !QFile::copy(source, copy))
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+    return copy;
 }
 
 /// Works data for the cue sheet's pictures, typed into the catalogue the windows use.
@@ -145,7 +155,7 @@ std::vector<RenderStep> renderSteps()
         {"mainwindow-underscores",
          [](Windows &w) {
              // Underscores, commas and the grid line under each row must all be visible.
-             w.mainWindow.openEdlFile(QStringLiteral(TARVELLO_SOURCE_DIR "/tests/data/underscore-titles.edl"));
+             w.mainWindow.openEdlFile(testData("underscore-titles.edl"));
              w.mainWindow.computeCueTable();
              return &w.mainWindow;
          }},
@@ -300,6 +310,7 @@ int main(int argc, char **argv)
     // The cue sheet's works catalogue is a temporary one: rendering never touches the user's data.
     QTemporaryDir dataDir;
     const QString catalogue = dataDir.filePath(QStringLiteral("works.sqlite"));
+    gWorkFolder = dataDir.path();
     qputenv("TARVELLO_CATALOGUE", catalogue.toLocal8Bit());
     try {
         fillCatalogue(catalogue);
