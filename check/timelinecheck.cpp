@@ -7,6 +7,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <utility>
+
 namespace tarvello {
 
 namespace {
@@ -52,6 +55,9 @@ void CheckTimeline(MusicTimeline timeline, std::optional<double> fps, bool witho
 
     MediaFiles media;
     QSet<std::pair<QString, QString>> missingTold; // (clip id, path): a stereo clip's tracks are one clip
+    // A clip of a nested sequence used twice stands once in the file: it is told once.
+    QSet<std::pair<QString, int>> unnamedTold;
+    const qsizetype firstClipFinding = report.findings.size();
     for (const MusicUse &use : timeline.uses) {
         // Only music has its tags read from its file; production sound and effects may be anywhere.
         if (use.kind == UseKind::Music && !use.mediaPath.isEmpty() && !media.exists(use.mediaPath)) {
@@ -62,7 +68,10 @@ void CheckTimeline(MusicTimeline timeline, std::optional<double> fps, bool witho
             }
         }
         if (use.kind == UseKind::Unnamed) {
-            report.findings.append(finding(FindingKind::NameWithoutExtension, file, use));
+            if (!unnamedTold.contains({use.event, use.line})) {
+                unnamedTold.insert({use.event, use.line});
+                report.findings.append(finding(FindingKind::NameWithoutExtension, file, use));
+            }
             continue;
         }
         if (use.kind != UseKind::Music || use.out <= use.in)
@@ -71,6 +80,9 @@ void CheckTimeline(MusicTimeline timeline, std::optional<double> fps, bool witho
                                  FrameToTimecodeLabel(use.out, rate),
                                  RealLengthText(use.out - use.in, rate, withoutFrames), use.title});
     }
+    // The uses come in the order of the flattened edit; the report reads down the file.
+    std::stable_sort(report.findings.begin() + firstClipFinding, report.findings.end(),
+                     [](const Finding &a, const Finding &b) { return a.line < b.line; });
     report.files.append({file, int(timeline.events), 0, timeline.title.trimmed(), rate.text(), warnings});
     report.timelines.append(std::move(timeline));
 }

@@ -2,6 +2,7 @@
 #include "check/timelinecheck.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -179,6 +180,24 @@ private Q_SLOTS:
         QCOMPARE(titles, (QStringList{"SUNRISE THEME.MP3", "Night Drive.mp3", "CLAUDIA.WAV", "Theme.wav", "Lost.wav"}));
         QCOMPARE(report.findings.last().file, reel2);
         QCOMPARE(report.findings.first().file, edl);
+    }
+
+    // A nested sequence used twice stands once in the file: its clips are told once, and the findings
+    // read down the file, not in the order the flattened edit plays them.
+    void findingsOncePerClipByLine()
+    {
+        const QString path = QStringLiteral(TARVELLO_TEST_DATA "/timelines/premiere_example.xml");
+        const CheckReport report = CheckFiles({path}, QString(), true, kGerman);
+        QVERIFY(report.findings.size() > 2);
+        QSet<QString> told;
+        for (qsizetype i = 0; i < report.findings.size(); ++i) {
+            const Finding &f = report.findings[i];
+            const QString clip = QStringLiteral("%1 %2 %3").arg(f.kind, f.event).arg(f.line);
+            QVERIFY2(!told.contains(clip), qPrintable(clip));
+            told.insert(clip);
+            if (i > 0)
+                QVERIFY2(report.findings[i - 1].line <= f.line, qPrintable(clip));
+        }
     }
 
     void brokenTimeline()
