@@ -1,0 +1,83 @@
+#pragma once
+
+#include "timeline/timelinereading.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QVarLengthArray>
+
+namespace tarvello {
+
+/// A forward-only reader over JSON text. Values are read or skipped where they lie, so only what a
+/// timeline needs is copied: an .otio file is mostly metadata, and a document tree of all of it would
+/// take many times the file's size.
+class JsonCursor
+{
+public:
+    JsonCursor(const QString &file, QByteArrayView bytes) : fFile(file), fText(bytes) {}
+
+    /// The next value's first character ('{', '[', '"', a digit, 't', 'f', 'n'), 0 at the end.
+    char peek()
+    {
+        skipBlanks();
+        return fAt < fText.size() ? fText[fAt] : 0;
+    }
+    void enterObject() { enter('{'); }
+    void enterArray() { enter('['); }
+    /// The next key of the object entered last (its raw text between the quotes); false at its end.
+    bool nextKey(QByteArrayView &key)
+    {
+        if (!nextMember('}'))
+            return false;
+        key = rawString();
+        skipBlanks();
+        expect(':');
+        return true;
+    }
+    /// True when the array entered last has another element; false at its end.
+    bool nextElement() { return nextMember(']'); }
+    QString string();
+    double number();
+    /// true, false; null gives `otherwise`.
+    bool boolean(bool otherwise);
+    void skip();
+    bool atEnd()
+    {
+        skipBlanks();
+        return fAt >= fText.size();
+    }
+    [[noreturn]] void fail(const QString &what) const
+    {
+        ThrowTimelineError(fFile, QStringLiteral("kein gültiges JSON (%1 bei Byte %2)").arg(what).arg(fAt));
+    }
+
+private:
+    void skipBlanks()
+    {
+        while (fAt < fText.size() && (fText[fAt] == ' ' || fText[fAt] == '\n' || fText[fAt] == '\r' || fText[fAt] == '\t'))
+            ++fAt;
+    }
+    void expect(char c)
+    {
+        if (fAt >= fText.size() || fText[fAt] != c)
+            fail(QStringLiteral("'%1' erwartet").arg(QLatin1Char(c)));
+        ++fAt;
+    }
+    void enter(char open)
+    {
+        skipBlanks();
+        expect(open);
+        if (fFirst.size() >= kMaxTimelineNesting)
+            fail(QStringLiteral("zu tief verschachtelt"));
+        fFirst.append(true);
+    }
+    bool nextMember(char close);
+    QByteArrayView rawString();
+
+    QString fFile;
+    QByteArrayView fText;
+    qsizetype fAt = 0;
+    QVarLengthArray<bool, 64> fFirst; ///< per open object or array: no member read yet
+};
+
+} // namespace tarvello
