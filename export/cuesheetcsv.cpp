@@ -1,7 +1,10 @@
 #include "export/cuesheetexport.h"
 
 #include "cuesheet/productionheader.h"
+#include "export/savefile.h"
 #include "export/tablefile.h"
+
+#include <QIODevice>
 
 namespace tarvello {
 
@@ -12,26 +15,34 @@ bool SaveCueSheetAsCsv(const CueSheet &sheet, const QString &path, QString *reas
 
 bool SaveCueSheetAsCsvSeparated(const CueSheet &sheet, const QString &path, QChar separator, QString *reason)
 {
-    QList<QStringList> rows{{QStringLiteral("Musikfolge")}, {QStringLiteral("Produktion"), sheet.production}};
-    for (const QString &key : ProductionHeaderKeys()) {
-        const QString value = ProductionHeaderValue(sheet.header, key).trimmed();
-        if (key != u"production" && !value.isEmpty())
-            rows.append({ProductionHeaderCaption(key), value});
-    }
-    for (const QString &reel : sheet.reels)
-        rows.append({QStringLiteral("EDL"), reel});
-    rows.append(QStringList());
-    rows.append(CueSheetHolderCaptions());
-    for (const CueSheetRow &row : sheet.rows)
-        rows += CueSheetHolderRows(row);
-    rows.append(QStringList());
-    rows.append({QStringLiteral("Summen je Werk")});
-    rows.append({QStringLiteral("Werk"), QStringLiteral("Clip"), QStringLiteral("ISWC"), QStringLiteral("Cues"),
-                 QStringLiteral("Gesamtl\u00E4nge")});
-    for (const CueSheetWork &work : sheet.works)
-        rows.append({WorkTitleOf(work.info), work.title, work.info.iswc, QString::number(work.cues), work.length});
-    rows.append({QStringLiteral("Musik gesamt"), {}, {}, {}, TotalMusicLengthText(sheet)});
-    return SaveRowsAsCsv(rows, path, separator, reason);
+    // The rows are made and written one at a time, so a long sheet is never held whole as text.
+    const auto write = [&](QIODevice &device, QString *why) {
+        SpreadsheetCsvWriter csv(device, separator);
+        const auto row = [&](const QStringList &fields) { return csv.writeRow(fields, why); };
+        bool ok = row({QStringLiteral("Musikfolge")}) && row({QStringLiteral("Produktion"), sheet.production});
+        for (const QString &key : ProductionHeaderKeys()) {
+            const QString value = ProductionHeaderValue(sheet.header, key).trimmed();
+            if (ok && key != u"production" && !value.isEmpty())
+                ok = row({ProductionHeaderCaption(key), value});
+        }
+        for (const QString &reel : sheet.reels)
+            ok = ok && row({QStringLiteral("EDL"), reel});
+        ok = ok && row(QStringList()) && row(CueSheetHolderCaptions());
+        for (const CueSheetRow &cue : sheet.rows) {
+            if (!ok)
+                break;
+            for (const QStringList &holderRow : CueSheetHolderRows(cue))
+                ok = ok && row(holderRow);
+        }
+        ok = ok && row(QStringList()) && row({QStringLiteral("Summen je Werk")})
+             && row({QStringLiteral("Werk"), QStringLiteral("Clip"), QStringLiteral("ISWC"), QStringLiteral("Cues"),
+                     QStringLiteral("Gesamtl\u00E4nge")});
+        for (const CueSheetWork &work : sheet.works)
+            ok = ok && row({WorkTitleOf(work.info), work.title, work.info.iswc, QString::number(work.cues), work.length});
+        ok = ok && row({QStringLiteral("Musik gesamt"), {}, {}, {}, TotalMusicLengthText(sheet)});
+        return ok && csv.finish(why);
+    };
+    return SaveReplacing(path, write, reason);
 }
 
 } // namespace tarvello

@@ -24,6 +24,63 @@ QByteArray SpreadsheetCsvBytes(const QList<QStringList> &rows, QChar separator)
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
+namespace {
+
+// Pending text is turned into bytes and handed to the device once it holds this many characters.
+constexpr qsizetype kCsvPieceChars = 64 * 1024;
+
+} // namespace
+
+SpreadsheetCsvWriter::SpreadsheetCsvWriter(QIODevice &device, QChar separator)
+    : device_(device), separator_(separator)
+{
+    text_.reserve(kCsvPieceChars + 1024);
+    text_ += QChar(0xFEFF); // written as EF BB BF
+}
+
+bool SpreadsheetCsvWriter::writeRow(const QStringList &row, QString *reason)
+{
+    if (!failed_.isEmpty()) {
+        if (reason)
+            *reason = failed_;
+        return false;
+    }
+    if (row.isEmpty()) {
+        text_ += QStringLiteral("\r\n");
+    } else {
+        QStringList cells;
+        cells.reserve(row.size());
+        for (const QString &cell : row)
+            cells.append(SpreadsheetSafeCell(cell));
+        text_ += CsvRow(cells, separator_);
+    }
+    return text_.size() < kCsvPieceChars || flush(reason);
+}
+
+bool SpreadsheetCsvWriter::finish(QString *reason)
+{
+    if (!failed_.isEmpty()) {
+        if (reason)
+            *reason = failed_;
+        return false;
+    }
+    return flush(reason);
+}
+
+bool SpreadsheetCsvWriter::flush(QString *reason)
+{
+    // Rows are whole here, so a piece never ends inside a surrogate pair.
+    QString why;
+    if (!WriteAllBytes(device_, text_.toUtf8(), &why)) {
+        failed_ = why.isEmpty() ? QStringLiteral("Write error") : why;
+        if (reason)
+            *reason = failed_;
+        return false;
+    }
+    text_.clear();
+    return true;
+}
+
 std::optional<QChar> CsvSeparatorFromText(const QString &text)
 {
     const QString name = text.trimmed().toLower();
@@ -38,9 +95,14 @@ std::optional<QChar> CsvSeparatorFromText(const QString &text)
 
 bool SaveRowsAsCsv(const QList<QStringList> &rows, const QString &path, QChar separator, QString *reason)
 {
-    const QByteArray bytes = SpreadsheetCsvBytes(rows, separator);
-    return SaveReplacing(
-        path, [&](QIODevice &device, QString *why) { return WriteAllBytes(device, bytes, why); }, reason);
+    const auto write = [&](QIODevice &device, QString *why) {
+        SpreadsheetCsvWriter writer(device, separator);
+        for (const QStringList &row : rows)
+            if (!writer.writeRow(row, why))
+                return false;
+        return writer.finish(why);
+    };
+    return SaveReplacing(path, write, reason);
 }
 
 bool SaveRowsAsXlsx(const QList<QStringList> &rows, const QString &sheetName, const QString &path, QString *reason)

@@ -8,12 +8,34 @@
 
 #include <optional>
 
+class QIODevice;
+
 namespace tarvello {
 
 /// Rows as text a spreadsheet program opens in columns and never runs as formulas: UTF-8 with a
 /// byte-order mark, CR LF, fields joined by separator (quoted where needed), every cell guarded by
 /// SpreadsheetSafeCell. {{"a", "=1+1"}} with ';' gives BOM "a;'=1+1\r\n".
 QByteArray SpreadsheetCsvBytes(const QList<QStringList> &rows, QChar separator);
+
+/// Writes rows to a device a piece at a time, the same bytes SpreadsheetCsvBytes gives for all of them,
+/// so that a large table is never held whole as text and bytes. Once a write fails, every later call
+/// returns false and *reason holds why.
+class SpreadsheetCsvWriter
+{
+public:
+    SpreadsheetCsvWriter(QIODevice &device, QChar separator);
+    bool writeRow(const QStringList &row, QString *reason);
+    /// Writes what is still pending; call once after the last row.
+    bool finish(QString *reason);
+
+private:
+    bool flush(QString *reason);
+
+    QIODevice &device_;
+    QChar separator_;
+    QString text_;
+    QString failed_;
+};
 
 /// The separator named on a command line: ";" or "semicolon", "," or "comma", "tab" or a tab; nothing
 /// for anything else.

@@ -1,5 +1,8 @@
 #include "export/cuesheetexport.h"
 
+#include "export/tablefile.h"
+
+#include <QBuffer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -70,6 +73,7 @@ private slots:
     void csvBytes();
     void csvCellsReadBackWithoutFormulas_data();
     void csvCellsReadBackWithoutFormulas();
+    void csvWrittenInPiecesIsTheWholeText();
     void workbookReadBack();
     void pdfText();
     void pdfKeepsEveryWordOnThePage_data();
@@ -163,6 +167,36 @@ void TestCueSheetExport::csvCellsReadBackWithoutFormulas()
     QCOMPARE(at(2, "Katalognr."), u'\'' + row.work.catalogueNo);
     QCOMPARE(at(2, "ISRC"), u'\'' + row.work.isrc);
     QCOMPARE(at(0, "Clip"), QStringLiteral("SUNRISE THEME.MP3"));
+}
+
+void TestCueSheetExport::csvWrittenInPiecesIsTheWholeText()
+{
+    // Enough rows for several pieces, with two-, three- and four-byte characters and cells to quote or
+    // guard on every row, so some piece boundary falls near each of them.
+    QList<QStringList> rows;
+    for (int i = 0; i < 8000; ++i) {
+        rows.append({QString::number(i), QStringLiteral("Ärger; \"Lied\" \U0001D11E №%1").arg(i), QStringLiteral("=1+%1").arg(i)});
+        if (i % 997 == 0)
+            rows.append(QStringList());
+    }
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    SpreadsheetCsvWriter writer(buffer, u';');
+    QString reason;
+    for (const QStringList &row : std::as_const(rows))
+        QVERIFY2(writer.writeRow(row, &reason), qPrintable(reason));
+    QVERIFY2(writer.finish(&reason), qPrintable(reason));
+    QVERIFY(buffer.data().size() > 4 * 64 * 1024);
+    QCOMPARE(buffer.data(), SpreadsheetCsvBytes(rows, u';'));
+
+    // A device that takes nothing: the failure is told, and again on every later call.
+    QBuffer closed;
+    SpreadsheetCsvWriter failing(closed, u';');
+    QVERIFY(!failing.finish(&reason));
+    QVERIFY(!reason.isEmpty());
+    reason.clear();
+    QVERIFY(!failing.writeRow({QStringLiteral("a")}, &reason));
+    QVERIFY(!reason.isEmpty());
 }
 
 void TestCueSheetExport::workbookReadBack()
