@@ -8,6 +8,7 @@
 #include "cuesheet/cuesheet.h"
 #include "cuesheet/productiondocument.h"
 #include "cuesheet/productionsheet.h"
+#include "cuesheet/sheetjsontext.h"
 #include "cuesheet/workscatalogue.h"
 #include "edl/edlfile.h"
 #include "export/cuesheetexport.h"
@@ -161,7 +162,7 @@ QString readableText(const CueSheet &sheet)
 
 /// Prints the sheet as the compact form of CueSheetToJson, without the whole document in memory at once (a
 /// long sheet's document is many times its text): the object with its rows and works left out, and those
-/// spliced into their arrays a slice at a time, each row as its own compact object.
+/// spliced into their arrays as text, the same bytes the document gives.
 void writeSheetJson(std::FILE *out, const CueSheet &sheet)
 {
     CueSheet head = sheet;
@@ -177,30 +178,26 @@ void writeSheetJson(std::FILE *out, const CueSheet &sheet)
         return;
     }
     const auto put = [&](QByteArrayView bytes) { std::fwrite(bytes.data(), 1, size_t(bytes.size()), out); };
-    constexpr qsizetype kSlice = 512;
-    const auto putItems = [&](qsizetype count, const std::function<QJsonArray(qsizetype from)> &slice) {
-        for (qsizetype from = 0; from < count; from += kSlice) {
-            const QJsonArray items = slice(from);
-            for (qsizetype i = 0; i < items.size(); ++i) {
-                if (from + i > 0)
-                    put(",");
-                put(QJsonDocument(items[i].toObject()).toJson(QJsonDocument::Compact));
+    // Rows and works are written as text directly, a piece of about 64 KiB at a time.
+    QByteArray piece;
+    const auto putItems = [&](const auto &items, const auto &append) {
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (i > 0)
+                piece += ',';
+            append(piece, items[i]);
+            if (piece.size() >= 64 * 1024) {
+                put(piece);
+                piece.clear();
             }
         }
+        put(piece);
+        piece.clear();
     };
     put(QByteArrayView(text).first(cuesAt + cuesMark.size()));
-    putItems(sheet.rows.size(), [&](qsizetype from) {
-        CueSheet part = head;
-        part.rows = sheet.rows.mid(from, kSlice);
-        return CueSheetToJson(part).value(QStringLiteral("cues")).toArray();
-    });
+    putItems(sheet.rows, AppendCueSheetRowJson);
     const qsizetype between = cuesAt + cuesMark.size();
     put(QByteArrayView(text).sliced(between, worksAt + worksMark.size() - between));
-    putItems(sheet.works.size(), [&](qsizetype from) {
-        CueSheet part = head;
-        part.works = sheet.works.mid(from, kSlice);
-        return CueSheetToJson(part).value(QStringLiteral("works")).toArray();
-    });
+    putItems(sheet.works, AppendCueSheetWorkJson);
     put(QByteArrayView(text).sliced(worksAt + worksMark.size()));
     put("\n");
 }

@@ -1,5 +1,6 @@
 #include "export/cuesheetexport.h"
 
+#include "cuesheet/sheetjsontext.h"
 #include "export/tablefile.h"
 
 #include <QBuffer>
@@ -74,6 +75,8 @@ private slots:
     void csvCellsReadBackWithoutFormulas_data();
     void csvCellsReadBackWithoutFormulas();
     void csvWrittenInPiecesIsTheWholeText();
+    void jsonTextIsTheDocumentsText_data();
+    void jsonTextIsTheDocumentsText();
     void workbookReadBack();
     void pdfText();
     void pdfKeepsEveryWordOnThePage_data();
@@ -197,6 +200,54 @@ void TestCueSheetExport::csvWrittenInPiecesIsTheWholeText()
     reason.clear();
     QVERIFY(!failing.writeRow({QStringLiteral("a")}, &reason));
     QVERIFY(!reason.isEmpty());
+}
+
+void TestCueSheetExport::jsonTextIsTheDocumentsText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<RightsHolder>>("parties");
+    const QList<RightsHolder> none;
+    QTest::newRow("plain") << QStringLiteral("SUNRISE THEME.MP3") << none;
+    QTest::newRow("empty") << QString() << none;
+    QTest::newRow("quotes, backslash, slash") << QStringLiteral("a \"b\" c\\d/e") << none;
+    QTest::newRow("control characters")
+        << QStringLiteral("\b\f\n\r\t") + QChar(0x01) + QChar(0x1f) + QChar(0x7f) + QChar(0x80) << none;
+    QTest::newRow("umlauts, CJK, emoji") << QStringLiteral("Jörg Ärmel – 夜 \U0001F3B5 \u00A0") << none;
+    QTest::newRow("lone surrogates") << QStringLiteral("a") + QChar(0xD834) + QStringLiteral("b") + QChar(0xDD1E)
+                                            + QChar(0xDBFF) << none;
+    QTest::newRow("parties with shares")
+        << QStringLiteral("LIED")
+        << QList<RightsHolder>{{PartyRole::Composer, QStringLiteral("Jörg \"J\""), QStringLiteral("GEMA"),
+                                QStringLiteral("00012345678"), 100.0 / 3},
+                               {PartyRole::Publisher, QStringLiteral("Verlag"), {}, {}, std::nullopt},
+                               {PartyRole::Author, QStringLiteral("A"), {}, {}, 12.5},
+                               {PartyRole::Arranger, QStringLiteral("B"), {}, {}, 50.0}};
+}
+
+void TestCueSheetExport::jsonTextIsTheDocumentsText()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<RightsHolder>, parties);
+    CueSheetRow row;
+    row.number = 7;
+    row.cue = {text, QStringLiteral("01:00:00:00"), text, QStringLiteral("00:30"), text, text, text, 31, 30.5};
+    row.work = WorkInfo{text, text, text, text, text, text, text, MusicUsage::BackgroundInstrumental,
+                        text, text, parties, text};
+    row.usage = MusicUsage::BackgroundInstrumental;
+    const CueSheetWork work{text, 3, text, 4711, row.work};
+    CueSheet sheet;
+    sheet.rows = {row};
+    sheet.works = {work};
+    const QJsonObject document = CueSheetToJson(sheet);
+    const auto compact = [](const QJsonValue &value) {
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    };
+    QByteArray rowText;
+    AppendCueSheetRowJson(rowText, row);
+    QCOMPARE(rowText, compact(document.value(QStringLiteral("cues")).toArray().at(0)));
+    QByteArray workText;
+    AppendCueSheetWorkJson(workText, work);
+    QCOMPARE(workText, compact(document.value(QStringLiteral("works")).toArray().at(0)));
 }
 
 void TestCueSheetExport::workbookReadBack()

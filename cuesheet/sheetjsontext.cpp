@@ -1,0 +1,161 @@
+#include "cuesheet/sheetjsontext.h"
+
+#include "cuesheet/filingchecks.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tarvello {
+
+namespace {
+
+char hexDigit(unsigned value)
+{
+    return char(value < 10 ? '0' + value : 'a' + value - 10);
+}
+
+void appendEscapeCode(QByteArray &out, char16_t u)
+{
+    out += "\\u";
+    out += hexDigit((u >> 12) & 0xf);
+    out += hexDigit((u >> 8) & 0xf);
+    out += hexDigit((u >> 4) & 0xf);
+    out += hexDigit(u & 0xf);
+}
+
+/// A string as QJsonDocument writes it: quotes, backslashes and control characters escaped (the usual
+/// short forms, others as \u00xx), everything else as UTF-8, a lone surrogate as \uxxxx.
+void appendString(QByteArray &out, QStringView text)
+{
+    out += '"';
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    while (p != end) {
+        const char16_t u = *p++;
+        if (u < 0x80) {
+            switch (u) {
+            case u'"': out += "\\\""; break;
+            case u'\\': out += "\\\\"; break;
+            case u'\b': out += "\\b"; break;
+            case u'\f': out += "\\f"; break;
+            case u'\n': out += "\\n"; break;
+            case u'\r': out += "\\r"; break;
+            case u'\t': out += "\\t"; break;
+            default:
+                if (u < 0x20)
+                    appendEscapeCode(out, u);
+                else
+                    out += char(u);
+            }
+        } else if (u < 0x800) {
+            out += char(0xc0 | (u >> 6));
+            out += char(0x80 | (u & 0x3f));
+        } else if (!QChar::isSurrogate(u)) {
+            out += char(0xe0 | (u >> 12));
+            out += char(0x80 | ((u >> 6) & 0x3f));
+            out += char(0x80 | (u & 0x3f));
+        } else if (QChar::isHighSurrogate(u) && p != end && QChar::isLowSurrogate(*p)) {
+            const char32_t c = QChar::surrogateToUcs4(u, *p++);
+            out += char(0xf0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3f));
+            out += char(0x80 | ((c >> 6) & 0x3f));
+            out += char(0x80 | (c & 0x3f));
+        } else {
+            appendEscapeCode(out, u);
+        }
+    }
+    out += '"';
+}
+
+/// ,"key": before a value (the first key of an object goes without the comma).
+void appendKey(QByteArray &out, const char *key, bool first = false)
+{
+    if (!first)
+        out += ',';
+    out += '"';
+    out += key;
+    out += "\":";
+}
+
+void appendField(QByteArray &out, const char *key, QStringView value, bool first = false)
+{
+    appendKey(out, key, first);
+    appendString(out, value);
+}
+
+void appendStrings(QByteArray &out, const char *key, const QStringList &values)
+{
+    appendKey(out, key);
+    out += '[';
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        appendString(out, values[i]);
+    }
+    out += ']';
+}
+
+/// Rights holders are rare and carry shares (numbers written as the document writes them), so their
+/// array is left to the document.
+void appendParties(QByteArray &out, const QList<RightsHolder> &parties)
+{
+    appendKey(out, "parties");
+    if (parties.isEmpty()) {
+        out += "[]";
+        return;
+    }
+    CueSheetWork one;
+    one.info.parties = parties;
+    CueSheet sheet;
+    sheet.works.append(one);
+    const QJsonArray array = CueSheetToJson(sheet).value(QStringLiteral("works")).toArray().at(0).toObject().value(
+        QStringLiteral("parties")).toArray();
+    out += QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+// The keys in the order QJsonObject keeps them (sorted), as the document writes them.
+void AppendCueSheetRowJson(QByteArray &out, const CueSheetRow &row)
+{
+    out += '{';
+    appendField(out, "catalogue_no", row.work.catalogueNo, true);
+    appendField(out, "clip", row.cue.clip);
+    appendField(out, "composer", row.work.composer);
+    appendField(out, "in", row.cue.in);
+    appendField(out, "isrc", row.work.isrc);
+    appendField(out, "iswc", row.work.iswc);
+    appendField(out, "label", row.work.label);
+    appendField(out, "length", row.cue.length);
+    appendField(out, "lyricist", row.work.lyricist);
+    appendKey(out, "no");
+    out += QByteArray::number(row.number);
+    appendField(out, "out", row.cue.out);
+    appendParties(out, row.work.parties);
+    appendField(out, "publisher", row.work.publisher);
+    appendField(out, "reel", row.cue.reel);
+    appendField(out, "title", row.cue.title);
+    appendField(out, "usage", MusicUsageKey(row.usage));
+    appendStrings(out, "warnings", CueFilingWarnings(row.work, row.usage));
+    appendField(out, "work", WorkTitleOf(row.work));
+    out += '}';
+}
+
+void AppendCueSheetWorkJson(QByteArray &out, const CueSheetWork &work)
+{
+    out += '{';
+    appendKey(out, "cues", true);
+    out += QByteArray::number(work.cues);
+    appendField(out, "iswc", work.info.iswc);
+    appendField(out, "length", work.length);
+    appendParties(out, work.info.parties);
+    appendKey(out, "seconds");
+    out += QByteArray::number(work.seconds);
+    appendField(out, "title", work.title);
+    appendStrings(out, "warnings", WorkFilingWarnings(work.info));
+    appendField(out, "work", WorkTitleOf(work.info));
+    out += '}';
+}
+
+} // namespace tarvello
