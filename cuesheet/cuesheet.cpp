@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QJsonArray>
 
+#include <algorithm>
+#include <utility>
+
 namespace tarvello {
 
 namespace {
@@ -109,9 +112,10 @@ QStringList CueSheetWorkCaptions()
 }
 
 CueSheet BuildCueSheet(const QString &production, const QStringList &reels, const QList<CueSheetInput> &cues,
-                       const QList<CueSheetWork> &works, const WorkLookup &lookup)
+                       QList<CueSheetWork> works, const WorkLookup &lookup)
 {
-    CueSheet sheet{production, reels, {}, works, QString(), {}};
+    // The works are taken over, so that filling in their data copies them only when the caller keeps them.
+    CueSheet sheet{production, reels, {}, std::move(works), QString(), {}};
     sheet.rows.reserve(cues.size());
     for (const CueSheetInput &cue : cues) {
         CueSheetRow row;
@@ -143,7 +147,11 @@ CueSheetInputs CueSheetInputsOf(const QList<MusicTimeline> &timelines, bool with
     for (const MusicTimeline &timeline : timelines) {
         const QString reel = QFileInfo(timeline.file).fileName();
         inputs.reels.append(reel);
-        for (const MusicCue &cue : JoinUsesIntoCues(timeline)) {
+        const QList<MusicCue> cues = JoinUsesIntoCues(timeline);
+        // Room for the reel's cues at once, rather than the slack of growing a long list.
+        if (inputs.cues.capacity() < inputs.cues.size() + cues.size())
+            inputs.cues.reserve(std::max(inputs.cues.size() + cues.size(), inputs.cues.size() * 3 / 2));
+        for (const MusicCue &cue : cues) {
             const MusicUse &first = timeline.uses[cue.uses.first()];
             inputs.cues.append({cue.title, FrameToTimecodeLabel(cue.in, timeline.rate),
                                 FrameToTimecodeLabel(cue.out, timeline.rate),
@@ -152,7 +160,9 @@ CueSheetInputs CueSheetInputsOf(const QList<MusicTimeline> &timelines, bool with
                                 SecondsBegun(cue.frames(), timeline.rate), double(cue.frames()) / timeline.rate.fps()});
         }
     }
-    for (const TitleTotal &total : TotalsPerTitle(timelines, withoutFrames))
+    const QList<TitleTotal> totals = TotalsPerTitle(timelines, withoutFrames);
+    inputs.works.reserve(totals.size());
+    for (const TitleTotal &total : totals)
         inputs.works.append({total.title, total.cues, total.length, total.seconds, WorkInfo{}});
     inputs.fps = RatesText(timelines);
     return inputs;

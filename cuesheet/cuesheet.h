@@ -134,7 +134,7 @@ using WorkLookup = std::function<std::optional<WorkInfo>(const QString &title)>;
 /// order given, each row takes the works data that lookup finds for its title (an empty WorkInfo with
 /// the title otherwise) and the work's default usage.
 CueSheet BuildCueSheet(const QString &production, const QStringList &reels, const QList<CueSheetInput> &cues,
-                       const QList<CueSheetWork> &works, const WorkLookup &lookup);
+                       QList<CueSheetWork> works, const WorkLookup &lookup);
 
 /// What a cue sheet is made of, taken from the music timelines of its reels.
 struct CueSheetInputs

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <utility>
+
 namespace tarvello {
 
 namespace {
@@ -144,11 +146,10 @@ CueSheet BuildProductionSheet(const QList<MusicTimeline> &timelines, const Produ
             it = found.insert(key, lookup(title));
         return *it;
     };
-    const CueSheetInputs inputs =
-        CueSheetInputsOf(ApplyProductionDecisions(timelines, document, cached), withoutFrames);
+    CueSheetInputs inputs = CueSheetInputsOf(ApplyProductionDecisions(timelines, document, cached), withoutFrames);
     const QString production = document.header.production.trimmed();
     CueSheet sheet = BuildCueSheet(production.isEmpty() ? inputs.production : production, inputs.reels,
-                                   inputs.cues, inputs.works, cached);
+                                   inputs.cues, std::move(inputs.works), cached);
     sheet.fps = inputs.fps;
     sheet.header = document.header;
     for (CueSheetRow &row : sheet.rows) {
