@@ -135,16 +135,24 @@ QString CueSheetUsageKey(const CueSheetInput &cue)
 CueSheet BuildProductionSheet(const QList<MusicTimeline> &timelines, const ProductionDocument &document,
                               const WorkLookup &lookup, bool withoutFrames)
 {
-    // One look-up per work: every cue and total of a work carries the same works data.
-    QHash<QString, std::optional<WorkInfo>> found;
+    // One look-up per work: every cue and total of a work carries the same works data. A work the
+    // look-up knows nothing about (most of them without a catalogue) costs only its key and a number.
+    QHash<QString, qsizetype> foundAt; // work key -> index in known, -1 when the look-up found nothing
+    QList<WorkInfo> known;
     const WorkLookup cached = [&](const QString &title) -> std::optional<WorkInfo> {
         if (!lookup)
             return std::nullopt;
         const QString key = WorkKey(title);
-        auto it = found.constFind(key);
-        if (it == found.constEnd())
-            it = found.insert(key, lookup(title));
-        return *it;
+        auto it = foundAt.constFind(key);
+        if (it == foundAt.constEnd()) {
+            std::optional<WorkInfo> work = lookup(title);
+            it = foundAt.insert(key, work ? known.size() : -1);
+            if (work)
+                known.append(std::move(*work));
+        }
+        if (*it < 0)
+            return std::nullopt;
+        return known.at(*it);
     };
     CueSheetInputs inputs = CueSheetInputsOf(ApplyProductionDecisions(timelines, document, cached), withoutFrames);
     const QString production = document.header.production.trimmed();
