@@ -99,6 +99,11 @@ CueSheetWindow::CueSheetWindow(Prompts &prompts, const QString &cataloguePath, Q
 
 CueSheetWindow::~CueSheetWindow()
 {
+    // Closing hides the window, which takes the focus from the field being edited and reports its editing
+    // as finished. Closed here, that reaches the whole window; left to QWidget's destructor, it would reach
+    // a window whose own part is already gone.
+    if (isVisible())
+        close();
     stopTagReading();
 }
 
