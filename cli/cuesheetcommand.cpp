@@ -19,12 +19,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLocale>
 #include <QSet>
 
-#include <functional>
 #include <optional>
 
 namespace tarvello::cli {
@@ -160,48 +157,6 @@ QString readableText(const CueSheet &sheet)
     return text;
 }
 
-/// Prints the sheet as the compact form of CueSheetToJson, without the whole document in memory at once (a
-/// long sheet's document is many times its text): the object with its rows and works left out, and those
-/// spliced into their arrays as text, the same bytes the document gives.
-void writeSheetJson(std::FILE *out, const CueSheet &sheet)
-{
-    CueSheet head = sheet;
-    head.rows.clear();
-    head.works.clear();
-    const QByteArray text = QJsonDocument(CueSheetToJson(head)).toJson(QJsonDocument::Compact);
-    const QByteArray cuesMark = QByteArrayLiteral("\"cues\":[");
-    const QByteArray worksMark = QByteArrayLiteral("\"works\":[");
-    const qsizetype cuesAt = text.indexOf(cuesMark + ']');
-    const qsizetype worksAt = text.indexOf(worksMark + ']');
-    if (cuesAt < 0 || worksAt < cuesAt) {
-        write(out, QString::fromUtf8(QJsonDocument(CueSheetToJson(sheet)).toJson(QJsonDocument::Compact)) + u'\n');
-        return;
-    }
-    const auto put = [&](QByteArrayView bytes) { std::fwrite(bytes.data(), 1, size_t(bytes.size()), out); };
-    // Rows and works are written as text directly, a piece of about 64 KiB at a time.
-    QByteArray piece;
-    const auto putItems = [&](const auto &items, const auto &append) {
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            if (i > 0)
-                piece += ',';
-            append(piece, items[i]);
-            if (piece.size() >= 64 * 1024) {
-                put(piece);
-                piece.clear();
-            }
-        }
-        put(piece);
-        piece.clear();
-    };
-    put(QByteArrayView(text).first(cuesAt + cuesMark.size()));
-    putItems(sheet.rows, AppendCueSheetRowJson);
-    const qsizetype between = cuesAt + cuesMark.size();
-    put(QByteArrayView(text).sliced(between, worksAt + worksMark.size() - between));
-    putItems(sheet.works, AppendCueSheetWorkJson);
-    put(QByteArrayView(text).sliced(worksAt + worksMark.size()));
-    put("\n");
-}
-
 } // namespace
 
 int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
@@ -310,7 +265,7 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         write(err, *a.pdf + QStringLiteral(": ") + warning + u'\n');
 
     if (a.json)
-        writeSheetJson(out, sheet);
+        WriteCueSheetJson(sheet, [out](QByteArrayView bytes) { std::fwrite(bytes.data(), 1, size_t(bytes.size()), out); });
     else if (!a.csv && !a.xlsx && !a.pdf)
         write(out, readableText(sheet));
     return status;

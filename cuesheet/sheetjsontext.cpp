@@ -158,4 +158,43 @@ void AppendCueSheetWorkJson(QByteArray &out, const CueSheetWork &work)
     out += '}';
 }
 
+void WriteCueSheetJson(const CueSheet &sheet, const std::function<void(QByteArrayView)> &put)
+{
+    CueSheet head = sheet;
+    head.rows.clear();
+    head.works.clear();
+    const QByteArray text = QJsonDocument(CueSheetToJson(head)).toJson(QJsonDocument::Compact);
+    const QByteArray cuesMark = QByteArrayLiteral("\"cues\":[");
+    const QByteArray worksMark = QByteArrayLiteral("\"works\":[");
+    const qsizetype cuesAt = text.indexOf(cuesMark + ']');
+    const qsizetype worksAt = text.indexOf(worksMark + ']');
+    if (cuesAt < 0 || worksAt < cuesAt) {
+        put(QJsonDocument(CueSheetToJson(sheet)).toJson(QJsonDocument::Compact));
+        put("\n");
+        return;
+    }
+    // Rows and works are written as text directly, a piece of about 64 KiB at a time.
+    QByteArray piece;
+    const auto putItems = [&](const auto &items, const auto &append) {
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (i > 0)
+                piece += ',';
+            append(piece, items[i]);
+            if (piece.size() >= 64 * 1024) {
+                put(piece);
+                piece.clear();
+            }
+        }
+        put(piece);
+        piece.clear();
+    };
+    put(QByteArrayView(text).first(cuesAt + cuesMark.size()));
+    putItems(sheet.rows, AppendCueSheetRowJson);
+    const qsizetype between = cuesAt + cuesMark.size();
+    put(QByteArrayView(text).sliced(between, worksAt + worksMark.size() - between));
+    putItems(sheet.works, AppendCueSheetWorkJson);
+    put(QByteArrayView(text).sliced(worksAt + worksMark.size()));
+    put("\n");
+}
+
 } // namespace tarvello
