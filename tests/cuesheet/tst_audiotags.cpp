@@ -1,5 +1,6 @@
 #include "audiofixtures.h"
 #include "base/errors.h"
+#include "common/testfiles.h"
 #include "cuesheet/audiotags.h"
 
 #include <QDir>
@@ -12,19 +13,6 @@ using audiofixtures::Format;
 Q_DECLARE_METATYPE(audiofixtures::Format)
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 const audiofixtures::Tags kFull{QStringLiteral("Sonnenaufgang"), QStringLiteral("Jörg Ärmel"),
                                 QStringLiteral("Lena Öst"),      QStringLiteral("Nordton Musikverlag"),

@@ -1,5 +1,6 @@
 #include "base/errors.h"
 #include "cli/clitestrun.h"
+#include "common/testfiles.h"
 #include "cuesheet/workscatalogue.h"
 #include "cuesheet/workscataloguefile.h"
 
@@ -13,18 +14,6 @@ using namespace tarvello;
 namespace {
 
 const QString kData = QStringLiteral(TARVELLO_TEST_DATA "/catalogue/");
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 /// Every work with its clips, as a comparable list.
 QList<std::pair<WorkInfo, QStringList>> contentsOf(const WorksCatalogue &catalogue)

@@ -1,6 +1,7 @@
 #include "audiofixtures.h"
 #include "check/edlcheck.h"
 #include "cli/clitestrun.h"
+#include "common/testfiles.h"
 #include "timeline/edltimeline.h"
 
 #include <QDir>
@@ -33,12 +34,6 @@ Outcome runCli(const QStringList &args)
     outcome.out = run.out;
     outcome.err = QString::fromUtf8(run.err);
     return outcome;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 /// "composer|publisher" of every cue, in order.

@@ -1,3 +1,4 @@
+#include "common/testfiles.h"
 #include "export/cuesheetexport.h"
 
 #include "cuesheet/sheetjsontext.h"
@@ -39,12 +40,6 @@ CueSheet sampleSheet(int cueCount = 3)
                                              QStringLiteral("KKL 0312"), QStringLiteral("DEA122400001"),
                                              MusicUsage::BackgroundInstrumental, QString(), QString(), {}, QString()};
                          });
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 /// Runs a program to its end and returns its standard output.

@@ -1,4 +1,5 @@
 #include "base/errors.h"
+#include "common/testfiles.h"
 #include "cuesheet/productiondocument.h"
 
 #include <QFile>
@@ -6,22 +7,6 @@
 #include <QTest>
 
 using namespace tarvello;
-
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-} // namespace
 
 class TestProductionDocument : public QObject
 {

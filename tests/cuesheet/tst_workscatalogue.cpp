@@ -1,4 +1,5 @@
 #include "base/errors.h"
+#include "common/testfiles.h"
 #include "cuesheet/workscatalogue.h"
 
 #include <QDir>
@@ -11,18 +12,6 @@
 using namespace tarvello;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 /// Runs statements on the file through a connection of its own, as another program would.
 void runSql(const QString &path, const QStringList &statements)

@@ -7,6 +7,7 @@
 
 #include "../cuesheet/audiofixtures.h"
 #include "check/edlcheck.h"
+#include "common/testfiles.h"
 #include "cuesheet/productiondocument.h"
 #include "cuesheet/workscatalogue.h"
 #include "mainwindowfixture.h"
@@ -24,12 +25,6 @@
 #include <atomic>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 tarvello::CheckReport checkOf(const QString &path)
 {

@@ -4,6 +4,7 @@
 // the works catalogue is a temporary file.
 
 #include "common/sparsefile.h"
+#include "common/testfiles.h"
 #include "cuesheet/workscatalogue.h"
 #include "export/checkexport.h"
 #include "mainwindowfixture.h"
@@ -24,12 +25,6 @@ namespace {
 
 const QString kElevenLines = QStringLiteral(TARVELLO_TEST_DATA "/eleven-line-example.edl");
 const QString kCleanReel = QStringLiteral(TARVELLO_TEST_DATA "/check/clean-second-reel.edl");
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 /// The cells of a table view's model, row by row.
 QList<QStringList> cells(const QTableView *view)
