@@ -7,6 +7,7 @@
 #include "edl/musicpattern.h"
 #include "edl/timecode.h"
 #include "timeline/edlreader.h"
+#include "timeline/edltextlines.h"
 #include "timeline/edltimeline.h"
 
 #include <QHash>
@@ -109,9 +110,10 @@ int framesField(const QString &timecode)
 class FileCheck
 {
 public:
-    FileCheck(const EdlSource &source, std::optional<double> frameRate, bool withoutFrames, CheckReport &report)
-        : fSource(source), fGivenRate(frameRate), fWithoutFrames(withoutFrames), fReport(report),
-          fPlaces(source.text)
+    FileCheck(const QString &file, EdlTextLines lines, std::optional<double> frameRate, bool withoutFrames,
+              CheckReport &report)
+        : fFile(file), fLines(std::move(lines)), fGivenRate(frameRate), fWithoutFrames(withoutFrames),
+          fReport(report), fPlaces(fLines)
     {
     }
 
@@ -119,12 +121,15 @@ public:
     {
         traceListing();
         EdlDocument doc;
-        fTimeline = ReadEdlTimeline(fSource.file, fSource.text, fGivenRate, &fUseEventLines,
-                                    [&](const EdlEvent &event) {
-                                        fPlaces.add(event);
-                                        checkEvent(event);
-                                    },
-                                    &doc);
+        EdlTimelineReader reader(fFile, fGivenRate, &fUseEventLines, [&](const EdlEvent &event) {
+            fPlaces.add(event);
+            checkEvent(event);
+        });
+        QString buffer;
+        for (int first = 1; first <= fLines.lineCount() + 1; first += kReadLines)
+            reader.read(fLines.text(first, std::min(first + kReadLines, fLines.lineCount() + 2), &buffer));
+        buffer = QString();
+        fTimeline = reader.finish(&doc);
         fPlaces.setLineCount(doc.lineCount);
         fRate = fGivenRate.value_or(fTimeline.rate.fps());
         for (PendingRateFinding &pending : fPendingRate) {
@@ -138,8 +143,13 @@ public:
         for (qsizetype i = 0; i < fCues.size(); ++i)
             checkCue(fCues[i], i);
         checkFrameRate(doc.frameCodeModes);
+        // The rest needs no text: let go of it before the corrected rows are made.
+        fLines.clear();
+        fLinesInTitles = {};
         checkUses();
-        fReport.files.append({fSource.file, int(fPlaces.events()), fListedCount, doc.title.trimmed(),
+        fCueOfEventLine = {};
+        fCues = {};
+        fReport.files.append({fFile, int(fPlaces.events()), fListedCount, doc.title.trimmed(),
                               fTimeline.rate.text(), fTimeline.warnings});
         fReport.timelines.append(std::move(fTimeline));
     }
@@ -152,13 +162,15 @@ private:
     /// their clip name carry over to the next block, as when the open command lists in blocks.
     void traceListing()
     {
-        const QStringView text(fSource.text);
         const MusicTimecodeLayout layout = MusicTimecodes(MusicPattern::Listing);
         bool waiting = false;
         int waitingLine = 0; // line of the waiting cue's record-in timecode
-        for (qsizetype blockStart = 0; blockStart < text.size();) {
-            const qsizetype end = blockEnd(text, blockStart);
-            const CleanupTrace trace = TraceCleanup(text.sliced(blockStart, end - blockStart));
+        QString buffer;
+        for (int first = 1; first <= fLines.lineCount() + 1 && fLines.start(first) < fLines.size();) {
+            const int end = blockEnd(first);
+            const qsizetype blockStart = fLines.start(first);
+            const QStringView block = fLines.text(first, end, &buffer);
+            const CleanupTrace trace = TraceCleanup(block);
             const QStringView cleaned(trace.cleaned);
             qsizetype from = 0;
             for (;;) {
@@ -179,10 +191,10 @@ private:
                     break;
                 }
                 waiting = false;
-                fCues.append(tracedCue(trace, blockStart, timecodeLine, *name));
+                fCues.append(tracedCue(trace, block, blockStart, timecodeLine, *name));
                 from = name->end;
             }
-            blockStart = end;
+            first = end;
         }
         fListedCount = int(fCues.size());
         fCueOfEventLine.reserve(fCues.size());
@@ -193,26 +205,27 @@ private:
         }
     }
 
-    /// Where the block that starts at `from` ends: just after the first CR LF at least kBlockChars on that
-    /// no deletion can touch ("\r\n" without a space before it and a "*" after it: " \r\n*" is the only
-    /// deletion that holds a line break); the end of the text when there is none.
-    static qsizetype blockEnd(QStringView text, qsizetype from)
+    /// The line after the block that starts at line `first`: the line after the first CR LF whose CR stands
+    /// at least kBlockChars on that no deletion can touch ("\r\n" without a space before it and a "*" after
+    /// it: " \r\n*" is the only deletion that holds a line break); past the last line when there is none.
+    int blockEnd(int first) const
     {
-        qsizetype at = from + kBlockChars;
-        while (at < text.size()) {
-            at = text.indexOf(u"\r\n", at);
-            if (at < 0)
-                break;
-            if (at > from && text[at - 1] != u' ' && (at + 2 >= text.size() || text[at + 2] != u'*'))
-                return at + 2;
-            at += 2;
+        const qsizetype from = fLines.start(first);
+        const int lines = fLines.lineCount();
+        for (int k = fLines.lineOf(from + kBlockChars + 1); k <= lines; ++k) {
+            const qsizetype cr = fLines.start(k + 1) - 2;
+            if (cr <= from || !fLines.endsInCrLf(k) || fLines.lastChar(k) == u' ')
+                continue;
+            if (fLines.start(k + 1) >= fLines.size() || fLines.firstChar(k + 1) != u'*')
+                return k + 1;
         }
-        return text.size();
+        return lines + 2;
     }
 
     /// A listed cue's lines, and what the clean-up removed from its title. trace is that of the block at
     /// blockStart; the title is a span of its cleaned text.
-    ListedCue tracedCue(const CleanupTrace &trace, qsizetype blockStart, int timecodeLine, TextSpan title) const
+    ListedCue tracedCue(const CleanupTrace &trace, QStringView block, qsizetype blockStart, int timecodeLine,
+                        TextSpan title) const
     {
         const QStringView text(trace.cleaned);
         qsizetype first = title.begin;
@@ -243,14 +256,14 @@ private:
         cue.textRemoved = removed;
 
         // Kept characters of a comment's value before the title's start: the title is only the name's tail.
-        const QStringView line = fPlaces.lineText(cue.titleLine);
+        const QString line = fPlaces.lineText(cue.titleLine);
         const qsizetype colon = line.indexOf(u':');
         qsizetype valueStart = colon < 0 ? line.indexOf(u'*') + 1 : colon + 1;
         while (valueStart < line.size() && (line[valueStart] == u' ' || line[valueStart] == u'\t'))
             ++valueStart;
         bool cut = false;
         for (qsizetype p = lineStart + valueStart; p < titleStart && !cut; ++p)
-            cut = removedBy(p) == 0 && fSource.text[p] != u' ';
+            cut = removedBy(p) == 0 && block[p - blockStart] != u' ';
         cue.nameCut = cut;
         return cue;
     }
@@ -259,7 +272,7 @@ private:
              std::optional<QString> listed)
     {
         fFindingOrder.push_back(FindingOrder{line, step, sequence});
-        fFindings.append(Finding{kindText(kind), fSource.file, event, line, clip, std::move(listed)});
+        fFindings.append(Finding{kindText(kind), fFile, event, line, clip, std::move(listed)});
     }
 
     void checkCue(const ListedCue &cue, qsizetype index)
@@ -330,7 +343,7 @@ private:
                 frames = std::max(frames, framesField(*tc));
             if (frames >= fGivenRate.value_or(kLowestDefaultRate)) {
                 fPendingRate.push_back({frames, {line.line, EventStep, ++fEventSequence},
-                                        Finding{kindText(FindingKind::FrameRateMismatch), fSource.file, event.number,
+                                        Finding{kindText(FindingKind::FrameRateMismatch), fFile, event.number,
                                                 line.line, name ? name->value : QString(), listed}});
             }
             if (timecodeBefore(line.recordOut, line.recordIn))
@@ -370,7 +383,7 @@ private:
             }
             if (use.kind != UseKind::Music || use.out <= use.in)
                 continue;
-            fReport.corrected.append({fSource.file, use.event, use.line, FrameToTimecodeLabel(use.in, rate),
+            fReport.corrected.append({fFile, use.event, use.line, FrameToTimecodeLabel(use.in, rate),
                                       FrameToTimecodeLabel(use.out, rate),
                                       RealLengthText(use.out - use.in, rate, fWithoutFrames), use.title});
         }
@@ -409,6 +422,8 @@ public:
 private:
     /// Characters of the text cleaned at once (about 512 KB), unless no line break ends a block sooner.
     static constexpr qsizetype kBlockChars = 256 * 1024;
+    /// Lines handed to the tolerant reader at once.
+    static constexpr int kReadLines = 4096;
     /// The rate an EDL is read at when none is given is 25 or 29.97: frames below 25 fit either.
     static constexpr double kLowestDefaultRate = 25;
 
@@ -419,7 +434,8 @@ private:
         Finding finding;
     };
 
-    const EdlSource &fSource;
+    QString fFile;
+    EdlTextLines fLines;
     std::optional<double> fGivenRate;
     double fRate = 25;
     bool fWithoutFrames;
@@ -458,7 +474,7 @@ CheckReport CheckEdls(const QList<EdlSource> &sources, const QString &frameRateT
     CheckReport report;
     report.withoutFrames = withoutFrames;
     for (const EdlSource &source : sources) {
-        FileCheck check(source, rate, withoutFrames, report);
+        FileCheck check(source.file, EdlTextLines::fromText(source.text), rate, withoutFrames, report);
         check.run();
         check.moveFindingsTo(report.findings);
     }
@@ -466,21 +482,33 @@ CheckReport CheckEdls(const QList<EdlSource> &sources, const QString &frameRateT
     return report;
 }
 
+void CheckEdlFile(const QString &path, std::optional<double> rate, bool withoutFrames, CheckReport &report)
+{
+    QByteArray bytes = ReadEdlBytes(path);
+    EdlTextLines lines;
+    try {
+        // Held as the file's bytes and decoded a block at a time: half the room of the decoded text.
+        lines = EdlTextLines::fromBytes(std::move(bytes));
+    } catch (const Error &e) { // the decoder's message does not say which of the files it was
+        throw Error(QStringLiteral("\"%1\": %2").arg(path, e.message()));
+    }
+    FileCheck check(path, std::move(lines), rate, withoutFrames, report);
+    check.run();
+    check.moveFindingsTo(report.findings);
+}
+
 CheckReport CheckEdlFiles(const QStringList &paths, const QString &frameRateText, bool withoutFrames,
                           const QLocale &locale)
 {
+    std::optional<double> rate;
     if (!frameRateText.isEmpty())
-        CheckedFrameRate(frameRateText, locale); // a bad frame rate is told before any file is read
-    QList<EdlSource> sources;
-    for (const QString &path : paths) {
-        const QByteArray bytes = ReadEdlBytes(path);
-        try {
-            sources.append({path, DecodeEdlText(bytes)});
-        } catch (const Error &e) { // the reader's message does not say which of the files it was
-            throw Error(QStringLiteral("\"%1\": %2").arg(path, e.message()));
-        }
-    }
-    return CheckEdls(sources, frameRateText, withoutFrames, locale);
+        rate = CheckedFrameRate(frameRateText, locale); // a bad frame rate is told before any file is read
+    CheckReport report;
+    report.withoutFrames = withoutFrames;
+    for (const QString &path : paths)
+        CheckEdlFile(path, rate, withoutFrames, report); // one at a time: a file's text goes before the next
+    report.totals = TotalsPerTitle(report.timelines, withoutFrames);
+    return report;
 }
 
 } // namespace tarvello
