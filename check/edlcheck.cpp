@@ -13,7 +13,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <deque>
 #include <numeric>
 
 namespace tarvello {
@@ -136,20 +138,19 @@ public:
             if (pending.frames >= fRate)
             {
                 fFindingOrder.push_back(pending.order);
-                fFindings.append(std::move(pending.finding));
+                fFindings.push_back(std::move(pending.finding));
             }
         }
-        fPendingRate = {};
+        fPendingRate = decltype(fPendingRate)();
         for (qsizetype i = 0; i < fCues.size(); ++i)
             checkCue(fCues[i], i);
         checkFrameRate(doc.frameCodeModes);
         // The rest needs no text: let go of it before the corrected rows are made.
         fLines.clear();
-        fLinesInTitles = {};
+        fTitleLines = decltype(fTitleLines)();
+        const int events = int(fPlaces.events());
         checkUses();
-        fCueOfEventLine = {};
-        fCues = {};
-        fReport.files.append({fFile, int(fPlaces.events()), fListedCount, doc.title.trimmed(),
+        fReport.files.append({fFile, events, fListedCount, doc.title.trimmed(),
                               fTimeline.rate.text(), fTimeline.warnings});
         fReport.timelines.append(std::move(fTimeline));
     }
@@ -197,12 +198,37 @@ private:
             first = end;
         }
         fListedCount = int(fCues.size());
-        fCueOfEventLine.reserve(fCues.size());
+        // Sorted lists to look lines up in: a few bytes a cue.
+        fCueLines.reserve(size_t(fCues.size()));
+        fTitleLines.reserve(size_t(fCues.size()));
         for (int i = 0; i < fCues.size(); ++i) {
-            fCueOfEventLine.insert(fCues[i].timecodeLine, i);
-            for (int l = fCues[i].titleLine; l <= fCues[i].titleLastLine; ++l)
-                fLinesInTitles.insert(l, true);
+            fCueLines.push_back({fCues[i].timecodeLine, i});
+            fTitleLines.push_back({fCues[i].titleLine, fCues[i].titleLastLine});
         }
+        std::sort(fCueLines.begin(), fCueLines.end());
+        std::sort(fTitleLines.begin(), fTitleLines.end());
+        size_t merged = 0; // overlapping ranges joined, so that each line is looked up in one
+        for (const auto &range : fTitleLines) {
+            if (merged > 0 && range.first <= fTitleLines[merged - 1].second)
+                fTitleLines[merged - 1].second = std::max(fTitleLines[merged - 1].second, range.second);
+            else
+                fTitleLines[merged++] = range;
+        }
+        fTitleLines.resize(merged);
+    }
+
+    /// The listed cue whose record-in timecode stands on `line` (the last one listed when several do), or -1.
+    int cueOfEventLine(int line) const
+    {
+        const auto after = std::upper_bound(fCueLines.begin(), fCueLines.end(), std::pair<int, int>{line, INT_MAX});
+        return after != fCueLines.begin() && (after - 1)->first == line ? (after - 1)->second : -1;
+    }
+
+    /// True when `line` is one of the lines a listed title was made of.
+    bool inListedTitle(int line) const
+    {
+        const auto after = std::upper_bound(fTitleLines.begin(), fTitleLines.end(), std::pair<int, int>{line, INT_MAX});
+        return after != fTitleLines.begin() && (after - 1)->second >= line;
     }
 
     /// The line after the block that starts at line `first`: the line after the first CR LF whose CR stands
@@ -272,17 +298,31 @@ private:
              std::optional<QString> listed)
     {
         fFindingOrder.push_back(FindingOrder{line, step, sequence});
-        fFindings.append(Finding{kindText(kind), fFile, event, line, clip, std::move(listed)});
+        fFindings.push_back(Finding{kindText(kind), fFile, event, line, clip, std::move(listed)});
     }
 
     void checkCue(const ListedCue &cue, qsizetype index)
     {
         const LineOwner timecodeOwner = fPlaces.ownerOf(cue.timecodeLine);
         const LineOwner titleOwner = fPlaces.ownerOf(cue.titleLine);
-        const QString event = fPlaces.eventNumber(timecodeOwner.event);
-        const QString clip = fPlaces.clipAt(cue.titleLine, titleOwner);
+        // A long EDL may give a finding for most of its cues: their strings are the timeline's where they
+        // are the same text, not a copy each.
+        QString event = fPlaces.eventNumber(timecodeOwner.event);
+        if (const MusicUse *use = firstUseOf(timecodeOwner.event); use && use->event == event)
+            event = use->event;
+        QString clip = fPlaces.clipAt(cue.titleLine, titleOwner);
+        QString listed = cue.title;
+        for (const MusicUse *use = firstUseOf(titleOwner.event); use; use = nextUseOf(use, titleOwner.event)) {
+            if (use->line != cue.titleLine)
+                continue;
+            if (use->clip == clip)
+                clip = use->clip;
+            if (use->title == listed)
+                listed = use->title;
+            break;
+        }
         const auto report = [&](QStringView kind) {
-            add(CueStep, index, kind, event, cue.titleLine, clip, cue.title);
+            add(CueStep, index, kind, event, cue.titleLine, clip, listed);
         };
 
         if (titleOwner.event != timecodeOwner.event) {
@@ -332,7 +372,7 @@ private:
     {
         for (int l = 0; l < event.lines.size(); ++l) {
             const EdlEventLine &line = event.lines[l];
-            const int cueIndex = fCueOfEventLine.value(line.line, -1);
+            const int cueIndex = cueOfEventLine(line.line);
             const std::optional<QString> listed =
                 cueIndex < 0 ? std::nullopt : std::optional<QString>(fCues[cueIndex].title);
             const EdlComment *name = clipNameOf(event, l);
@@ -354,7 +394,7 @@ private:
                 continue;
             // A cut whose name went into another event's title is reported there. A transition's lines
             // share their comments, so one line's name in a title says nothing about the other line.
-            const bool nameInTitle = event.lines.size() == 1 && fLinesInTitles.contains(name->line);
+            const bool nameInTitle = event.lines.size() == 1 && inListedTitle(name->line);
             if (cueIndex >= 0 || nameInTitle)
                 continue;
             const QString title = name->value.left(audioLength);
@@ -367,27 +407,63 @@ private:
         }
     }
 
+    /// The first music use of the timeline that comes from an event (by its place among the events), or
+    /// nullptr; nextUseOf gives the event's next one.
+    const MusicUse *firstUseOf(int event) const
+    {
+        if (event < 0)
+            return nullptr;
+        const auto begin = fUseEventLines.cbegin();
+        const auto at = std::lower_bound(begin, fUseEventLines.cend(), fPlaces.span(event).firstLine);
+        return useAt(at - begin, event);
+    }
+    const MusicUse *nextUseOf(const MusicUse *use, int event) const
+    {
+        return useAt(use - fTimeline.uses.constData() + 1, event);
+    }
+    const MusicUse *useAt(qsizetype u, int event) const
+    {
+        if (u >= fUseEventLines.size() || fUseEventLines[u] > fPlaces.span(event).lastEventLine)
+            return nullptr;
+        return &fTimeline.uses[u];
+    }
+
     /// The corrected list from the timeline's music uses (a use of no length plays nothing), and a finding
     /// for each audio event whose name has no audio extension.
     void checkUses()
     {
-        const TimelineRate &rate = fTimeline.rate;
-        fReport.corrected.reserve(fReport.corrected.size() + fTimeline.uses.size());
+        qsizetype rows = 0;
         for (qsizetype u = 0; u < fTimeline.uses.size(); ++u) {
             const MusicUse &use = fTimeline.uses[u];
             if (use.kind == UseKind::Unnamed) {
-                const int cueIndex = fCueOfEventLine.value(fUseEventLines[u], -1);
+                const int cueIndex = cueOfEventLine(fUseEventLines[u]);
                 add(UseStep, u, FindingKind::NameWithoutExtension, use.event, use.line, use.clip,
                     cueIndex < 0 ? std::nullopt : std::optional<QString>(fCues[cueIndex].title));
-                continue;
+            } else if (use.kind == UseKind::Music && use.out > use.in) {
+                ++rows;
             }
+        }
+        // The listed cues and the events' places are done with: let go of them before the rows are made.
+        fUseEventLines = {};
+        fCueLines = decltype(fCueLines)();
+        fCues = {};
+        fPlaces.clear();
+
+        const TimelineRate &rate = fTimeline.rate;
+        fReport.corrected.reserve(fReport.corrected.size() + rows);
+        QHash<qint64, QString> lengths;
+        for (const MusicUse &use : std::as_const(fTimeline.uses)) {
             if (use.kind != UseKind::Music || use.out <= use.in)
                 continue;
+            // Lengths repeat: one string for each.
+            const qint64 frames = use.out - use.in;
+            const qint64 lengthKey = fWithoutFrames ? SecondsBegun(frames, rate) : frames;
+            auto length = lengths.constFind(lengthKey);
+            if (length == lengths.constEnd())
+                length = lengths.insert(lengthKey, RealLengthText(frames, rate, fWithoutFrames));
             fReport.corrected.append({fFile, use.event, use.line, FrameToTimecodeLabel(use.in, rate),
-                                      FrameToTimecodeLabel(use.out, rate),
-                                      RealLengthText(use.out - use.in, rate, fWithoutFrames), use.title});
+                                      FrameToTimecodeLabel(use.out, rate), *length, use.title});
         }
-        fUseEventLines = {};
     }
 
 public:
@@ -400,7 +476,7 @@ public:
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(),
                          [&](qsizetype a, qsizetype b) { return fFindingOrder[size_t(a)] < fFindingOrder[size_t(b)]; });
-        fFindingOrder = {};
+        fFindingOrder = decltype(fFindingOrder)();
         for (qsizetype start = 0; start < qsizetype(order.size()); ++start) {
             // Follow the cycle from start: position p takes the finding at order[p].
             qsizetype p = start;
@@ -412,11 +488,11 @@ public:
             }
             order[size_t(p)] = -1;
         }
-        if (findings.isEmpty())
-            findings = std::move(fFindings);
-        else
-            findings.append(std::move(fFindings));
-        fFindings = {};
+        findings.reserve(findings.size() + qsizetype(fFindings.size()));
+        while (!fFindings.empty()) {
+            findings.append(std::move(fFindings.front()));
+            fFindings.pop_front();
+        }
     }
 
 private:
@@ -444,11 +520,11 @@ private:
     MusicTimeline fTimeline;
     QList<int> fUseEventLines; ///< per use of the timeline, the line of its event line
     QList<ListedCue> fCues;
-    QHash<int, int> fCueOfEventLine;
-    QHash<int, bool> fLinesInTitles;
+    std::vector<std::pair<int, int>> fCueLines; ///< record-in line and index of each listed cue, sorted
+    std::vector<std::pair<int, int>> fTitleLines; ///< the lines of the listed titles, as sorted disjoint ranges
     std::vector<PendingRateFinding> fPendingRate;
     qint64 fEventSequence = 0;
-    QList<Finding> fFindings;
+    std::deque<Finding> fFindings; ///< grows without moving what it holds: no second copy while it grows
     std::vector<FindingOrder> fFindingOrder; ///< of each finding
     int fListedCount = 0;
 };

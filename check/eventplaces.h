@@ -39,6 +39,12 @@ public:
 
     /// Keeps the places of the next event read.
     void add(const EdlEvent &event);
+    /// Lets go of the places kept ("= {}" would keep a vector's memory: a new one gives it back).
+    void clear()
+    {
+        fSpans = decltype(fSpans)();
+        fEventLines = decltype(fEventLines)();
+    }
     /// The reader's line count, once it has read the whole text: later lines belong to no event.
     void setLineCount(int lines) { fLineCount = lines; }
 

@@ -48,10 +48,16 @@ EdlTextLines EdlTextLines::fromBytes(QByteArray bytes)
     bytes.squeeze();
 
     EdlTextLines lines;
-    lines.fStarts.push_back(0);
-    lines.fByteStarts.push_back(0);
     const char *data = bytes.constData();
     const qsizetype n = bytes.size();
+    // Room for every line at once: a long EDL's lists are never grown and copied.
+    size_t breaks = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        breaks += data[i] == '\n' || (data[i] == '\r' && (i + 1 == n || data[i + 1] != '\n'));
+    lines.fStarts.reserve(breaks + 2);
+    lines.fByteStarts.reserve(breaks + 2);
+    lines.fStarts.push_back(0);
+    lines.fByteStarts.push_back(0);
     qsizetype position = 0; // in the text: UTF-16 units, every line break two
     for (qsizetype i = 0; i < n; ++i) {
         const auto c = static_cast<unsigned char>(data[i]);

@@ -246,7 +246,9 @@ public:
             }
             return frame;
         };
-        timeline.uses.reserve(fUses.size());
+        // The uses are kept where they are, those whose timecodes the rate cannot read taken out: a long
+        // EDL's uses are never held twice.
+        qsizetype kept = 0;
         for (size_t u = 0; u < fRanges.size(); ++u) {
             const Pending &range = fRanges[u];
             const std::optional<qint64> in = frameOf(range.in, range.line);
@@ -261,12 +263,16 @@ public:
                 if (const auto nextIn = TimecodeLabelToFrame(range.nextIn.label(label), timeline.rate))
                     use.out = std::max(use.out, *nextIn + range.transition);
             }
-            timeline.uses.append(std::move(use));
+            if (kept != qsizetype(u))
+                fUses[kept] = std::move(use);
+            ++kept;
             if (eventLines)
                 eventLines->append(range.line);
         }
+        fUses.resize(kept);
+        timeline.uses = std::move(fUses);
         fUses = {};
-        fRanges = {};
+        fRanges = decltype(fRanges)();
         return timeline;
     }
 
