@@ -1,4 +1,5 @@
 #include "app/singleinstance.h"
+#include "base/allocator.h"
 #include "widgets/fonts.h"
 #include "widgets/headlessprompts.h"
 #include "widgets/iconlist.h"
@@ -20,6 +21,7 @@
 
 int main(int argc, char **argv)
 {
+    tarvello::ReturnLargeBlocksToSystem();
     QApplication app(argc, argv);
     // Fonts and Qt's German texts before the first widget: the windows lay out with the bundled faces,
     // and stock dialogs and buttons are built in German.

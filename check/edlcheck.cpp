@@ -7,12 +7,15 @@
 #include "edl/musicpattern.h"
 #include "edl/timecode.h"
 #include "timeline/edlreader.h"
+#include "timeline/edltextlines.h"
 #include "timeline/edltimeline.h"
 
 #include <QHash>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <deque>
 #include <numeric>
 
 namespace tarvello {
@@ -109,9 +112,10 @@ int framesField(const QString &timecode)
 class FileCheck
 {
 public:
-    FileCheck(const EdlSource &source, std::optional<double> frameRate, bool withoutFrames, CheckReport &report)
-        : fSource(source), fGivenRate(frameRate), fWithoutFrames(withoutFrames), fReport(report),
-          fPlaces(source.text)
+    FileCheck(const QString &file, EdlTextLines lines, std::optional<double> frameRate, bool withoutFrames,
+              CheckReport &report)
+        : fFile(file), fLines(std::move(lines)), fGivenRate(frameRate), fWithoutFrames(withoutFrames),
+          fReport(report), fPlaces(fLines)
     {
     }
 
@@ -119,27 +123,34 @@ public:
     {
         traceListing();
         EdlDocument doc;
-        fTimeline = ReadEdlTimeline(fSource.file, fSource.text, fGivenRate, &fUseEventLines,
-                                    [&](const EdlEvent &event) {
-                                        fPlaces.add(event);
-                                        checkEvent(event);
-                                    },
-                                    &doc);
+        EdlTimelineReader reader(fFile, fGivenRate, &fUseEventLines, [&](const EdlEvent &event) {
+            fPlaces.add(event);
+            checkEvent(event);
+        });
+        QString buffer;
+        for (int first = 1; first <= fLines.lineCount() + 1; first += kReadLines)
+            reader.read(fLines.text(first, std::min(first + kReadLines, fLines.lineCount() + 2), &buffer));
+        buffer = QString();
+        fTimeline = reader.finish(&doc);
         fPlaces.setLineCount(doc.lineCount);
         fRate = fGivenRate.value_or(fTimeline.rate.fps());
         for (PendingRateFinding &pending : fPendingRate) {
             if (pending.frames >= fRate)
             {
                 fFindingOrder.push_back(pending.order);
-                fFindings.append(std::move(pending.finding));
+                fFindings.push_back(std::move(pending.finding));
             }
         }
-        fPendingRate = {};
+        fPendingRate = decltype(fPendingRate)();
         for (qsizetype i = 0; i < fCues.size(); ++i)
             checkCue(fCues[i], i);
         checkFrameRate(doc.frameCodeModes);
+        // The rest needs no text: let go of it before the corrected rows are made.
+        fLines.clear();
+        fTitleLines = decltype(fTitleLines)();
+        const int events = int(fPlaces.events());
         checkUses();
-        fReport.files.append({fSource.file, int(fPlaces.events()), fListedCount, doc.title.trimmed(),
+        fReport.files.append({fFile, events, fListedCount, doc.title.trimmed(),
                               fTimeline.rate.text(), fTimeline.warnings});
         fReport.timelines.append(std::move(fTimeline));
     }
@@ -152,13 +163,15 @@ private:
     /// their clip name carry over to the next block, as when the open command lists in blocks.
     void traceListing()
     {
-        const QStringView text(fSource.text);
         const MusicTimecodeLayout layout = MusicTimecodes(MusicPattern::Listing);
         bool waiting = false;
         int waitingLine = 0; // line of the waiting cue's record-in timecode
-        for (qsizetype blockStart = 0; blockStart < text.size();) {
-            const qsizetype end = blockEnd(text, blockStart);
-            const CleanupTrace trace = TraceCleanup(text.sliced(blockStart, end - blockStart));
+        QString buffer;
+        for (int first = 1; first <= fLines.lineCount() + 1 && fLines.start(first) < fLines.size();) {
+            const int end = blockEnd(first);
+            const qsizetype blockStart = fLines.start(first);
+            const QStringView block = fLines.text(first, end, &buffer);
+            const CleanupTrace trace = TraceCleanup(block);
             const QStringView cleaned(trace.cleaned);
             qsizetype from = 0;
             for (;;) {
@@ -179,40 +192,66 @@ private:
                     break;
                 }
                 waiting = false;
-                fCues.append(tracedCue(trace, blockStart, timecodeLine, *name));
+                fCues.append(tracedCue(trace, block, blockStart, timecodeLine, *name));
                 from = name->end;
             }
-            blockStart = end;
+            first = end;
         }
         fListedCount = int(fCues.size());
-        fCueOfEventLine.reserve(fCues.size());
+        // Sorted lists to look lines up in: a few bytes a cue.
+        fCueLines.reserve(size_t(fCues.size()));
+        fTitleLines.reserve(size_t(fCues.size()));
         for (int i = 0; i < fCues.size(); ++i) {
-            fCueOfEventLine.insert(fCues[i].timecodeLine, i);
-            for (int l = fCues[i].titleLine; l <= fCues[i].titleLastLine; ++l)
-                fLinesInTitles.insert(l, true);
+            fCueLines.push_back({fCues[i].timecodeLine, i});
+            fTitleLines.push_back({fCues[i].titleLine, fCues[i].titleLastLine});
         }
+        std::sort(fCueLines.begin(), fCueLines.end());
+        std::sort(fTitleLines.begin(), fTitleLines.end());
+        size_t merged = 0; // overlapping ranges joined, so that each line is looked up in one
+        for (const auto &range : fTitleLines) {
+            if (merged > 0 && range.first <= fTitleLines[merged - 1].second)
+                fTitleLines[merged - 1].second = std::max(fTitleLines[merged - 1].second, range.second);
+            else
+                fTitleLines[merged++] = range;
+        }
+        fTitleLines.resize(merged);
     }
 
-    /// Where the block that starts at `from` ends: just after the first CR LF at least kBlockChars on that
-    /// no deletion can touch ("\r\n" without a space before it and a "*" after it: " \r\n*" is the only
-    /// deletion that holds a line break); the end of the text when there is none.
-    static qsizetype blockEnd(QStringView text, qsizetype from)
+    /// The listed cue whose record-in timecode stands on `line` (the last one listed when several do), or -1.
+    int cueOfEventLine(int line) const
     {
-        qsizetype at = from + kBlockChars;
-        while (at < text.size()) {
-            at = text.indexOf(u"\r\n", at);
-            if (at < 0)
-                break;
-            if (at > from && text[at - 1] != u' ' && (at + 2 >= text.size() || text[at + 2] != u'*'))
-                return at + 2;
-            at += 2;
+        const auto after = std::upper_bound(fCueLines.begin(), fCueLines.end(), std::pair<int, int>{line, INT_MAX});
+        return after != fCueLines.begin() && (after - 1)->first == line ? (after - 1)->second : -1;
+    }
+
+    /// True when `line` is one of the lines a listed title was made of.
+    bool inListedTitle(int line) const
+    {
+        const auto after = std::upper_bound(fTitleLines.begin(), fTitleLines.end(), std::pair<int, int>{line, INT_MAX});
+        return after != fTitleLines.begin() && (after - 1)->second >= line;
+    }
+
+    /// The line after the block that starts at line `first`: the line after the first CR LF whose CR stands
+    /// at least kBlockChars on that no deletion can touch ("\r\n" without a space before it and a "*" after
+    /// it: " \r\n*" is the only deletion that holds a line break); past the last line when there is none.
+    int blockEnd(int first) const
+    {
+        const qsizetype from = fLines.start(first);
+        const int lines = fLines.lineCount();
+        for (int k = fLines.lineOf(from + kBlockChars + 1); k <= lines; ++k) {
+            const qsizetype cr = fLines.start(k + 1) - 2;
+            if (cr <= from || !fLines.endsInCrLf(k) || fLines.lastChar(k) == u' ')
+                continue;
+            if (fLines.start(k + 1) >= fLines.size() || fLines.firstChar(k + 1) != u'*')
+                return k + 1;
         }
-        return text.size();
+        return lines + 2;
     }
 
     /// A listed cue's lines, and what the clean-up removed from its title. trace is that of the block at
     /// blockStart; the title is a span of its cleaned text.
-    ListedCue tracedCue(const CleanupTrace &trace, qsizetype blockStart, int timecodeLine, TextSpan title) const
+    ListedCue tracedCue(const CleanupTrace &trace, QStringView block, qsizetype blockStart, int timecodeLine,
+                        TextSpan title) const
     {
         const QStringView text(trace.cleaned);
         qsizetype first = title.begin;
@@ -243,14 +282,14 @@ private:
         cue.textRemoved = removed;
 
         // Kept characters of a comment's value before the title's start: the title is only the name's tail.
-        const QStringView line = fPlaces.lineText(cue.titleLine);
+        const QString line = fPlaces.lineText(cue.titleLine);
         const qsizetype colon = line.indexOf(u':');
         qsizetype valueStart = colon < 0 ? line.indexOf(u'*') + 1 : colon + 1;
         while (valueStart < line.size() && (line[valueStart] == u' ' || line[valueStart] == u'\t'))
             ++valueStart;
         bool cut = false;
         for (qsizetype p = lineStart + valueStart; p < titleStart && !cut; ++p)
-            cut = removedBy(p) == 0 && fSource.text[p] != u' ';
+            cut = removedBy(p) == 0 && block[p - blockStart] != u' ';
         cue.nameCut = cut;
         return cue;
     }
@@ -259,17 +298,31 @@ private:
              std::optional<QString> listed)
     {
         fFindingOrder.push_back(FindingOrder{line, step, sequence});
-        fFindings.append(Finding{kindText(kind), fSource.file, event, line, clip, std::move(listed)});
+        fFindings.push_back(Finding{kindText(kind), fFile, event, line, clip, std::move(listed)});
     }
 
     void checkCue(const ListedCue &cue, qsizetype index)
     {
         const LineOwner timecodeOwner = fPlaces.ownerOf(cue.timecodeLine);
         const LineOwner titleOwner = fPlaces.ownerOf(cue.titleLine);
-        const QString event = fPlaces.eventNumber(timecodeOwner.event);
-        const QString clip = fPlaces.clipAt(cue.titleLine, titleOwner);
+        // A long EDL may give a finding for most of its cues: their strings are the timeline's where they
+        // are the same text, not a copy each.
+        QString event = fPlaces.eventNumber(timecodeOwner.event);
+        if (const MusicUse *use = firstUseOf(timecodeOwner.event); use && use->event == event)
+            event = use->event;
+        QString clip = fPlaces.clipAt(cue.titleLine, titleOwner);
+        QString listed = cue.title;
+        for (const MusicUse *use = firstUseOf(titleOwner.event); use; use = nextUseOf(use, titleOwner.event)) {
+            if (use->line != cue.titleLine)
+                continue;
+            if (use->clip == clip)
+                clip = use->clip;
+            if (use->title == listed)
+                listed = use->title;
+            break;
+        }
         const auto report = [&](QStringView kind) {
-            add(CueStep, index, kind, event, cue.titleLine, clip, cue.title);
+            add(CueStep, index, kind, event, cue.titleLine, clip, listed);
         };
 
         if (titleOwner.event != timecodeOwner.event) {
@@ -319,7 +372,7 @@ private:
     {
         for (int l = 0; l < event.lines.size(); ++l) {
             const EdlEventLine &line = event.lines[l];
-            const int cueIndex = fCueOfEventLine.value(line.line, -1);
+            const int cueIndex = cueOfEventLine(line.line);
             const std::optional<QString> listed =
                 cueIndex < 0 ? std::nullopt : std::optional<QString>(fCues[cueIndex].title);
             const EdlComment *name = clipNameOf(event, l);
@@ -330,7 +383,7 @@ private:
                 frames = std::max(frames, framesField(*tc));
             if (frames >= fGivenRate.value_or(kLowestDefaultRate)) {
                 fPendingRate.push_back({frames, {line.line, EventStep, ++fEventSequence},
-                                        Finding{kindText(FindingKind::FrameRateMismatch), fSource.file, event.number,
+                                        Finding{kindText(FindingKind::FrameRateMismatch), fFile, event.number,
                                                 line.line, name ? name->value : QString(), listed}});
             }
             if (timecodeBefore(line.recordOut, line.recordIn))
@@ -341,7 +394,7 @@ private:
                 continue;
             // A cut whose name went into another event's title is reported there. A transition's lines
             // share their comments, so one line's name in a title says nothing about the other line.
-            const bool nameInTitle = event.lines.size() == 1 && fLinesInTitles.contains(name->line);
+            const bool nameInTitle = event.lines.size() == 1 && inListedTitle(name->line);
             if (cueIndex >= 0 || nameInTitle)
                 continue;
             const QString title = name->value.left(audioLength);
@@ -354,27 +407,63 @@ private:
         }
     }
 
+    /// The first music use of the timeline that comes from an event (by its place among the events), or
+    /// nullptr; nextUseOf gives the event's next one.
+    const MusicUse *firstUseOf(int event) const
+    {
+        if (event < 0)
+            return nullptr;
+        const auto begin = fUseEventLines.cbegin();
+        const auto at = std::lower_bound(begin, fUseEventLines.cend(), fPlaces.span(event).firstLine);
+        return useAt(at - begin, event);
+    }
+    const MusicUse *nextUseOf(const MusicUse *use, int event) const
+    {
+        return useAt(use - fTimeline.uses.constData() + 1, event);
+    }
+    const MusicUse *useAt(qsizetype u, int event) const
+    {
+        if (u >= fUseEventLines.size() || fUseEventLines[u] > fPlaces.span(event).lastEventLine)
+            return nullptr;
+        return &fTimeline.uses[u];
+    }
+
     /// The corrected list from the timeline's music uses (a use of no length plays nothing), and a finding
     /// for each audio event whose name has no audio extension.
     void checkUses()
     {
-        const TimelineRate &rate = fTimeline.rate;
-        fReport.corrected.reserve(fReport.corrected.size() + fTimeline.uses.size());
+        qsizetype rows = 0;
         for (qsizetype u = 0; u < fTimeline.uses.size(); ++u) {
             const MusicUse &use = fTimeline.uses[u];
             if (use.kind == UseKind::Unnamed) {
-                const int cueIndex = fCueOfEventLine.value(fUseEventLines[u], -1);
+                const int cueIndex = cueOfEventLine(fUseEventLines[u]);
                 add(UseStep, u, FindingKind::NameWithoutExtension, use.event, use.line, use.clip,
                     cueIndex < 0 ? std::nullopt : std::optional<QString>(fCues[cueIndex].title));
-                continue;
+            } else if (use.kind == UseKind::Music && use.out > use.in) {
+                ++rows;
             }
+        }
+        // The listed cues and the events' places are done with: let go of them before the rows are made.
+        fUseEventLines = {};
+        fCueLines = decltype(fCueLines)();
+        fCues = {};
+        fPlaces.clear();
+
+        const TimelineRate &rate = fTimeline.rate;
+        fReport.corrected.reserve(fReport.corrected.size() + rows);
+        QHash<qint64, QString> lengths;
+        for (const MusicUse &use : std::as_const(fTimeline.uses)) {
             if (use.kind != UseKind::Music || use.out <= use.in)
                 continue;
-            fReport.corrected.append({fSource.file, use.event, use.line, FrameToTimecodeLabel(use.in, rate),
-                                      FrameToTimecodeLabel(use.out, rate),
-                                      RealLengthText(use.out - use.in, rate, fWithoutFrames), use.title});
+            // Lengths repeat: one string for each.
+            const qint64 frames = use.out - use.in;
+            const qint64 lengthKey = fWithoutFrames ? SecondsBegun(frames, rate) : frames;
+            auto length = lengths.constFind(lengthKey);
+            if (length == lengths.constEnd())
+                length = lengths.insert(lengthKey, RealLengthText(frames, rate, fWithoutFrames));
+            fReport.corrected.append({fFile, use.event, use.line, FrameToTimecodeLabel(use.in, rate),
+                                      FrameToTimecodeLabel(use.out, rate), *length, use.title});
         }
-        fUseEventLines = {};
     }
 
 public:
@@ -387,7 +476,7 @@ public:
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(),
                          [&](qsizetype a, qsizetype b) { return fFindingOrder[size_t(a)] < fFindingOrder[size_t(b)]; });
-        fFindingOrder = {};
+        fFindingOrder = decltype(fFindingOrder)();
         for (qsizetype start = 0; start < qsizetype(order.size()); ++start) {
             // Follow the cycle from start: position p takes the finding at order[p].
             qsizetype p = start;
@@ -399,16 +488,18 @@ public:
             }
             order[size_t(p)] = -1;
         }
-        if (findings.isEmpty())
-            findings = std::move(fFindings);
-        else
-            findings.append(std::move(fFindings));
-        fFindings = {};
+        findings.reserve(findings.size() + qsizetype(fFindings.size()));
+        while (!fFindings.empty()) {
+            findings.append(std::move(fFindings.front()));
+            fFindings.pop_front();
+        }
     }
 
 private:
     /// Characters of the text cleaned at once (about 512 KB), unless no line break ends a block sooner.
     static constexpr qsizetype kBlockChars = 256 * 1024;
+    /// Lines handed to the tolerant reader at once.
+    static constexpr int kReadLines = 4096;
     /// The rate an EDL is read at when none is given is 25 or 29.97: frames below 25 fit either.
     static constexpr double kLowestDefaultRate = 25;
 
@@ -419,7 +510,8 @@ private:
         Finding finding;
     };
 
-    const EdlSource &fSource;
+    QString fFile;
+    EdlTextLines fLines;
     std::optional<double> fGivenRate;
     double fRate = 25;
     bool fWithoutFrames;
@@ -428,11 +520,11 @@ private:
     MusicTimeline fTimeline;
     QList<int> fUseEventLines; ///< per use of the timeline, the line of its event line
     QList<ListedCue> fCues;
-    QHash<int, int> fCueOfEventLine;
-    QHash<int, bool> fLinesInTitles;
+    std::vector<std::pair<int, int>> fCueLines; ///< record-in line and index of each listed cue, sorted
+    std::vector<std::pair<int, int>> fTitleLines; ///< the lines of the listed titles, as sorted disjoint ranges
     std::vector<PendingRateFinding> fPendingRate;
     qint64 fEventSequence = 0;
-    QList<Finding> fFindings;
+    std::deque<Finding> fFindings; ///< grows without moving what it holds: no second copy while it grows
     std::vector<FindingOrder> fFindingOrder; ///< of each finding
     int fListedCount = 0;
 };
@@ -458,7 +550,7 @@ CheckReport CheckEdls(const QList<EdlSource> &sources, const QString &frameRateT
     CheckReport report;
     report.withoutFrames = withoutFrames;
     for (const EdlSource &source : sources) {
-        FileCheck check(source, rate, withoutFrames, report);
+        FileCheck check(source.file, EdlTextLines::fromText(source.text), rate, withoutFrames, report);
         check.run();
         check.moveFindingsTo(report.findings);
     }
@@ -466,21 +558,33 @@ CheckReport CheckEdls(const QList<EdlSource> &sources, const QString &frameRateT
     return report;
 }
 
+void CheckEdlFile(const QString &path, std::optional<double> rate, bool withoutFrames, CheckReport &report)
+{
+    QByteArray bytes = ReadEdlBytes(path);
+    EdlTextLines lines;
+    try {
+        // Held as the file's bytes and decoded a block at a time: half the room of the decoded text.
+        lines = EdlTextLines::fromBytes(std::move(bytes));
+    } catch (const Error &e) { // the decoder's message does not say which of the files it was
+        throw Error(QStringLiteral("\"%1\": %2").arg(path, e.message()));
+    }
+    FileCheck check(path, std::move(lines), rate, withoutFrames, report);
+    check.run();
+    check.moveFindingsTo(report.findings);
+}
+
 CheckReport CheckEdlFiles(const QStringList &paths, const QString &frameRateText, bool withoutFrames,
                           const QLocale &locale)
 {
+    std::optional<double> rate;
     if (!frameRateText.isEmpty())
-        CheckedFrameRate(frameRateText, locale); // a bad frame rate is told before any file is read
-    QList<EdlSource> sources;
-    for (const QString &path : paths) {
-        const QByteArray bytes = ReadEdlBytes(path);
-        try {
-            sources.append({path, DecodeEdlText(bytes)});
-        } catch (const Error &e) { // the reader's message does not say which of the files it was
-            throw Error(QStringLiteral("\"%1\": %2").arg(path, e.message()));
-        }
-    }
-    return CheckEdls(sources, frameRateText, withoutFrames, locale);
+        rate = CheckedFrameRate(frameRateText, locale); // a bad frame rate is told before any file is read
+    CheckReport report;
+    report.withoutFrames = withoutFrames;
+    for (const QString &path : paths)
+        CheckEdlFile(path, rate, withoutFrames, report); // one at a time: a file's text goes before the next
+    report.totals = TotalsPerTitle(report.timelines, withoutFrames);
+    return report;
 }
 
 } // namespace tarvello

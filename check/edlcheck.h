@@ -153,6 +153,11 @@ double CheckedFrameRate(const QString &frameRateText, const QLocale &locale);
 CheckReport CheckEdlFiles(const QStringList &paths, const QString &frameRateText, bool withoutFrames,
                           const QLocale &locale);
 
+/// Checks one EDL file as CheckEdlFiles does and adds it to the report (its counts, findings, corrected rows
+/// and timeline), leaving the totals to the caller. rate is the frame rate given, as CheckedFrameRate reads
+/// it. The file is held as its bytes and let go of before the function returns. Throws as CheckEdlFiles.
+void CheckEdlFile(const QString &path, std::optional<double> rate, bool withoutFrames, CheckReport &report);
+
 /// Totals per work of the cues of the timelines (see TitleTotal); uses of different timelines are never
 /// one cue.
 QList<TitleTotal> TotalsPerTitle(const QList<MusicTimeline> &timelines, bool withoutFrames);

@@ -4,17 +4,6 @@
 
 namespace tarvello {
 
-EventPlaces::EventPlaces(QStringView text) : fText(text)
-{
-    fStarts.push_back(0);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        if (text[i] == u'\r' || text[i] == u'\n')
-            fStarts.push_back(i + 1);
-    }
-}
-
 void EventPlaces::add(const EdlEvent &event)
 {
     const EdlComment *from = event.firstComment(EdlCommentKind::FromClipName);
@@ -23,20 +12,6 @@ void EventPlaces::add(const EdlEvent &event)
                       qsizetype(fEventLines.size())});
     for (const EdlEventLine &line : event.lines)
         fEventLines.push_back(line.line);
-}
-
-int EventPlaces::lineOf(qsizetype position) const
-{
-    return int(std::upper_bound(fStarts.begin(), fStarts.end(), position) - fStarts.begin());
-}
-
-QStringView EventPlaces::lineText(int line) const
-{
-    const qsizetype start = startOf(line);
-    qsizetype end = start;
-    while (end < fText.size() && fText[end] != u'\r' && fText[end] != u'\n')
-        ++end;
-    return fText.mid(start, end - start);
 }
 
 LineOwner EventPlaces::ownerOf(int line) const
@@ -58,7 +33,8 @@ LineOwner EventPlaces::ownerOf(int line) const
         }
     }
     // The reader takes every line that starts with "*" after an event's first line as that event's comment.
-    const QStringView trimmed = lineText(line).trimmed();
+    const QString text = lineText(line);
+    const QStringView trimmed = QStringView(text).trimmed();
     owner.comment = line > span.firstLine && !trimmed.isEmpty() && trimmed.front() == u'*';
     return owner;
 }
@@ -67,7 +43,8 @@ QString EventPlaces::eventNumber(int event) const
 {
     if (event < 0)
         return QString();
-    const QStringView line = lineText(fSpans[size_t(event)].firstLine).trimmed();
+    const QString text = lineText(fSpans[size_t(event)].firstLine);
+    const QStringView line = QStringView(text).trimmed();
     qsizetype end = 0;
     while (end < line.size() && line[end] != u' ' && line[end] != u'\t')
         ++end;
@@ -78,7 +55,7 @@ QString EventPlaces::clipAt(int line, const LineOwner &owner) const
 {
     if (owner.event >= 0 && owner.comment)
         return ReadEdlCommentLine(lineText(line), line).value;
-    return lineText(line).trimmed().toString();
+    return lineText(line).trimmed();
 }
 
 } // namespace tarvello

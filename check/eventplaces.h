@@ -1,6 +1,7 @@
 #pragma once
 
 #include "timeline/edlreader.h"
+#include "timeline/edltextlines.h"
 
 #include <QString>
 #include <QStringView>
@@ -20,7 +21,7 @@ struct LineOwner
 
 /// Where the lines of an EDL's text are, and where the lines of its events are as the tolerant reader hands
 /// them over one at a time: a few numbers an event instead of the event's strings, which are read again
-/// from the text where they are needed. The text must outlive it.
+/// from the text where they are needed. The lines must outlive it.
 class EventPlaces
 {
 public:
@@ -34,10 +35,16 @@ public:
         qsizetype firstEventLine = 0; ///< index of its first event line in the list of event lines
     };
 
-    explicit EventPlaces(QStringView text);
+    explicit EventPlaces(const EdlTextLines &lines) : fLines(lines) {}
 
     /// Keeps the places of the next event read.
     void add(const EdlEvent &event);
+    /// Lets go of the places kept ("= {}" would keep a vector's memory: a new one gives it back).
+    void clear()
+    {
+        fSpans = decltype(fSpans)();
+        fEventLines = decltype(fEventLines)();
+    }
     /// The reader's line count, once it has read the whole text: later lines belong to no event.
     void setLineCount(int lines) { fLineCount = lines; }
 
@@ -45,11 +52,11 @@ public:
     const Span &span(qsizetype event) const { return fSpans[size_t(event)]; }
 
     /// The 1-based line of a position in the text.
-    int lineOf(qsizetype position) const;
+    int lineOf(qsizetype position) const { return fLines.lineOf(position); }
     /// The position where a line starts.
-    qsizetype startOf(int line) const { return fStarts[size_t(line - 1)]; }
+    qsizetype startOf(int line) const { return fLines.start(line); }
     /// A line without its line break.
-    QStringView lineText(int line) const;
+    QString lineText(int line) const { return fLines.lineText(line); }
 
     LineOwner ownerOf(int line) const;
     /// The number of an event as written (the first field of its first line); "" for -1.
@@ -58,8 +65,7 @@ public:
     QString clipAt(int line, const LineOwner &owner) const;
 
 private:
-    QStringView fText;
-    std::vector<qsizetype> fStarts; ///< where each line starts
+    const EdlTextLines &fLines;
     std::vector<Span> fSpans;
     std::vector<int> fEventLines; ///< the lines of the events' event lines, event by event
     int fLineCount = 0;

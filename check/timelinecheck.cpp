@@ -108,11 +108,7 @@ CheckReport CheckFiles(const QStringList &paths, const QString &frameRateText, b
             continue;
         }
         // One EDL at a time: its text is let go of before the next file is read.
-        CheckReport edl = CheckEdlFiles({path}, frameRateText, withoutFrames, locale);
-        report.files.append(std::move(edl.files));
-        report.findings.append(std::move(edl.findings));
-        report.corrected.append(std::move(edl.corrected));
-        report.timelines.append(std::move(edl.timelines));
+        CheckEdlFile(path, fps, withoutFrames, report);
     }
     report.totals = TotalsPerTitle(report.timelines, withoutFrames);
     return report;

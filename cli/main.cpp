@@ -1,3 +1,4 @@
+#include "base/allocator.h"
 #include "cli/climain.h"
 #include "cli/output.h"
 
@@ -24,6 +25,7 @@ bool drawsPdf(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    tarvello::ReturnLargeBlocksToSystem();
     // Run reports running out of memory itself; this catches what fails around it (the arguments, or a
     // report that failed again).
     try {

@@ -171,17 +171,39 @@ EdlDocument ReadEdlTolerantly(QStringView text)
 
 EdlDocument ReadEdlTolerantly(QStringView text, const std::function<void(const EdlEvent &)> &eventRead)
 {
+    EdlTolerantReader reader(eventRead);
+    reader.read(text);
+    return reader.finish();
+}
+
+struct EdlTolerantReader::State
+{
+    std::function<void(const EdlEvent &)> eventRead;
     EdlDocument doc;
     LineValues values;
     int lineNumber = 0;
+    bool ended = false; ///< a NUL was read: it ends the text
+};
+
+EdlTolerantReader::EdlTolerantReader(std::function<void(const EdlEvent &)> eventRead) : fState(new State)
+{
+    fState->eventRead = std::move(eventRead);
+}
+
+EdlTolerantReader::~EdlTolerantReader() = default;
+
+void EdlTolerantReader::read(QStringView text)
+{
+    State &s = *fState;
+    EdlDocument &doc = s.doc;
     qsizetype i = 0;
     const qsizetype size = text.size();
-    while (i < size) {
+    while (i < size && !s.ended) {
         qsizetype end = i;
         while (end < size && text[end] != u'\r' && text[end] != u'\n' && text[end] != QChar(0))
             ++end;
         const QStringView raw = text.mid(i, end - i);
-        ++lineNumber;
+        const int lineNumber = ++s.lineNumber;
         const QStringView line = raw.trimmed();
         QStringView rest;
         EdlEventLine eventLine;
@@ -189,12 +211,12 @@ EdlDocument ReadEdlTolerantly(QStringView text, const std::function<void(const E
             if (!doc.events.isEmpty()) {
                 doc.events.last().comments.append(ReadEdlCommentLine(raw, lineNumber));
             }
-        } else if (readEventLine(line, lineNumber, &eventLine, values)) {
+        } else if (readEventLine(line, lineNumber, &eventLine, s.values)) {
             // A dissolve's two lines carry the same number; its comments follow the second one.
             if (doc.events.isEmpty() || doc.events.last().number != eventLine.number
                 || !doc.events.last().comments.isEmpty()) {
-                if (eventRead && !doc.events.isEmpty()) {
-                    eventRead(doc.events.last());
+                if (s.eventRead && !doc.events.isEmpty()) {
+                    s.eventRead(doc.events.last());
                     doc.events.clear();
                 }
                 doc.events.append(EdlEvent{eventLine.number, {}, {}});
@@ -209,18 +231,25 @@ EdlDocument ReadEdlTolerantly(QStringView text, const std::function<void(const E
             const QString mode = rest.toString().simplified().toUpper();
             doc.frameCodeModes.append({lineNumber, mode.startsWith(u"DROP"), rest.toString()});
         }
-        if (end < size && text[end] == QChar(0))
-            break; // a NUL ends the text, as when the file is read
+        if (end < size && text[end] == QChar(0)) {
+            s.ended = true; // a NUL ends the text, as when the file is read
+            break;
+        }
         i = end + 1;
         if (end < size && text[end] == u'\r' && i < size && text[i] == u'\n')
             ++i;
     }
-    doc.lineCount = lineNumber;
-    if (eventRead && !doc.events.isEmpty()) {
-        eventRead(doc.events.last());
-        doc.events.clear();
+}
+
+EdlDocument EdlTolerantReader::finish()
+{
+    State &s = *fState;
+    s.doc.lineCount = s.lineNumber;
+    if (s.eventRead && !s.doc.events.isEmpty()) {
+        s.eventRead(s.doc.events.last());
+        s.doc.events.clear();
     }
-    return doc;
+    return std::move(s.doc);
 }
 
 bool HasAudioExtension(QStringView name, qsizetype *audioNameLength)

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <memory>
 
 namespace tarvello {
 
@@ -79,6 +80,28 @@ EdlDocument ReadEdlTolerantly(QStringView text);
 /// end of the text shows it complete, and is not kept; the document returned holds the rest (title,
 /// frame-code modes, line count) without events. For a reader that needs each event once.
 EdlDocument ReadEdlTolerantly(QStringView text, const std::function<void(const EdlEvent &)> &eventRead);
+
+/// The tolerant reader fed a piece of the text at a time, so that an EDL is read without its whole text
+/// being held: every piece ends at a line break (or where the text ends), and the pieces together give
+/// what ReadEdlTolerantly(text, eventRead) gives.
+class EdlTolerantReader
+{
+public:
+    explicit EdlTolerantReader(std::function<void(const EdlEvent &)> eventRead = nullptr);
+    ~EdlTolerantReader();
+    EdlTolerantReader(const EdlTolerantReader &) = delete;
+    EdlTolerantReader &operator=(const EdlTolerantReader &) = delete;
+
+    /// Reads the next whole lines.
+    void read(QStringView lines);
+    /// Hands over the last event and returns the rest of the document (without events when eventRead
+    /// was given).
+    EdlDocument finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> fState;
+};
 
 /// The comment of one line of an EDL that starts with "*" once trimmed (as the tolerant reader reads it),
 /// for a reader that looks a comment up again by its line instead of keeping every event.

@@ -1,6 +1,7 @@
 #include "timeline/edltimeline.h"
 
 #include "edl/edlfile.h"
+#include "timeline/edltextlines.h"
 
 #include <QStringList>
 
@@ -245,7 +246,9 @@ public:
             }
             return frame;
         };
-        timeline.uses.reserve(fUses.size());
+        // The uses are kept where they are, those whose timecodes the rate cannot read taken out: a long
+        // EDL's uses are never held twice.
+        qsizetype kept = 0;
         for (size_t u = 0; u < fRanges.size(); ++u) {
             const Pending &range = fRanges[u];
             const std::optional<qint64> in = frameOf(range.in, range.line);
@@ -260,12 +263,16 @@ public:
                 if (const auto nextIn = TimecodeLabelToFrame(range.nextIn.label(label), timeline.rate))
                     use.out = std::max(use.out, *nextIn + range.transition);
             }
-            timeline.uses.append(std::move(use));
+            if (kept != qsizetype(u))
+                fUses[kept] = std::move(use);
+            ++kept;
             if (eventLines)
                 eventLines->append(range.line);
         }
+        fUses.resize(kept);
+        timeline.uses = std::move(fUses);
         fUses = {};
-        fRanges = {};
+        fRanges = decltype(fRanges)();
         return timeline;
     }
 
@@ -303,14 +310,44 @@ MusicTimeline ReadEdlTimeline(const QString &file, QStringView text, std::option
                               QList<int> *eventLines, const std::function<void(const EdlEvent &)> &eventRead,
                               EdlDocument *doc)
 {
-    // Event by event: a long EDL's events are never all held at once.
+    EdlTimelineReader reader(file, fps, eventLines, eventRead);
+    reader.read(text);
+    return reader.finish(doc);
+}
+
+struct EdlTimelineReader::State
+{
+    QString file;
+    std::optional<double> fps;
+    QList<int> *eventLines = nullptr;
     TimelineBuilder builder;
-    EdlDocument rest = ReadEdlTolerantly(text, [&](const EdlEvent &event) {
-        builder.addEvent(event);
+    std::unique_ptr<EdlTolerantReader> reader;
+};
+
+EdlTimelineReader::EdlTimelineReader(const QString &file, std::optional<double> fps, QList<int> *eventLines,
+                                     std::function<void(const EdlEvent &)> eventRead)
+    : fState(new State{file, fps, eventLines, {}, nullptr})
+{
+    // Event by event: a long EDL's events are never all held at once.
+    State *state = fState.get();
+    state->reader = std::make_unique<EdlTolerantReader>([state, eventRead](const EdlEvent &event) {
+        state->builder.addEvent(event);
         if (eventRead)
             eventRead(event);
     });
-    MusicTimeline timeline = builder.finish(rest, file, fps, eventLines);
+}
+
+EdlTimelineReader::~EdlTimelineReader() = default;
+
+void EdlTimelineReader::read(QStringView lines)
+{
+    fState->reader->read(lines);
+}
+
+MusicTimeline EdlTimelineReader::finish(EdlDocument *doc)
+{
+    EdlDocument rest = fState->reader->finish();
+    MusicTimeline timeline = fState->builder.finish(rest, fState->file, fState->fps, fState->eventLines);
     if (doc)
         *doc = std::move(rest);
     return timeline;
@@ -318,7 +355,14 @@ MusicTimeline ReadEdlTimeline(const QString &file, QStringView text, std::option
 
 MusicTimeline ReadEdlTimelineFile(const QString &path, std::optional<double> fps)
 {
-    return ReadEdlTimeline(path, ReadEdlText(path), fps);
+    // The file is held as its bytes and decoded a block of lines at a time, not as one decoded text.
+    const EdlTextLines lines = EdlTextLines::fromBytes(ReadEdlBytes(path));
+    EdlTimelineReader reader(path, fps);
+    QString buffer;
+    constexpr int kBlockLines = 4096;
+    for (int first = 1; first <= lines.lineCount() + 1; first += kBlockLines)
+        reader.read(lines.text(first, std::min(first + kBlockLines, lines.lineCount() + 2), &buffer));
+    return reader.finish();
 }
 
 QString RealLengthText(qint64 frames, const TimelineRate &rate, bool withoutFrames)

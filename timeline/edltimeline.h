@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tarvello {
@@ -37,6 +38,26 @@ MusicTimeline ReadEdlTimeline(const QString &file, QStringView text, std::option
 MusicTimeline ReadEdlTimeline(const QString &file, QStringView text, std::optional<double> fps,
                               QList<int> *eventLines, const std::function<void(const EdlEvent &)> &eventRead,
                               EdlDocument *doc);
+
+/// ReadEdlTimeline fed a piece of the text at a time (see EdlTolerantReader): the pieces end at line
+/// breaks, and together give what ReadEdlTimeline gives for the whole text.
+class EdlTimelineReader
+{
+public:
+    EdlTimelineReader(const QString &file, std::optional<double> fps, QList<int> *eventLines = nullptr,
+                      std::function<void(const EdlEvent &)> eventRead = nullptr);
+    ~EdlTimelineReader();
+    EdlTimelineReader(const EdlTimelineReader &) = delete;
+    EdlTimelineReader &operator=(const EdlTimelineReader &) = delete;
+
+    void read(QStringView lines);
+    /// The timeline; doc, when given, receives the reader's document without its events.
+    MusicTimeline finish(EdlDocument *doc = nullptr);
+
+private:
+    struct State;
+    std::unique_ptr<State> fState;
+};
 
 /// ReadEdlTimeline on a file read as the open command reads it; throws the reader's Error.
 MusicTimeline ReadEdlTimelineFile(const QString &path, std::optional<double> fps);

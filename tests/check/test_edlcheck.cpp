@@ -1,6 +1,7 @@
 #include "base/errors.h"
 #include "check/cleanuptrace.h"
 #include "check/edlcheck.h"
+#include "common/testfiles.h"
 #include "edl/cleanup.h"
 #include "edl/cuetable.h"
 #include "edl/edlfile.h"
@@ -8,6 +9,7 @@
 #include "timeline/edlreader.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tarvello;
@@ -434,6 +436,43 @@ private Q_SLOTS:
                 QCOMPARE(all.findings[c * one.findings.size() + i], expected);
             }
         }
+    }
+
+    // A file is held as its bytes and decoded a block at a time; its report is the one of its whole text,
+    // whatever its line breaks, byte-order marks, characters beyond two bytes or NUL, over many blocks.
+    void fileReadInBlocksGivesTheTextsReport_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray list = readAll(kData + QStringLiteral("/corpus/tv-music-list-lf.edl"));
+        list.replace("\r\n", "\n");
+        const QByteArray lf = list.repeated(9);
+        QByteArray cr = lf;
+        cr.replace('\n', '\r');
+        QByteArray mixed = lf;
+        mixed.replace(".MP3\n", ".MP3\r\n").replace("MIX\n", "MIX\r");
+        QTest::newRow("LF") << lf;
+        QTest::newRow("CR") << cr;
+        QTest::newRow("CR LF, CR and LF") << mixed;
+        QTest::newRow("byte-order marks, wide characters") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" + QByteArray(lf).replace(
+            ".MP3", "\xC3\x89\xF0\x9D\x84\x9E.MP3"));
+        QTest::newRow("NUL") << QByteArray(lf).insert(lf.size() * 2 / 3, '\0');
+        QTest::newRow("no final line break") << lf.chopped(1);
+    }
+    void fileReadInBlocksGivesTheTextsReport()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.edl"));
+        QVERIFY(writeAll(path, bytes));
+        const CheckReport fromFile = CheckEdlFiles({path}, QString(), true, kGerman);
+        const CheckReport fromText = CheckEdls({{path, DecodeEdlText(bytes)}}, QString(), true, kGerman);
+        QVERIFY(fromText.findings.size() > 100);
+        QCOMPARE(fromFile.findings, fromText.findings);
+        QCOMPARE(fromFile.corrected, fromText.corrected);
+        QCOMPARE(fromFile.totals, fromText.totals);
+        QCOMPARE(fromFile.listed(), fromText.listed());
+        QCOMPARE(fromFile.events(), fromText.events());
+        QCOMPARE(fromFile.fps(), fromText.fps());
     }
 
     void everyKindHasGermanText()

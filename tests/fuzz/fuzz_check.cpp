@@ -1,7 +1,8 @@
 // Fuzz target: arbitrary bytes through the check, as the first line's frame-rate text (when it has one of
 // up to 16 bytes) and the EDL after it. The tolerant reader must take anything, the traced clean-up must
 // make exactly what the clean-up makes, and every listed cue must be traced. The music timeline read beside
-// it must join its uses into cues that span exactly their uses, with no length below zero. Any crash,
+// it must join its uses into cues that span exactly their uses, with no length below zero; the file's bytes
+// held as they are must stand for the decoded text, line by line. Any crash,
 // sanitizer report or broken invariant is a finding.
 
 #include "base/errors.h"
@@ -12,6 +13,7 @@
 #include "fuzz/fuzztarget.h"
 #include "fuzz/timelineinvariants.h"
 #include "timeline/edlreader.h"
+#include "timeline/edltextlines.h"
 
 #include <QLocale>
 
@@ -39,6 +41,14 @@ int TestOneInput(const uint8_t *data, size_t size)
     } catch (const Error &) {
         return 0; // malformed UTF-8: the file reader refuses it before the check
     }
+    // Held as bytes, the file stands for exactly that text, line by line.
+    const EdlTextLines held = EdlTextLines::fromBytes(input.toByteArray());
+    QString buffer;
+    require(held.text(1, held.lineCount() + 2, &buffer) == text);
+    const QStringList lines = SplitLines(text);
+    require(held.lineCount() == lines.size());
+    for (int n = 1; n <= held.lineCount(); ++n)
+        require(held.lineText(n) == lines[n - 1] && held.lineOf(held.start(n)) == n);
     QString cleaned = text;
     CleanEdlText(cleaned);
     const CleanupTrace trace = TraceCleanup(text);

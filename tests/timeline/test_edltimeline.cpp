@@ -1,5 +1,10 @@
 #include "timeline/edltimeline.h"
 
+#include "edl/edlfile.h"
+#include "timeline/edltextlines.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tarvello;
@@ -29,6 +34,18 @@ QStringList cuesOf(const MusicTimeline &timeline)
         cues.append(cue.title + u' ' + FrameToTimecodeLabel(cue.in, timeline.rate) + u' '
                     + FrameToTimecodeLabel(cue.out, timeline.rate));
     return cues;
+}
+
+/// bytes written to a file in a folder that lives as long as the test program.
+QString writtenFile(const QByteArray &bytes)
+{
+    static QTemporaryDir dir;
+    static int count = 0;
+    const QString path = dir.filePath(QStringLiteral("%1.edl").arg(++count));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
 }
 
 } // namespace
@@ -188,6 +205,54 @@ private slots:
         }
         QTEST(length, "length");
         QTEST(frames, "frames");
+    }
+
+    // An EDL held as its bytes stands for the text the file reader decodes: its lines, where they start,
+    // and any run of them decoded; the timeline read a line at a time is the one read from the whole text.
+    void textHeldAsBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray list = line("001", "A1", "01:00:00:00", "01:00:10:00").toUtf8()
+                                + "\n* FROM CLIP NAME:  SONG.MP3\n"
+                                + line("002", "A2", "01:00:10:00", "01:00:20:00").toUtf8()
+                                + "\n* FROM CLIP NAME:  NACHTFAHRT \xC3\x89\xF0\x9D\x84\x9E.WAV\n";
+        QTest::newRow("LF") << list;
+        QTest::newRow("CR LF") << QByteArray(list).replace("\n", "\r\n");
+        QTest::newRow("CR") << QByteArray(list).replace('\n', '\r');
+        QTest::newRow("CR and LF, blank lines") << QByteArray(list).replace("MP3\n", "MP3\r\r\n\n");
+        QTest::newRow("byte-order marks") << "\xEF\xBB\xBF\xEF\xBB\xBF" + list;
+        QTest::newRow("no final line break") << list.chopped(1);
+        QTest::newRow("NUL") << QByteArray(list).insert(list.size() / 2, '\0');
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("line breaks only") << QByteArray("\r\n\n\r");
+    }
+    void textHeldAsBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString text = DecodeEdlText(bytes);
+        const QStringList lines = SplitLines(text);
+        const EdlTextLines held = EdlTextLines::fromBytes(bytes);
+        QCOMPARE(held.lineCount(), lines.size());
+        QCOMPARE(held.size(), text.size());
+        QString buffer;
+        QCOMPARE(held.text(1, held.lineCount() + 2, &buffer).toString(), text);
+        qsizetype position = 0;
+        for (int n = 1; n <= held.lineCount(); ++n) {
+            QCOMPARE(held.start(n), position);
+            QCOMPARE(held.lineOf(position), n);
+            QCOMPARE(held.lineText(n), lines[n - 1]);
+            QCOMPARE(held.text(n, n + 1, &buffer).toString(), lines[n - 1] + QStringLiteral("\r\n"));
+            position += lines[n - 1].size() + 2;
+        }
+
+        EdlTimelineReader reader(QStringLiteral("a.edl"), 25);
+        for (int n = 1; n <= held.lineCount() + 1; ++n)
+            reader.read(held.text(n, n + 1, &buffer));
+        const MusicTimeline whole = ReadEdlTimeline(QStringLiteral("a.edl"), text, 25);
+        const MusicTimeline pieces = reader.finish();
+        QCOMPARE(pieces.uses, whole.uses);
+        QCOMPARE(pieces.events, whole.events);
+        QCOMPARE(ReadEdlTimelineFile(writtenFile(bytes), 25).uses, whole.uses);
     }
 
     // The TV music list whose long library names the editing system wraps over two lines.

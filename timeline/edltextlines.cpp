@@ -1,0 +1,157 @@
+#include "timeline/edltextlines.h"
+
+#include "edl/edlfile.h"
+
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace tarvello {
+
+namespace {
+
+QString decodeUtf8(QByteArrayView bytes)
+{
+    // The file's own byte-order mark is gone; any other one is text and must stay.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
+} // namespace
+
+EdlTextLines EdlTextLines::fromText(QString text)
+{
+    EdlTextLines lines;
+    lines.fStarts.push_back(0);
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+            ++i;
+        if (text[i] == u'\r' || text[i] == u'\n')
+            lines.fStarts.push_back(i + 1);
+    }
+    lines.fSize = n;
+    lines.fText = std::move(text);
+    return lines;
+}
+
+EdlTextLines EdlTextLines::fromBytes(QByteArray bytes)
+{
+    qsizetype from = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    RequireWellFormedUtf8(QByteArrayView(bytes).sliced(from));
+    qsizetype nul = bytes.indexOf('\0', from);
+    if (nul < 0)
+        nul = bytes.size();
+    bytes.truncate(nul);
+    if (from > 0)
+        bytes.remove(0, from);
+    bytes.squeeze();
+
+    EdlTextLines lines;
+    const char *data = bytes.constData();
+    const qsizetype n = bytes.size();
+    // Room for every line at once: a long EDL's lists are never grown and copied.
+    size_t breaks = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        breaks += data[i] == '\n' || (data[i] == '\r' && (i + 1 == n || data[i + 1] != '\n'));
+    lines.fStarts.reserve(breaks + 2);
+    lines.fByteStarts.reserve(breaks + 2);
+    lines.fStarts.push_back(0);
+    lines.fByteStarts.push_back(0);
+    qsizetype position = 0; // in the text: UTF-16 units, every line break two
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < n && data[i + 1] == '\n')
+                ++i;
+            position += 2;
+            lines.fStarts.push_back(position);
+            lines.fByteStarts.push_back(i + 1);
+        } else if ((c & 0xC0) != 0x80) {
+            position += c >= 0xF0 ? 2 : 1; // a four-byte character is a surrogate pair
+        }
+    }
+    if (lines.fByteStarts.back() < n) { // the last line gets its line break
+        position += 2;
+        lines.fStarts.push_back(position);
+        lines.fByteStarts.push_back(n);
+    }
+    lines.fSize = position;
+    lines.fBytes = std::move(bytes);
+    return lines;
+}
+
+int EdlTextLines::lineOf(qsizetype position) const
+{
+    return int(std::upper_bound(fStarts.begin(), fStarts.end(), position) - fStarts.begin());
+}
+
+QByteArrayView EdlTextLines::lineBytes(int line) const
+{
+    const qsizetype begin = fByteStarts[size_t(line - 1)];
+    qsizetype end = size_t(line) < fByteStarts.size() ? fByteStarts[size_t(line)] : fBytes.size();
+    // Each line's bytes end in its one line break: CR LF, CR or LF.
+    if (end > begin && fBytes[end - 1] == '\n')
+        --end;
+    if (end > begin && fBytes[end - 1] == '\r')
+        --end;
+    return QByteArrayView(fBytes).sliced(begin, end - begin);
+}
+
+QString EdlTextLines::lineText(int line) const
+{
+    if (fromFile())
+        return decodeUtf8(lineBytes(line));
+    const qsizetype begin = start(line);
+    qsizetype end = begin;
+    while (end < fSize && fText[end] != u'\r' && fText[end] != u'\n')
+        ++end;
+    return fText.mid(begin, end - begin);
+}
+
+QChar EdlTextLines::firstChar(int line) const
+{
+    if (fromFile()) {
+        const QByteArrayView bytes = lineBytes(line);
+        if (bytes.isEmpty())
+            return QChar();
+        return uchar(bytes.front()) < 0x80 ? QChar(bytes.front()) : QChar(QChar::ReplacementCharacter);
+    }
+    const qsizetype at = start(line);
+    return at < fSize && fText[at] != u'\r' && fText[at] != u'\n' ? fText[at] : QChar();
+}
+
+QChar EdlTextLines::lastChar(int line) const
+{
+    if (fromFile()) {
+        const QByteArrayView bytes = lineBytes(line);
+        if (bytes.isEmpty())
+            return QChar();
+        return uchar(bytes.back()) < 0x80 ? QChar(bytes.back()) : QChar(QChar::ReplacementCharacter);
+    }
+    const QString text = lineText(line);
+    return text.isEmpty() ? QChar() : text.back();
+}
+
+bool EdlTextLines::endsInCrLf(int line) const
+{
+    if (fromFile())
+        return true;
+    const qsizetype next = size_t(line) < fStarts.size() ? fStarts[size_t(line)] : 0;
+    return next >= 2 && fText[next - 2] == u'\r' && fText[next - 1] == u'\n';
+}
+
+QStringView EdlTextLines::text(int first, int end, QString *buffer) const
+{
+    const auto startOf = [&](int line) { return size_t(line - 1) < fStarts.size() ? fStarts[size_t(line - 1)] : fSize; };
+    if (!fromFile())
+        return QStringView(fText).mid(startOf(first), startOf(end) - startOf(first));
+    const auto byteStartOf = [&](int line) {
+        return size_t(line - 1) < fByteStarts.size() ? fByteStarts[size_t(line - 1)] : fBytes.size();
+    };
+    const qsizetype begin = byteStartOf(first);
+    *buffer = NormalizeLineBreaks(decodeUtf8(QByteArrayView(fBytes).sliced(begin, byteStartOf(end) - begin)));
+    return *buffer;
+}
+
+} // namespace tarvello
