@@ -1,6 +1,5 @@
 #include "cuesheet/cuesheet.h"
 
-#include "check/edlcheck.h"
 #include "cuesheet/filingchecks.h"
 #include "cuesheet/productionheader.h"
 #include "cuesheet/workfields.h"
@@ -8,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 
 #include <algorithm>
@@ -43,6 +43,18 @@ const UsageText kEarlierUsages[] = {
     {MusicUsage::MainTitle, u"titles", u"Vorspann/Abspann"},
     {MusicUsage::VisualInstrumental, u"source", u"Source-Musik"},
 };
+
+/// A total of seconds as minutes:seconds (minutes not wrapped at the hour) when withoutFrames, else as
+/// HH:MM:SS.
+QString TotalLengthText(qint64 seconds, bool withoutFrames)
+{
+    if (withoutFrames)
+        return MinutesSecondsText(seconds);
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QChar(u'0'))
+        .arg(seconds / 60 % 60, 2, 10, QChar(u'0'))
+        .arg(seconds % 60, 2, 10, QChar(u'0'));
+}
 
 const UsageText &textOf(MusicUsage usage)
 {
@@ -111,21 +123,22 @@ QStringList CueSheetWorkCaptions()
     return {QStringLiteral("Titel"), QStringLiteral("Cues"), QStringLiteral("Gesamtl\u00E4nge")};
 }
 
-CueSheet BuildCueSheet(const QString &production, const QStringList &reels, const QList<CueSheetInput> &cues,
+CueSheet BuildCueSheet(const QString &production, const QStringList &reels, QList<CueSheetInput> cues,
                        QList<CueSheetWork> works, const WorkLookup &lookup)
 {
-    // The works are taken over, so that filling in their data copies them only when the caller keeps them.
+    // The cues and works are taken over, so that they are copied only when the caller keeps them.
     CueSheet sheet{production, reels, {}, std::move(works), QString(), {}};
     sheet.rows.reserve(cues.size());
-    for (const CueSheetInput &cue : cues) {
+    for (CueSheetInput &cue : cues) {
         CueSheetRow row;
         row.number = int(sheet.rows.size()) + 1;
-        row.cue = cue;
         row.work = lookup ? lookup(cue.title).value_or(WorkInfo{}) : WorkInfo{};
         row.work.title = cue.title;
         row.usage = row.work.defaultUsage;
-        sheet.rows.append(row);
+        row.cue = std::move(cue);
+        sheet.rows.append(std::move(row));
     }
+    cues = {};
     for (CueSheetWork &work : sheet.works) {
         work.info = lookup ? lookup(work.title).value_or(WorkInfo{}) : WorkInfo{};
         work.info.title = work.title;
@@ -144,6 +157,10 @@ CueSheetInputs CueSheetInputsOf(const QList<MusicTimeline> &timelines, bool with
     }
     if (inputs.production.isEmpty() && !timelines.isEmpty())
         inputs.production = QFileInfo(timelines.first().file).completeBaseName();
+    // The totals per work (as TotalsPerTitle counts them) are added up from the same cues, in the order
+    // their works first play; a work with a single cue shares that cue's length text.
+    QHash<QString, qsizetype> workAt; // WorkKey -> index in inputs.works
+    QList<qsizetype> onlyCueOf;       // per work: the index of its one cue in inputs.cues, -1 once it has more
     for (const MusicTimeline &timeline : timelines) {
         const QString reel = QFileInfo(timeline.file).fileName();
         inputs.reels.append(reel);
@@ -153,17 +170,32 @@ CueSheetInputs CueSheetInputsOf(const QList<MusicTimeline> &timelines, bool with
             inputs.cues.reserve(std::max(inputs.cues.size() + cues.size(), inputs.cues.size() * 3 / 2));
         for (const MusicCue &cue : cues) {
             const MusicUse &first = timeline.uses[cue.uses.first()];
+            const qint64 seconds = SecondsBegun(cue.frames(), timeline.rate);
+            auto work = workAt.constFind(cue.key);
+            if (work == workAt.constEnd()) {
+                work = workAt.insert(cue.key, inputs.works.size());
+                inputs.works.append({cue.title, 0, QString(), 0, WorkInfo{}});
+                onlyCueOf.append(inputs.cues.size());
+            } else {
+                onlyCueOf[*work] = -1;
+            }
+            CueSheetWork &total = inputs.works[*work];
+            ++total.cues;
+            total.seconds += seconds;
             inputs.cues.append({cue.title, FrameToTimecodeLabel(cue.in, timeline.rate),
                                 FrameToTimecodeLabel(cue.out, timeline.rate),
                                 RealLengthText(cue.frames(), timeline.rate, withoutFrames), reel,
-                                first.clip.trimmed(), MediaFileOf(first, timeline.file),
-                                SecondsBegun(cue.frames(), timeline.rate), double(cue.frames()) / timeline.rate.fps()});
+                                first.clip.trimmed(), MediaFileOf(first, timeline.file), seconds,
+                                double(cue.frames()) / timeline.rate.fps()});
         }
     }
-    const QList<TitleTotal> totals = TotalsPerTitle(timelines, withoutFrames);
-    inputs.works.reserve(totals.size());
-    for (const TitleTotal &total : totals)
-        inputs.works.append({total.title, total.cues, total.length, total.seconds, WorkInfo{}});
+    for (qsizetype w = 0; w < inputs.works.size(); ++w) {
+        CueSheetWork &work = inputs.works[w];
+        if (withoutFrames && onlyCueOf[w] >= 0 && inputs.cues[onlyCueOf[w]].seconds == work.seconds)
+            work.length = inputs.cues[onlyCueOf[w]].length; // the same "MM:SS", held once
+        else
+            work.length = TotalLengthText(work.seconds, withoutFrames);
+    }
     inputs.fps = RatesText(timelines);
     return inputs;
 }
@@ -189,12 +221,7 @@ QString TotalMusicLengthText(const CueSheet &sheet)
         seconds += work.seconds;
         hours = hours || work.length.count(u':') >= 2;
     }
-    if (!hours)
-        return MinutesSecondsText(seconds);
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600, 2, 10, QChar(u'0'))
-        .arg(seconds / 60 % 60, 2, 10, QChar(u'0'))
-        .arg(seconds % 60, 2, 10, QChar(u'0'));
+    return TotalLengthText(seconds, !hours);
 }
 
 QList<RightsHolder> SheetParties(const WorkInfo &work)

@@ -132,8 +132,9 @@ using WorkLookup = std::function<std::optional<WorkInfo>(const QString &title)>;
 
 /// Builds the sheet from the cues and the totals per work: rows are numbered from 1 in the
 /// order given, each row takes the works data that lookup finds for its title (an empty WorkInfo with
-/// the title otherwise) and the work's default usage.
-CueSheet BuildCueSheet(const QString &production, const QStringList &reels, const QList<CueSheetInput> &cues,
+/// the title otherwise) and the work's default usage. The cues are taken over (a caller that moves them in
+/// does not hold them beside the rows).
+CueSheet BuildCueSheet(const QString &production, const QStringList &reels, QList<CueSheetInput> cues,
                        QList<CueSheetWork> works, const WorkLookup &lookup);
 
 /// What a cue sheet is made of, taken from the music timelines of its reels.

@@ -160,9 +160,8 @@ void AppendCueSheetWorkJson(QByteArray &out, const CueSheetWork &work)
 
 void WriteCueSheetJson(const CueSheet &sheet, const std::function<void(QByteArrayView)> &put)
 {
-    CueSheet head = sheet;
-    head.rows.clear();
-    head.works.clear();
+    // The head without rows and works (not a copy of them: clearing a shared list would allocate it anew).
+    const CueSheet head{sheet.production, sheet.reels, {}, {}, sheet.fps, sheet.header};
     const QByteArray text = QJsonDocument(CueSheetToJson(head)).toJson(QJsonDocument::Compact);
     const QByteArray cuesMark = QByteArrayLiteral("\"cues\":[");
     const QByteArray worksMark = QByteArrayLiteral("\"works\":[");
