@@ -123,30 +123,48 @@ QStringList CueSheetWorkCaptions()
     return {QStringLiteral("Titel"), QStringLiteral("Cues"), QStringLiteral("Gesamtl\u00E4nge")};
 }
 
+namespace {
+
+CueSheetRow rowOf(CueSheetInput &&cue, int number, const WorkLookup &lookup)
+{
+    CueSheetRow row;
+    row.number = number;
+    row.work = lookup ? lookup(cue.title).value_or(WorkInfo{}) : WorkInfo{};
+    row.work.title = cue.title;
+    row.usage = row.work.defaultUsage;
+    row.cue = std::move(cue);
+    return row;
+}
+
+void fillInWorks(QList<CueSheetWork> &works, const WorkLookup &lookup)
+{
+    for (CueSheetWork &work : works) {
+        work.info = lookup ? lookup(work.title).value_or(WorkInfo{}) : WorkInfo{};
+        work.info.title = work.title;
+    }
+}
+
+} // namespace
+
 CueSheet BuildCueSheet(const QString &production, const QStringList &reels, QList<CueSheetInput> cues,
                        QList<CueSheetWork> works, const WorkLookup &lookup)
 {
     // The cues and works are taken over, so that they are copied only when the caller keeps them.
     CueSheet sheet{production, reels, {}, std::move(works), QString(), {}};
     sheet.rows.reserve(cues.size());
-    for (CueSheetInput &cue : cues) {
-        CueSheetRow row;
-        row.number = int(sheet.rows.size()) + 1;
-        row.work = lookup ? lookup(cue.title).value_or(WorkInfo{}) : WorkInfo{};
-        row.work.title = cue.title;
-        row.usage = row.work.defaultUsage;
-        row.cue = std::move(cue);
-        sheet.rows.append(std::move(row));
-    }
+    for (CueSheetInput &cue : cues)
+        sheet.rows.append(rowOf(std::move(cue), int(sheet.rows.size()) + 1, lookup));
     cues = {};
-    for (CueSheetWork &work : sheet.works) {
-        work.info = lookup ? lookup(work.title).value_or(WorkInfo{}) : WorkInfo{};
-        work.info.title = work.title;
-    }
+    fillInWorks(sheet.works, lookup);
     return sheet;
 }
 
-CueSheetInputs CueSheetInputsOf(const QList<MusicTimeline> &timelines, bool withoutFrames)
+namespace {
+
+/// The inputs of the timelines' cue sheet with each cue handed to take as it is made (reserve is told
+/// how many more are coming, a reel at a time) instead of collected in the inputs.
+template <typename Reserve, typename Take>
+CueSheetInputs inputsOf(const QList<MusicTimeline> &timelines, bool withoutFrames, Reserve reserve, Take take)
 {
     CueSheetInputs inputs;
     for (const MusicTimeline &timeline : timelines) {
@@ -160,44 +178,77 @@ CueSheetInputs CueSheetInputsOf(const QList<MusicTimeline> &timelines, bool with
     // The totals per work (as TotalsPerTitle counts them) are added up from the same cues, in the order
     // their works first play; a work with a single cue shares that cue's length text.
     QHash<QString, qsizetype> workAt; // WorkKey -> index in inputs.works
-    QList<qsizetype> onlyCueOf;       // per work: the index of its one cue in inputs.cues, -1 once it has more
     for (const MusicTimeline &timeline : timelines) {
         const QString reel = QFileInfo(timeline.file).fileName();
         inputs.reels.append(reel);
         const QList<MusicCue> cues = JoinUsesIntoCues(timeline);
-        // Room for the reel's cues at once, rather than the slack of growing a long list.
-        if (inputs.cues.capacity() < inputs.cues.size() + cues.size())
-            inputs.cues.reserve(std::max(inputs.cues.size() + cues.size(), inputs.cues.size() * 3 / 2));
+        reserve(cues.size());
+        // The reel's new works first, so that the list of works is sized once a reel.
+        qsizetype works = inputs.works.size();
+        for (const MusicCue &cue : cues) {
+            if (!workAt.contains(cue.key))
+                workAt.insert(cue.key, works++);
+        }
+        if (inputs.works.capacity() < works)
+            inputs.works.reserve(std::max(works, inputs.works.size() * 3 / 2));
         for (const MusicCue &cue : cues) {
             const MusicUse &first = timeline.uses[cue.uses.first()];
             const qint64 seconds = SecondsBegun(cue.frames(), timeline.rate);
-            auto work = workAt.constFind(cue.key);
-            if (work == workAt.constEnd()) {
-                work = workAt.insert(cue.key, inputs.works.size());
-                inputs.works.append({cue.title, 0, QString(), 0, WorkInfo{}});
-                onlyCueOf.append(inputs.cues.size());
-            } else {
-                onlyCueOf[*work] = -1;
-            }
-            CueSheetWork &total = inputs.works[*work];
+            QString length = RealLengthText(cue.frames(), timeline.rate, withoutFrames);
+            const qsizetype work = workAt.value(cue.key);
+            if (work == inputs.works.size())
+                inputs.works.append({cue.title, 0, withoutFrames ? length : QString(), 0, WorkInfo{}});
+            CueSheetWork &total = inputs.works[work];
             ++total.cues;
             total.seconds += seconds;
-            inputs.cues.append({cue.title, FrameToTimecodeLabel(cue.in, timeline.rate),
-                                FrameToTimecodeLabel(cue.out, timeline.rate),
-                                RealLengthText(cue.frames(), timeline.rate, withoutFrames), reel,
-                                first.clip.trimmed(), MediaFileOf(first, timeline.file), seconds,
-                                double(cue.frames()) / timeline.rate.fps()});
+            take(CueSheetInput{cue.title, FrameToTimecodeLabel(cue.in, timeline.rate),
+                               FrameToTimecodeLabel(cue.out, timeline.rate), std::move(length), reel,
+                               first.clip.trimmed(), MediaFileOf(first, timeline.file), seconds,
+                               double(cue.frames()) / timeline.rate.fps()});
         }
     }
-    for (qsizetype w = 0; w < inputs.works.size(); ++w) {
-        CueSheetWork &work = inputs.works[w];
-        if (withoutFrames && onlyCueOf[w] >= 0 && inputs.cues[onlyCueOf[w]].seconds == work.seconds)
-            work.length = inputs.cues[onlyCueOf[w]].length; // the same "MM:SS", held once
-        else
+    for (CueSheetWork &work : inputs.works) {
+        if (!withoutFrames || work.cues > 1)
             work.length = TotalLengthText(work.seconds, withoutFrames);
     }
     inputs.fps = RatesText(timelines);
     return inputs;
+}
+
+} // namespace
+
+CueSheetInputs CueSheetInputsOf(const QList<MusicTimeline> &timelines, bool withoutFrames)
+{
+    QList<CueSheetInput> cues;
+    CueSheetInputs inputs = inputsOf(
+        timelines, withoutFrames,
+        [&](qsizetype more) {
+            // Room for the reel's cues at once, rather than the slack of growing a long list.
+            if (cues.capacity() < cues.size() + more)
+                cues.reserve(std::max(cues.size() + more, cues.size() * 3 / 2));
+        },
+        [&](CueSheetInput &&cue) { cues.append(std::move(cue)); });
+    inputs.cues = std::move(cues);
+    return inputs;
+}
+
+CueSheet BuildCueSheetOf(QList<MusicTimeline> timelines, bool withoutFrames, const WorkLookup &lookup)
+{
+    CueSheet sheet;
+    CueSheetInputs inputs = inputsOf(
+        timelines, withoutFrames,
+        [&](qsizetype more) {
+            if (sheet.rows.capacity() < sheet.rows.size() + more)
+                sheet.rows.reserve(std::max(sheet.rows.size() + more, sheet.rows.size() * 3 / 2));
+        },
+        [&](CueSheetInput &&cue) { sheet.rows.append(rowOf(std::move(cue), int(sheet.rows.size()) + 1, lookup)); });
+    timelines = {};
+    fillInWorks(inputs.works, lookup);
+    sheet.production = inputs.production;
+    sheet.reels = inputs.reels;
+    sheet.works = std::move(inputs.works);
+    sheet.fps = inputs.fps;
+    return sheet;
 }
 
 QString MediaFileOf(const MusicUse &use, const QString &timelineFile)

@@ -156,13 +156,12 @@ CueSheet BuildProductionSheet(QList<MusicTimeline> timelines, const ProductionDo
             return std::nullopt;
         return known.at(*it);
     };
-    // The decided timelines live only until their cues are taken, and the cues move into the rows.
-    CueSheetInputs inputs =
-        CueSheetInputsOf(ApplyProductionDecisions(std::move(timelines), document, cached), withoutFrames);
+    // The decided timelines live only until their cues are made into rows.
+    CueSheet sheet =
+        BuildCueSheetOf(ApplyProductionDecisions(std::move(timelines), document, cached), withoutFrames, cached);
     const QString production = document.header.production.trimmed();
-    CueSheet sheet = BuildCueSheet(production.isEmpty() ? inputs.production : production, inputs.reels,
-                                   std::move(inputs.cues), std::move(inputs.works), cached);
-    sheet.fps = inputs.fps;
+    if (!production.isEmpty())
+        sheet.production = production;
     sheet.header = document.header;
     for (CueSheetRow &row : sheet.rows) {
         const auto own = document.cueUsages.constFind(CueSheetUsageKey(row.cue));
