@@ -67,6 +67,29 @@ const UsageText &textOf(MusicUsage usage)
 
 } // namespace
 
+SharedWorkInfo::SharedWorkInfo(const WorkInfo &info) : d(new Data)
+{
+    d->info = info;
+}
+
+SharedWorkInfo::SharedWorkInfo(WorkInfo &&info) : d(new Data)
+{
+    d->info = std::move(info);
+}
+
+const WorkInfo &SharedWorkInfo::operator*() const
+{
+    static const WorkInfo empty;
+    return d ? d->info : empty;
+}
+
+WorkInfo &SharedWorkInfo::operator*()
+{
+    if (!d)
+        d = new Data;
+    return d->info; // the non-const -> of QSharedDataPointer copies shared data first
+}
+
 QList<MusicUsage> AllMusicUsages()
 {
     QList<MusicUsage> all;
@@ -113,8 +136,8 @@ QStringList CueSheetColumnCaptions()
 
 QStringList CueSheetRowCells(const CueSheetRow &row)
 {
-    return {QString::number(row.number), row.cue.title,      row.work.composer, row.work.lyricist,
-            row.work.publisher,          row.work.label,     row.work.catalogueNo, row.work.isrc,
+    return {QString::number(row.number), row.cue.title,      row.work->composer, row.work->lyricist,
+            row.work->publisher,          row.work->label,     row.work->catalogueNo, row.work->isrc,
             MusicUsageKey(row.usage),    row.cue.in,         row.cue.out,       row.cue.length};
 }
 
@@ -125,23 +148,28 @@ QStringList CueSheetWorkCaptions()
 
 namespace {
 
-CueSheetRow rowOf(CueSheetInput &&cue, int number, const WorkLookup &lookup)
+/// The works data lookup finds for title (an empty WorkInfo otherwise), with that title.
+SharedWorkInfo infoOf(const QString &title, const WorkLookup &lookup)
+{
+    WorkInfo info = lookup ? lookup(title).value_or(WorkInfo{}) : WorkInfo{};
+    info.title = title;
+    return SharedWorkInfo(std::move(info));
+}
+
+CueSheetRow rowOf(CueSheetInput &&cue, int number, SharedWorkInfo work)
 {
     CueSheetRow row;
     row.number = number;
-    row.work = lookup ? lookup(cue.title).value_or(WorkInfo{}) : WorkInfo{};
-    row.work.title = cue.title;
-    row.usage = row.work.defaultUsage;
+    row.work = std::move(work);
+    row.usage = std::as_const(row.work)->defaultUsage; // read without copying the shared data
     row.cue = std::move(cue);
     return row;
 }
 
 void fillInWorks(QList<CueSheetWork> &works, const WorkLookup &lookup)
 {
-    for (CueSheetWork &work : works) {
-        work.info = lookup ? lookup(work.title).value_or(WorkInfo{}) : WorkInfo{};
-        work.info.title = work.title;
-    }
+    for (CueSheetWork &work : works)
+        work.info = infoOf(work.title, lookup);
 }
 
 } // namespace
@@ -152,8 +180,10 @@ CueSheet BuildCueSheet(const QString &production, const QStringList &reels, QLis
     // The cues and works are taken over, so that they are copied only when the caller keeps them.
     CueSheet sheet{production, reels, {}, std::move(works), QString(), {}};
     sheet.rows.reserve(cues.size());
-    for (CueSheetInput &cue : cues)
-        sheet.rows.append(rowOf(std::move(cue), int(sheet.rows.size()) + 1, lookup));
+    for (CueSheetInput &cue : cues) {
+        SharedWorkInfo info = infoOf(cue.title, lookup);
+        sheet.rows.append(rowOf(std::move(cue), int(sheet.rows.size()) + 1, std::move(info)));
+    }
     cues = {};
     fillInWorks(sheet.works, lookup);
     return sheet;
@@ -161,8 +191,9 @@ CueSheet BuildCueSheet(const QString &production, const QStringList &reels, QLis
 
 namespace {
 
-/// The inputs of the timelines' cue sheet with each cue handed to take as it is made (reserve is told
-/// how many more are coming, a reel at a time) instead of collected in the inputs.
+/// The inputs of the timelines' cue sheet with each cue handed to take as it is made, with its work's
+/// total counted so far (reserve is told how many more are coming, a reel at a time), instead of
+/// collected in the inputs.
 template <typename Reserve, typename Take>
 CueSheetInputs inputsOf(const QList<MusicTimeline> &timelines, bool withoutFrames, Reserve reserve, Take take)
 {
@@ -201,7 +232,7 @@ CueSheetInputs inputsOf(const QList<MusicTimeline> &timelines, bool withoutFrame
             CueSheetWork &total = inputs.works[work];
             ++total.cues;
             total.seconds += seconds;
-            take(CueSheetInput{cue.title, FrameToTimecodeLabel(cue.in, timeline.rate),
+            take(total, CueSheetInput{cue.title, FrameToTimecodeLabel(cue.in, timeline.rate),
                                FrameToTimecodeLabel(cue.out, timeline.rate), std::move(length), reel,
                                first.clip.trimmed(), MediaFileOf(first, timeline.file), seconds,
                                double(cue.frames()) / timeline.rate.fps()});
@@ -227,7 +258,7 @@ CueSheetInputs CueSheetInputsOf(const QList<MusicTimeline> &timelines, bool with
             if (cues.capacity() < cues.size() + more)
                 cues.reserve(std::max(cues.size() + more, cues.size() * 3 / 2));
         },
-        [&](CueSheetInput &&cue) { cues.append(std::move(cue)); });
+        [&](CueSheetWork &, CueSheetInput &&cue) { cues.append(std::move(cue)); });
     inputs.cues = std::move(cues);
     return inputs;
 }
@@ -241,9 +272,14 @@ CueSheet BuildCueSheetOf(QList<MusicTimeline> timelines, bool withoutFrames, con
             if (sheet.rows.capacity() < sheet.rows.size() + more)
                 sheet.rows.reserve(std::max(sheet.rows.size() + more, sheet.rows.size() * 3 / 2));
         },
-        [&](CueSheetInput &&cue) { sheet.rows.append(rowOf(std::move(cue), int(sheet.rows.size()) + 1, lookup)); });
+        [&](CueSheetWork &work, CueSheetInput &&cue) {
+            // The work's data is looked up at its first cue and shared by its rows of the same title.
+            if (work.cues == 1)
+                work.info = infoOf(work.title, lookup);
+            SharedWorkInfo info = cue.title == work.title ? work.info : infoOf(cue.title, lookup);
+            sheet.rows.append(rowOf(std::move(cue), int(sheet.rows.size()) + 1, std::move(info)));
+        });
     timelines = {};
-    fillInWorks(inputs.works, lookup);
     sheet.production = inputs.production;
     sheet.reels = inputs.reels;
     sheet.works = std::move(inputs.works);
@@ -369,14 +405,14 @@ QJsonObject CueSheetToJson(const CueSheet &sheet)
             {QStringLiteral("title"), row.cue.title},
             {QStringLiteral("work"), WorkTitleOf(row.work)},
             {QStringLiteral("clip"), row.cue.clip},
-            {QStringLiteral("composer"), row.work.composer},
-            {QStringLiteral("lyricist"), row.work.lyricist},
-            {QStringLiteral("publisher"), row.work.publisher},
-            {QStringLiteral("parties"), partiesJson(row.work.parties)},
-            {QStringLiteral("label"), row.work.label},
-            {QStringLiteral("catalogue_no"), row.work.catalogueNo},
-            {QStringLiteral("isrc"), row.work.isrc},
-            {QStringLiteral("iswc"), row.work.iswc},
+            {QStringLiteral("composer"), row.work->composer},
+            {QStringLiteral("lyricist"), row.work->lyricist},
+            {QStringLiteral("publisher"), row.work->publisher},
+            {QStringLiteral("parties"), partiesJson(row.work->parties)},
+            {QStringLiteral("label"), row.work->label},
+            {QStringLiteral("catalogue_no"), row.work->catalogueNo},
+            {QStringLiteral("isrc"), row.work->isrc},
+            {QStringLiteral("iswc"), row.work->iswc},
             {QStringLiteral("usage"), MusicUsageKey(row.usage)},
             {QStringLiteral("in"), row.cue.in},
             {QStringLiteral("out"), row.cue.out},
@@ -393,8 +429,8 @@ QJsonObject CueSheetToJson(const CueSheet &sheet)
             {QStringLiteral("cues"), work.cues},
             {QStringLiteral("length"), work.length},
             {QStringLiteral("seconds"), work.seconds},
-            {QStringLiteral("parties"), partiesJson(work.info.parties)},
-            {QStringLiteral("iswc"), work.info.iswc},
+            {QStringLiteral("parties"), partiesJson(work.info->parties)},
+            {QStringLiteral("iswc"), work.info->iswc},
             {QStringLiteral("warnings"), QJsonArray::fromStringList(WorkFilingWarnings(work.info))},
         });
     }
