@@ -238,8 +238,8 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
             return std::nullopt;
         return catalogue.find(title);
     };
-    const CueSheet sheet = BuildProductionSheet(timelines, document, fromCatalogue, !a.frames);
-    timelines.clear();
+    // The timelines are handed over: they are let go once their cues are taken, before the rows are built.
+    const CueSheet sheet = BuildProductionSheet(std::move(timelines), document, fromCatalogue, !a.frames);
 
     int status = 0;
     const auto save = [&](const std::optional<QString> &path,

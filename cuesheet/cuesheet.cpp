@@ -1,6 +1,5 @@
 #include "cuesheet/cuesheet.h"
 
-#include "check/edlcheck.h"
 #include "cuesheet/filingchecks.h"
 #include "cuesheet/productionheader.h"
 #include "cuesheet/workfields.h"
@@ -8,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 
 #include <algorithm>
@@ -44,6 +44,18 @@ const UsageText kEarlierUsages[] = {
     {MusicUsage::VisualInstrumental, u"source", u"Source-Musik"},
 };
 
+/// A total of seconds as minutes:seconds (minutes not wrapped at the hour) when withoutFrames, else as
+/// HH:MM:SS.
+QString TotalLengthText(qint64 seconds, bool withoutFrames)
+{
+    if (withoutFrames)
+        return MinutesSecondsText(seconds);
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QChar(u'0'))
+        .arg(seconds / 60 % 60, 2, 10, QChar(u'0'))
+        .arg(seconds % 60, 2, 10, QChar(u'0'));
+}
+
 const UsageText &textOf(MusicUsage usage)
 {
     for (const UsageText &t : kUsages) {
@@ -54,6 +66,29 @@ const UsageText &textOf(MusicUsage usage)
 }
 
 } // namespace
+
+SharedWorkInfo::SharedWorkInfo(const WorkInfo &info) : d(new Data)
+{
+    d->info = info;
+}
+
+SharedWorkInfo::SharedWorkInfo(WorkInfo &&info) : d(new Data)
+{
+    d->info = std::move(info);
+}
+
+const WorkInfo &SharedWorkInfo::operator*() const
+{
+    static const WorkInfo empty;
+    return d ? d->info : empty;
+}
+
+WorkInfo &SharedWorkInfo::operator*()
+{
+    if (!d)
+        d = new Data;
+    return d->info; // the non-const -> of QSharedDataPointer copies shared data first
+}
 
 QList<MusicUsage> AllMusicUsages()
 {
@@ -101,8 +136,8 @@ QStringList CueSheetColumnCaptions()
 
 QStringList CueSheetRowCells(const CueSheetRow &row)
 {
-    return {QString::number(row.number), row.cue.title,      row.work.composer, row.work.lyricist,
-            row.work.publisher,          row.work.label,     row.work.catalogueNo, row.work.isrc,
+    return {QString::number(row.number), row.cue.title,      row.work->composer, row.work->lyricist,
+            row.work->publisher,          row.work->label,     row.work->catalogueNo, row.work->isrc,
             MusicUsageKey(row.usage),    row.cue.in,         row.cue.out,       row.cue.length};
 }
 
@@ -111,29 +146,56 @@ QStringList CueSheetWorkCaptions()
     return {QStringLiteral("Titel"), QStringLiteral("Cues"), QStringLiteral("Gesamtl\u00E4nge")};
 }
 
-CueSheet BuildCueSheet(const QString &production, const QStringList &reels, const QList<CueSheetInput> &cues,
+namespace {
+
+/// The works data lookup finds for title (an empty WorkInfo otherwise), with that title.
+SharedWorkInfo infoOf(const QString &title, const WorkLookup &lookup)
+{
+    WorkInfo info = lookup ? lookup(title).value_or(WorkInfo{}) : WorkInfo{};
+    info.title = title;
+    return SharedWorkInfo(std::move(info));
+}
+
+CueSheetRow rowOf(CueSheetInput &&cue, int number, SharedWorkInfo work)
+{
+    CueSheetRow row;
+    row.number = number;
+    row.work = std::move(work);
+    row.usage = std::as_const(row.work)->defaultUsage; // read without copying the shared data
+    row.cue = std::move(cue);
+    return row;
+}
+
+void fillInWorks(QList<CueSheetWork> &works, const WorkLookup &lookup)
+{
+    for (CueSheetWork &work : works)
+        work.info = infoOf(work.title, lookup);
+}
+
+} // namespace
+
+CueSheet BuildCueSheet(const QString &production, const QStringList &reels, QList<CueSheetInput> cues,
                        QList<CueSheetWork> works, const WorkLookup &lookup)
 {
-    // The works are taken over, so that filling in their data copies them only when the caller keeps them.
+    // The cues and works are taken over, so that they are copied only when the caller keeps them.
     CueSheet sheet{production, reels, {}, std::move(works), QString(), {}};
     sheet.rows.reserve(cues.size());
-    for (const CueSheetInput &cue : cues) {
-        CueSheetRow row;
-        row.number = int(sheet.rows.size()) + 1;
-        row.cue = cue;
-        row.work = lookup ? lookup(cue.title).value_or(WorkInfo{}) : WorkInfo{};
-        row.work.title = cue.title;
-        row.usage = row.work.defaultUsage;
-        sheet.rows.append(row);
+    for (CueSheetInput &cue : cues) {
+        SharedWorkInfo info = infoOf(cue.title, lookup);
+        sheet.rows.append(rowOf(std::move(cue), int(sheet.rows.size()) + 1, std::move(info)));
     }
-    for (CueSheetWork &work : sheet.works) {
-        work.info = lookup ? lookup(work.title).value_or(WorkInfo{}) : WorkInfo{};
-        work.info.title = work.title;
-    }
+    cues = {};
+    fillInWorks(sheet.works, lookup);
     return sheet;
 }
 
-CueSheetInputs CueSheetInputsOf(const QList<MusicTimeline> &timelines, bool withoutFrames)
+namespace {
+
+/// The inputs of the timelines' cue sheet with each cue handed to take as it is made, with its work's
+/// total counted so far (reserve is told how many more are coming, a reel at a time), instead of
+/// collected in the inputs.
+template <typename Reserve, typename Take>
+CueSheetInputs inputsOf(const QList<MusicTimeline> &timelines, bool withoutFrames, Reserve reserve, Take take)
 {
     CueSheetInputs inputs;
     for (const MusicTimeline &timeline : timelines) {
@@ -144,28 +206,85 @@ CueSheetInputs CueSheetInputsOf(const QList<MusicTimeline> &timelines, bool with
     }
     if (inputs.production.isEmpty() && !timelines.isEmpty())
         inputs.production = QFileInfo(timelines.first().file).completeBaseName();
+    // The totals per work (as TotalsPerTitle counts them) are added up from the same cues, in the order
+    // their works first play; a work with a single cue shares that cue's length text.
+    QHash<QString, qsizetype> workAt; // WorkKey -> index in inputs.works
     for (const MusicTimeline &timeline : timelines) {
         const QString reel = QFileInfo(timeline.file).fileName();
         inputs.reels.append(reel);
         const QList<MusicCue> cues = JoinUsesIntoCues(timeline);
-        // Room for the reel's cues at once, rather than the slack of growing a long list.
-        if (inputs.cues.capacity() < inputs.cues.size() + cues.size())
-            inputs.cues.reserve(std::max(inputs.cues.size() + cues.size(), inputs.cues.size() * 3 / 2));
+        reserve(cues.size());
+        // The reel's new works first, so that the list of works is sized once a reel.
+        qsizetype works = inputs.works.size();
+        for (const MusicCue &cue : cues) {
+            if (!workAt.contains(cue.key))
+                workAt.insert(cue.key, works++);
+        }
+        if (inputs.works.capacity() < works)
+            inputs.works.reserve(std::max(works, inputs.works.size() * 3 / 2));
         for (const MusicCue &cue : cues) {
             const MusicUse &first = timeline.uses[cue.uses.first()];
-            inputs.cues.append({cue.title, FrameToTimecodeLabel(cue.in, timeline.rate),
-                                FrameToTimecodeLabel(cue.out, timeline.rate),
-                                RealLengthText(cue.frames(), timeline.rate, withoutFrames), reel,
-                                first.clip.trimmed(), MediaFileOf(first, timeline.file),
-                                SecondsBegun(cue.frames(), timeline.rate), double(cue.frames()) / timeline.rate.fps()});
+            const qint64 seconds = SecondsBegun(cue.frames(), timeline.rate);
+            QString length = RealLengthText(cue.frames(), timeline.rate, withoutFrames);
+            const qsizetype work = workAt.value(cue.key);
+            if (work == inputs.works.size())
+                inputs.works.append({cue.title, 0, withoutFrames ? length : QString(), 0, WorkInfo{}});
+            CueSheetWork &total = inputs.works[work];
+            ++total.cues;
+            total.seconds += seconds;
+            take(total, CueSheetInput{cue.title, FrameToTimecodeLabel(cue.in, timeline.rate),
+                               FrameToTimecodeLabel(cue.out, timeline.rate), std::move(length), reel,
+                               first.clip.trimmed(), MediaFileOf(first, timeline.file), seconds,
+                               double(cue.frames()) / timeline.rate.fps()});
         }
     }
-    const QList<TitleTotal> totals = TotalsPerTitle(timelines, withoutFrames);
-    inputs.works.reserve(totals.size());
-    for (const TitleTotal &total : totals)
-        inputs.works.append({total.title, total.cues, total.length, total.seconds, WorkInfo{}});
+    for (CueSheetWork &work : inputs.works) {
+        if (!withoutFrames || work.cues > 1)
+            work.length = TotalLengthText(work.seconds, withoutFrames);
+    }
     inputs.fps = RatesText(timelines);
     return inputs;
+}
+
+} // namespace
+
+CueSheetInputs CueSheetInputsOf(const QList<MusicTimeline> &timelines, bool withoutFrames)
+{
+    QList<CueSheetInput> cues;
+    CueSheetInputs inputs = inputsOf(
+        timelines, withoutFrames,
+        [&](qsizetype more) {
+            // Room for the reel's cues at once, rather than the slack of growing a long list.
+            if (cues.capacity() < cues.size() + more)
+                cues.reserve(std::max(cues.size() + more, cues.size() * 3 / 2));
+        },
+        [&](CueSheetWork &, CueSheetInput &&cue) { cues.append(std::move(cue)); });
+    inputs.cues = std::move(cues);
+    return inputs;
+}
+
+CueSheet BuildCueSheetOf(QList<MusicTimeline> timelines, bool withoutFrames, const WorkLookup &lookup)
+{
+    CueSheet sheet;
+    CueSheetInputs inputs = inputsOf(
+        timelines, withoutFrames,
+        [&](qsizetype more) {
+            if (sheet.rows.capacity() < sheet.rows.size() + more)
+                sheet.rows.reserve(std::max(sheet.rows.size() + more, sheet.rows.size() * 3 / 2));
+        },
+        [&](CueSheetWork &work, CueSheetInput &&cue) {
+            // The work's data is looked up at its first cue and shared by its rows of the same title.
+            if (work.cues == 1)
+                work.info = infoOf(work.title, lookup);
+            SharedWorkInfo info = cue.title == work.title ? work.info : infoOf(cue.title, lookup);
+            sheet.rows.append(rowOf(std::move(cue), int(sheet.rows.size()) + 1, std::move(info)));
+        });
+    timelines = {};
+    sheet.production = inputs.production;
+    sheet.reels = inputs.reels;
+    sheet.works = std::move(inputs.works);
+    sheet.fps = inputs.fps;
+    return sheet;
 }
 
 QString MediaFileOf(const MusicUse &use, const QString &timelineFile)
@@ -189,12 +308,7 @@ QString TotalMusicLengthText(const CueSheet &sheet)
         seconds += work.seconds;
         hours = hours || work.length.count(u':') >= 2;
     }
-    if (!hours)
-        return MinutesSecondsText(seconds);
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600, 2, 10, QChar(u'0'))
-        .arg(seconds / 60 % 60, 2, 10, QChar(u'0'))
-        .arg(seconds % 60, 2, 10, QChar(u'0'));
+    return TotalLengthText(seconds, !hours);
 }
 
 QList<RightsHolder> SheetParties(const WorkInfo &work)
@@ -291,14 +405,14 @@ QJsonObject CueSheetToJson(const CueSheet &sheet)
             {QStringLiteral("title"), row.cue.title},
             {QStringLiteral("work"), WorkTitleOf(row.work)},
             {QStringLiteral("clip"), row.cue.clip},
-            {QStringLiteral("composer"), row.work.composer},
-            {QStringLiteral("lyricist"), row.work.lyricist},
-            {QStringLiteral("publisher"), row.work.publisher},
-            {QStringLiteral("parties"), partiesJson(row.work.parties)},
-            {QStringLiteral("label"), row.work.label},
-            {QStringLiteral("catalogue_no"), row.work.catalogueNo},
-            {QStringLiteral("isrc"), row.work.isrc},
-            {QStringLiteral("iswc"), row.work.iswc},
+            {QStringLiteral("composer"), row.work->composer},
+            {QStringLiteral("lyricist"), row.work->lyricist},
+            {QStringLiteral("publisher"), row.work->publisher},
+            {QStringLiteral("parties"), partiesJson(row.work->parties)},
+            {QStringLiteral("label"), row.work->label},
+            {QStringLiteral("catalogue_no"), row.work->catalogueNo},
+            {QStringLiteral("isrc"), row.work->isrc},
+            {QStringLiteral("iswc"), row.work->iswc},
             {QStringLiteral("usage"), MusicUsageKey(row.usage)},
             {QStringLiteral("in"), row.cue.in},
             {QStringLiteral("out"), row.cue.out},
@@ -315,8 +429,8 @@ QJsonObject CueSheetToJson(const CueSheet &sheet)
             {QStringLiteral("cues"), work.cues},
             {QStringLiteral("length"), work.length},
             {QStringLiteral("seconds"), work.seconds},
-            {QStringLiteral("parties"), partiesJson(work.info.parties)},
-            {QStringLiteral("iswc"), work.info.iswc},
+            {QStringLiteral("parties"), partiesJson(work.info->parties)},
+            {QStringLiteral("iswc"), work.info->iswc},
             {QStringLiteral("warnings"), QJsonArray::fromStringList(WorkFilingWarnings(work.info))},
         });
     }

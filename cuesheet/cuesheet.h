@@ -5,6 +5,8 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 #include <QStringList>
 
@@ -72,6 +74,32 @@ struct WorkInfo
     bool operator==(const WorkInfo &) const = default;
 };
 
+/// Works data held once for every row and total that shows it: copying one shares the data, changing one
+/// (through the non-const -> or *) copies it first. Read it as a WorkInfo: work->composer, or pass it
+/// where a const WorkInfo & is asked for.
+class SharedWorkInfo
+{
+public:
+    SharedWorkInfo() = default;
+    SharedWorkInfo(const WorkInfo &info);
+    SharedWorkInfo(WorkInfo &&info);
+
+    const WorkInfo &operator*() const;
+    const WorkInfo *operator->() const { return &**this; }
+    WorkInfo &operator*();
+    WorkInfo *operator->() { return &**this; }
+    operator const WorkInfo &() const { return **this; }
+
+    bool operator==(const SharedWorkInfo &other) const { return **this == *other; }
+
+private:
+    struct Data : QSharedData
+    {
+        WorkInfo info;
+    };
+    QSharedDataPointer<Data> d; ///< null for an empty WorkInfo, until one is changed
+};
+
 /// One piece of music as it plays in the cut: a cue of a timeline (the uses of one work that overlap or
 /// abut, on any tracks).
 struct CueSheetInput
@@ -94,7 +122,7 @@ struct CueSheetWork
     int cues = 0;
     QString length;
     qint64 seconds = 0; ///< the sum of the cues' seconds begun
-    WorkInfo info;      ///< the work's data as the look-up found it (title only when nothing was found)
+    SharedWorkInfo info; ///< the work's data as the look-up found it (title only when nothing was found)
     bool operator==(const CueSheetWork &) const = default;
 };
 
@@ -103,7 +131,7 @@ struct CueSheetRow
 {
     int number = 0; ///< 1-based, in sheet order
     CueSheetInput cue;
-    WorkInfo work;
+    SharedWorkInfo work; ///< shared with the work's total when the cue's title is the work's
     MusicUsage usage = MusicUsage::Unspecified;
 };
 
@@ -132,8 +160,9 @@ using WorkLookup = std::function<std::optional<WorkInfo>(const QString &title)>;
 
 /// Builds the sheet from the cues and the totals per work: rows are numbered from 1 in the
 /// order given, each row takes the works data that lookup finds for its title (an empty WorkInfo with
-/// the title otherwise) and the work's default usage.
-CueSheet BuildCueSheet(const QString &production, const QStringList &reels, const QList<CueSheetInput> &cues,
+/// the title otherwise) and the work's default usage. The cues are taken over (a caller that moves them in
+/// does not hold them beside the rows).
+CueSheet BuildCueSheet(const QString &production, const QStringList &reels, QList<CueSheetInput> cues,
                        QList<CueSheetWork> works, const WorkLookup &lookup);
 
 /// What a cue sheet is made of, taken from the music timelines of its reels.
@@ -149,6 +178,11 @@ struct CueSheetInputs
 /// The inputs of the cue sheet of the timelines (one per reel, from any reader), lengths in real time:
 /// seconds begun as minutes:seconds when withoutFrames, else as HH:MM:SS:FF.
 CueSheetInputs CueSheetInputsOf(const QList<MusicTimeline> &timelines, bool withoutFrames);
+
+/// BuildCueSheet of CueSheetInputsOf(timelines, withoutFrames), each cue made straight into its row
+/// rather than collected first, and the timelines let go once the rows are made; the sheet's production,
+/// reels and fps are the inputs'.
+CueSheet BuildCueSheetOf(QList<MusicTimeline> timelines, bool withoutFrames, const WorkLookup &lookup);
 
 /// The media file the timeline names for use, a relative one taken from the timeline file's folder; a
 /// path of another system ("C:\\Media\\a.wav") stays as written. "" when the timeline names none.

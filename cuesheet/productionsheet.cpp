@@ -49,6 +49,8 @@ QList<MusicTimeline> decideMusic(QList<MusicTimeline> timelines, const Productio
 {
     const QSet<QString> excluded = keysOf(document.excluded);
     const QSet<QString> music = keysOf(document.music);
+    if (excluded.isEmpty() && music.isEmpty())
+        return timelines; // nothing to decide: the uses are neither touched nor copied
     for (MusicTimeline &timeline : timelines) {
         for (MusicUse &use : timeline.uses) {
             const QString clipKey = WorkKey(use.clip);
@@ -118,11 +120,11 @@ void applyMerges(QList<MusicTimeline> &timelines, const ProductionDocument &docu
 
 } // namespace
 
-QList<MusicTimeline> ApplyProductionDecisions(const QList<MusicTimeline> &timelines,
+QList<MusicTimeline> ApplyProductionDecisions(QList<MusicTimeline> timelines,
                                               const ProductionDocument &document, const WorkLookup &lookup)
 {
     WorkTitles workTitles(lookup);
-    QList<MusicTimeline> decided = decideMusic(timelines, document, workTitles);
+    QList<MusicTimeline> decided = decideMusic(std::move(timelines), document, workTitles);
     applyMerges(decided, document, workTitles);
     return decided;
 }
@@ -132,7 +134,7 @@ QString CueSheetUsageKey(const CueSheetInput &cue)
     return CueUsageKey(cue.reel, cue.in, cue.clip);
 }
 
-CueSheet BuildProductionSheet(const QList<MusicTimeline> &timelines, const ProductionDocument &document,
+CueSheet BuildProductionSheet(QList<MusicTimeline> timelines, const ProductionDocument &document,
                               const WorkLookup &lookup, bool withoutFrames)
 {
     // One look-up per work: every cue and total of a work carries the same works data. A work the
@@ -154,11 +156,12 @@ CueSheet BuildProductionSheet(const QList<MusicTimeline> &timelines, const Produ
             return std::nullopt;
         return known.at(*it);
     };
-    CueSheetInputs inputs = CueSheetInputsOf(ApplyProductionDecisions(timelines, document, cached), withoutFrames);
+    // The decided timelines live only until their cues are made into rows.
+    CueSheet sheet =
+        BuildCueSheetOf(ApplyProductionDecisions(std::move(timelines), document, cached), withoutFrames, cached);
     const QString production = document.header.production.trimmed();
-    CueSheet sheet = BuildCueSheet(production.isEmpty() ? inputs.production : production, inputs.reels,
-                                   inputs.cues, std::move(inputs.works), cached);
-    sheet.fps = inputs.fps;
+    if (!production.isEmpty())
+        sheet.production = production;
     sheet.header = document.header;
     for (CueSheetRow &row : sheet.rows) {
         const auto own = document.cueUsages.constFind(CueSheetUsageKey(row.cue));

@@ -19,15 +19,16 @@ namespace tarvello {
 ///   title of a use with that clip name or title, else the merge's text), so that its uses and those of
 ///   that work are one work: abutting uses join into one cue and the totals add up. Merges may chain.
 /// lookup gives the catalogue's work title for excluded titles; it may be empty.
-QList<MusicTimeline> ApplyProductionDecisions(const QList<MusicTimeline> &timelines,
+QList<MusicTimeline> ApplyProductionDecisions(QList<MusicTimeline> timelines,
                                               const ProductionDocument &document, const WorkLookup &lookup);
 
 /// The cue sheet of a production: the timelines with the decisions applied (ApplyProductionDecisions),
 /// their cues and totals per work (CueSheetInputsOf), each row with the works data lookup finds, its own
 /// usage from the document (by CueSheetUsageKey) or else the work's default usage, and the document's
 /// header. The sheet's production is the header's production, else the first timeline's title (else its
-/// file name).
-CueSheet BuildProductionSheet(const QList<MusicTimeline> &timelines, const ProductionDocument &document,
+/// file name). The timelines are let go as soon as their cues are taken: a caller that moves them in does
+/// not hold them beside the sheet's rows.
+CueSheet BuildProductionSheet(QList<MusicTimeline> timelines, const ProductionDocument &document,
                               const WorkLookup &lookup, bool withoutFrames);
 
 /// The key of a row's own usage in a production document: CueUsageKey of its reel, in and clip name.

@@ -106,7 +106,7 @@ void appendParties(QByteArray &out, const QList<RightsHolder> &parties)
         return;
     }
     CueSheetWork one;
-    one.info.parties = parties;
+    one.info->parties = parties;
     CueSheet sheet;
     sheet.works.append(one);
     const QJsonArray array = CueSheetToJson(sheet).value(QStringLiteral("works")).toArray().at(0).toObject().value(
@@ -120,20 +120,20 @@ void appendParties(QByteArray &out, const QList<RightsHolder> &parties)
 void AppendCueSheetRowJson(QByteArray &out, const CueSheetRow &row)
 {
     out += '{';
-    appendField(out, "catalogue_no", row.work.catalogueNo, true);
+    appendField(out, "catalogue_no", row.work->catalogueNo, true);
     appendField(out, "clip", row.cue.clip);
-    appendField(out, "composer", row.work.composer);
+    appendField(out, "composer", row.work->composer);
     appendField(out, "in", row.cue.in);
-    appendField(out, "isrc", row.work.isrc);
-    appendField(out, "iswc", row.work.iswc);
-    appendField(out, "label", row.work.label);
+    appendField(out, "isrc", row.work->isrc);
+    appendField(out, "iswc", row.work->iswc);
+    appendField(out, "label", row.work->label);
     appendField(out, "length", row.cue.length);
-    appendField(out, "lyricist", row.work.lyricist);
+    appendField(out, "lyricist", row.work->lyricist);
     appendKey(out, "no");
     out += QByteArray::number(row.number);
     appendField(out, "out", row.cue.out);
-    appendParties(out, row.work.parties);
-    appendField(out, "publisher", row.work.publisher);
+    appendParties(out, row.work->parties);
+    appendField(out, "publisher", row.work->publisher);
     appendField(out, "reel", row.cue.reel);
     appendField(out, "title", row.cue.title);
     appendField(out, "usage", MusicUsageKey(row.usage));
@@ -147,9 +147,9 @@ void AppendCueSheetWorkJson(QByteArray &out, const CueSheetWork &work)
     out += '{';
     appendKey(out, "cues", true);
     out += QByteArray::number(work.cues);
-    appendField(out, "iswc", work.info.iswc);
+    appendField(out, "iswc", work.info->iswc);
     appendField(out, "length", work.length);
-    appendParties(out, work.info.parties);
+    appendParties(out, work.info->parties);
     appendKey(out, "seconds");
     out += QByteArray::number(work.seconds);
     appendField(out, "title", work.title);
@@ -160,9 +160,8 @@ void AppendCueSheetWorkJson(QByteArray &out, const CueSheetWork &work)
 
 void WriteCueSheetJson(const CueSheet &sheet, const std::function<void(QByteArrayView)> &put)
 {
-    CueSheet head = sheet;
-    head.rows.clear();
-    head.works.clear();
+    // The head without rows and works (not a copy of them: clearing a shared list would allocate it anew).
+    const CueSheet head{sheet.production, sheet.reels, {}, {}, sheet.fps, sheet.header};
     const QByteArray text = QJsonDocument(CueSheetToJson(head)).toJson(QJsonDocument::Compact);
     const QByteArray cuesMark = QByteArrayLiteral("\"cues\":[");
     const QByteArray worksMark = QByteArrayLiteral("\"works\":[");

@@ -38,7 +38,7 @@ bool SaveCueSheetAsCsvSeparated(const CueSheet &sheet, const QString &path, QCha
              && row({QStringLiteral("Werk"), QStringLiteral("Clip"), QStringLiteral("ISWC"), QStringLiteral("Cues"),
                      QStringLiteral("Gesamtl\u00E4nge")});
         for (const CueSheetWork &work : sheet.works)
-            ok = ok && row({WorkTitleOf(work.info), work.title, work.info.iswc, QString::number(work.cues), work.length});
+            ok = ok && row({WorkTitleOf(work.info), work.title, work.info->iswc, QString::number(work.cues), work.length});
         ok = ok && row({QStringLiteral("Musik gesamt"), {}, {}, {}, TotalMusicLengthText(sheet)});
         return ok && csv.finish(why);
     };

@@ -47,12 +47,12 @@ QStringList PdfSheetTexts(const CueSheet &sheet)
         texts.append(ProductionHeaderValue(sheet.header, key));
     for (const CueSheetRow &row : sheet.rows) {
         texts += CueSheetRowCells(row);
-        texts += {row.cue.clip, row.work.workTitle, row.work.iswc};
+        texts += {row.cue.clip, row.work->workTitle, row.work->iswc};
         for (const RightsHolder &party : SheetParties(row.work))
             texts += {party.name, party.society, party.ipi};
     }
     for (const CueSheetWork &work : sheet.works)
-        texts += {work.title, work.info.workTitle};
+        texts += {work.title, work.info->workTitle};
     texts += CueSheetWarnings(sheet);
     return texts;
 }

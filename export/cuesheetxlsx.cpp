@@ -148,7 +148,7 @@ void writeWorks(lxw_workbook *book, const CueSheet &cueSheet, const Formats &f)
     for (const CueSheetWork &work : cueSheet.works) {
         sheet.text(row, 0, WorkTitleOf(work.info));
         sheet.text(row, 1, work.title);
-        sheet.text(row, 2, work.info.iswc);
+        sheet.text(row, 2, work.info->iswc);
         sheet.number(row, 3, work.cues);
         sheet.number(row++, 4, double(work.seconds) / kSecondsPerDay, f.duration, QStringLiteral("00:00:00"));
         seconds += work.seconds;

@@ -61,9 +61,9 @@ void CueSheetModel::setWork(const WorkInfo &info)
         tarvello::CueSheetRow &row = fRows[r];
         if (tarvello::WorkCatalogueKey(row.cue.title) != key)
             continue;
-        const QString title = row.work.title;
+        const QString title = row.work->title;
         row.work = info;
-        row.work.title = title;
+        row.work->title = title;
         if (!fUsageChosen[r])
             row.usage = info.defaultUsage;
         emit dataChanged(index(int(r), Number), index(int(r), Usage));

@@ -357,7 +357,7 @@ void CueSheetWindow::fillSheet()
     cueModel->setRows(sheet.rows, chosen);
     QList<tarvello::MusicUsage> defaults;
     for (const tarvello::CueSheetWork &work : std::as_const(sheet.works))
-        defaults.append(work.info.defaultUsage);
+        defaults.append(work.info->defaultUsage);
     for (auto it = entries.cbegin(); it != entries.cend(); ++it)
         if (*it)
             cueModel->setFieldNotes(it.key(), notesOf(**it));

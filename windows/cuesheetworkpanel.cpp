@@ -198,7 +198,7 @@ void CueSheetWindow::showSameWorkMenu()
         if (offered.contains(tarvello::WorkCatalogueKey(other)))
             continue;
         offered.insert(tarvello::WorkCatalogueKey(other));
-        const QString work = row.work.workTitle;
+        const QString work = row.work->workTitle;
         const QString text = work.isEmpty() || work == tarvello::ClipNameWithoutExtension(other)
                                  ? other
                                  : QStringLiteral("%1 (%2)").arg(work, other);

@@ -128,15 +128,15 @@ void TestCueSheetExport::csvCellsReadBackWithoutFormulas()
     QFETCH(QString, separator);
     CueSheet sheet = sampleSheet(1);
     CueSheetRow &row = sheet.rows[0];
-    row.work.composer = QStringLiteral("=HYPERLINK(\"http://x\";\"a\")");
-    row.work.lyricist = QStringLiteral("+49 30 1234");
-    row.work.publisher = QStringLiteral("-Verlag; Süd");
-    row.work.label = QStringLiteral("@SUM(A1)");
-    row.work.catalogueNo = QStringLiteral("\tKKL, 1");
-    row.work.isrc = QStringLiteral("\rDE");
-    row.work.parties = {{PartyRole::Composer, row.work.composer, {}, {}, {}},
-                        {PartyRole::Author, row.work.lyricist, {}, {}, {}},
-                        {PartyRole::Publisher, row.work.publisher, {}, {}, {}}};
+    row.work->composer = QStringLiteral("=HYPERLINK(\"http://x\";\"a\")");
+    row.work->lyricist = QStringLiteral("+49 30 1234");
+    row.work->publisher = QStringLiteral("-Verlag; Süd");
+    row.work->label = QStringLiteral("@SUM(A1)");
+    row.work->catalogueNo = QStringLiteral("\tKKL, 1");
+    row.work->isrc = QStringLiteral("\rDE");
+    row.work->parties = {{PartyRole::Composer, row.work->composer, {}, {}, {}},
+                         {PartyRole::Author, row.work->lyricist, {}, {}, {}},
+                         {PartyRole::Publisher, row.work->publisher, {}, {}, {}}};
     const QString path = fDir.filePath(QStringLiteral("guarded.csv"));
     QString reason;
     QVERIFY2(SaveCueSheetAsCsvSeparated(sheet, path, separator[0], &reason), qPrintable(reason));
@@ -158,12 +158,12 @@ void TestCueSheetExport::csvCellsReadBackWithoutFormulas()
     };
     for (const QJsonValue &line : lines)
         QCOMPARE(line.toArray().size(), captions.size());
-    QCOMPARE(at(0, "Name"), u'\'' + row.work.composer);
-    QCOMPARE(at(1, "Name"), u'\'' + row.work.lyricist);
-    QCOMPARE(at(2, "Name"), u'\'' + row.work.publisher);
-    QCOMPARE(at(2, "Label/Library"), u'\'' + row.work.label);
-    QCOMPARE(at(2, "Katalognr."), u'\'' + row.work.catalogueNo);
-    QCOMPARE(at(2, "ISRC"), u'\'' + row.work.isrc);
+    QCOMPARE(at(0, "Name"), u'\'' + row.work->composer);
+    QCOMPARE(at(1, "Name"), u'\'' + row.work->lyricist);
+    QCOMPARE(at(2, "Name"), u'\'' + row.work->publisher);
+    QCOMPARE(at(2, "Label/Library"), u'\'' + row.work->label);
+    QCOMPARE(at(2, "Katalognr."), u'\'' + row.work->catalogueNo);
+    QCOMPARE(at(2, "ISRC"), u'\'' + row.work->isrc);
     QCOMPARE(at(0, "Clip"), QStringLiteral("SUNRISE THEME.MP3"));
 }
 
@@ -249,7 +249,7 @@ void TestCueSheetExport::workbookReadBack()
 {
     CueSheet sheet = sampleSheet();
     sheet.header.episodeTitle = QStringLiteral("Der Hafen");
-    sheet.rows[2].work.parties = {{PartyRole::ComposerAuthor, QStringLiteral("Clara Weiß"), QStringLiteral("GEMA"),
+    sheet.rows[2].work->parties = {{PartyRole::ComposerAuthor, QStringLiteral("Clara Weiß"), QStringLiteral("GEMA"),
                                    QStringLiteral("00012345678"), 62.5},
                                   {PartyRole::Publisher, QStringLiteral("Verlag Süd"), QStringLiteral("GEMA"),
                                    QStringLiteral("123456789"), 37.5}};
@@ -352,7 +352,7 @@ void TestCueSheetExport::pdfKeepsEveryWordOnThePage()
         for (int h = 0; h < holders; ++h) {
             const QString ipi = QStringLiteral("%1").arg(row.number * 100 + h, 11, 10, QChar(u'0'));
             ipis.append(ipi);
-            row.work.parties.append({h % 2 ? PartyRole::Publisher : PartyRole::ComposerAuthor,
+            row.work->parties.append({h % 2 ? PartyRole::Publisher : PartyRole::ComposerAuthor,
                                      h == 0 && !longText.isEmpty() ? longText : QStringLiteral("Rechteinhaber %1").arg(h),
                                      h == 1 && !longText.isEmpty() ? longText : QStringLiteral("GEMA"), ipi, 100.0 / holders});
         }
@@ -362,10 +362,10 @@ void TestCueSheetExport::pdfKeepsEveryWordOnThePage()
             row.cue.length = QStringLiteral("00:01:02:13");
         }
         if (!longText.isEmpty() && holders == 0) {
-            row.work.catalogueNo = longText;
-            row.work.isrc = longText;
+            row.work->catalogueNo = longText;
+            row.work->isrc = longText;
             if (QTest::currentDataTag() == QByteArray("minutes, long text everywhere")) {
-                row.work.composer = row.work.lyricist = row.work.publisher = row.work.label = longText;
+                row.work->composer = row.work->lyricist = row.work->publisher = row.work->label = longText;
                 row.cue.title = longText + QStringLiteral(".WAV");
             }
         }

@@ -1,5 +1,7 @@
 #include "cuesheet/productionsheet.h"
 
+#include "check/edlcheck.h"
+
 #include <QTest>
 
 using namespace tarvello;
@@ -65,6 +67,8 @@ private slots:
     void decisionsApplied();
     void cueUsageHeaderClipAndMedia();
     void clipMediaForTagReading();
+    void rowsShareTheirWorksData_data();
+    void rowsShareTheirWorksData();
 };
 
 void TestProductionSheet::decisionsApplied_data()
@@ -167,9 +171,9 @@ void TestProductionSheet::cueUsageHeaderClipAndMedia()
     QCOMPARE(sheet.rows[0].cue.media, QStringLiteral("/p/media/Hafen final.wav"));
     QCOMPARE(sheet.rows[1].cue.media, QString());
     QCOMPARE(sheet.rows[2].cue.media, QStringLiteral("C:\\M\\Hafen.wav"));
-    QCOMPARE(sheet.rows[0].work.workTitle, QStringLiteral("Hafenlichter"));
+    QCOMPARE(sheet.rows[0].work->workTitle, QStringLiteral("Hafenlichter"));
     QCOMPARE(sheet.works.size(), 1);
-    QCOMPARE(sheet.works[0].info.workTitle, QStringLiteral("Hafenlichter"));
+    QCOMPARE(sheet.works[0].info->workTitle, QStringLiteral("Hafenlichter"));
     QCOMPARE(sheet.works[0].seconds, 25);
 }
 
@@ -189,6 +193,55 @@ void TestProductionSheet::clipMediaForTagReading()
         clips.append({clip.clip, clip.mediaPath});
     // A merged clip keeps its own title, so its tags go to its own entry; each title once.
     QCOMPARE(clips, (QList<QStringList>{{"A.wav", "/p/a.wav"}, {"B.wav", ""}, {"TAKE 12", ""}}));
+}
+
+void TestProductionSheet::rowsShareTheirWorksData_data()
+{
+    QTest::addColumn<bool>("withoutFrames");
+    QTest::newRow("minutes and seconds") << true;
+    QTest::newRow("frames mode") << false;
+}
+
+void TestProductionSheet::rowsShareTheirWorksData()
+{
+    QFETCH(bool, withoutFrames);
+    // Hafen.wav twice with a gap (two cues), once written in capitals, and once more in a second reel.
+    const QList<MusicTimeline> timelines{
+        timeline(QStringLiteral("a.edl"), {use(QStringLiteral("Hafen.wav"), 0, 10), use(QStringLiteral("Tide.wav"), 10, 12),
+                                           use(QStringLiteral("Hafen.wav"), 20, 30),
+                                           use(QStringLiteral("HAFEN.WAV"), 40, 50)}),
+        timeline(QStringLiteral("b.edl"), {use(QStringLiteral("Tide.wav"), 0, 3), use(QStringLiteral("Hafen.wav"), 5, 10)})};
+    CueSheet sheet = BuildProductionSheet(timelines, ProductionDocument{}, catalogueLookup, withoutFrames);
+
+    // The totals are the check's totals of the same timelines.
+    QStringList totals;
+    for (const TitleTotal &total : TotalsPerTitle(timelines, withoutFrames))
+        totals.append(QStringLiteral("%1:%2:%3:%4").arg(total.title).arg(total.cues).arg(total.seconds).arg(total.length));
+    QStringList works;
+    for (const CueSheetWork &work : std::as_const(sheet.works))
+        works.append(QStringLiteral("%1:%2:%3:%4").arg(work.title).arg(work.cues).arg(work.seconds).arg(work.length));
+    QCOMPARE(works, totals);
+
+    // Rows of the work's own title show the work's data itself; the capitals' row has its own title.
+    const auto data = [](const SharedWorkInfo &work) { return &*work; };
+    QCOMPARE(sheet.rows.size(), 6);
+    QStringList titles;
+    for (const CueSheetRow &row : std::as_const(sheet.rows)) {
+        titles.append(row.work->title);
+        QCOMPARE(row.work->workTitle, row.cue.title == u"Tide.wav" ? QString() : QStringLiteral("Hafenlichter"));
+    }
+    QCOMPARE(titles, QStringList({"Hafen.wav", "Tide.wav", "Hafen.wav", "HAFEN.WAV", "Tide.wav", "Hafen.wav"}));
+    QCOMPARE(data(sheet.rows[0].work), data(sheet.works[0].info));
+    QCOMPARE(data(sheet.rows[2].work), data(sheet.works[0].info));
+    QCOMPARE(data(sheet.rows[5].work), data(sheet.works[0].info));
+    QVERIFY(data(sheet.rows[3].work) != data(sheet.works[0].info));
+
+    // Changing one row's works data changes no other row and no total.
+    sheet.rows[2].work->composer = QStringLiteral("Ina Hafen");
+    QCOMPARE(sheet.rows[2].work->composer, QStringLiteral("Ina Hafen"));
+    QCOMPARE(std::as_const(sheet.rows[0]).work->composer, QString());
+    QCOMPARE(std::as_const(sheet.works[0]).info->composer, QString());
+    QCOMPARE(std::as_const(sheet.rows[0]).work->workTitle, QStringLiteral("Hafenlichter"));
 }
 
 QTEST_GUILESS_MAIN(TestProductionSheet)

@@ -270,7 +270,7 @@ void TestCueSheetWindow::sameWorkAsAndSeparate()
 
     QCOMPARE(window.worksModel->rowCount(), 2);
     window.joinClipToWork(opening, v2);
-    QCOMPARE(window.sheet().rows[rowOf(window, opening)].work.composer, QStringLiteral("Ina Hafen"));
+    QCOMPARE(window.sheet().rows[rowOf(window, opening)].work->composer, QStringLiteral("Ina Hafen"));
     QCOMPARE(window.worksModel->rowCount(), 1); // one work, its totals over both clips
     QCOMPARE(window.worksModel->works()[0].cues, 2);
     QCOMPARE(window.selectedClip(), opening);
@@ -279,7 +279,7 @@ void TestCueSheetWindow::sameWorkAsAndSeparate()
     QCOMPARE(tarvello::WorksCatalogue(catalogue).entry(opening)->clips.size(), 2);
 
     window.separateButton->click();
-    QCOMPARE(window.sheet().rows[rowOf(window, opening)].work.composer, QStringLiteral("Unbekannt"));
+    QCOMPARE(window.sheet().rows[rowOf(window, opening)].work->composer, QStringLiteral("Unbekannt"));
     QCOMPARE(window.worksModel->rowCount(), 2);
     QVERIFY(window.production().merges.isEmpty());
     QCOMPARE(tarvello::WorksCatalogue(catalogue).find(v2)->composer, QStringLiteral("Ina Hafen"));
@@ -344,7 +344,7 @@ void TestCueSheetWindow::shareSumAndWarnings()
     QCOMPARE(work->parties[0].society, QStringLiteral("GEMA"));
     QCOMPARE(work->parties[0].ipi, QStringLiteral("00012345678"));
     QCOMPARE(work->parties[1].role, tarvello::PartyRole::Publisher);
-    QCOMPARE(window.sheet().rows[0].work.composer, QStringLiteral("Partei 1"));
+    QCOMPARE(window.sheet().rows[0].work->composer, QStringLiteral("Partei 1"));
     QStringList hints;
     for (int i = 0; i < window.hintsList->count(); ++i)
         hints << window.hintsList->item(i)->text();
@@ -392,7 +392,7 @@ void TestCueSheetWindow::tagReadingCancelledKeepsWhatWasRead()
              qPrintable(prompts.messages[0]));
     QStringList composers;
     for (const tarvello::CueSheetRow &row : window.sheet().rows)
-        composers << row.work.composer;
+        composers << row.work->composer;
     QCOMPARE(composers, (QStringList{"Komponistin 1", "Komponistin 2", "", ""}));
     QVERIFY(window.readTagsButton->isEnabled());
 }

@@ -496,7 +496,7 @@ void TestReportWindows::typedComposerIsRemembered()
         const QModelIndex composer = window.cueModel->index(2, CueSheetModel::Composer);
         QVERIFY(composer.flags() & Qt::ItemIsEditable);
         QVERIFY(window.cueModel->setData(composer, QStringLiteral("  J\u00F6rg M\u00FCller "), Qt::EditRole));
-        QCOMPARE(window.sheet().rows[2].work.composer, QStringLiteral("J\u00F6rg M\u00FCller"));
+        QCOMPARE(window.sheet().rows[2].work->composer, QStringLiteral("J\u00F6rg M\u00FCller"));
         QVERIFY(window.cueModel->index(2, CueSheetModel::Composer).data(Qt::ToolTipRole).toString().startsWith("Eingegeben"));
     }
     {
