@@ -225,16 +225,16 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
     for (const MusicTimeline &timeline : std::as_const(timelines))
         for (const MusicUse &use : timeline.uses)
             titles.append(use.title);
-    QSet<QString> asked;
+    WorkNumbers asked(WorkCatalogueKey); // the titles asked for, without a key string kept for each
     for (const QString &title : std::as_const(titles))
-        asked.insert(WorkCatalogueKey(title));
+        asked.numberOf(title);
     const QHash<QString, WorkInfo> found = catalogue.findAll(titles);
     titles.clear();
     const WorkLookup fromCatalogue = [&](const QString &title) -> std::optional<WorkInfo> {
         const QString key = WorkCatalogueKey(title);
         if (const auto it = found.constFind(key); it != found.constEnd())
             return *it;
-        if (asked.contains(key))
+        if (asked.findKey(key) >= 0)
             return std::nullopt;
         return catalogue.find(title);
     };

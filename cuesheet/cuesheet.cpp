@@ -208,31 +208,34 @@ CueSheetInputs inputsOf(const QList<MusicTimeline> &timelines, bool withoutFrame
         inputs.production = QFileInfo(timelines.first().file).completeBaseName();
     // The totals per work (as TotalsPerTitle counts them) are added up from the same cues, in the order
     // their works first play; a work with a single cue shares that cue's length text.
-    QHash<QString, qsizetype> workAt; // WorkKey -> index in inputs.works
+    WorkNumbers numbers; // the works by WorkKey, over all reels
+    std::vector<qsizetype> workAt; // per work number, its index in inputs.works
     for (const MusicTimeline &timeline : timelines) {
         const QString reel = QFileInfo(timeline.file).fileName();
         inputs.reels.append(reel);
-        const QList<MusicCue> cues = JoinUsesIntoCues(timeline);
-        reserve(cues.size());
+        const std::vector<CueSpan> cues = JoinUsesIntoCueSpans(timeline, numbers);
+        reserve(qsizetype(cues.size()));
         // The reel's new works first, so that the list of works is sized once a reel.
         qsizetype works = inputs.works.size();
-        for (const MusicCue &cue : cues) {
-            if (!workAt.contains(cue.key))
-                workAt.insert(cue.key, works++);
+        workAt.resize(size_t(numbers.size()), -1);
+        for (const CueSpan &cue : cues) {
+            if (workAt[size_t(cue.work)] < 0)
+                workAt[size_t(cue.work)] = works++;
         }
         if (inputs.works.capacity() < works)
             inputs.works.reserve(std::max(works, inputs.works.size() * 3 / 2));
-        for (const MusicCue &cue : cues) {
-            const MusicUse &first = timeline.uses[cue.uses.first()];
+        for (const CueSpan &cue : cues) {
+            const MusicUse &first = timeline.uses[cue.firstUse];
+            const QString title = first.title.trimmed();
             const qint64 seconds = SecondsBegun(cue.frames(), timeline.rate);
             QString length = RealLengthText(cue.frames(), timeline.rate, withoutFrames);
-            const qsizetype work = workAt.value(cue.key);
+            const qsizetype work = workAt[size_t(cue.work)];
             if (work == inputs.works.size())
-                inputs.works.append({cue.title, 0, withoutFrames ? length : QString(), 0, WorkInfo{}});
+                inputs.works.append({title, 0, withoutFrames ? length : QString(), 0, WorkInfo{}});
             CueSheetWork &total = inputs.works[work];
             ++total.cues;
             total.seconds += seconds;
-            take(total, CueSheetInput{cue.title, FrameToTimecodeLabel(cue.in, timeline.rate),
+            take(total, CueSheetInput{title, FrameToTimecodeLabel(cue.in, timeline.rate),
                                FrameToTimecodeLabel(cue.out, timeline.rate), std::move(length), reel,
                                first.clip.trimmed(), MediaFileOf(first, timeline.file), seconds,
                                double(cue.frames()) / timeline.rate.fps()});

@@ -137,24 +137,23 @@ QString CueSheetUsageKey(const CueSheetInput &cue)
 CueSheet BuildProductionSheet(QList<MusicTimeline> timelines, const ProductionDocument &document,
                               const WorkLookup &lookup, bool withoutFrames)
 {
-    // One look-up per work: every cue and total of a work carries the same works data. A work the
-    // look-up knows nothing about (most of them without a catalogue) costs only its key and a number.
-    QHash<QString, qsizetype> foundAt; // work key -> index in known, -1 when the look-up found nothing
+    // One look-up per work found: every cue and total of a work carries the same works data. A work the
+    // look-up knows nothing about (most of them without a catalogue) is asked again, which costs less than
+    // keeping its key: the look-up answers it from memory.
+    QHash<QString, qsizetype> foundAt; // work key -> index in known
     QList<WorkInfo> known;
     const WorkLookup cached = [&](const QString &title) -> std::optional<WorkInfo> {
         if (!lookup)
             return std::nullopt;
         const QString key = WorkKey(title);
-        auto it = foundAt.constFind(key);
-        if (it == foundAt.constEnd()) {
-            std::optional<WorkInfo> work = lookup(title);
-            it = foundAt.insert(key, work ? known.size() : -1);
-            if (work)
-                known.append(std::move(*work));
+        if (const auto it = foundAt.constFind(key); it != foundAt.constEnd())
+            return known.at(*it);
+        std::optional<WorkInfo> work = lookup(title);
+        if (work) {
+            foundAt.insert(key, known.size());
+            known.append(*work);
         }
-        if (*it < 0)
-            return std::nullopt;
-        return known.at(*it);
+        return work;
     };
     // The decided timelines live only until their cues are made into rows.
     CueSheet sheet =

@@ -182,4 +182,82 @@ QList<MusicCue> JoinUsesIntoCues(const MusicTimeline &timeline)
     return cues;
 }
 
+size_t WorkNumbers::slotOf(const QString &key, size_t hash) const
+{
+    const size_t mask = fSlots.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const qsizetype at = fSlots[slot];
+        if (at < 0 || (fWorks[size_t(at)].hash == hash && fKey(fWorks[size_t(at)].title) == key))
+            return slot;
+    }
+}
+
+qsizetype WorkNumbers::numberOf(const QString &title)
+{
+    const QString key = fKey(title);
+    const size_t hash = qHash(key);
+    if (2 * (fWorks.size() + 1) > fSlots.size())
+        grow();
+    const size_t slot = slotOf(key, hash);
+    if (fSlots[slot] < 0) {
+        fSlots[slot] = qsizetype(fWorks.size());
+        fWorks.push_back({title, hash});
+    }
+    return fSlots[slot];
+}
+
+qsizetype WorkNumbers::findKey(const QString &key) const
+{
+    return fSlots.empty() ? -1 : fSlots[slotOf(key, qHash(key))];
+}
+
+void WorkNumbers::grow()
+{
+    std::vector<qsizetype> table(std::max<size_t>(64, fSlots.size() * 2), -1);
+    const size_t mask = table.size() - 1;
+    for (size_t w = 0; w < fWorks.size(); ++w) {
+        size_t slot = fWorks[w].hash & mask;
+        while (table[slot] >= 0)
+            slot = (slot + 1) & mask;
+        table[slot] = qsizetype(w);
+    }
+    fSlots = std::move(table);
+}
+
+std::vector<CueSpan> JoinUsesIntoCueSpans(const MusicTimeline &timeline, WorkNumbers &works)
+{
+    struct Piece
+    {
+        qsizetype work;
+        qint64 in;
+        qint64 out;
+        qsizetype use;
+        auto operator<=>(const Piece &) const = default;
+    };
+    std::vector<Piece> pieces;
+    for (qsizetype u = 0; u < timeline.uses.size(); ++u) {
+        const MusicUse &use = timeline.uses[u];
+        if (use.kind == UseKind::Music && use.out > use.in)
+            pieces.push_back({works.numberOf(use.title), use.in, use.out, u});
+    }
+    std::sort(pieces.begin(), pieces.end());
+    std::vector<CueSpan> cues;
+    for (size_t i = 0; i < pieces.size();) {
+        CueSpan cue{pieces[i].in, pieces[i].out, pieces[i].work, pieces[i].use};
+        size_t j = i;
+        for (; j < pieces.size() && pieces[j].work == pieces[i].work && pieces[j].in <= cue.out; ++j)
+            cue.out = std::max(cue.out, pieces[j].out);
+        cues.push_back(cue);
+        i = j;
+    }
+    pieces = decltype(pieces)();
+    // By record in, then by key (as JoinUsesIntoCues orders its cues); a work has one cue at any record in.
+    std::stable_sort(cues.begin(), cues.end(), [&](const CueSpan &a, const CueSpan &b) {
+        if (a.in != b.in)
+            return a.in < b.in;
+        return a.work != b.work && works.keyOf(a.work) < works.keyOf(b.work);
+    });
+    return cues;
+}
+
 } // namespace tarvello

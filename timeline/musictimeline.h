@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <vector>
 
 namespace tarvello {
 
@@ -100,6 +101,52 @@ struct MusicTimeline
     QList<MusicUse> uses;   ///< every use on an audio track, music or not, in the order of the file
     QStringList warnings;   ///< what the reader noticed about the file as a whole (rate contradictions)
 };
+
+/// Works numbered by their WorkKey (or another key of a title) without a key string kept for each: a work
+/// is kept as the title it was first met with, and a key is made again only to compare two titles whose
+/// keys' hashes are equal. One numbering may serve several timelines.
+class WorkNumbers
+{
+public:
+    using KeyOf = QString (*)(const QString &title);
+    explicit WorkNumbers(KeyOf key = WorkKey) : fKey(key) {}
+
+    /// The number of the work of title: 0, 1, 2 ... in the order the works are first met.
+    qsizetype numberOf(const QString &title);
+    /// The number of the work whose key (as made by the key function) is key when it has been met, else -1.
+    qsizetype findKey(const QString &key) const;
+    qsizetype size() const { return qsizetype(fWorks.size()); }
+    QString keyOf(qsizetype work) const { return fKey(fWorks[size_t(work)].title); }
+
+private:
+    struct Work
+    {
+        QString title;
+        size_t hash;
+    };
+    void grow();
+    /// The slot of the key (with its hash): where its work stands, or the free slot where it would go.
+    size_t slotOf(const QString &key, size_t hash) const;
+
+    KeyOf fKey;
+    std::vector<Work> fWorks;
+    std::vector<qsizetype> fSlots;
+};
+
+/// A cue of JoinUsesIntoCues without its list of uses: where it plays, its work's number and its first use
+/// (the use its title comes from).
+struct CueSpan
+{
+    qint64 in = 0;
+    qint64 out = 0; ///< exclusive
+    qsizetype work = 0; ///< in the WorkNumbers given
+    qsizetype firstUse = 0; ///< index into MusicTimeline::uses
+    qint64 frames() const { return out - in; }
+};
+
+/// The cues of JoinUsesIntoCues, in its order, as CueSpans with their works numbered in works: a few
+/// numbers a cue, for callers that need no list of uses per cue.
+std::vector<CueSpan> JoinUsesIntoCueSpans(const MusicTimeline &timeline, WorkNumbers &works);
 
 /// Joins the music uses (UseKind::Music) of a timeline into cues: uses of one work (WorkKey) whose ranges
 /// overlap or abut are one cue, whatever their tracks; a gap of one frame starts a new cue. Uses of no

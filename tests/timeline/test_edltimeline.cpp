@@ -271,6 +271,20 @@ private slots:
                          || cue.title == u"SFP CD697 AMBIENT INDIE POST ROCK SOUNDTRACK 08 SFP LAND BRIDGE.MP3";
         }
         QVERIFY(landBridge);
+
+        // The cues as spans: the same cues in the same order, their works numbered by key, the case of a
+        // title aside.
+        WorkNumbers works;
+        const std::vector<CueSpan> spans = JoinUsesIntoCueSpans(timeline, works);
+        QCOMPARE(qsizetype(spans.size()), cues.size());
+        for (qsizetype i = 0; i < cues.size(); ++i) {
+            QCOMPARE(spans[size_t(i)].in, cues[i].in);
+            QCOMPARE(spans[size_t(i)].out, cues[i].out);
+            QCOMPARE(spans[size_t(i)].firstUse, cues[i].uses.first());
+            QCOMPARE(works.keyOf(spans[size_t(i)].work), cues[i].key);
+        }
+        QCOMPARE(works.numberOf(QStringLiteral(" titelmusik.mp3")), works.numberOf(QStringLiteral("TITELMUSIK.MP3")));
+        QCOMPARE(works.findKey(WorkKey(QStringLiteral("no such work"))), qsizetype(-1));
     }
 };
 
