@@ -111,26 +111,25 @@ QString EdlTextLines::lineText(int line) const
 
 QChar EdlTextLines::firstChar(int line) const
 {
-    if (fromFile()) {
-        const QByteArrayView bytes = lineBytes(line);
-        if (bytes.isEmpty())
-            return QChar();
-        return uchar(bytes.front()) < 0x80 ? QChar(bytes.front()) : QChar(QChar::ReplacementCharacter);
-    }
-    const qsizetype at = start(line);
-    return at < fSize && fText[at] != u'\r' && fText[at] != u'\n' ? fText[at] : QChar();
+    return endChar(line, true);
 }
 
 QChar EdlTextLines::lastChar(int line) const
+{
+    return endChar(line, false);
+}
+
+QChar EdlTextLines::endChar(int line, bool first) const
 {
     if (fromFile()) {
         const QByteArrayView bytes = lineBytes(line);
         if (bytes.isEmpty())
             return QChar();
-        return uchar(bytes.back()) < 0x80 ? QChar(bytes.back()) : QChar(QChar::ReplacementCharacter);
+        const char c = first ? bytes.front() : bytes.back();
+        return uchar(c) < 0x80 ? QChar(c) : QChar(QChar::ReplacementCharacter);
     }
     const QString text = lineText(line);
-    return text.isEmpty() ? QChar() : text.back();
+    return text.isEmpty() ? QChar() : first ? text.front() : text.back();
 }
 
 bool EdlTextLines::endsInCrLf(int line) const

@@ -53,6 +53,7 @@ public:
 
 private:
     bool fromFile() const { return !fByteStarts.empty(); }
+    QChar endChar(int line, bool first) const;
     /// The bytes of a line without its line break.
     QByteArrayView lineBytes(int line) const;
 

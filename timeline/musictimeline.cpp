@@ -127,6 +127,20 @@ QString MinutesSecondsText(qint64 seconds)
     return twoDigits(seconds / 60) + u':' + twoDigits(seconds % 60);
 }
 
+namespace {
+
+/// A music use as the joining of cues sorts them: by work, then where it plays.
+struct UsePiece
+{
+    qsizetype work;
+    qint64 in;
+    qint64 out;
+    qsizetype use;
+    auto operator<=>(const UsePiece &) const = default;
+};
+
+} // namespace
+
 QString WorkKey(const QString &title)
 {
     return title.trimmed().toCaseFolded();
@@ -134,17 +148,9 @@ QString WorkKey(const QString &title)
 
 QList<MusicCue> JoinUsesIntoCues(const MusicTimeline &timeline)
 {
-    struct Piece
-    {
-        qsizetype work;
-        qint64 in;
-        qint64 out;
-        qsizetype use;
-        auto operator<=>(const Piece &) const = default;
-    };
     QHash<QString, qsizetype> workNumbers;
     QStringList keys;
-    std::vector<Piece> pieces;
+    std::vector<UsePiece> pieces;
     pieces.reserve(size_t(timeline.uses.size()));
     for (qsizetype u = 0; u < timeline.uses.size(); ++u) {
         const MusicUse &use = timeline.uses[u];
@@ -226,15 +232,7 @@ void WorkNumbers::grow()
 
 std::vector<CueSpan> JoinUsesIntoCueSpans(const MusicTimeline &timeline, WorkNumbers &works)
 {
-    struct Piece
-    {
-        qsizetype work;
-        qint64 in;
-        qint64 out;
-        qsizetype use;
-        auto operator<=>(const Piece &) const = default;
-    };
-    std::vector<Piece> pieces;
+    std::vector<UsePiece> pieces;
     for (qsizetype u = 0; u < timeline.uses.size(); ++u) {
         const MusicUse &use = timeline.uses[u];
         if (use.kind == UseKind::Music && use.out > use.in)
