@@ -127,10 +127,7 @@ public:
             fPlaces.add(event);
             checkEvent(event);
         });
-        QString buffer;
-        for (int first = 1; first <= fLines.lineCount() + 1; first += kReadLines)
-            reader.read(fLines.text(first, std::min(first + kReadLines, fLines.lineCount() + 2), &buffer));
-        buffer = QString();
+        fLines.forEachRun(kEdlReadLines, [&](QStringView run) { reader.read(run); });
         fTimeline = reader.finish(&doc);
         fPlaces.setLineCount(doc.lineCount);
         fRate = fGivenRate.value_or(fTimeline.rate.fps());
@@ -498,8 +495,6 @@ public:
 private:
     /// Characters of the text cleaned at once (about 512 KB), unless no line break ends a block sooner.
     static constexpr qsizetype kBlockChars = 256 * 1024;
-    /// Lines handed to the tolerant reader at once.
-    static constexpr int kReadLines = 4096;
     /// The rate an EDL is read at when none is given is 25 or 29.97: frames below 25 fit either.
     static constexpr double kLowestDefaultRate = 25;
 
@@ -541,12 +536,17 @@ double CheckedFrameRate(const QString &text, const QLocale &locale)
     return rate;
 }
 
+std::optional<double> GivenFrameRate(const QString &frameRateText, const QLocale &locale)
+{
+    if (frameRateText.isEmpty())
+        return std::nullopt;
+    return CheckedFrameRate(frameRateText, locale);
+}
+
 CheckReport CheckEdls(const QList<EdlSource> &sources, const QString &frameRateText, bool withoutFrames,
                       const QLocale &locale)
 {
-    std::optional<double> rate;
-    if (!frameRateText.isEmpty())
-        rate = CheckedFrameRate(frameRateText, locale);
+    const std::optional<double> rate = GivenFrameRate(frameRateText, locale);
     CheckReport report;
     report.withoutFrames = withoutFrames;
     for (const EdlSource &source : sources) {
@@ -576,9 +576,7 @@ void CheckEdlFile(const QString &path, std::optional<double> rate, bool withoutF
 CheckReport CheckEdlFiles(const QStringList &paths, const QString &frameRateText, bool withoutFrames,
                           const QLocale &locale)
 {
-    std::optional<double> rate;
-    if (!frameRateText.isEmpty())
-        rate = CheckedFrameRate(frameRateText, locale); // a bad frame rate is told before any file is read
+    const std::optional<double> rate = GivenFrameRate(frameRateText, locale); // before any file is read
     CheckReport report;
     report.withoutFrames = withoutFrames;
     for (const QString &path : paths)

@@ -147,6 +147,10 @@ CheckReport CheckEdls(const QList<EdlSource> &sources, const QString &frameRateT
 /// bad frame rate before reading any file.
 double CheckedFrameRate(const QString &frameRateText, const QLocale &locale);
 
+/// The frame rate the check is given: none for an empty text, else the text read as CheckedFrameRate
+/// reads it (throwing its Error).
+std::optional<double> GivenFrameRate(const QString &frameRateText, const QLocale &locale);
+
 /// CheckEdls on files: each is read as the open command reads it (ReadEdlText) and named by its path as
 /// given. Throws the reader's Error ("Cannot open file ...") for the first file that cannot be read; a
 /// file that is no UTF-8 gives the reader's message after the file's name ("\"a.edl\": No mapping ...").

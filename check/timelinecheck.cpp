@@ -97,9 +97,7 @@ QString CheckedFileFormat(const CheckReport &report, qsizetype file)
 CheckReport CheckFiles(const QStringList &paths, const QString &frameRateText, bool withoutFrames,
                        const QLocale &locale)
 {
-    std::optional<double> fps;
-    if (!frameRateText.isEmpty())
-        fps = CheckedFrameRate(frameRateText, locale); // a bad frame rate is told before any file is read
+    const std::optional<double> fps = GivenFrameRate(frameRateText, locale); // before any file is read
     CheckReport report;
     report.withoutFrames = withoutFrames;
     for (const QString &path : paths) {

@@ -153,4 +153,11 @@ QStringView EdlTextLines::text(int first, int end, QString *buffer) const
     return *buffer;
 }
 
+void EdlTextLines::forEachRun(int lines, const std::function<void(QStringView)> &read) const
+{
+    QString buffer;
+    for (int first = 1; first <= lineCount() + 1; first += lines)
+        read(text(first, std::min(first + lines, lineCount() + 2), &buffer));
+}
+
 } // namespace tarvello

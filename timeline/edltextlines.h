@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <vector>
 
 namespace tarvello {
@@ -47,6 +48,10 @@ public:
     /// the last line break). buffer holds it where the text is held as bytes; the view is valid as long as
     /// buffer is and the lines are.
     QStringView text(int first, int end, QString *buffer) const;
+
+    /// Hands the whole text to read, a run of `lines` lines at a time with their line breaks (the last run
+    /// also holds any text after the last line break).
+    void forEachRun(int lines, const std::function<void(QStringView)> &read) const;
 
     /// Lets go of the text.
     void clear() { *this = EdlTextLines(); }

@@ -358,10 +358,7 @@ MusicTimeline ReadEdlTimelineFile(const QString &path, std::optional<double> fps
     // The file is held as its bytes and decoded a block of lines at a time, not as one decoded text.
     const EdlTextLines lines = EdlTextLines::fromBytes(ReadEdlBytes(path));
     EdlTimelineReader reader(path, fps);
-    QString buffer;
-    constexpr int kBlockLines = 4096;
-    for (int first = 1; first <= lines.lineCount() + 1; first += kBlockLines)
-        reader.read(lines.text(first, std::min(first + kBlockLines, lines.lineCount() + 2), &buffer));
+    lines.forEachRun(kEdlReadLines, [&](QStringView run) { reader.read(run); });
     return reader.finish();
 }
 

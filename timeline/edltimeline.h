@@ -59,6 +59,9 @@ private:
     std::unique_ptr<State> fState;
 };
 
+/// Lines handed to the EDL readers at once where the text is decoded a run of lines at a time.
+inline constexpr int kEdlReadLines = 4096;
+
 /// ReadEdlTimeline on a file read as the open command reads it; throws the reader's Error.
 MusicTimeline ReadEdlTimelineFile(const QString &path, std::optional<double> fps);
 

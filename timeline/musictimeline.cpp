@@ -139,6 +139,29 @@ struct UsePiece
     auto operator<=>(const UsePiece &) const = default;
 };
 
+/// Joins the music uses of a timeline as JoinUsesIntoCues describes: hands each run [first, end) of its
+/// pieces, sorted by work and then where they play, that makes one cue to cue(first, end, out), out being
+/// where the cue ends.
+template <typename Cue>
+void joinPieces(const MusicTimeline &timeline, WorkNumbers &works, Cue cue)
+{
+    std::vector<UsePiece> pieces;
+    for (qsizetype u = 0; u < timeline.uses.size(); ++u) {
+        const MusicUse &use = timeline.uses[u];
+        if (use.kind == UseKind::Music && use.out > use.in)
+            pieces.push_back({works.numberOf(use.title), use.in, use.out, u});
+    }
+    std::sort(pieces.begin(), pieces.end());
+    for (size_t i = 0; i < pieces.size();) {
+        qint64 out = pieces[i].out;
+        size_t j = i;
+        for (; j < pieces.size() && pieces[j].work == pieces[i].work && pieces[j].in <= out; ++j)
+            out = std::max(out, pieces[j].out);
+        cue(pieces.data() + i, pieces.data() + j, out);
+        i = j;
+    }
+}
+
 } // namespace
 
 QString WorkKey(const QString &title)
@@ -148,40 +171,18 @@ QString WorkKey(const QString &title)
 
 QList<MusicCue> JoinUsesIntoCues(const MusicTimeline &timeline)
 {
-    QHash<QString, qsizetype> workNumbers;
-    QStringList keys;
-    std::vector<UsePiece> pieces;
-    pieces.reserve(size_t(timeline.uses.size()));
-    for (qsizetype u = 0; u < timeline.uses.size(); ++u) {
-        const MusicUse &use = timeline.uses[u];
-        if (use.kind != UseKind::Music || use.out <= use.in)
-            continue;
-        const QString key = WorkKey(use.title);
-        auto work = workNumbers.constFind(key);
-        if (work == workNumbers.constEnd()) {
-            work = workNumbers.insert(key, keys.size());
-            keys.append(key);
-        }
-        pieces.push_back({*work, use.in, use.out, u});
-    }
-    std::sort(pieces.begin(), pieces.end());
-
+    WorkNumbers works;
     QList<MusicCue> cues;
-    cues.reserve(qsizetype(pieces.size())); // at most one cue a piece: a long timeline's list never grows
-    for (size_t i = 0; i < pieces.size();) {
+    joinPieces(timeline, works, [&](const UsePiece *first, const UsePiece *end, qint64 out) {
         MusicCue cue;
-        cue.key = keys[pieces[i].work];
-        cue.title = timeline.uses[pieces[i].use].title.trimmed();
-        cue.in = pieces[i].in;
-        cue.out = pieces[i].out;
-        size_t j = i;
-        for (; j < pieces.size() && pieces[j].work == pieces[i].work && pieces[j].in <= cue.out; ++j) {
-            cue.out = std::max(cue.out, pieces[j].out);
-            cue.uses.append(pieces[j].use);
-        }
+        cue.key = works.keyOf(first->work);
+        cue.title = timeline.uses[first->use].title.trimmed();
+        cue.in = first->in;
+        cue.out = out;
+        for (const UsePiece *piece = first; piece != end; ++piece)
+            cue.uses.append(piece->use);
         cues.append(std::move(cue));
-        i = j;
-    }
+    });
     std::stable_sort(cues.begin(), cues.end(), [](const MusicCue &a, const MusicCue &b) {
         return a.in != b.in ? a.in < b.in : a.key < b.key;
     });
@@ -232,23 +233,10 @@ void WorkNumbers::grow()
 
 std::vector<CueSpan> JoinUsesIntoCueSpans(const MusicTimeline &timeline, WorkNumbers &works)
 {
-    std::vector<UsePiece> pieces;
-    for (qsizetype u = 0; u < timeline.uses.size(); ++u) {
-        const MusicUse &use = timeline.uses[u];
-        if (use.kind == UseKind::Music && use.out > use.in)
-            pieces.push_back({works.numberOf(use.title), use.in, use.out, u});
-    }
-    std::sort(pieces.begin(), pieces.end());
     std::vector<CueSpan> cues;
-    for (size_t i = 0; i < pieces.size();) {
-        CueSpan cue{pieces[i].in, pieces[i].out, pieces[i].work, pieces[i].use};
-        size_t j = i;
-        for (; j < pieces.size() && pieces[j].work == pieces[i].work && pieces[j].in <= cue.out; ++j)
-            cue.out = std::max(cue.out, pieces[j].out);
-        cues.push_back(cue);
-        i = j;
-    }
-    pieces = decltype(pieces)();
+    joinPieces(timeline, works, [&](const UsePiece *first, const UsePiece *, qint64 out) {
+        cues.push_back({first->in, out, first->work, first->use});
+    });
     // By record in, then by key (as JoinUsesIntoCues orders its cues); a work has one cue at any record in.
     std::stable_sort(cues.begin(), cues.end(), [&](const CueSpan &a, const CueSpan &b) {
         if (a.in != b.in)
