@@ -22,45 +22,65 @@ CleanupTrace TraceCleanup(QStringView text)
     for (const CleanupDeletion &d : kCleanupDeletions) {
         ++step;
         const qsizetype length = d.text.size();
-        const char16_t first = d.text.front().unicode();
         qsizetype matched[32];
         Q_ASSERT(length <= qsizetype(std::size(matched)));
-        // Upper-casing only ever gives letters, so a pattern that starts with another character ("*",
-        // " ") starts only where that very character stands, and the fast search of a QChar finds it.
-        const bool exactFirst = !d.ignoreCase || !QChar::isLetter(char32_t(first));
+        // The deletion's kept characters from `from` when they match it: marks them and gives the position
+        // after the last, else -1.
+        const auto removeAt = [&](qsizetype from) -> qsizetype {
+            qsizetype k = 0;
+            qsizetype p = from;
+            while (k < length) {
+                while (p < size && removed[p] != 0)
+                    ++p;
+                if (p == size || !CleanupSameChar(chars[p].unicode(), d.text[k].unicode(), d.ignoreCase))
+                    return -1;
+                matched[k++] = p++;
+            }
+            for (k = 0; k < length; ++k)
+                removed[matched[k]] = step;
+            return p;
+        };
+        if (d.anchor >= 0) {
+            // Jump from one kept anchor character (it matches only itself) to the next; the only start it
+            // can belong to lies `anchor` kept characters before it.
+            const QChar anchor = d.text[d.anchor];
+            qsizetype i = 0; // a match may start here or later
+            for (qsizetype a = 0; a < size;) {
+                const qsizetype found = QStringView(chars, size).indexOf(anchor, a);
+                if (found < 0)
+                    break;
+                a = found + 1;
+                if (removed[found] != 0)
+                    continue;
+                qsizetype start = found;
+                for (int back = d.anchor; back > 0;) {
+                    if (start <= i) {
+                        start = -1;
+                        break;
+                    }
+                    if (removed[--start] == 0)
+                        --back;
+                }
+                if (start < 0)
+                    continue;
+                const qsizetype after = removeAt(start);
+                if (after >= 0)
+                    i = a = after;
+            }
+            continue;
+        }
+        const char16_t first = d.text.front().unicode();
         bool asciiFirst[128];
         for (char16_t c = 0; c < 128; ++c)
             asciiFirst[c] = CleanupSameChar(c, first, d.ignoreCase);
-        qsizetype i = 0;
-        while (i < size) {
-            if (exactFirst) {
-                const qsizetype found = QStringView(chars + i, size - i).indexOf(QChar(first));
-                if (found < 0)
-                    break;
-                i += found;
-            }
+        for (qsizetype i = 0; i < size;) {
             const char16_t u = chars[i].unicode();
             if ((u < 0x80 ? !asciiFirst[u] : !CleanupSameChar(u, first, d.ignoreCase)) || removed[i] != 0) {
                 ++i;
                 continue;
             }
-            // Gather the pattern's length of kept characters from here, as long as they match.
-            qsizetype k = 0;
-            qsizetype p = i;
-            while (k < length) {
-                while (p < size && removed[p] != 0)
-                    ++p;
-                if (p == size || !CleanupSameChar(chars[p].unicode(), d.text[k].unicode(), d.ignoreCase))
-                    break;
-                matched[k++] = p++;
-            }
-            if (k < length) {
-                ++i;
-                continue;
-            }
-            for (k = 0; k < length; ++k)
-                removed[matched[k]] = step;
-            i = p;
+            const qsizetype after = removeAt(i);
+            i = after >= 0 ? after : i + 1;
         }
     }
 

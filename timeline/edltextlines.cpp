@@ -17,6 +17,44 @@ QString decodeUtf8(QByteArrayView bytes)
     return decoder.decode(bytes);
 }
 
+/// Decodes bytes that are well-formed UTF-8 (fromBytes made sure of it) to out, with every line break
+/// made CR LF and a last line without one ended by CR LF, as NormalizeLineBreaks(decodeUtf8(bytes)) would;
+/// gives the end of what it wrote. One pass, into a buffer that is used again for every run of lines.
+char16_t *decodeLines(QByteArrayView bytes, char16_t *out)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = p + bytes.size();
+    while (p < end) {
+        const unsigned c = *p++;
+        if (c >= 0x80) {
+            if (c < 0xE0) {
+                *out++ = char16_t(((c & 0x1F) << 6) | (p[0] & 0x3F));
+                p += 1;
+            } else if (c < 0xF0) {
+                *out++ = char16_t(((c & 0x0F) << 12) | ((p[0] & 0x3F) << 6) | (p[1] & 0x3F));
+                p += 2;
+            } else {
+                const char32_t u = ((c & 0x07) << 18) | ((p[0] & 0x3F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+                *out++ = QChar::highSurrogate(u);
+                *out++ = QChar::lowSurrogate(u);
+                p += 3;
+            }
+        } else if (c == '\r' || c == '\n') {
+            if (c == '\r' && p < end && *p == '\n')
+                ++p;
+            *out++ = u'\r';
+            *out++ = u'\n';
+        } else {
+            *out++ = char16_t(c);
+        }
+    }
+    if (!bytes.isEmpty() && bytes.back() != '\n' && bytes.back() != '\r') {
+        *out++ = u'\r';
+        *out++ = u'\n';
+    }
+    return out;
+}
+
 } // namespace
 
 EdlTextLines EdlTextLines::fromText(QString text)
@@ -149,8 +187,14 @@ QStringView EdlTextLines::text(int first, int end, QString *buffer) const
         return size_t(line - 1) < fByteStarts.size() ? fByteStarts[size_t(line - 1)] : fBytes.size();
     };
     const qsizetype begin = byteStartOf(first);
-    *buffer = NormalizeLineBreaks(decodeUtf8(QByteArrayView(fBytes).sliced(begin, byteStartOf(end) - begin)));
-    return *buffer;
+    const qsizetype units = startOf(end) - startOf(first);
+    // Shrinking keeps the buffer's room, so a reader going through runs of lines allocates it once.
+    buffer->resize(units);
+    auto *out = reinterpret_cast<char16_t *>(buffer->data());
+    [[maybe_unused]] const char16_t *written =
+        decodeLines(QByteArrayView(fBytes).sliced(begin, byteStartOf(end) - begin), out);
+    Q_ASSERT(written == out + units);
+    return QStringView(*buffer);
 }
 
 void EdlTextLines::forEachRun(int lines, const std::function<void(QStringView)> &read) const
