@@ -167,3 +167,8 @@ void CheckEdlFile(const QString &path, std::optional<double> rate, bool withoutF
 QList<TitleTotal> TotalsPerTitle(const QList<MusicTimeline> &timelines, bool withoutFrames);
 
 } // namespace tarvello
+
+// Plain values (strings, numbers, lists): a growing list moves them by copying their memory.
+Q_DECLARE_TYPEINFO(tarvello::Finding, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(tarvello::CorrectedRow, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(tarvello::TitleTotal, Q_RELOCATABLE_TYPE);

@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 
 namespace tarvello {
 
@@ -15,6 +16,21 @@ QString decodeUtf8(QByteArrayView bytes)
     // The file's own byte-order mark is gone; any other one is text and must stay.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
+}
+
+/// True when one of the eight bytes at p is a CR, an LF or not ASCII: the lines are indexed eight bytes at
+/// a time where none is.
+bool breakOrHighByteIn(const char *p)
+{
+    quint64 word;
+    std::memcpy(&word, p, 8);
+    constexpr quint64 ones = 0x0101010101010101ull;
+    constexpr quint64 highs = 0x8080808080808080ull;
+    const auto hasByte = [&](unsigned char b) {
+        const quint64 x = word ^ (ones * b);
+        return ((x - ones) & ~x & highs) != 0;
+    };
+    return (word & highs) != 0 || hasByte('\r') || hasByte('\n');
 }
 
 /// Decodes bytes that are well-formed UTF-8 (fromBytes made sure of it) to out, with every line break
@@ -90,14 +106,24 @@ EdlTextLines EdlTextLines::fromBytes(QByteArray bytes)
     const qsizetype n = bytes.size();
     // Room for every line at once: a long EDL's lists are never grown and copied.
     size_t breaks = 0;
-    for (qsizetype i = 0; i < n; ++i)
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i + 8 <= n && !breakOrHighByteIn(data + i)) {
+            i += 7;
+            continue;
+        }
         breaks += data[i] == '\n' || (data[i] == '\r' && (i + 1 == n || data[i + 1] != '\n'));
+    }
     lines.fStarts.reserve(breaks + 2);
     lines.fByteStarts.reserve(breaks + 2);
     lines.fStarts.push_back(0);
     lines.fByteStarts.push_back(0);
     qsizetype position = 0; // in the text: UTF-16 units, every line break two
     for (qsizetype i = 0; i < n; ++i) {
+        if (i + 8 <= n && !breakOrHighByteIn(data + i)) { // eight characters of one line
+            i += 7;
+            position += 8;
+            continue;
+        }
         const auto c = static_cast<unsigned char>(data[i]);
         if (c == '\r' || c == '\n') {
             if (c == '\r' && i + 1 < n && data[i + 1] == '\n')

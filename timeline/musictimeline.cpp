@@ -16,9 +16,24 @@ qint64 droppedPerMinute(const TimelineRate &rate)
     return rate.dropFrame ? rate.timecodeBase() / 15 : 0;
 }
 
-QString twoDigits(qint64 value)
+/// Writes a value that is not negative with at least two digits ("05", "12", "123") at out, and moves out on.
+void writeTwoDigitsOrMore(char16_t *&out, qint64 value)
 {
-    return QString::number(value).rightJustified(2, u'0');
+    char16_t reversed[20];
+    int n = 0;
+    do {
+        reversed[n++] = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    if (n == 1)
+        *out++ = u'0';
+    while (n > 0)
+        *out++ = reversed[--n];
+}
+
+QString textOf(const char16_t *begin, const char16_t *end)
+{
+    return QString(reinterpret_cast<const QChar *>(begin), end - begin);
 }
 
 } // namespace
@@ -108,9 +123,21 @@ QString FrameToTimecodeLabel(qint64 frame, const TimelineRate &rate)
     }
     const qint64 ff = frame % base;
     const qint64 seconds = frame / base;
-    const QString sep = drop > 0 ? QStringLiteral(";") : QStringLiteral(":");
-    return (negative ? QStringLiteral("-") : QString()) + twoDigits(seconds / 3600) + u':' + twoDigits(seconds / 60 % 60)
-           + u':' + twoDigits(seconds % 60) + sep + twoDigits(ff);
+    // "HH:MM:SS:FF" (";" before the frames when drop-frame), written straight into one string: a long
+    // EDL's corrected list and cue sheet make two for every use. Hours and frames take more digits when
+    // they need them.
+    char16_t text[48];
+    char16_t *out = text;
+    if (negative)
+        *out++ = u'-';
+    writeTwoDigitsOrMore(out, seconds / 3600);
+    *out++ = u':';
+    writeTwoDigitsOrMore(out, seconds / 60 % 60);
+    *out++ = u':';
+    writeTwoDigitsOrMore(out, seconds % 60);
+    *out++ = drop > 0 ? u';' : u':';
+    writeTwoDigitsOrMore(out, ff);
+    return textOf(text, out);
 }
 
 qint64 SecondsBegun(qint64 frames, const TimelineRate &rate)
@@ -124,7 +151,16 @@ qint64 SecondsBegun(qint64 frames, const TimelineRate &rate)
 
 QString MinutesSecondsText(qint64 seconds)
 {
-    return twoDigits(seconds / 60) + u':' + twoDigits(seconds % 60);
+    if (seconds < 0) { // no length is negative; kept as the plain numbers should one ever be
+        const auto two = [](qint64 v) { return QString::number(v).rightJustified(2, u'0'); };
+        return two(seconds / 60) + u':' + two(seconds % 60);
+    }
+    char16_t text[48];
+    char16_t *out = text;
+    writeTwoDigitsOrMore(out, seconds / 60);
+    *out++ = u':';
+    writeTwoDigitsOrMore(out, seconds % 60);
+    return textOf(text, out);
 }
 
 namespace {

@@ -154,3 +154,6 @@ std::vector<CueSpan> JoinUsesIntoCueSpans(const MusicTimeline &timeline, WorkNum
 QList<MusicCue> JoinUsesIntoCues(const MusicTimeline &timeline);
 
 } // namespace tarvello
+
+// Plain values (strings, numbers, lists): a growing list moves them by copying their memory.
+Q_DECLARE_TYPEINFO(tarvello::MusicUse, Q_RELOCATABLE_TYPE);
