@@ -5,8 +5,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <charconv>
 #include <map>
 #include <optional>
+#include <string>
 
 namespace tarvello::cli {
 
@@ -31,8 +33,8 @@ public:
     {
         item();
         fBytes += '"';
-        fBytes += key;
-        fBytes += "\": ";
+        fBytes.append(key);
+        fBytes.append("\": ", 3);
         fAfterKey = true;
     }
     void value(const QString &text)
@@ -43,7 +45,9 @@ public:
     void value(int number)
     {
         item();
-        fBytes += QByteArray::number(number);
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        fBytes.append(digits, size_t(end - digits));
     }
     void value(const std::optional<QString> &text)
     {
@@ -73,11 +77,11 @@ private:
         }
         if (fDepth > 0) {
             if (!fFirst)
-                fBytes += ",\n";
-            fBytes.append(4 * fDepth, ' ');
+                fBytes.append(",\n", 2);
+            fBytes.append(size_t(4 * fDepth), ' ');
         }
         fFirst = false;
-        if (fBytes.size() >= kPiece)
+        if (fBytes.size() >= size_t(kPiece))
             flush();
     }
     void open(char bracket)
@@ -93,7 +97,7 @@ private:
         if (!fFirst)
             fBytes += '\n';
         --fDepth;
-        fBytes.append(4 * fDepth, ' ');
+        fBytes.append(size_t(4 * fDepth), ' ');
         fBytes += bracket;
         fFirst = false;
         if (fDepth == 0)
@@ -103,8 +107,8 @@ private:
     /// control characters, non-ASCII and lone surrogates come out exactly as it writes them.
     void string(const QString &text)
     {
-        const qsizetype start = fBytes.size();
-        fBytes.resize(start + text.size() + 2);
+        const size_t start = fBytes.size();
+        fBytes.resize(start + size_t(text.size()) + 2);
         char *out = fBytes.data() + start;
         *out++ = '"';
         bool plain = true;
@@ -122,16 +126,16 @@ private:
         }
         fBytes.resize(start);
         const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-        fBytes += QByteArrayView(array).sliced(1, array.size() - 2); // without the brackets
+        fBytes.append(array.constData() + 1, size_t(array.size() - 2)); // without the brackets
     }
     void flush()
     {
-        std::fwrite(fBytes.constData(), 1, size_t(fBytes.size()), fOut);
-        fBytes.resize(0);
+        std::fwrite(fBytes.data(), 1, fBytes.size(), fOut);
+        fBytes.clear();
     }
 
     std::FILE *fOut;
-    QByteArray fBytes;
+    std::string fBytes; // appended to inline, unlike a QByteArray
     int fDepth = 0;
     bool fFirst = true;
     bool fAfterKey = false;
