@@ -103,6 +103,9 @@ bool isDropFrameRate(double rate)
 
 int framesField(const QString &timecode)
 {
+    const auto digit = [&](qsizetype at) { return at < timecode.size() && timecode[at] >= u'0' && timecode[at] <= u'9'; };
+    if (digit(9) && digit(10)) // as nearly always: read without a copy of the two characters
+        return (timecode[9].unicode() - u'0') * 10 + (timecode[10].unicode() - u'0');
     return timecode.mid(9, 2).toInt();
 }
 

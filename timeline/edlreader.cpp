@@ -279,7 +279,7 @@ bool HasAudioExtension(QStringView name, qsizetype *audioNameLength)
         return false;
     const QStringView extension = rest.sliced(dot + 1);
     for (QStringView audio : kAudio) {
-        if (extension.compare(audio, Qt::CaseInsensitive) == 0) {
+        if (extension.size() == audio.size() && extension.compare(audio, Qt::CaseInsensitive) == 0) {
             if (audioNameLength)
                 *audioNameLength = (rest.data() - name.data()) + rest.size();
             return true;
