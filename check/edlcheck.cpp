@@ -33,6 +33,13 @@ struct ListedCue
     QString title; ///< as listed, without the blanks before it
 };
 
+} // namespace
+} // namespace tarvello
+// A string and numbers: a long EDL's list of listed cues grows by memory copy.
+Q_DECLARE_TYPEINFO(tarvello::ListedCue, Q_RELOCATABLE_TYPE);
+namespace tarvello {
+namespace {
+
 /// Findings are told by line; on one line in the order of the steps that found them (the listed cues, the
 /// frame-code modes, the events, the music uses), within a step in the order it found them.
 struct FindingOrder

@@ -181,7 +181,10 @@ struct UsePiece
 template <typename Cue>
 void joinPieces(const MusicTimeline &timeline, WorkNumbers &works, Cue cue)
 {
+    // Room for every use at once: a long timeline's list is never grown and copied, and room for uses
+    // that are no music is never written to, so it costs no memory.
     std::vector<UsePiece> pieces;
+    pieces.reserve(size_t(timeline.uses.size()));
     for (qsizetype u = 0; u < timeline.uses.size(); ++u) {
         const MusicUse &use = timeline.uses[u];
         if (use.kind == UseKind::Music && use.out > use.in)
@@ -290,11 +293,14 @@ void WorkNumbers::grow()
 std::vector<CueSpan> JoinUsesIntoCueSpans(const MusicTimeline &timeline, WorkNumbers &works)
 {
     std::vector<CueSpan> cues;
+    cues.reserve(size_t(timeline.uses.size())); // at most a cue a use; room not written to costs nothing
     joinPieces(timeline, works, [&](const UsePiece *first, const UsePiece *, qint64 out) {
         cues.push_back({first->in, out, first->work, first->use});
     });
-    // By record in, then by key (as JoinUsesIntoCues orders its cues); a work has one cue at any record in.
-    std::stable_sort(cues.begin(), cues.end(), [&](const CueSpan &a, const CueSpan &b) {
+    // By record in, then by key (as JoinUsesIntoCues orders its cues). A work has one cue at any record in
+    // and works have different keys, so no two cues are equal in this order: a plain sort gives the same
+    // order as a stable one, without the stable sort's buffer of the list's size.
+    std::sort(cues.begin(), cues.end(), [&](const CueSpan &a, const CueSpan &b) {
         if (a.in != b.in)
             return a.in < b.in;
         return a.work != b.work && works.keyOf(a.work) < works.keyOf(b.work);
