@@ -119,42 +119,44 @@ void appendParties(QByteArray &out, const QList<RightsHolder> &parties)
 // The keys in the order QJsonObject keeps them (sorted), as the document writes them.
 void AppendCueSheetRowJson(QByteArray &out, const CueSheetRow &row)
 {
+    const SharedWorkInfo::Reader work = row.work.read();
     out += '{';
-    appendField(out, "catalogue_no", row.work->catalogueNo, true);
+    appendField(out, "catalogue_no", work->catalogueNo, true);
     appendField(out, "clip", row.cue.clip);
-    appendField(out, "composer", row.work->composer);
+    appendField(out, "composer", work->composer);
     appendField(out, "in", row.cue.in);
-    appendField(out, "isrc", row.work->isrc);
-    appendField(out, "iswc", row.work->iswc);
-    appendField(out, "label", row.work->label);
+    appendField(out, "isrc", work->isrc);
+    appendField(out, "iswc", work->iswc);
+    appendField(out, "label", work->label);
     appendField(out, "length", row.cue.length);
-    appendField(out, "lyricist", row.work->lyricist);
+    appendField(out, "lyricist", work->lyricist);
     appendKey(out, "no");
     out += QByteArray::number(row.number);
     appendField(out, "out", row.cue.out);
-    appendParties(out, row.work->parties);
-    appendField(out, "publisher", row.work->publisher);
+    appendParties(out, work->parties);
+    appendField(out, "publisher", work->publisher);
     appendField(out, "reel", row.cue.reel);
     appendField(out, "title", row.cue.title);
     appendField(out, "usage", MusicUsageKey(row.usage));
-    appendStrings(out, "warnings", CueFilingWarnings(row.work, row.usage));
-    appendField(out, "work", WorkTitleOf(row.work));
+    appendStrings(out, "warnings", CueFilingWarnings(*work, row.usage));
+    appendField(out, "work", WorkTitleOf(*work));
     out += '}';
 }
 
-void AppendCueSheetWorkJson(QByteArray &out, const CueSheetWork &work)
+void AppendCueSheetWorkJson(QByteArray &out, const CueSheetWork &total)
 {
+    const SharedWorkInfo::Reader work = total.info.read();
     out += '{';
     appendKey(out, "cues", true);
-    out += QByteArray::number(work.cues);
-    appendField(out, "iswc", work.info->iswc);
-    appendField(out, "length", work.length);
-    appendParties(out, work.info->parties);
+    out += QByteArray::number(total.cues);
+    appendField(out, "iswc", work->iswc);
+    appendField(out, "length", total.length);
+    appendParties(out, work->parties);
     appendKey(out, "seconds");
-    out += QByteArray::number(work.seconds);
-    appendField(out, "title", work.title);
-    appendStrings(out, "warnings", WorkFilingWarnings(work.info));
-    appendField(out, "work", WorkTitleOf(work.info));
+    out += QByteArray::number(total.seconds);
+    appendField(out, "title", total.title);
+    appendStrings(out, "warnings", WorkFilingWarnings(*work));
+    appendField(out, "work", WorkTitleOf(*work));
     out += '}';
 }
 
