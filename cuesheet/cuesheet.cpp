@@ -344,6 +344,8 @@ QList<RightsHolder> SheetParties(const WorkInfo &work)
 {
     if (!work.parties.isEmpty())
         return work.parties;
+    if (work.composer.isEmpty() && work.lyricist.isEmpty() && work.publisher.isEmpty())
+        return {}; // most works of a sheet without a catalogue: no names to split
     return PartiesFromNames(PartyRole::Composer, work.composer) + PartiesFromNames(PartyRole::Author, work.lyricist)
            + PartiesFromNames(PartyRole::Publisher, work.publisher);
 }

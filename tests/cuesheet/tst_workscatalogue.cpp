@@ -78,6 +78,8 @@ void TestWorksCatalogue::findsTitleWithoutCaseAndBlanks()
     WorksCatalogue second(fDir.filePath(QStringLiteral("find2.sqlite")));
     QVERIFY(!second.find(QStringLiteral("SUNRISE THEME.MP3")));
     QVERIFY(catalogue.find(QStringLiteral("SUNRISE THEME.MP3")));
+    QVERIFY(second.isEmpty());
+    QVERIFY(!catalogue.isEmpty());
 }
 
 void TestWorksCatalogue::findAllGivesWhatFindGives()
