@@ -6,6 +6,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <cstring>
+
 namespace tarvello {
 
 namespace {
@@ -84,11 +87,17 @@ void appendString(QByteArray &out, QStringView text)
 /// ,"key": before a value (the first key of an object goes without the comma).
 void appendKey(QByteArray &out, const char *key, bool first = false)
 {
+    const size_t length = std::strlen(key);
+    const qsizetype start = out.size();
+    out.resize(start + qsizetype(length) + 4);
+    char *o = out.data() + start;
     if (!first)
-        out += ',';
-    out += '"';
-    out += key;
-    out += "\":";
+        *o++ = ',';
+    *o++ = '"';
+    o = std::copy_n(key, length, o);
+    *o++ = '"';
+    *o++ = ':';
+    out.truncate(o - out.constData());
 }
 
 void appendField(QByteArray &out, const char *key, QStringView value, bool first = false)
