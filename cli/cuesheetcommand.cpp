@@ -220,24 +220,27 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
             return refuse(*target);
     }
     // The works of every title the edits name, read in a few queries rather than one per work; a title
-    // outside them (none today) is still asked for on its own.
-    QStringList titles;
-    for (const MusicTimeline &timeline : std::as_const(timelines))
-        for (const MusicUse &use : timeline.uses)
-            titles.append(use.title);
+    // outside them (none today) is still asked for on its own. A catalogue without works is not asked.
     WorkNumbers asked(WorkCatalogueKey); // the titles asked for, without a key string kept for each
-    for (const QString &title : std::as_const(titles))
-        asked.numberOf(title);
-    const QHash<QString, WorkInfo> found = catalogue.findAll(titles);
-    titles.clear();
-    const WorkLookup fromCatalogue = [&](const QString &title) -> std::optional<WorkInfo> {
-        const QString key = WorkCatalogueKey(title);
-        if (const auto it = found.constFind(key); it != found.constEnd())
-            return *it;
-        if (asked.findKey(key) >= 0)
-            return std::nullopt;
-        return catalogue.find(title);
-    };
+    QHash<QString, WorkInfo> found;
+    WorkLookup fromCatalogue;
+    if (!catalogue.isEmpty()) {
+        QStringList titles;
+        for (const MusicTimeline &timeline : std::as_const(timelines))
+            for (const MusicUse &use : timeline.uses)
+                titles.append(use.title);
+        for (const QString &title : std::as_const(titles))
+            asked.numberOf(title);
+        found = catalogue.findAll(titles);
+        fromCatalogue = [&](const QString &title) -> std::optional<WorkInfo> {
+            const QString key = WorkCatalogueKey(title);
+            if (const auto it = found.constFind(key); it != found.constEnd())
+                return *it;
+            if (asked.findKey(key) >= 0)
+                return std::nullopt;
+            return catalogue.find(title);
+        };
+    }
     // The timelines are handed over: they are let go once their cues are taken, before the rows are built.
     const CueSheet sheet = BuildProductionSheet(std::move(timelines), document, fromCatalogue, !a.frames);
 

@@ -2,26 +2,38 @@
 
 #include "base/errors.h"
 
+#include <algorithm>
+
 namespace tarvello {
 
 QString CsvRow(const QStringList &fields, QChar separator)
 {
+    qsizetype size = fields.size() + 2; // separators and the line break
+    for (const QString &field : fields)
+        size += field.size();
     QString row;
+    row.reserve(size + 8); // room for a few quotes without growing
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
             row += separator;
         const QString &field = fields[i];
-        const bool quote = field.contains(separator) || field.contains(u'"') || field.contains(u'\r')
-                           || field.contains(u'\n');
-        if (quote) {
-            QString inner = field;
-            inner.replace(u'"', QStringLiteral("\"\""));
-            row += u'"' + inner + u'"';
-        } else {
+        const bool quote = std::any_of(field.cbegin(), field.cend(), [separator](QChar c) {
+            return c == separator || c == u'"' || c == u'\r' || c == u'\n';
+        });
+        if (!quote) {
             row += field;
+            continue;
         }
+        row += u'"';
+        for (const QChar c : field) {
+            if (c == u'"')
+                row += u'"';
+            row += c;
+        }
+        row += u'"';
     }
-    return row + QStringLiteral("\r\n");
+    row += u"\r\n";
+    return row;
 }
 
 namespace {

@@ -67,6 +67,15 @@ const UsageText &textOf(MusicUsage usage)
 
 } // namespace
 
+SharedWorkInfo::Reader::Reader(const SharedWorkInfo &work) : fInfo(work.data())
+{
+    if (!fInfo) {
+        fTitleOnly.emplace();
+        fTitleOnly->title = work.fTitle;
+        fInfo = &*fTitleOnly;
+    }
+}
+
 SharedWorkInfo::SharedWorkInfo(const WorkInfo &info) : d(new Data)
 {
     d->info = info;
@@ -77,17 +86,30 @@ SharedWorkInfo::SharedWorkInfo(WorkInfo &&info) : d(new Data)
     d->info = std::move(info);
 }
 
-const WorkInfo &SharedWorkInfo::operator*() const
+const QString &SharedWorkInfo::title() const
 {
-    static const WorkInfo empty;
-    return d ? d->info : empty;
+    return d ? d->info.title : fTitle;
+}
+
+const WorkInfo *SharedWorkInfo::data() const
+{
+    return d ? &d->info : nullptr;
 }
 
 WorkInfo &SharedWorkInfo::operator*()
 {
-    if (!d)
+    if (!d) {
         d = new Data;
+        d->info.title = std::exchange(fTitle, QString());
+    }
     return d->info; // the non-const -> of QSharedDataPointer copies shared data first
+}
+
+bool SharedWorkInfo::operator==(const SharedWorkInfo &other) const
+{
+    if (!d && !other.d)
+        return fTitle == other.fTitle;
+    return *read() == *other.read();
 }
 
 QList<MusicUsage> AllMusicUsages()
@@ -136,8 +158,9 @@ QStringList CueSheetColumnCaptions()
 
 QStringList CueSheetRowCells(const CueSheetRow &row)
 {
-    return {QString::number(row.number), row.cue.title,      row.work->composer, row.work->lyricist,
-            row.work->publisher,          row.work->label,     row.work->catalogueNo, row.work->isrc,
+    const SharedWorkInfo::Reader work = row.work.read();
+    return {QString::number(row.number), row.cue.title,      work->composer,     work->lyricist,
+            work->publisher,              work->label,         work->catalogueNo,  work->isrc,
             MusicUsageKey(row.usage),    row.cue.in,         row.cue.out,       row.cue.length};
 }
 
@@ -148,12 +171,14 @@ QStringList CueSheetWorkCaptions()
 
 namespace {
 
-/// The works data lookup finds for title (an empty WorkInfo otherwise), with that title.
+/// The works data lookup finds for title, with that title; the title alone when it finds nothing.
 SharedWorkInfo infoOf(const QString &title, const WorkLookup &lookup)
 {
-    WorkInfo info = lookup ? lookup(title).value_or(WorkInfo{}) : WorkInfo{};
-    info.title = title;
-    return SharedWorkInfo(std::move(info));
+    std::optional<WorkInfo> found = lookup ? lookup(title) : std::nullopt;
+    if (!found)
+        return SharedWorkInfo(title);
+    found->title = title;
+    return SharedWorkInfo(std::move(*found));
 }
 
 CueSheetRow rowOf(CueSheetInput &&cue, int number, SharedWorkInfo work)
@@ -161,7 +186,8 @@ CueSheetRow rowOf(CueSheetInput &&cue, int number, SharedWorkInfo work)
     CueSheetRow row;
     row.number = number;
     row.work = std::move(work);
-    row.usage = std::as_const(row.work)->defaultUsage; // read without copying the shared data
+    const WorkInfo *held = row.work.data();
+    row.usage = held ? held->defaultUsage : MusicUsage::Unspecified;
     row.cue = std::move(cue);
     return row;
 }
@@ -318,6 +344,8 @@ QList<RightsHolder> SheetParties(const WorkInfo &work)
 {
     if (!work.parties.isEmpty())
         return work.parties;
+    if (work.composer.isEmpty() && work.lyricist.isEmpty() && work.publisher.isEmpty())
+        return {}; // most works of a sheet without a catalogue: no names to split
     return PartiesFromNames(PartyRole::Composer, work.composer) + PartiesFromNames(PartyRole::Author, work.lyricist)
            + PartiesFromNames(PartyRole::Publisher, work.publisher);
 }
@@ -334,7 +362,8 @@ QStringList CueSheetHolderCaptions()
 
 QList<QStringList> CueSheetHolderRows(const CueSheetRow &row)
 {
-    const WorkInfo &work = row.work;
+    const SharedWorkInfo::Reader held = row.work.read();
+    const WorkInfo &work = *held;
     const auto line = [&](const RightsHolder *party) {
         return QStringList{QString::number(row.number),
                            WorkTitleOf(work),
@@ -366,15 +395,17 @@ QList<QStringList> CueSheetHolderRows(const CueSheetRow &row)
 QStringList CueSheetWarnings(const CueSheet &sheet)
 {
     QStringList lines;
-    for (const CueSheetWork &work : sheet.works) {
-        for (const QString &warning : WorkFilingWarnings(work.info))
-            lines.append(QStringLiteral("%1: %2").arg(WorkTitleOf(work.info), warning));
+    for (const CueSheetWork &total : sheet.works) {
+        const SharedWorkInfo::Reader work = total.info.read();
+        for (const QString &warning : WorkFilingWarnings(*work))
+            lines.append(QStringLiteral("%1: %2").arg(WorkTitleOf(*work), warning));
     }
     for (const CueSheetRow &row : sheet.rows) {
-        const QStringList ofWork = WorkFilingWarnings(row.work);
-        for (const QString &warning : CueFilingWarnings(row.work, row.usage)) {
+        const SharedWorkInfo::Reader work = row.work.read();
+        const QStringList ofWork = WorkFilingWarnings(*work);
+        for (const QString &warning : CueFilingWarnings(*work, row.usage)) {
             if (!ofWork.contains(warning))
-                lines.append(QStringLiteral("Cue %1 (%2): %3").arg(row.number).arg(WorkTitleOf(row.work), warning));
+                lines.append(QStringLiteral("Cue %1 (%2): %3").arg(row.number).arg(WorkTitleOf(*work), warning));
         }
     }
     return lines;
@@ -403,38 +434,40 @@ QJsonObject CueSheetToJson(const CueSheet &sheet)
 {
     QJsonArray cues;
     for (const CueSheetRow &row : sheet.rows) {
+        const SharedWorkInfo::Reader work = row.work.read();
         cues.append(QJsonObject{
             {QStringLiteral("no"), row.number},
             {QStringLiteral("title"), row.cue.title},
-            {QStringLiteral("work"), WorkTitleOf(row.work)},
+            {QStringLiteral("work"), WorkTitleOf(*work)},
             {QStringLiteral("clip"), row.cue.clip},
-            {QStringLiteral("composer"), row.work->composer},
-            {QStringLiteral("lyricist"), row.work->lyricist},
-            {QStringLiteral("publisher"), row.work->publisher},
-            {QStringLiteral("parties"), partiesJson(row.work->parties)},
-            {QStringLiteral("label"), row.work->label},
-            {QStringLiteral("catalogue_no"), row.work->catalogueNo},
-            {QStringLiteral("isrc"), row.work->isrc},
-            {QStringLiteral("iswc"), row.work->iswc},
+            {QStringLiteral("composer"), work->composer},
+            {QStringLiteral("lyricist"), work->lyricist},
+            {QStringLiteral("publisher"), work->publisher},
+            {QStringLiteral("parties"), partiesJson(work->parties)},
+            {QStringLiteral("label"), work->label},
+            {QStringLiteral("catalogue_no"), work->catalogueNo},
+            {QStringLiteral("isrc"), work->isrc},
+            {QStringLiteral("iswc"), work->iswc},
             {QStringLiteral("usage"), MusicUsageKey(row.usage)},
             {QStringLiteral("in"), row.cue.in},
             {QStringLiteral("out"), row.cue.out},
             {QStringLiteral("length"), row.cue.length},
             {QStringLiteral("reel"), row.cue.reel},
-            {QStringLiteral("warnings"), QJsonArray::fromStringList(CueFilingWarnings(row.work, row.usage))},
+            {QStringLiteral("warnings"), QJsonArray::fromStringList(CueFilingWarnings(*work, row.usage))},
         });
     }
     QJsonArray works;
-    for (const CueSheetWork &work : sheet.works) {
+    for (const CueSheetWork &total : sheet.works) {
+        const SharedWorkInfo::Reader work = total.info.read();
         works.append(QJsonObject{
-            {QStringLiteral("title"), work.title},
-            {QStringLiteral("work"), WorkTitleOf(work.info)},
-            {QStringLiteral("cues"), work.cues},
-            {QStringLiteral("length"), work.length},
-            {QStringLiteral("seconds"), work.seconds},
-            {QStringLiteral("parties"), partiesJson(work.info->parties)},
-            {QStringLiteral("iswc"), work.info->iswc},
-            {QStringLiteral("warnings"), QJsonArray::fromStringList(WorkFilingWarnings(work.info))},
+            {QStringLiteral("title"), total.title},
+            {QStringLiteral("work"), WorkTitleOf(*work)},
+            {QStringLiteral("cues"), total.cues},
+            {QStringLiteral("length"), total.length},
+            {QStringLiteral("seconds"), total.seconds},
+            {QStringLiteral("parties"), partiesJson(work->parties)},
+            {QStringLiteral("iswc"), work->iswc},
+            {QStringLiteral("warnings"), QJsonArray::fromStringList(WorkFilingWarnings(*work))},
         });
     }
     QJsonObject header;

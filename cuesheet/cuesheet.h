@@ -75,29 +75,59 @@ struct WorkInfo
 };
 
 /// Works data held once for every row and total that shows it: copying one shares the data, changing one
-/// (through the non-const -> or *) copies it first. Read it as a WorkInfo: work->composer, or pass it
-/// where a const WorkInfo & is asked for.
+/// (through the non-const -> or *) copies it first. A work the catalogue knows nothing about holds just
+/// its title, not a whole WorkInfo, until it is changed.
+///
+/// Read it as a WorkInfo: work->composer, or pass it where a const WorkInfo & is asked for (a WorkInfo of
+/// the title alone is made for the call when that is all there is). To read several fields of a row, take
+/// a reader once: const auto info = work.read(); info->composer.
 class SharedWorkInfo
 {
+    struct Data;
+
 public:
+    /// The held WorkInfo, or one made of the title alone, for as long as the reader lives.
+    class Reader
+    {
+    public:
+        explicit Reader(const SharedWorkInfo &work);
+        Reader(const Reader &) = delete;
+        Reader &operator=(const Reader &) = delete;
+
+        const WorkInfo &operator*() const { return *fInfo; }
+        const WorkInfo *operator->() const { return fInfo; }
+
+    private:
+        const WorkInfo *fInfo;
+        std::optional<WorkInfo> fTitleOnly;
+    };
+
     SharedWorkInfo() = default;
+    /// Works data of the title alone.
+    explicit SharedWorkInfo(const QString &title) : fTitle(title) {}
     SharedWorkInfo(const WorkInfo &info);
     SharedWorkInfo(WorkInfo &&info);
 
-    const WorkInfo &operator*() const;
-    const WorkInfo *operator->() const { return &**this; }
+    Reader read() const { return Reader(*this); }
+    Reader operator->() const { return Reader(*this); }
+    WorkInfo operator*() const { return *read(); }
+    operator WorkInfo() const { return *read(); }
     WorkInfo &operator*();
     WorkInfo *operator->() { return &**this; }
-    operator const WorkInfo &() const { return **this; }
 
-    bool operator==(const SharedWorkInfo &other) const { return **this == *other; }
+    const QString &title() const;
+    /// The held WorkInfo; null while the title is all there is.
+    const WorkInfo *data() const;
+
+    bool operator==(const SharedWorkInfo &other) const;
 
 private:
     struct Data : QSharedData
     {
         WorkInfo info;
     };
-    QSharedDataPointer<Data> d; ///< null for an empty WorkInfo, until one is changed
+    QSharedDataPointer<Data> d; ///< null while the title is all there is, until one is changed
+    QString fTitle;             ///< the title while d is null
 };
 
 /// One piece of music as it plays in the cut: a cue of a timeline (the uses of one work that overlap or

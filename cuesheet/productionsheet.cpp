@@ -145,12 +145,14 @@ CueSheet BuildProductionSheet(QList<MusicTimeline> timelines, const ProductionDo
     const WorkLookup cached = [&](const QString &title) -> std::optional<WorkInfo> {
         if (!lookup)
             return std::nullopt;
-        const QString key = WorkKey(title);
-        if (const auto it = foundAt.constFind(key); it != foundAt.constEnd())
-            return known.at(*it);
+        // No key is made while nothing has been found (a sheet without a catalogue).
+        if (!foundAt.isEmpty()) {
+            if (const auto it = foundAt.constFind(WorkKey(title)); it != foundAt.constEnd())
+                return known.at(*it);
+        }
         std::optional<WorkInfo> work = lookup(title);
         if (work) {
-            foundAt.insert(key, known.size());
+            foundAt.insert(WorkKey(title), known.size());
             known.append(*work);
         }
         return work;
@@ -162,10 +164,13 @@ CueSheet BuildProductionSheet(QList<MusicTimeline> timelines, const ProductionDo
     if (!production.isEmpty())
         sheet.production = production;
     sheet.header = document.header;
-    for (CueSheetRow &row : sheet.rows) {
-        const auto own = document.cueUsages.constFind(CueSheetUsageKey(row.cue));
-        if (own != document.cueUsages.constEnd())
-            row.usage = *own;
+    // A cue's own usage; the rows' keys are made only when the document gives any.
+    if (!document.cueUsages.isEmpty()) {
+        for (CueSheetRow &row : sheet.rows) {
+            const auto own = document.cueUsages.constFind(CueSheetUsageKey(row.cue));
+            if (own != document.cueUsages.constEnd())
+                row.usage = *own;
+        }
     }
     return sheet;
 }

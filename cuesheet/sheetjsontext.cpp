@@ -6,6 +6,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <cstring>
+
 namespace tarvello {
 
 namespace {
@@ -15,67 +18,86 @@ char hexDigit(unsigned value)
     return char(value < 10 ? '0' + value : 'a' + value - 10);
 }
 
-void appendEscapeCode(QByteArray &out, char16_t u)
+char *writeEscapeCode(char *out, char16_t u)
 {
-    out += "\\u";
-    out += hexDigit((u >> 12) & 0xf);
-    out += hexDigit((u >> 8) & 0xf);
-    out += hexDigit((u >> 4) & 0xf);
-    out += hexDigit(u & 0xf);
+    *out++ = '\\';
+    *out++ = 'u';
+    *out++ = hexDigit((u >> 12) & 0xf);
+    *out++ = hexDigit((u >> 8) & 0xf);
+    *out++ = hexDigit((u >> 4) & 0xf);
+    *out++ = hexDigit(u & 0xf);
+    return out;
 }
 
 /// A string as QJsonDocument writes it: quotes, backslashes and control characters escaped (the usual
 /// short forms, others as \u00xx), everything else as UTF-8, a lone surrogate as \uxxxx.
 void appendString(QByteArray &out, QStringView text)
 {
-    out += '"';
+    // Room for the longest form of every unit (six bytes, \u0000) and the quotes, written through a
+    // pointer and cut back to what was written; the capacity stays for the next string.
+    const qsizetype start = out.size();
+    out.resize(start + 2 + 6 * text.size());
+    char *o = out.data() + start;
+    *o++ = '"';
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
     while (p != end) {
         const char16_t u = *p++;
         if (u < 0x80) {
+            char escaped = 0;
             switch (u) {
-            case u'"': out += "\\\""; break;
-            case u'\\': out += "\\\\"; break;
-            case u'\b': out += "\\b"; break;
-            case u'\f': out += "\\f"; break;
-            case u'\n': out += "\\n"; break;
-            case u'\r': out += "\\r"; break;
-            case u'\t': out += "\\t"; break;
-            default:
-                if (u < 0x20)
-                    appendEscapeCode(out, u);
-                else
-                    out += char(u);
+            case u'"': escaped = '"'; break;
+            case u'\\': escaped = '\\'; break;
+            case u'\b': escaped = 'b'; break;
+            case u'\f': escaped = 'f'; break;
+            case u'\n': escaped = 'n'; break;
+            case u'\r': escaped = 'r'; break;
+            case u'\t': escaped = 't'; break;
+            default: break;
+            }
+            if (escaped) {
+                *o++ = '\\';
+                *o++ = escaped;
+            } else if (u < 0x20) {
+                o = writeEscapeCode(o, u);
+            } else {
+                *o++ = char(u);
             }
         } else if (u < 0x800) {
-            out += char(0xc0 | (u >> 6));
-            out += char(0x80 | (u & 0x3f));
+            *o++ = char(0xc0 | (u >> 6));
+            *o++ = char(0x80 | (u & 0x3f));
         } else if (!QChar::isSurrogate(u)) {
-            out += char(0xe0 | (u >> 12));
-            out += char(0x80 | ((u >> 6) & 0x3f));
-            out += char(0x80 | (u & 0x3f));
+            *o++ = char(0xe0 | (u >> 12));
+            *o++ = char(0x80 | ((u >> 6) & 0x3f));
+            *o++ = char(0x80 | (u & 0x3f));
         } else if (QChar::isHighSurrogate(u) && p != end && QChar::isLowSurrogate(*p)) {
             const char32_t c = QChar::surrogateToUcs4(u, *p++);
-            out += char(0xf0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3f));
-            out += char(0x80 | ((c >> 6) & 0x3f));
-            out += char(0x80 | (c & 0x3f));
+            *o++ = char(0xf0 | (c >> 18));
+            *o++ = char(0x80 | ((c >> 12) & 0x3f));
+            *o++ = char(0x80 | ((c >> 6) & 0x3f));
+            *o++ = char(0x80 | (c & 0x3f));
         } else {
-            appendEscapeCode(out, u);
+            o = writeEscapeCode(o, u);
         }
     }
-    out += '"';
+    *o++ = '"';
+    out.truncate(o - out.constData());
 }
 
 /// ,"key": before a value (the first key of an object goes without the comma).
 void appendKey(QByteArray &out, const char *key, bool first = false)
 {
+    const size_t length = std::strlen(key);
+    const qsizetype start = out.size();
+    out.resize(start + qsizetype(length) + 4);
+    char *o = out.data() + start;
     if (!first)
-        out += ',';
-    out += '"';
-    out += key;
-    out += "\":";
+        *o++ = ',';
+    *o++ = '"';
+    o = std::copy_n(key, length, o);
+    *o++ = '"';
+    *o++ = ':';
+    out.truncate(o - out.constData());
 }
 
 void appendField(QByteArray &out, const char *key, QStringView value, bool first = false)
@@ -119,42 +141,44 @@ void appendParties(QByteArray &out, const QList<RightsHolder> &parties)
 // The keys in the order QJsonObject keeps them (sorted), as the document writes them.
 void AppendCueSheetRowJson(QByteArray &out, const CueSheetRow &row)
 {
+    const SharedWorkInfo::Reader work = row.work.read();
     out += '{';
-    appendField(out, "catalogue_no", row.work->catalogueNo, true);
+    appendField(out, "catalogue_no", work->catalogueNo, true);
     appendField(out, "clip", row.cue.clip);
-    appendField(out, "composer", row.work->composer);
+    appendField(out, "composer", work->composer);
     appendField(out, "in", row.cue.in);
-    appendField(out, "isrc", row.work->isrc);
-    appendField(out, "iswc", row.work->iswc);
-    appendField(out, "label", row.work->label);
+    appendField(out, "isrc", work->isrc);
+    appendField(out, "iswc", work->iswc);
+    appendField(out, "label", work->label);
     appendField(out, "length", row.cue.length);
-    appendField(out, "lyricist", row.work->lyricist);
+    appendField(out, "lyricist", work->lyricist);
     appendKey(out, "no");
     out += QByteArray::number(row.number);
     appendField(out, "out", row.cue.out);
-    appendParties(out, row.work->parties);
-    appendField(out, "publisher", row.work->publisher);
+    appendParties(out, work->parties);
+    appendField(out, "publisher", work->publisher);
     appendField(out, "reel", row.cue.reel);
     appendField(out, "title", row.cue.title);
     appendField(out, "usage", MusicUsageKey(row.usage));
-    appendStrings(out, "warnings", CueFilingWarnings(row.work, row.usage));
-    appendField(out, "work", WorkTitleOf(row.work));
+    appendStrings(out, "warnings", CueFilingWarnings(*work, row.usage));
+    appendField(out, "work", WorkTitleOf(*work));
     out += '}';
 }
 
-void AppendCueSheetWorkJson(QByteArray &out, const CueSheetWork &work)
+void AppendCueSheetWorkJson(QByteArray &out, const CueSheetWork &total)
 {
+    const SharedWorkInfo::Reader work = total.info.read();
     out += '{';
     appendKey(out, "cues", true);
-    out += QByteArray::number(work.cues);
-    appendField(out, "iswc", work.info->iswc);
-    appendField(out, "length", work.length);
-    appendParties(out, work.info->parties);
+    out += QByteArray::number(total.cues);
+    appendField(out, "iswc", work->iswc);
+    appendField(out, "length", total.length);
+    appendParties(out, work->parties);
     appendKey(out, "seconds");
-    out += QByteArray::number(work.seconds);
-    appendField(out, "title", work.title);
-    appendStrings(out, "warnings", WorkFilingWarnings(work.info));
-    appendField(out, "work", WorkTitleOf(work.info));
+    out += QByteArray::number(total.seconds);
+    appendField(out, "title", total.title);
+    appendStrings(out, "warnings", WorkFilingWarnings(*work));
+    appendField(out, "work", WorkTitleOf(*work));
     out += '}';
 }
 
@@ -172,8 +196,10 @@ void WriteCueSheetJson(const CueSheet &sheet, const std::function<void(QByteArra
         put("\n");
         return;
     }
-    // Rows and works are written as text directly, a piece of about 64 KiB at a time.
+    // Rows and works are written as text directly, a piece of about 64 KiB at a time, in one buffer that
+    // keeps its room from piece to piece.
     QByteArray piece;
+    piece.reserve(80 * 1024);
     const auto putItems = [&](const auto &items, const auto &append) {
         for (qsizetype i = 0; i < items.size(); ++i) {
             if (i > 0)
@@ -181,11 +207,11 @@ void WriteCueSheetJson(const CueSheet &sheet, const std::function<void(QByteArra
             append(piece, items[i]);
             if (piece.size() >= 64 * 1024) {
                 put(piece);
-                piece.clear();
+                piece.truncate(0);
             }
         }
         put(piece);
-        piece.clear();
+        piece.truncate(0);
     };
     put(QByteArrayView(text).first(cuesAt + cuesMark.size()));
     putItems(sheet.rows, AppendCueSheetRowJson);

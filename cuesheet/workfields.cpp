@@ -134,13 +134,46 @@ QList<PartyRole> RolesOfPartyField(WorkField field)
 
 QString WorkCatalogueKey(const QString &title)
 {
-    return WorkKey(title.normalized(QString::NormalizationForm_C));
+    // Nearly every clip name is ASCII: already in normal form C, and folding its case is A-Z to a-z, done
+    // here in one pass rather than through the Unicode tables.
+    const QStringView trimmed = QStringView(title).trimmed();
+    QString key(trimmed.size(), Qt::Uninitialized);
+    QChar *out = key.data();
+    for (const QChar c : trimmed) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return WorkKey(title.normalized(QString::NormalizationForm_C));
+        *out++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u - u'A' + u'a') : u);
+    }
+    return key;
 }
+
+namespace {
+
+bool isAsciiLetterOrDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+}
+
+} // namespace
 
 QString ClipNameWithoutExtension(const QString &clip)
 {
-    static const QRegularExpression extension(QStringLiteral("\\.[A-Za-z0-9]{1,4}\\s*$"));
     QString name = clip.trimmed();
+    // A name ending in ASCII (nearly all): the extension is the run of letters and digits at its end,
+    // when that is one to four long and follows a dot that is not the name's first character.
+    if (!name.isEmpty() && name.back().unicode() < 0x80) {
+        qsizetype run = 0;
+        while (run < 5 && run < name.size() && isAsciiLetterOrDigit(name[name.size() - 1 - run]))
+            ++run;
+        const qsizetype dot = name.size() - 1 - run;
+        if (run >= 1 && run <= 4 && dot > 0 && name[dot] == u'.')
+            name.truncate(dot);
+        return name;
+    }
+    // Blanks that trimmed() leaves may stand between the extension and the end.
+    static const QRegularExpression extension(QStringLiteral("\\.[A-Za-z0-9]{1,4}\\s*$"));
     const QRegularExpressionMatch match = extension.match(name);
     if (match.hasMatch() && match.capturedStart() > 0)
         name.truncate(match.capturedStart());

@@ -85,6 +85,8 @@ public:
     /// found, keyed by WorkCatalogueKey of the titles asked for; a title without a work is left out.
     /// Throws Error.
     QHash<QString, WorkInfo> findAll(const QStringList &titles) const;
+    /// True when it holds no work and no clip, so that find() finds nothing. Throws Error.
+    bool isEmpty() const;
     /// The work with the history of each field and its clips; nullopt when unknown. Throws Error.
     std::optional<CatalogueEntry> entry(const QString &title) const;
     /// Every work, sorted by its first clip name (or title) without case. Throws Error.

@@ -47,7 +47,8 @@ QHash<QString, WorkInfo> WorksCatalogue::findAll(const QStringList &titles) cons
     // It is named by the clip it was found by, else by the work's first clip, else by its first title.
     QHash<QString, Clip> workOfTitle; // title key to its name and work key
     QHash<QString, WorkInfo> works;   // by work key, the values filled in below
-    for (const QString &title : titles) {
+    // A catalogue without works finds nothing: no title's key is made.
+    for (const QString &title : firstWritten.isEmpty() ? QStringList() : titles) {
         const QString titleKey = WorkCatalogueKey(title);
         if (workOfTitle.contains(titleKey))
             continue;
@@ -97,6 +98,14 @@ QHash<QString, WorkInfo> WorksCatalogue::findAll(const QStringList &titles) cons
         found.insert(it.key(), std::move(info));
     }
     return found;
+}
+
+bool WorksCatalogue::isEmpty() const
+{
+    QSqlQuery query(QSqlDatabase::database(fConnection, false));
+    if (!query.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM works) OR EXISTS (SELECT 1 FROM clips)")) || !query.next())
+        fail(QStringLiteral("kann nicht gelesen werden"), query.lastError().text());
+    return !query.value(0).toBool();
 }
 
 } // namespace tarvello

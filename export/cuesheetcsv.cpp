@@ -37,8 +37,10 @@ bool SaveCueSheetAsCsvSeparated(const CueSheet &sheet, const QString &path, QCha
         ok = ok && row(QStringList()) && row({QStringLiteral("Summen je Werk")})
              && row({QStringLiteral("Werk"), QStringLiteral("Clip"), QStringLiteral("ISWC"), QStringLiteral("Cues"),
                      QStringLiteral("Gesamtl\u00E4nge")});
-        for (const CueSheetWork &work : sheet.works)
-            ok = ok && row({WorkTitleOf(work.info), work.title, work.info->iswc, QString::number(work.cues), work.length});
+        for (const CueSheetWork &total : sheet.works) {
+            const SharedWorkInfo::Reader work = total.info.read();
+            ok = ok && row({WorkTitleOf(*work), total.title, work->iswc, QString::number(total.cues), total.length});
+        }
         ok = ok && row({QStringLiteral("Musik gesamt"), {}, {}, {}, TotalMusicLengthText(sheet)});
         return ok && csv.finish(why);
     };

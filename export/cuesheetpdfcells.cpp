@@ -15,7 +15,8 @@ QStringList PdfColumnCaptions()
 
 PdfCueTexts CueTextsForPdf(const CueSheetRow &row)
 {
-    const WorkInfo &work = row.work;
+    const SharedWorkInfo::Reader held = row.work.read();
+    const WorkInfo &work = *held;
     QStringList about{WorkTitleOf(work)};
     const QString clip = row.cue.clip.isEmpty() ? row.cue.title : row.cue.clip;
     if (WorkKey(clip) != WorkKey(about.first()))
@@ -46,9 +47,10 @@ QStringList PdfSheetTexts(const CueSheet &sheet)
     for (const QString &key : ProductionHeaderKeys())
         texts.append(ProductionHeaderValue(sheet.header, key));
     for (const CueSheetRow &row : sheet.rows) {
+        const SharedWorkInfo::Reader work = row.work.read();
         texts += CueSheetRowCells(row);
-        texts += {row.cue.clip, row.work->workTitle, row.work->iswc};
-        for (const RightsHolder &party : SheetParties(row.work))
+        texts += {row.cue.clip, work->workTitle, work->iswc};
+        for (const RightsHolder &party : SheetParties(*work))
             texts += {party.name, party.society, party.ipi};
     }
     for (const CueSheetWork &work : sheet.works)

@@ -110,7 +110,8 @@ int writeHeader(Sheet &sheet, const CueSheet &cueSheet, const Formats &f)
 
 void writeCue(Sheet &sheet, int row, const CueSheetRow &cue, const RightsHolder *party, const Formats &f)
 {
-    const WorkInfo &work = cue.work;
+    const SharedWorkInfo::Reader held = cue.work.read();
+    const WorkInfo &work = *held;
     sheet.number(row, kNo, cue.number);
     sheet.text(row, kWork, WorkTitleOf(work));
     sheet.text(row, kClip, cue.cue.clip.isEmpty() ? cue.cue.title : cue.cue.clip);
@@ -146,9 +147,10 @@ void writeWorks(lxw_workbook *book, const CueSheet &cueSheet, const Formats &f)
     int row = 1;
     qint64 seconds = 0;
     for (const CueSheetWork &work : cueSheet.works) {
-        sheet.text(row, 0, WorkTitleOf(work.info));
+        const SharedWorkInfo::Reader info = work.info.read();
+        sheet.text(row, 0, WorkTitleOf(*info));
         sheet.text(row, 1, work.title);
-        sheet.text(row, 2, work.info->iswc);
+        sheet.text(row, 2, info->iswc);
         sheet.number(row, 3, work.cues);
         sheet.number(row++, 4, double(work.seconds) / kSecondsPerDay, f.duration, QStringLiteral("00:00:00"));
         seconds += work.seconds;

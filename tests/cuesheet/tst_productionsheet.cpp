@@ -223,7 +223,7 @@ void TestProductionSheet::rowsShareTheirWorksData()
     QCOMPARE(works, totals);
 
     // Rows of the work's own title show the work's data itself; the capitals' row has its own title.
-    const auto data = [](const SharedWorkInfo &work) { return &*work; };
+    const auto data = [](const SharedWorkInfo &work) { return work.data(); };
     QCOMPARE(sheet.rows.size(), 6);
     QStringList titles;
     for (const CueSheetRow &row : std::as_const(sheet.rows)) {
@@ -242,6 +242,22 @@ void TestProductionSheet::rowsShareTheirWorksData()
     QCOMPARE(std::as_const(sheet.rows[0]).work->composer, QString());
     QCOMPARE(std::as_const(sheet.works[0]).info->composer, QString());
     QCOMPARE(std::as_const(sheet.rows[0]).work->workTitle, QStringLiteral("Hafenlichter"));
+
+    // A work the catalogue does not know holds its title alone, and reads as a WorkInfo of that title
+    // until one of its rows is changed; the other rows and the total keep the title alone.
+    WorkInfo tide;
+    tide.title = QStringLiteral("Tide.wav");
+    for (const SharedWorkInfo *work : {&sheet.rows[1].work, &sheet.rows[4].work, &sheet.works[1].info}) {
+        QVERIFY(!work->data());
+        QCOMPARE(work->title(), tide.title);
+        QCOMPARE(WorkInfo(*work), tide);
+    }
+    sheet.rows[4].work->composer = QStringLiteral("Ina Hafen");
+    tide.composer = QStringLiteral("Ina Hafen");
+    QCOMPARE(WorkInfo(std::as_const(sheet.rows[4]).work), tide);
+    QCOMPARE(std::as_const(sheet.rows[1]).work->composer, QString());
+    QVERIFY(!sheet.rows[1].work.data());
+    QVERIFY(!sheet.works[1].info.data());
 }
 
 QTEST_GUILESS_MAIN(TestProductionSheet)

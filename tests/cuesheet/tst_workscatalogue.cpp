@@ -1,6 +1,8 @@
 #include "base/errors.h"
 #include "common/testfiles.h"
+#include "cuesheet/workfields.h"
 #include "cuesheet/workscatalogue.h"
+#include "timeline/musictimeline.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +47,10 @@ class TestWorksCatalogue : public QObject
 
 private slots:
     void findsTitleWithoutCaseAndBlanks();
+    void titleKeys_data();
+    void titleKeys();
+    void clipNamesWithoutExtension_data();
+    void clipNamesWithoutExtension();
     void findAllGivesWhatFindGives();
     void remembersAcrossOpenings();
     void typedValueSurvivesTags();
@@ -78,6 +84,57 @@ void TestWorksCatalogue::findsTitleWithoutCaseAndBlanks()
     WorksCatalogue second(fDir.filePath(QStringLiteral("find2.sqlite")));
     QVERIFY(!second.find(QStringLiteral("SUNRISE THEME.MP3")));
     QVERIFY(catalogue.find(QStringLiteral("SUNRISE THEME.MP3")));
+    QVERIFY(second.isEmpty());
+    QVERIFY(!catalogue.isEmpty());
+}
+
+void TestWorksCatalogue::titleKeys_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("ASCII with blanks and tabs") << QStringLiteral(" \tSunrise Theme.MP3 \r\n") << QStringLiteral("sunrise theme.mp3");
+    QTest::newRow("already a key") << QStringLiteral("lied_01.wav") << QStringLiteral("lied_01.wav");
+    QTest::newRow("blanks only") << QStringLiteral("   ") << QString();
+    QTest::newRow("control character kept") << QStringLiteral("\x1FTAKE") << QStringLiteral("\x1Ftake");
+    QTest::newRow("decomposed umlaut") << QStringLiteral("A\u0308RMEL.WAV") << QStringLiteral("\u00E4rmel.wav");
+    QTest::newRow("composed umlaut") << QStringLiteral("\u00C4RMEL.WAV") << QStringLiteral("\u00E4rmel.wav");
+    QTest::newRow("sharp s kept") << QStringLiteral("STRA\u00DFE.wav") << QStringLiteral("stra\u00DFe.wav");
+    QTest::newRow("no-break spaces trimmed") << QStringLiteral("\u00A0Nacht.WAV\u00A0") << QStringLiteral("nacht.wav");
+}
+
+void TestWorksCatalogue::titleKeys()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, key);
+    QCOMPARE(WorkCatalogueKey(title), key);
+    QCOMPARE(WorkCatalogueKey(title), WorkKey(title.normalized(QString::NormalizationForm_C)));
+}
+
+void TestWorksCatalogue::clipNamesWithoutExtension_data()
+{
+    QTest::addColumn<QString>("clip");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("extension") << QStringLiteral("05 SFP BLEEDING HEART.MP3") << QStringLiteral("05 SFP BLEEDING HEART");
+    QTest::newRow("blanks around") << QStringLiteral("  Take.wav \t") << QStringLiteral("Take");
+    QTest::newRow("last of two") << QStringLiteral("archive.tar.gz") << QStringLiteral("archive.tar");
+    QTest::newRow("one digit") << QStringLiteral("v1.0") << QStringLiteral("v1");
+    QTest::newRow("five letters") << QStringLiteral("NAME.ABCDE") << QStringLiteral("NAME.ABCDE");
+    QTest::newRow("dot first") << QStringLiteral(".mp3") << QStringLiteral(".mp3");
+    QTest::newRow("ends in a dot") << QStringLiteral("Lied.") << QStringLiteral("Lied.");
+    QTest::newRow("no extension") << QStringLiteral("Song (Mix)") << QStringLiteral("Song (Mix)");
+    QTest::newRow("letter outside ASCII in it") << QStringLiteral("Lied.w\u00E4v") << QStringLiteral("Lied.w\u00E4v");
+    QTest::newRow("umlaut before") << QStringLiteral("\u00C4rger.MP3") << QStringLiteral("\u00C4rger");
+    QTest::newRow("ends outside ASCII") << QStringLiteral("Caf\u00E9") << QStringLiteral("Caf\u00E9");
+    QTest::newRow("ideographic space trimmed") << QStringLiteral("Titel.mp3\u3000") << QStringLiteral("Titel");
+    QTest::newRow("zero-width space kept") << QStringLiteral("Lied.wav\u200B") << QStringLiteral("Lied.wav\u200B");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestWorksCatalogue::clipNamesWithoutExtension()
+{
+    QFETCH(QString, clip);
+    QFETCH(QString, name);
+    QCOMPARE(ClipNameWithoutExtension(clip), name);
 }
 
 void TestWorksCatalogue::findAllGivesWhatFindGives()
