@@ -46,8 +46,10 @@ CleanupTrace TraceCleanup(QStringView text)
             const QChar anchor = d.text[d.anchor];
             qsizetype i = 0; // a match may start here or later
             for (qsizetype a = 0; a < size;) {
-                const qsizetype found = QStringView(chars, size).indexOf(anchor, a);
-                if (found < 0)
+                // A plain search: the anchors stand a few characters apart (":" in every timecode), too
+                // close for a library search's setup to pay.
+                const qsizetype found = std::find(chars + a, chars + size, anchor) - chars;
+                if (found == size)
                     break;
                 a = found + 1;
                 if (removed[found] != 0)

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <deque>
 #include <numeric>
 
 namespace tarvello {
@@ -495,11 +494,14 @@ public:
             }
             order[size_t(p)] = -1;
         }
-        findings.reserve(findings.size() + qsizetype(fFindings.size()));
-        while (!fFindings.empty()) {
-            findings.append(std::move(fFindings.front()));
-            fFindings.pop_front();
+        if (findings.isEmpty()) {
+            findings = std::move(fFindings); // the first file's list becomes the report's: no copy
+            return;
         }
+        findings.reserve(findings.size() + fFindings.size());
+        for (Finding &finding : fFindings)
+            findings.append(std::move(finding));
+        fFindings = QList<Finding>();
     }
 
 private:
@@ -529,7 +531,7 @@ private:
     std::vector<std::pair<int, int>> fTitleLines; ///< the lines of the listed titles, as sorted disjoint ranges
     std::vector<PendingRateFinding> fPendingRate;
     qint64 fEventSequence = 0;
-    std::deque<Finding> fFindings; ///< grows without moving what it holds: no second copy while it grows
+    QList<Finding> fFindings; ///< grows by moving its memory (Finding is relocatable), not element by element
     std::vector<FindingOrder> fFindingOrder; ///< of each finding
     int fListedCount = 0;
 };

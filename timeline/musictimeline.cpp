@@ -181,10 +181,7 @@ struct UsePiece
 template <typename Cue>
 void joinPieces(const MusicTimeline &timeline, WorkNumbers &works, Cue cue)
 {
-    // Room for every use at once: a long timeline's list is never grown and copied, and room for uses
-    // that are no music is never written to, so it costs no memory.
     std::vector<UsePiece> pieces;
-    pieces.reserve(size_t(timeline.uses.size()));
     for (qsizetype u = 0; u < timeline.uses.size(); ++u) {
         const MusicUse &use = timeline.uses[u];
         if (use.kind == UseKind::Music && use.out > use.in)
@@ -293,7 +290,6 @@ void WorkNumbers::grow()
 std::vector<CueSpan> JoinUsesIntoCueSpans(const MusicTimeline &timeline, WorkNumbers &works)
 {
     std::vector<CueSpan> cues;
-    cues.reserve(size_t(timeline.uses.size())); // at most a cue a use; room not written to costs nothing
     joinPieces(timeline, works, [&](const UsePiece *first, const UsePiece *, qint64 out) {
         cues.push_back({first->in, out, first->work, first->use});
     });
