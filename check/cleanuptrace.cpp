@@ -7,6 +7,35 @@
 
 namespace tarvello {
 
+namespace {
+
+/// The character a deletion's search jumps between: its first letter when it starts with one (matched as
+/// the clean-up matches letters), else its anchor (no letter, matched exactly). An EDL's event lines are
+/// full of ":" and digits, so "FROM CLIP NAME: " is looked for at its "F", not at its colon.
+struct SearchChar
+{
+    char16_t c;
+    bool exact;
+    bool ignoreCase;
+    bool operator==(const SearchChar &) const = default;
+    bool matches(char16_t textChar) const { return exact ? textChar == c : CleanupSameChar(textChar, c, ignoreCase); }
+};
+
+bool startsWithLetter(const CleanupDeletion &d)
+{
+    return d.text.front().isLetter();
+}
+
+SearchChar searchCharOf(const CleanupDeletion &d)
+{
+    if (startsWithLetter(d))
+        return {d.text.front().unicode(), false, d.ignoreCase};
+    Q_ASSERT(d.anchor >= 0);
+    return {d.text[d.anchor].unicode(), true, false};
+}
+
+} // namespace
+
 CleanupTrace TraceCleanup(QStringView text)
 {
     CleanupTrace trace;
@@ -15,13 +44,48 @@ CleanupTrace TraceCleanup(QStringView text)
     quint8 *removed = removedBy.data();
     const QChar *chars = text.data();
 
+    // The characters the deletions search for, and where each stands in the text, gathered in one pass
+    // instead of one search of the whole text for every deletion; removals never move a character.
+    constexpr size_t kDeletions = std::size(kCleanupDeletions);
+    SearchChar searched[kDeletions];
+    size_t searchOf[kDeletions];
+    size_t searchedCount = 0;
+    for (size_t d = 0; d < kDeletions; ++d) {
+        const SearchChar c = searchCharOf(kCleanupDeletions[d]);
+        searchOf[d] = size_t(std::find(searched, searched + searchedCount, c) - searched);
+        if (searchOf[d] == searchedCount)
+            searched[searchedCount++] = c;
+    }
+    static_assert(kDeletions <= 8, "one bit a searched character");
+    quint8 asciiSearches[128] = {};
+    for (size_t k = 0; k < searchedCount; ++k) {
+        for (char16_t c = 0; c < 128; ++c)
+            asciiSearches[c] |= searched[k].matches(c) ? quint8(1u << k) : 0;
+    }
+    std::vector<qsizetype> positions[kDeletions];
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = chars[i].unicode();
+        quint8 found = 0;
+        if (u < 0x80) {
+            found = asciiSearches[u];
+        } else {
+            for (size_t k = 0; k < searchedCount; ++k)
+                found |= searched[k].matches(u) ? quint8(1u << k) : 0;
+        }
+        for (size_t k = 0; Q_UNLIKELY(found != 0); ++k, found >>= 1) {
+            if (found & 1)
+                positions[k].push_back(i);
+        }
+    }
+
     // Each deletion is one left-to-right pass over the characters the earlier ones kept; what a removal
     // brings together is not searched again. The passes skip removed characters instead of copying the
-    // text, so the only memory besides the text is one byte a character.
+    // text, so the memory besides the text is one byte a character and the searched characters' places.
     quint8 step = 0;
-    for (const CleanupDeletion &d : kCleanupDeletions) {
+    for (size_t d = 0; d < kDeletions; ++d) {
+        const CleanupDeletion &deletion = kCleanupDeletions[d];
         ++step;
-        const qsizetype length = d.text.size();
+        const qsizetype length = deletion.text.size();
         qsizetype matched[32];
         Q_ASSERT(length <= qsizetype(std::size(matched)));
         // The deletion's kept characters from `from` when they match it: marks them and gives the position
@@ -32,7 +96,8 @@ CleanupTrace TraceCleanup(QStringView text)
             while (k < length) {
                 while (p < size && removed[p] != 0)
                     ++p;
-                if (p == size || !CleanupSameChar(chars[p].unicode(), d.text[k].unicode(), d.ignoreCase))
+                if (p == size
+                    || !CleanupSameChar(chars[p].unicode(), deletion.text[k].unicode(), deletion.ignoreCase))
                     return -1;
                 matched[k++] = p++;
             }
@@ -40,49 +105,27 @@ CleanupTrace TraceCleanup(QStringView text)
                 removed[matched[k]] = step;
             return p;
         };
-        if (d.anchor >= 0) {
-            // Jump from one kept anchor character (it matches only itself) to the next; the only start it
-            // can belong to lies `anchor` kept characters before it.
-            const QChar anchor = d.text[d.anchor];
-            qsizetype i = 0; // a match may start here or later
-            for (qsizetype a = 0; a < size;) {
-                // A plain search: the anchors stand a few characters apart (":" in every timecode), too
-                // close for a library search's setup to pay.
-                const qsizetype found = std::find(chars + a, chars + size, anchor) - chars;
-                if (found == size)
-                    break;
-                a = found + 1;
-                if (removed[found] != 0)
-                    continue;
-                qsizetype start = found;
-                for (int back = d.anchor; back > 0;) {
-                    if (start <= i) {
-                        start = -1;
-                        break;
-                    }
-                    if (removed[--start] == 0)
-                        --back;
-                }
-                if (start < 0)
-                    continue;
-                const qsizetype after = removeAt(start);
-                if (after >= 0)
-                    i = a = after;
-            }
-            continue;
-        }
-        const char16_t first = d.text.front().unicode();
-        bool asciiFirst[128];
-        for (char16_t c = 0; c < 128; ++c)
-            asciiFirst[c] = CleanupSameChar(c, first, d.ignoreCase);
-        for (qsizetype i = 0; i < size;) {
-            const char16_t u = chars[i].unicode();
-            if ((u < 0x80 ? !asciiFirst[u] : !CleanupSameChar(u, first, d.ignoreCase)) || removed[i] != 0) {
-                ++i;
+        // From each kept searched character, the one start a match can have: `back` kept characters before
+        // it (the anchor's place in the deletion; 0 for a first letter).
+        const int back = startsWithLetter(deletion) ? 0 : deletion.anchor;
+        qsizetype i = 0; // a match may start here or later
+        for (const qsizetype found : positions[searchOf[d]]) {
+            if (found < i || removed[found] != 0)
                 continue;
+            qsizetype start = found;
+            for (int left = back; left > 0;) {
+                if (start <= i) {
+                    start = -1;
+                    break;
+                }
+                if (removed[--start] == 0)
+                    --left;
             }
-            const qsizetype after = removeAt(i);
-            i = after >= 0 ? after : i + 1;
+            if (start < 0)
+                continue;
+            const qsizetype after = removeAt(start);
+            if (after >= 0)
+                i = after;
         }
     }
 
