@@ -9,6 +9,7 @@
 #include "timeline/edlreader.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -360,6 +361,28 @@ private Q_SLOTS:
         QCOMPARE(trace.cleaned, cleaned);
         for (qsizetype i = 0; i < cleaned.size(); ++i)
             QCOMPARE(text[trace.originOf(i)], cleaned[i]);
+    }
+
+    // Texts strung together from pieces of the deletions (a fixed seed, so a failure comes again): matches
+    // that overlap, that removals bring together, that start before an earlier match's end, in any case.
+    void traceMatchesCleanupOnPiecesOfDeletions()
+    {
+        const QStringList pieces{"*", " ", "FROM CLIP NAME: ", "from Clip name: ", "FROM", " CLIP", " NAME", ":",
+                                 "\r\n", "\r", "\n", "AUD", "aud", "A", "U", "D", "3", "4", "1", "2", " 3     4 ",
+                                 " 1     2 ", "     ", "x", "ı", "* FROM CLIP NAME: ", "*  FROM CLIP NAME: ",
+                                 " \r\n*", "AU", "UD", "00:00:01:00"};
+        QRandomGenerator random(20261214);
+        for (int n = 0; n < 20000; ++n) {
+            QString text;
+            for (int k = random.bounded(25); k > 0; --k)
+                text += pieces[random.bounded(int(pieces.size()))];
+            QString cleaned = text;
+            CleanEdlText(cleaned);
+            const CleanupTrace trace = TraceCleanup(text);
+            QVERIFY2(trace.cleaned == cleaned, qPrintable(text));
+            for (qsizetype i = 0; i < cleaned.size(); ++i)
+                QVERIFY2(text[trace.originOf(i)] == cleaned[i], qPrintable(text));
+        }
     }
 
     // Real lists (tests/data/corpus/SOURCES.md): a video leader that takes a music name 75 lines further
