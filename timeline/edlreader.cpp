@@ -1,5 +1,7 @@
 #include "timeline/edlreader.h"
 
+#include <QVarLengthArray>
+
 namespace tarvello {
 
 namespace {
@@ -9,9 +11,12 @@ bool isBlank(QChar c)
     return c == u' ' || c == u'\t';
 }
 
-QList<QStringView> fieldsOf(QStringView line)
+/// An event line's fields; room for the usual number of them without an allocation a line.
+using Fields = QVarLengthArray<QStringView, 16>;
+
+Fields fieldsOf(QStringView line)
 {
-    QList<QStringView> fields;
+    Fields fields;
     qsizetype i = 0;
     while (i < line.size()) {
         while (i < line.size() && isBlank(line[i]))
@@ -77,7 +82,9 @@ struct LineValues
 // An event line: a number, at least the reel, and four timecodes at its end.
 bool readEventLine(QStringView text, int lineNumber, EdlEventLine *out, LineValues &values)
 {
-    const QList<QStringView> f = fieldsOf(text);
+    if (text.isEmpty() || text.front() < u'0' || text.front() > u'9')
+        return false; // the event number comes first
+    const Fields f = fieldsOf(text);
     if (f.size() < 6 || !isDigits(f[0]))
         return false;
     const qsizetype n = f.size();
@@ -221,7 +228,7 @@ void EdlTolerantReader::read(QStringView text)
                 }
                 doc.events.append(EdlEvent{eventLine.number, {}, {}});
             }
-            doc.events.last().lines.append(eventLine);
+            doc.events.last().lines.append(std::move(eventLine));
         } else if (startsWithKeyword(line, u"TITLE", &rest)) {
             if (doc.titleLine == 0) {
                 doc.title = rest.toString();
