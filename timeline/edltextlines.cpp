@@ -2,21 +2,12 @@
 
 #include "edl/edlfile.h"
 
-#include <QStringDecoder>
-
 #include <algorithm>
 #include <cstring>
 
 namespace tarvello {
 
 namespace {
-
-QString decodeUtf8(QByteArrayView bytes)
-{
-    // The file's own byte-order mark is gone; any other one is text and must stay.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(bytes);
-}
 
 /// True when one of the eight bytes at p is a CR, an LF or not ASCII: the lines are indexed eight bytes at
 /// a time where none is.
@@ -34,13 +25,20 @@ bool breakOrHighByteIn(const char *p)
 }
 
 /// Decodes bytes that are well-formed UTF-8 (fromBytes made sure of it) to out, with every line break
-/// made CR LF and a last line without one ended by CR LF, as NormalizeLineBreaks(decodeUtf8(bytes)) would;
-/// gives the end of what it wrote. One pass, into a buffer that is used again for every run of lines.
+/// made CR LF; gives the end of what it wrote. One pass, with no decoder to set up: runs of lines go into a
+/// buffer that is used again for each, single lines straight into their string.
 char16_t *decodeLines(QByteArrayView bytes, char16_t *out)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *end = p + bytes.size();
     while (p < end) {
+        if (end - p >= 8 && !breakOrHighByteIn(reinterpret_cast<const char *>(p))) {
+            for (int k = 0; k < 8; ++k) // eight ASCII characters of one line
+                out[k] = p[k];
+            out += 8;
+            p += 8;
+            continue;
+        }
         const unsigned c = *p++;
         if (c >= 0x80) {
             if (c < 0xE0) {
@@ -63,10 +61,6 @@ char16_t *decodeLines(QByteArrayView bytes, char16_t *out)
         } else {
             *out++ = char16_t(c);
         }
-    }
-    if (!bytes.isEmpty() && bytes.back() != '\n' && bytes.back() != '\r') {
-        *out++ = u'\r';
-        *out++ = u'\n';
     }
     return out;
 }
@@ -164,8 +158,15 @@ QByteArrayView EdlTextLines::lineBytes(int line) const
 
 QString EdlTextLines::lineText(int line) const
 {
-    if (fromFile())
-        return decodeUtf8(lineBytes(line));
+    if (fromFile()) {
+        const QByteArrayView bytes = lineBytes(line);
+        // The line's UTF-16 units are known from where it and the next one start (less its CR LF).
+        const qsizetype units = size_t(line) < fStarts.size() ? fStarts[size_t(line)] - start(line) - 2 : 0;
+        QString text(units, Qt::Uninitialized);
+        [[maybe_unused]] const char16_t *written = decodeLines(bytes, reinterpret_cast<char16_t *>(text.data()));
+        Q_ASSERT(written == reinterpret_cast<const char16_t *>(text.constData()) + units);
+        return text;
+    }
     const qsizetype begin = start(line);
     qsizetype end = begin;
     while (end < fSize && fText[end] != u'\r' && fText[end] != u'\n')
@@ -217,8 +218,12 @@ QStringView EdlTextLines::text(int first, int end, QString *buffer) const
     // Shrinking keeps the buffer's room, so a reader going through runs of lines allocates it once.
     buffer->resize(units);
     auto *out = reinterpret_cast<char16_t *>(buffer->data());
-    [[maybe_unused]] const char16_t *written =
-        decodeLines(QByteArrayView(fBytes).sliced(begin, byteStartOf(end) - begin), out);
+    const QByteArrayView bytes = QByteArrayView(fBytes).sliced(begin, byteStartOf(end) - begin);
+    char16_t *written = decodeLines(bytes, out);
+    if (!bytes.isEmpty() && bytes.back() != '\n' && bytes.back() != '\r') { // the last line gets its break
+        *written++ = u'\r';
+        *written++ = u'\n';
+    }
     Q_ASSERT(written == out + units);
     return QStringView(*buffer);
 }
