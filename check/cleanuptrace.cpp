@@ -175,6 +175,25 @@ quint8 CleanupTrace::removedBy(qsizetype position) const
     return position < run.textStart + run.length ? run.deletion : 0;
 }
 
+quint8 CleanupTrace::RemovedByCursor::at(qsizetype position)
+{
+    const auto startsAfter = [&](size_t run) { return fRuns[run].textStart > position; };
+    if (!fPlaced) {
+        fNext = size_t(std::upper_bound(fRuns.begin(), fRuns.end(), position,
+                                        [](qsizetype p, const RemovedRun &run) { return p < run.textStart; })
+                       - fRuns.begin());
+        fPlaced = true;
+    }
+    while (fNext < fRuns.size() && !startsAfter(fNext))
+        ++fNext;
+    while (fNext > 0 && startsAfter(fNext - 1))
+        --fNext;
+    if (fNext == 0)
+        return 0;
+    const RemovedRun &run = fRuns[fNext - 1];
+    return position < run.textStart + run.length ? run.deletion : 0;
+}
+
 qsizetype CleanupTrace::originOf(qsizetype position) const
 {
     const auto after = std::upper_bound(keptRuns.begin(), keptRuns.end(), position,

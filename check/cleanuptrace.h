@@ -27,6 +27,20 @@ struct CleanupTrace
     };
     std::vector<RemovedRun> removedRuns;
 
+    /// removedBy for positions asked in a row, one next to the other: each answer moves on from the run
+    /// the last one found instead of searching all runs again.
+    class RemovedByCursor
+    {
+    public:
+        explicit RemovedByCursor(const CleanupTrace &trace) : fRuns(trace.removedRuns) {}
+        quint8 at(qsizetype position);
+
+    private:
+        const std::vector<RemovedRun> &fRuns;
+        size_t fNext = 0; ///< the first run that starts after the last position asked
+        bool fPlaced = false;
+    };
+
     /// The position in the text of the character at `position` of `cleaned` (0 <= position < its size).
     /// For "AAUDB" cleaned to "AB": 0 gives 0, 1 gives 4.
     qsizetype originOf(qsizetype position) const;

@@ -270,17 +270,20 @@ private:
         cue.titleLine = fPlaces.lineOf(titleStart);
         cue.titleLastLine = fPlaces.lineOf(titleLast);
         cue.title = trimmedTitle(text.mid(title.begin, title.length()));
-        const auto removedBy = [&](qsizetype p) { return trace.removedBy(p - blockStart); };
+        // Each loop below asks for characters one next to the other, through a cursor of its own.
+        using Cursor = CleanupTrace::RemovedByCursor;
 
         // Text cut out of the title (the joining of lines aside), or cut away right before it ("AUD").
         bool removed = false;
+        Cursor inTitle(trace);
         for (qsizetype p = titleStart; p <= titleLast && !removed; ++p) {
-            const quint8 by = removedBy(p);
+            const quint8 by = inTitle.at(p - blockStart);
             removed = by != 0 && by != kJoinDeletion;
         }
         const qsizetype lineStart = fPlaces.startOf(cue.titleLine);
+        Cursor beforeTitle(trace);
         for (qsizetype p = titleStart - 1; p >= lineStart && !removed; --p) {
-            const quint8 by = removedBy(p);
+            const quint8 by = beforeTitle.at(p - blockStart);
             if (by == 0)
                 break;
             removed = by >= 6;
@@ -294,8 +297,9 @@ private:
         while (valueStart < line.size() && (line[valueStart] == u' ' || line[valueStart] == u'\t'))
             ++valueStart;
         bool cut = false;
+        Cursor inValue(trace);
         for (qsizetype p = lineStart + valueStart; p < titleStart && !cut; ++p)
-            cut = removedBy(p) == 0 && block[p - blockStart] != u' ';
+            cut = inValue.at(p - blockStart) == 0 && block[p - blockStart] != u' ';
         cue.nameCut = cut;
         return cue;
     }
