@@ -227,9 +227,14 @@ void EdlTolerantReader::read(QStringView text)
                 || !doc.events.last().comments.isEmpty()) {
                 if (s.eventRead && !doc.events.isEmpty()) {
                     s.eventRead(doc.events.last());
-                    doc.events.clear();
+                    // The next event takes the place of the one handed over: its lists keep their room.
+                    EdlEvent &next = doc.events.last();
+                    next.number = eventLine.number;
+                    next.lines.clear();
+                    next.comments.clear();
+                } else {
+                    doc.events.append(EdlEvent{eventLine.number, {}, {}});
                 }
-                doc.events.append(EdlEvent{eventLine.number, {}, {}});
             }
             doc.events.last().lines.append(std::move(eventLine));
         } else if (startsWithKeyword(line, u"TITLE", &rest)) {
