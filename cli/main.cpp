@@ -25,7 +25,7 @@ bool drawsPdf(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    tarvello::ReturnLargeBlocksToSystem();
+    tarvello::ReuseFreedBlocks(); // one job and done: blocks are used again rather than given back
     // Run reports running out of memory itself; this catches what fails around it (the arguments, or a
     // report that failed again).
     try {
