@@ -129,6 +129,9 @@ CleanupTrace TraceCleanup(QStringView text)
         }
     }
 
+    for (std::vector<qsizetype> &places : positions)
+        places = std::vector<qsizetype>(); // assigning {} would keep the room
+
     // The byte a character becomes runs before the cleaned text is made, so the two are never held at once.
     qsizetype removedCount = 0;
     for (qsizetype i = 0; i < size; ++i) {
@@ -144,7 +147,7 @@ CleanupTrace TraceCleanup(QStringView text)
         }
         trace.removedRuns.push_back({i, 1, removed[i]});
     }
-    removedBy = {};
+    removedBy = std::vector<quint8>();
 
     trace.cleaned.resize(size - removedCount);
     QChar *out = trace.cleaned.data();
@@ -163,16 +166,6 @@ CleanupTrace TraceCleanup(QStringView text)
     }
     keep(size);
     return trace;
-}
-
-quint8 CleanupTrace::removedBy(qsizetype position) const
-{
-    const auto after = std::upper_bound(removedRuns.begin(), removedRuns.end(), position,
-                                        [](qsizetype p, const RemovedRun &run) { return p < run.textStart; });
-    if (after == removedRuns.begin())
-        return 0;
-    const RemovedRun &run = *(after - 1);
-    return position < run.textStart + run.length ? run.deletion : 0;
 }
 
 quint8 CleanupTrace::RemovedByCursor::at(qsizetype position)

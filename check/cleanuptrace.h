@@ -13,10 +13,6 @@ struct CleanupTrace
 {
     QString cleaned; ///< equal to what CleanEdlText makes of the text
 
-    /// For a character of the text: 0 when it was kept, else the number (1 to 8) of the deletion that
-    /// removed it; 4 is the joining of a line ending in a space with a following "*" line.
-    quint8 removedBy(qsizetype position) const;
-
     /// A run of characters of the text removed by one deletion, by position. Runs, not a byte for each
     /// character: an EDL loses a few short pieces an event, so this is a small part of the text's size.
     struct RemovedRun
@@ -27,12 +23,14 @@ struct CleanupTrace
     };
     std::vector<RemovedRun> removedRuns;
 
-    /// removedBy for positions asked in a row, one next to the other: each answer moves on from the run
-    /// the last one found instead of searching all runs again.
+    /// What removed the characters of the text, asked for one next to the other: each answer moves on
+    /// from the run the last one found instead of searching all runs again.
     class RemovedByCursor
     {
     public:
         explicit RemovedByCursor(const CleanupTrace &trace) : fRuns(trace.removedRuns) {}
+        /// For a character of the text: 0 when it was kept, else the number (1 to 8) of the deletion that
+        /// removed it; 4 is the joining of a line ending in a space with a following "*" line.
         quint8 at(qsizetype position);
 
     private:

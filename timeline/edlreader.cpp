@@ -293,31 +293,24 @@ bool HasAudioExtension(QStringView name, qsizetype *audioNameLength)
     if (dot <= 0)
         return false;
     const QStringView extension = rest.sliced(dot + 1);
-    // An extension of ASCII letters is compared in capitals, without a case-insensitive comparison for
-    // each audio extension; any other goes through those.
+    // An ASCII extension is compared in capitals, without a case-insensitive comparison for each audio
+    // extension; any other goes through those.
     char16_t capitals[4];
     const bool ascii = extension.size() <= 4 && std::all_of(extension.begin(), extension.end(), [](QChar c) {
         return c.unicode() < 0x80;
     });
-    if (ascii) {
-        for (qsizetype k = 0; k < extension.size(); ++k) {
-            const char16_t c = extension[k].unicode();
-            capitals[k] = c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c;
-        }
-        const QStringView upper(capitals, extension.size());
-        const bool audio = std::any_of(std::begin(kAudio), std::end(kAudio), [&](QStringView a) { return a == upper; });
-        if (audio && audioNameLength)
-            *audioNameLength = (rest.data() - name.data()) + rest.size();
-        return audio;
+    for (qsizetype k = 0; ascii && k < extension.size(); ++k) {
+        const char16_t c = extension[k].unicode();
+        capitals[k] = c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c;
     }
-    for (QStringView audio : kAudio) {
-        if (extension.size() == audio.size() && extension.compare(audio, Qt::CaseInsensitive) == 0) {
-            if (audioNameLength)
-                *audioNameLength = (rest.data() - name.data()) + rest.size();
-            return true;
-        }
-    }
-    return false;
+    const bool audio = std::any_of(std::begin(kAudio), std::end(kAudio), [&](QStringView a) {
+        if (a.size() != extension.size())
+            return false;
+        return ascii ? a == QStringView(capitals, extension.size()) : extension.compare(a, Qt::CaseInsensitive) == 0;
+    });
+    if (audio && audioNameLength)
+        *audioNameLength = (rest.data() - name.data()) + rest.size();
+    return audio;
 }
 
 } // namespace tarvello

@@ -61,7 +61,7 @@ void CueSheetModel::setWork(const WorkInfo &info)
         tarvello::CueSheetRow &row = fRows[r];
         if (tarvello::WorkCatalogueKey(row.cue.title) != key)
             continue;
-        const QString title = row.work->title;
+        const QString title = row.work.title(); // read without making the row's own copy first
         row.work = info;
         row.work->title = title;
         if (!fUsageChosen[r])
