@@ -491,7 +491,7 @@ void FcpxmlReader::addUse(const Node &node, const QString &name, const Asset &as
 
 } // namespace
 
-MusicTimeline ReadFcpxmlTimeline(const QString &file, QByteArray bytes)
+MusicTimeline ReadFcpxmlTimeline(const QString &file, QByteArray bytes, [[maybe_unused]] const QString &project)
 {
     return FcpxmlReader(file, std::move(bytes)).read();
 }

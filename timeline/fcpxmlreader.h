@@ -20,6 +20,7 @@ namespace tarvello {
 /// media paths. Throws Error for anything that is no readable FCPXML.
 /// The reader lets go of `bytes` once it has read them, before it places the clips: moved in, they are
 /// not in memory beside the uses.
-MusicTimeline ReadFcpxmlTimeline(const QString &file, QByteArray bytes);
+/// `project` names the project to read where the file holds several ("" reads the first).
+MusicTimeline ReadFcpxmlTimeline(const QString &file, QByteArray bytes, const QString &project = {});
 
 } // namespace tarvello

@@ -100,6 +100,7 @@ struct MusicTimeline
     qsizetype events = 0;   ///< events (clips) the file holds on any track; none: the file is no edit at all
     QList<MusicUse> uses;   ///< every use on an audio track, music or not, in the order of the file
     QStringList warnings;   ///< what the reader noticed about the file as a whole (rate contradictions)
+    QStringList sequences;  ///< the names of the edits the file holds where it holds several (one is read)
 };
 
 /// Works numbered by their WorkKey (or another key of a title) without a key string kept for each: a work

@@ -83,23 +83,23 @@ TimelineFormat TimelineFormatOfFile(const QString &path)
     return DetectTimelineFormat(file.read(64 * 1024));
 }
 
-MusicTimeline ReadTimelineFile(const QString &path)
+MusicTimeline ReadTimelineFile(const QString &path, const TimelineChoice &choice)
 {
     const QString document = QFileInfo(path).isDir() ? bundleDocument(path) : path;
-    MusicTimeline timeline = ReadTimelineBytes(document, ReadEdlBytes(document));
+    MusicTimeline timeline = ReadTimelineBytes(document, ReadEdlBytes(document), choice);
     timeline.file = path;
     return timeline;
 }
 
-MusicTimeline ReadTimelineBytes(const QString &file, QByteArray bytes)
+MusicTimeline ReadTimelineBytes(const QString &file, QByteArray bytes, const TimelineChoice &choice)
 {
     MusicTimeline timeline;
     switch (DetectTimelineFormat(bytes)) {
     case TimelineFormat::Xmeml:
-        timeline = ReadXmemlTimeline(file, std::move(bytes));
+        timeline = ReadXmemlTimeline(file, std::move(bytes), choice.sequence);
         break;
     case TimelineFormat::Fcpxml:
-        timeline = ReadFcpxmlTimeline(file, std::move(bytes));
+        timeline = ReadFcpxmlTimeline(file, std::move(bytes), choice.sequence);
         break;
     case TimelineFormat::Otio:
         timeline = ReadOtioTimeline(file, std::move(bytes));

@@ -19,13 +19,21 @@ TimelineFormat DetectTimelineFormat(QByteArrayView head);
 /// is Fcpxml. Other when the file cannot be read (reading it then gives the error).
 TimelineFormat TimelineFormatOfFile(const QString &path);
 
+/// Which edit to read where a file holds several (sequences of an xmeml file, projects of an FCPXML
+/// library): its name, or empty for the first one, which the reader then names in a warning beside the
+/// others (MusicTimeline::sequences lists them all).
+struct TimelineChoice
+{
+    QString sequence;
+};
+
 /// Reads a timeline file of any format above (a bundle's Info.fcpxml for a folder) into music uses.
 /// Throws Error naming the file and what could not be read: unreadable, no such format, broken or hostile.
-MusicTimeline ReadTimelineFile(const QString &path);
+MusicTimeline ReadTimelineFile(const QString &path, const TimelineChoice &choice = {});
 
 /// The same for bytes already read; `file` names them in errors and is the base of relative media paths.
 /// Its events are its uses (the clips placed on audio tracks; the readers keep no others).
 /// The bytes are let go of once read (see ReadXmemlTimeline).
-MusicTimeline ReadTimelineBytes(const QString &file, QByteArray bytes);
+MusicTimeline ReadTimelineBytes(const QString &file, QByteArray bytes, const TimelineChoice &choice = {});
 
 } // namespace tarvello

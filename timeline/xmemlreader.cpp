@@ -363,7 +363,7 @@ void XmemlReader::place(const Sequence &sequence, const TimelineRate &rate, cons
 
 } // namespace
 
-MusicTimeline ReadXmemlTimeline(const QString &file, QByteArray bytes)
+MusicTimeline ReadXmemlTimeline(const QString &file, QByteArray bytes, [[maybe_unused]] const QString &sequence)
 {
     return XmemlReader(file, std::move(bytes)).read();
 }

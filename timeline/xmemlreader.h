@@ -15,6 +15,7 @@ namespace tarvello {
 /// the base of relative media paths. Throws Error for anything that is no readable xmeml.
 /// The reader lets go of `bytes` once it has read them, before it places the clips: moved in, they are
 /// not in memory beside the uses.
-MusicTimeline ReadXmemlTimeline(const QString &file, QByteArray bytes);
+/// `sequence` names the sequence to read where the file holds several ("" reads the first).
+MusicTimeline ReadXmemlTimeline(const QString &file, QByteArray bytes, const QString &sequence = {});
 
 } // namespace tarvello
