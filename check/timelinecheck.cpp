@@ -49,15 +49,29 @@ void CheckTimeline(MusicTimeline timeline, std::optional<double> fps, bool witho
             warnings.append(QStringLiteral("Die Zeitleiste hat %1 Bilder je Sekunde, nicht %2; gerechnet mit %1.")
                                 .arg(rate.text(), asked->text()));
     }
-    for (qsizetype w = 0; w < warnings.size(); ++w)
-        report.findings.append({QString::fromUtf16(FindingKind::FrameRateMismatch), file, QString(), 0, QString(),
-                                std::nullopt});
+    // The warnings that are notes about a clip or the choice of edit are told as those; the rest are about
+    // the rate.
+    QSet<QString> noted;
+    for (const TimelineNote &note : timeline.notes)
+        noted.insert(note.warning);
+    for (const QString &warning : std::as_const(warnings)) {
+        if (!noted.contains(warning))
+            report.findings.append({QString::fromUtf16(FindingKind::FrameRateMismatch), file, QString(), 0,
+                                    QString(), std::nullopt});
+    }
 
     MediaFiles media;
     QSet<std::pair<QString, QString>> missingTold; // (clip id, path): a stereo clip's tracks are one clip
     // A clip of a nested sequence used twice stands once in the file: it is told once.
     QSet<std::pair<QString, int>> unnamedTold;
     const qsizetype firstClipFinding = report.findings.size();
+    for (const TimelineNote &note : timeline.notes) {
+        if (note.kind == TimelineNote::Kind::SeveralEdits)
+            continue; // told with the file's warnings
+        const char16_t *kind =
+            note.kind == TimelineNote::Kind::NotPlaced ? FindingKind::ClipNotPlaced : FindingKind::RoleByExtension;
+        report.findings.append({QString::fromUtf16(kind), file, QString(), note.line, note.clip, std::nullopt});
+    }
     for (const MusicUse &use : timeline.uses) {
         // Only music has its tags read from its file; production sound and effects may be anywhere.
         if (use.kind == UseKind::Music && !use.mediaPath.isEmpty() && !media.exists(use.mediaPath)) {

@@ -4,6 +4,43 @@
 
 namespace tarvello {
 
+namespace {
+
+// Final Cut Pro writes some times rounded to nanoseconds ("158074583333/1000000000s" for a clip that
+// starts at 379379/2400s). Such a time is taken as the simplest fraction within 10 ns of it (the first
+// convergent of its continued fraction that close), far under a frame: it then meets the exact times around
+// it, and sums and products of it keep terms small enough to compute with.
+FcpxmlTime simplified(qint64 num, qint64 den)
+{
+    constexpr qint64 kFinestDenominator = 1'000'000;
+    if (den <= kFinestDenominator)
+        return {num, den};
+    const __int128 absNum = num < 0 ? -__int128(num) : __int128(num);
+    __int128 n = absNum;
+    __int128 d = den;
+    __int128 h0 = 0, h1 = 1, k0 = 1, k1 = 0;
+    while (d != 0) {
+        const __int128 q = n / d;
+        const __int128 r = n - q * d;
+        n = d;
+        d = r;
+        const __int128 h2 = q * h1 + h0;
+        const __int128 k2 = q * k1 + k0;
+        if (k2 > kFinestDenominator)
+            break;
+        const __int128 error = absNum * k2 - h2 * den;
+        if ((error < 0 ? -error : error) * 100'000'000 <= __int128(den) * k2)
+            return {qint64(num < 0 ? -h2 : h2), qint64(k2)};
+        h0 = h1;
+        h1 = h2;
+        k0 = k1;
+        k1 = k2;
+    }
+    return {num, den};
+}
+
+} // namespace
+
 std::optional<FcpxmlTime> ParseFcpxmlTime(QStringView text)
 {
     QStringView t = text.trimmed();
@@ -34,7 +71,16 @@ std::optional<FcpxmlTime> ParseFcpxmlTime(QStringView text)
     // Times of up to about 115 days at the finest denominators editing systems write.
     if (!ok || num > (qint64(1) << 52) || num < -(qint64(1) << 52) || den > (qint64(1) << 40))
         return std::nullopt;
-    return FcpxmlTime{num, den};
+    return simplified(num, den);
+}
+
+bool FcpxmlTimeMap::runsBackwards() const
+{
+    for (qsizetype i = 1; i < fPoints.size(); ++i) {
+        if (fPoints[i].time.fraction() < fPoints[i - 1].time.fraction())
+            return true;
+    }
+    return false;
 }
 
 Fraction FcpxmlTimeMap::clipTime(const Fraction &value, qint64 &steps) const

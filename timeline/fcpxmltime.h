@@ -21,7 +21,9 @@ struct FcpxmlTime
 };
 
 /// "1001/30000s", "3600s", "10.5s"; empty is 0. Nothing for a text that is no time or one beyond about
-/// 115 days at the finest denominators editing systems write.
+/// 115 days at the finest denominators editing systems write. A time finer than a millionth of a second
+/// ("158074583333/1000000000s", a time rounded to nanoseconds) is taken as the simplest fraction within
+/// 10 ns of it (379379/2400).
 std::optional<FcpxmlTime> ParseFcpxmlTime(QStringView text);
 
 /// The time map of a retimed clip (its timeMap's timept elements): each point pairs a time of the clip
@@ -33,6 +35,8 @@ class FcpxmlTimeMap
 public:
     void add(FcpxmlTime time, FcpxmlTime value) { fPoints.append({time, value}); }
     bool isEmpty() const { return fPoints.isEmpty(); }
+    /// A clip time of a point stands before the one of the point ahead of it: no clip plays that way.
+    bool runsBackwards() const;
     /// The clip time at which the source time `value` plays: the first segment holding it, in the order
     /// of the points (a freeze frame's segment, whose value stands still, holds none). Adds the points
     /// looked at to `steps`.

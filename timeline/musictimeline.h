@@ -90,6 +90,22 @@ struct MusicCue
     bool operator==(const MusicCue &) const = default;
 };
 
+/// Something a reader tells about one clip (or about the file's choice of edit) beside its uses: the check
+/// makes its findings from these; the text stands in MusicTimeline::warnings as well.
+struct TimelineNote
+{
+    enum class Kind {
+        NotPlaced,       ///< a clip that stands nowhere on the timeline (or only from the timeline's start)
+        RoleByExtension, ///< a clip whose audio role is no music, dialogue or effects role: judged by its name
+        SeveralEdits,    ///< the file holds several edits, one was read (clip and line empty)
+    };
+    Kind kind = Kind::NotPlaced;
+    QString clip;    ///< the clip's name as the timeline writes it
+    int line = 0;    ///< 1-based line of the clip in the file (0 where the format has no lines)
+    QString warning; ///< the German text, as it stands in MusicTimeline::warnings
+    bool operator==(const TimelineNote &) const = default;
+};
+
 /// An edit as music uses, read from one file.
 struct MusicTimeline
 {
@@ -101,6 +117,7 @@ struct MusicTimeline
     QList<MusicUse> uses;   ///< every use on an audio track, music or not, in the order of the file
     QStringList warnings;   ///< what the reader noticed about the file as a whole (rate contradictions)
     QStringList sequences;  ///< the names of the edits the file holds where it holds several (one is read)
+    QList<TimelineNote> notes; ///< the warnings that are about one clip or the choice of edit, as facts
 };
 
 /// Works numbered by their WorkKey (or another key of a title) without a key string kept for each: a work
