@@ -7,9 +7,9 @@ namespace tarvello {
 namespace {
 
 // Final Cut Pro writes some times rounded to nanoseconds ("158074583333/1000000000s" for a clip that
-// starts at 379379/2400s). Such a time is taken as the simplest fraction within 10 ns of it (the first
-// convergent of its continued fraction that close), far under a frame: it then meets the exact times around
-// it, and sums and products of it keep terms small enough to compute with.
+// starts at 379379/2400s). Such a time is taken as the simplest fraction less than one unit of its last
+// written digit away (the first convergent of its continued fraction that close), far under a frame: it
+// then meets the exact times around it, and sums and products of it keep terms small enough to compute with.
 FcpxmlTime simplified(qint64 num, qint64 den)
 {
     constexpr qint64 kFinestDenominator = 1'000'000;
@@ -29,7 +29,7 @@ FcpxmlTime simplified(qint64 num, qint64 den)
         if (k2 > kFinestDenominator)
             break;
         const __int128 error = absNum * k2 - h2 * den;
-        if ((error < 0 ? -error : error) * 100'000'000 <= __int128(den) * k2)
+        if ((error < 0 ? -error : error) <= k2)
             return {qint64(num < 0 ? -h2 : h2), qint64(k2)};
         h0 = h1;
         h1 = h2;

@@ -22,8 +22,8 @@ struct FcpxmlTime
 
 /// "1001/30000s", "3600s", "10.5s"; empty is 0. Nothing for a text that is no time or one beyond about
 /// 115 days at the finest denominators editing systems write. A time finer than a millionth of a second
-/// ("158074583333/1000000000s", a time rounded to nanoseconds) is taken as the simplest fraction within
-/// 10 ns of it (379379/2400).
+/// ("158074583333/1000000000s", a time rounded to nanoseconds) is taken as the simplest fraction less than
+/// one unit of its last digit away (379379/2400).
 std::optional<FcpxmlTime> ParseFcpxmlTime(QStringView text);
 
 /// The time map of a retimed clip (its timeMap's timept elements): each point pairs a time of the clip

@@ -219,6 +219,110 @@ private slots:
             ReadTimelineFile(kData + name); // read without error
     }
 
+    // FCPXML as Final Cut Pro writes it: the role heard is the channels' (audioRole says "dialogue" on
+    // nearly every clip), auditions, multicam angles, pictures without sound, times rounded to nanoseconds,
+    // resources inside the project of FCPXML 1.4.
+    void fcpxmlAsWritten_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("uses");
+        QTest::addColumn<QStringList>("cues");
+        QTest::newRow("channels say music, audioRole dialogue; effects channels no music")
+            << "Complex.fcpxml" << 4 << QStringList{"Interstellar Soundtrack - No Time for Caution.wav 0-6157"};
+        QTest::newRow("three abutting audio-only clips, one channel switched off")
+            << "audio-only-music-channels.fcpxml" << 3 << QStringList{"Harbour Suite.m4a 0-4850"};
+        QTest::newRow("pictures without sound are no uses")
+            << "TimelineWithSecondaryStorylineWithAudioKeyframes.fcpxml" << 12 << QStringList{"El_Huaynazo 0-6587"};
+        QTest::newRow("sync clip: storyline music, connected effects")
+            << "SyncClip.fcpxml" << 2 << QStringList{"TestVideo 90000-90738"};
+        QTest::newRow("audition: the pick in the cut") << "AuditionSample.fcpxml" << 1 << QStringList{};
+        QTest::newRow("multicam: the audio angle and its role, an angle switched off skipped")
+            << "GeneralDemo.fcpxml" << 33
+            << QStringList{"BUSKING PERFORMANCE-CAM A 261-591",
+                           "STUDIO GUITAR 02 PERFORMANCE A 637-957",
+                           "STUDIO GUITAR 01 PERFORMANCE A 921-1136",
+                           "STUDIO PIANO PERFORMANCE-PianoMic.wav 1016-1123",
+                           "STUDIO PIANO PERFORMANCE-CAM A 1123-1444",
+                           "STUDIO PIANO PERFORMANCE-PianoMic.wav 1319-1611",
+                           "STUDIO PIANO PERFORMANCE-CAM A 1583-2122",
+                           "BUSKING PERFORMANCE-CAM A 1879-2095"};
+        QTest::newRow("a role of the user's own follows the extension")
+            << "Occlusion3.fcpxml" << 8 << QStringList{"Intro.wav 89750-98186"};
+        QTest::newRow("time map with times rounded to nanoseconds")
+            << "rounded-time-map.fcpxml" << 1 << QStringList{"Night Train.aif 32-240"};
+        QTest::newRow("FCPXML 1.4: resources inside the project")
+            << "project-resources-1-4.fcpxml" << 3
+            << QStringList{"Morning Tide.wav 900125-900625", "Deep Current.aif 901250-902000"};
+    }
+    void fcpxmlAsWritten()
+    {
+        QFETCH(QString, file);
+        const MusicTimeline timeline = ReadTimelineFile(kData + file);
+        QTEST(int(timeline.uses.size()), "uses");
+        QTEST(describeCues(timeline), "cues");
+        for (const QString &warning : timeline.warnings)
+            QVERIFY2(!warning.contains(QLatin1String("Bildrate")), qPrintable(warning));
+    }
+
+    // A library with several projects: the first read and the others named, or the one asked for.
+    void fcpxmlProjects_data()
+    {
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("warnings");
+        QTest::newRow("none asked for: the first, with a warning") << "" << "OpenTimeline_Project" << 1;
+        QTest::newRow("the second asked for") << "OpenTimeline_Project 1" << "OpenTimeline_Project 1" << 1;
+    }
+    void fcpxmlProjects()
+    {
+        QFETCH(QString, project);
+        const MusicTimeline timeline = ReadTimelineFile(kData + "fcpx_example.fcpxml", {project});
+        QTEST(timeline.title, "title");
+        QCOMPARE(timeline.sequences, (QStringList{"OpenTimeline_Project", "OpenTimeline_Project 1"}));
+        QTEST(int(timeline.warnings.size()), "warnings");
+        QVERIFY(timeline.warnings.first().contains(QStringLiteral("gelesen wurde \"%1\"").arg(timeline.title)));
+        QCOMPARE(timeline.notes.first().kind, TimelineNote::Kind::SeveralEdits);
+        const QString unknown = errorOf([&] { ReadTimelineFile(kData + "fcpx_example.fcpxml", {"Folge 3"}); });
+        QVERIFY2(unknown.contains(QLatin1String("\"Folge 3\"")) && unknown.contains(QLatin1String("\"OpenTimeline_Project 1\"")),
+                 qPrintable(unknown));
+        QVERIFY(ReadTimelineFile(kData + "compound-clip.fcpxml").sequences.isEmpty());
+    }
+
+    // Clips that stand nowhere are told with their name and line, never dropped in silence; a clip before
+    // the sequence's start counts from the start.
+    void fcpxmlClipsNotPlaced()
+    {
+        const MusicTimeline timeline = ReadTimelineFile(kData + "clips-not-placed.fcpxml");
+        QStringList notes;
+        for (const TimelineNote &note : timeline.notes) {
+            QVERIFY(note.kind == TimelineNote::Kind::NotPlaced);
+            QVERIFY(timeline.warnings.contains(note.warning));
+            notes.append(QStringLiteral("%1 %2").arg(note.clip).arg(note.line));
+        }
+        QCOMPARE(notes, (QStringList{"Before.wav 10", "Early.wav 11", "Nowhere.wav 12", "Backwards.wav 13",
+                                     "Reversed Map 15"}));
+        QCOMPARE(timeline.warnings.size(), notes.size());
+        QCOMPARE(describeUses(timeline), (QStringList{"M A1 Kept.wav 90000-90500", "M A3 Early.wav 90000-90050"}));
+    }
+
+    // Rounded times are taken as the exact times they stand for, well under a frame away.
+    void fcpxmlRoundedTimes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fraction");
+        QTest::newRow("nanoseconds of 379379/2400") << "158074583333/1000000000s" << "379379/2400";
+        QTest::newRow("negative") << "-158074583333/1000000000s" << "-379379/2400";
+        QTest::newRow("decimal nanoseconds") << "0.041708333s" << "1001/24000";
+        QTest::newRow("fine enough is kept") << "10950885/720000s" << "10950885/720000";
+        QTest::newRow("no simple fraction near") << "1234567891/1000000000s" << "1234567891/1000000000";
+    }
+    void fcpxmlRoundedTimes()
+    {
+        QFETCH(QString, text);
+        const FcpxmlTime time = *ParseFcpxmlTime(text);
+        QTEST(QStringLiteral("%1/%2").arg(time.num).arg(time.den), "fraction");
+    }
+
     void fcpxmlBundle()
     {
         QTemporaryDir dir;
@@ -313,6 +417,8 @@ private slots:
         const QString message = errorOf([&] { ReadTimelineBytes(QStringLiteral("/cuts/hostile.xml"), bytes); });
         QVERIFY2(message.contains(QLatin1String("\"/cuts/hostile.xml\"")), qPrintable(message));
         QVERIFY2(message.contains(reason), qPrintable(message));
+        if (bytes.startsWith("<fcpxml")) // every FCPXML error names its line
+            QVERIFY2(message.contains(QLatin1String("Zeile ")), qPrintable(message));
     }
 
     void missingFileIsNamed()
