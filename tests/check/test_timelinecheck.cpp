@@ -200,6 +200,38 @@ private Q_SLOTS:
         }
     }
 
+    // What the FCPXML reader notes about clips becomes findings of its own; only rate warnings are
+    // frame-rate-mismatch. Pictures without sound give no name-without-extension.
+    void fcpxmlNotesAsFindings_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("kinds"); // sorted
+        QTest::newRow("pictures without sound") << "TimelineWithSecondaryStorylineWithAudioKeyframes.fcpxml"
+                                                << QStringList{"media-missing"};
+        QTest::newRow("a role of the user's own") << "Occlusion3.fcpxml"
+                                                  << QStringList{"media-missing", "role-by-extension"};
+        QTest::newRow("clips that cannot be placed")
+            << "clips-not-placed.fcpxml"
+            << QStringList{"clip-not-placed", "clip-not-placed", "clip-not-placed", "clip-not-placed",
+                           "clip-not-placed", "media-missing", "media-missing"};
+        QTest::newRow("several projects: a warning, no finding") << "fcpx_example.fcpxml" << QStringList{};
+    }
+    void fcpxmlNotesAsFindings()
+    {
+        QFETCH(QString, file);
+        const QString path = QStringLiteral(TARVELLO_TEST_DATA "/timelines/") + file;
+        const CheckReport report = CheckFiles({path}, QString(), true, kGerman);
+        QStringList found = kindsOf(report);
+        found.sort();
+        QTEST(found, "kinds");
+        QCOMPARE(report.files[0].warnings.size(), report.timelines[0].notes.size());
+        for (const Finding &f : report.findings) {
+            if (f.kind == u"clip-not-placed" || f.kind == u"role-by-extension")
+                QVERIFY2(f.line > 0 && !f.clip.isEmpty(), qPrintable(f.clip));
+            QVERIFY(!FindingKindText(f.kind).isEmpty() && FindingKindText(f.kind) != f.kind);
+        }
+    }
+
     void brokenTimeline()
     {
         const QString path = fDir.filePath("broken.fcpxml");
