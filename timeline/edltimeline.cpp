@@ -56,23 +56,10 @@ struct Name
     UseNameSource source = UseNameSource::ClipName;
 };
 
-// The name of a comment, with the comment line right after it joined when that line only continues a
-// wrapped name: "* FROM CLIP NAME: ... LAND BRIDGE " and "* .MP3" give "... LAND BRIDGE.MP3".
+// The name of a comment, with the lines that go on with a wrapped name joined (JoinedName).
 Name nameOf(const EdlEvent &event, const EdlComment *comment, UseNameSource source)
 {
-    Name name{comment->value, comment->line, source};
-    const qsizetype index = comment - event.comments.constData();
-    if (index + 1 >= event.comments.size() || HasAudioExtension(name.text))
-        return name;
-    const EdlComment &next = event.comments[index + 1];
-    if (next.line != comment->line + 1 || next.kind != EdlCommentKind::Other || !next.keyword.isEmpty()
-        || next.value.isEmpty())
-        return name;
-    const bool blank = comment->endsInBlank && !next.value.startsWith(u'.');
-    const QString joined = name.text + (blank ? QStringLiteral(" ") : QString()) + next.value;
-    if (HasAudioExtension(joined))
-        name.text = joined;
-    return name;
+    return Name{JoinedName(event, *comment), comment->line, source};
 }
 
 std::optional<Name> lineName(const EdlEvent &event, int lineIndex)
@@ -162,6 +149,7 @@ public:
     {
         ++fEvents;
         const EdlComment *sourceFile = event.firstComment(EdlCommentKind::SourceFile);
+        const QString mediaPath = sourceFile ? JoinedName(event, *sourceFile) : QString();
         for (int l = 0; l < event.lines.size(); ++l) {
             const EdlEventLine &line = event.lines[l];
             if (fSemicolonLine == 0 && (usesSemicolon(line.recordIn) || usesSemicolon(line.recordOut)))
@@ -193,8 +181,7 @@ public:
                 use.kind = UseKind::Unnamed;
                 use.title = use.clip;
             }
-            if (sourceFile)
-                use.mediaPath = sourceFile->value;
+            use.mediaPath = mediaPath;
             use.track = line.track;
             use.event = event.number;
             fUses.append(std::move(use));
