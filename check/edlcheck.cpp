@@ -223,6 +223,8 @@ private:
             const std::optional<QString> listed =
                 cueIndex < 0 ? std::nullopt : std::optional<QString>(fListed[cueIndex].title);
             const EdlComment *name = clipNameOf(event, l);
+            // A name the editing system wrapped over several lines is read whole, as the timeline reads it.
+            const QString clip = name ? JoinedName(event, *name) : QString();
             // The rate may only be known at the end of the EDL (its FCM lines and timecodes tell it): a line
             // whose frames could be too many for it waits for it.
             int frames = 0;
@@ -231,26 +233,26 @@ private:
             if (frames >= fGivenRate.value_or(kLowestDefaultRate)) {
                 fPendingRate.push_back({frames, {line.line, EventStep, ++fEventSequence},
                                         Finding{kindText(FindingKind::FrameRateMismatch), fFile, event.number,
-                                                line.line, name ? name->value : QString(), listed}});
+                                                line.line, clip, listed}});
             }
             if (timecodeBefore(line.recordOut, line.recordIn))
                 add(EventStep, ++fEventSequence, FindingKind::RecordOutBeforeIn, event.number, line.line,
-                    name ? name->value : QString(), listed);
+                    clip, listed);
             qsizetype audioLength = 0;
-            if (!name || !HasAudioExtension(name->value, &audioLength))
+            if (!name || !HasAudioExtension(clip, &audioLength))
                 continue;
             // A cut whose name went into another event's title is reported there. A transition's lines
             // share their comments, so one line's name in a title says nothing about the other line.
             const bool nameInTitle = event.lines.size() == 1 && fListed.inListedTitle(name->line);
             if (cueIndex >= 0 || nameInTitle)
                 continue;
-            const QString title = name->value.left(audioLength);
+            const QString title = clip.left(audioLength);
             QStringView kind = FindingKind::SkippedOther;
             if (!isListedExtension(title))
                 kind = FindingKind::SkippedExtension;
             else if (hasSmallLetters(title))
                 kind = FindingKind::SkippedSmallLetters;
-            add(EventStep, ++fEventSequence, kind, event.number, name->line, name->value, std::nullopt);
+            add(EventStep, ++fEventSequence, kind, event.number, name->line, clip, std::nullopt);
         }
     }
 
