@@ -162,7 +162,8 @@ private:
         for (const MusicUse *use = firstUseOf(titleOwner.event); use; use = nextUseOf(use, titleOwner.event)) {
             if (use->line != cue.titleLine)
                 continue;
-            if (use->clip == clip)
+            // The use's name is this line's, with a name the editing system wrapped joined: it is told whole.
+            if (!clip.isEmpty() && use->clip.startsWith(clip))
                 clip = use->clip;
             if (use->title == listed)
                 listed = use->title;

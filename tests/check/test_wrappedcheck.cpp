@@ -78,6 +78,34 @@ private Q_SLOTS:
         QFETCH(QStringList, findings);
         QCOMPARE(findingsOf(checkLines(lines)), findings);
     }
+
+    // TL01: the listing merges the two lines of a wrapped name ("LIGHT FOR M E.MP3"); the finding, the
+    // corrected list and the totals name the work as it is, and its cues stay as many.
+    void realListWithWrappedNames()
+    {
+        const QString file = kData + QStringLiteral("/corpus/tv-music-list-lf.edl");
+        const CheckReport report = CheckEdlFiles({file}, QString(), true, kGerman);
+        const QString light = QStringLiteral("SFP CD341 CONTEMPORARY INDIE ROCK SOUNDTRACK 08 SFP LIGHT FOR ME.MP3");
+        const QString time =
+            QStringLiteral("SFP CD296 ELIMINATION CHALLENGE TENSION 1 04 SFP ELIMINATION TIME (BED NO DRONE).MP3");
+        QVERIFY(report.findings.contains(
+            Finding{k(FindingKind::MergedLines), file, "261", 602, light,
+                    QStringLiteral("SFP CD341 CONTEMPORARY INDIE ROCK SOUNDTRACK 08 SFP LIGHT FOR M E.MP3")}));
+        int lightRows = 0;
+        for (const CorrectedRow &row : report.corrected)
+            lightRows += row.title == light ? 1 : 0;
+        QCOMPARE(lightRows, 4); // events 261 to 264
+        QStringList titles;
+        int cues = 0;
+        for (const TitleTotal &total : report.totals) {
+            titles.append(total.title);
+            cues += total.cues;
+        }
+        QVERIFY(titles.contains(light));
+        QVERIFY(titles.contains(time));
+        QVERIFY(!titles.contains(QStringLiteral("SFP CD341 CONTEMPORARY INDIE ROCK SOUNDTRACK 08 SFP LIGHT FOR M E.MP3")));
+        QCOMPARE(cues, 67);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestWrappedCheck)
