@@ -218,14 +218,29 @@ private:
 
     void checkEvent(const EdlEvent &event)
     {
+        const EdlComment *clipComment = nullptr;
+        QString clip;
+        bool audio = false;
+        QStringView skipped; // the kind of finding when the line is an audio event the listing left out
         for (int l = 0; l < event.lines.size(); ++l) {
             const EdlEventLine &line = event.lines[l];
             const int cueIndex = fListed.cueOfEventLine(line.line);
             const std::optional<QString> listed =
                 cueIndex < 0 ? std::nullopt : std::optional<QString>(fListed[cueIndex].title);
             const EdlComment *name = clipNameOf(event, l);
-            // A name the editing system wrapped over several lines is read whole, as the timeline reads it.
-            const QString clip = name ? JoinedName(event, *name) : QString();
+            // A name the editing system wrapped over several lines is read whole, as the timeline reads it;
+            // the lines after the first share one name, so it is joined once however many there are.
+            if (l == 0 || name != clipComment) {
+                clipComment = name;
+                clip = name ? JoinedName(event, *name) : QString();
+                qsizetype audioLength = 0;
+                audio = name && HasAudioExtension(clip, &audioLength);
+                skipped = FindingKind::SkippedOther;
+                if (audio && !isListedExtension(QStringView(clip).first(audioLength)))
+                    skipped = FindingKind::SkippedExtension;
+                else if (audio && hasSmallLetters(QStringView(clip).first(audioLength)))
+                    skipped = FindingKind::SkippedSmallLetters;
+            }
             // The rate may only be known at the end of the EDL (its FCM lines and timecodes tell it): a line
             // whose frames could be too many for it waits for it.
             int frames = 0;
@@ -239,21 +254,14 @@ private:
             if (timecodeBefore(line.recordOut, line.recordIn))
                 add(EventStep, ++fEventSequence, FindingKind::RecordOutBeforeIn, event.number, line.line,
                     clip, listed);
-            qsizetype audioLength = 0;
-            if (!name || !HasAudioExtension(clip, &audioLength))
+            if (!audio)
                 continue;
             // A cut whose name went into another event's title is reported there. A transition's lines
             // share their comments, so one line's name in a title says nothing about the other line.
             const bool nameInTitle = event.lines.size() == 1 && fListed.inListedTitle(name->line);
             if (cueIndex >= 0 || nameInTitle)
                 continue;
-            const QString title = clip.left(audioLength);
-            QStringView kind = FindingKind::SkippedOther;
-            if (!isListedExtension(title))
-                kind = FindingKind::SkippedExtension;
-            else if (hasSmallLetters(title))
-                kind = FindingKind::SkippedSmallLetters;
-            add(EventStep, ++fEventSequence, kind, event.number, name->line, clip, std::nullopt);
+            add(EventStep, ++fEventSequence, skipped, event.number, name->line, clip, std::nullopt);
         }
     }
 
