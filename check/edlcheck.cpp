@@ -1,10 +1,9 @@
 #include "check/edlcheck.h"
 
 #include "base/errors.h"
-#include "check/cleanuptrace.h"
 #include "check/eventplaces.h"
+#include "check/listedcues.h"
 #include "edl/edlfile.h"
-#include "edl/musicpattern.h"
 #include "edl/timecode.h"
 #include "timeline/edlreader.h"
 #include "timeline/edltextlines.h"
@@ -13,30 +12,11 @@
 #include <QHash>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <numeric>
 
 namespace tarvello {
 
-namespace {
-
-/// One listed cue, traced back to the EDL's lines.
-struct ListedCue
-{
-    int timecodeLine = 0; ///< line of the record-in timecode (the event line)
-    int titleLine = 0; ///< line of the title's first non-blank character
-    int titleLastLine = 0;
-    bool textRemoved = false; ///< the clean-up cut text out of the title or right before it
-    bool nameCut = false; ///< kept text of a comment's value stands before the title (when its line is one)
-    QString title; ///< as listed, without the blanks before it
-};
-
-} // namespace
-} // namespace tarvello
-// A string and numbers: a long EDL's list of listed cues grows by memory copy.
-Q_DECLARE_TYPEINFO(tarvello::ListedCue, Q_RELOCATABLE_TYPE);
-namespace tarvello {
 namespace {
 
 /// Findings are told by line; on one line in the order of the steps that found them (the listed cues, the
@@ -55,14 +35,6 @@ enum FindingStep { CueStep, ModeStep, EventStep, UseStep };
 QString kindText(QStringView kind)
 {
     return QString::fromRawData(reinterpret_cast<const QChar *>(kind.utf16()), kind.size());
-}
-
-QString trimmedTitle(QStringView group)
-{
-    qsizetype b = 0;
-    while (b < group.size() && group[b] == u' ')
-        ++b;
-    return group.sliced(b).toString();
 }
 
 /// The clip name that belongs to one event line: the "from" name for the first line of an event, the
@@ -148,12 +120,12 @@ public:
             }
         }
         fPendingRate = decltype(fPendingRate)();
-        for (qsizetype i = 0; i < fCues.size(); ++i)
-            checkCue(fCues[i], i);
+        for (qsizetype i = 0; i < fListed.size(); ++i)
+            checkCue(fListed[i], i);
         checkFrameRate(doc.frameCodeModes);
         // The rest needs no text: let go of it before the corrected rows are made.
         fLines.clear();
-        fTitleLines = decltype(fTitleLines)();
+        fListed.clearTitleLines();
         const int events = int(fPlaces.events());
         checkUses();
         fReport.files.append({fFile, events, fListedCount, doc.title.trimmed(),
@@ -162,146 +134,11 @@ public:
     }
 
 private:
-    /// Lists the EDL as the open command does (clean-up and listing pattern) and traces every listed cue
-    /// back to the lines it came from. The text is cleaned and listed a block at a time, so its cleaned text
-    /// is never held whole: a block ends at a line break no deletion can touch (see blockEnd), so cleaning
-    /// block by block gives what cleaning the whole text gives, and only a cue's timecodes still waiting for
-    /// their clip name carry over to the next block, as when the open command lists in blocks.
+    /// Lists the EDL as the open command does and traces every listed cue back to the lines it came from.
     void traceListing()
     {
-        const MusicTimecodeLayout layout = MusicTimecodes(MusicPattern::Listing);
-        bool waiting = false;
-        int waitingLine = 0; // line of the waiting cue's record-in timecode
-        QString buffer;
-        for (int first = 1; first <= fLines.lineCount() + 1 && fLines.start(first) < fLines.size();) {
-            const int end = blockEnd(first);
-            const qsizetype blockStart = fLines.start(first);
-            const QStringView block = fLines.text(first, end, &buffer);
-            const CleanupTrace trace = TraceCleanup(block);
-            const QStringView cleaned(trace.cleaned);
-            qsizetype from = 0;
-            for (;;) {
-                int timecodeLine = waitingLine;
-                qsizetype nameFrom = 0;
-                if (!waiting) {
-                    const qsizetype at = FindMusicTimecodes(MusicPattern::Listing, cleaned, from);
-                    if (at < 0)
-                        break;
-                    timecodeLine = fPlaces.lineOf(blockStart + trace.originOf(at + 2 * layout.stride));
-                    nameFrom = at + layout.length;
-                }
-                const std::optional<TextSpan> name =
-                    FindMusicClipName(MusicPattern::Listing, cleaned, nameFrom);
-                if (!name) {
-                    waiting = true;
-                    waitingLine = timecodeLine;
-                    break;
-                }
-                waiting = false;
-                fCues.append(tracedCue(trace, block, blockStart, timecodeLine, *name));
-                from = name->end;
-            }
-            first = end;
-        }
-        fListedCount = int(fCues.size());
-        // Sorted lists to look lines up in: a few bytes a cue.
-        fCueLines.reserve(size_t(fCues.size()));
-        fTitleLines.reserve(size_t(fCues.size()));
-        for (int i = 0; i < fCues.size(); ++i) {
-            fCueLines.push_back({fCues[i].timecodeLine, i});
-            fTitleLines.push_back({fCues[i].titleLine, fCues[i].titleLastLine});
-        }
-        std::sort(fCueLines.begin(), fCueLines.end());
-        std::sort(fTitleLines.begin(), fTitleLines.end());
-        size_t merged = 0; // overlapping ranges joined, so that each line is looked up in one
-        for (const auto &range : fTitleLines) {
-            if (merged > 0 && range.first <= fTitleLines[merged - 1].second)
-                fTitleLines[merged - 1].second = std::max(fTitleLines[merged - 1].second, range.second);
-            else
-                fTitleLines[merged++] = range;
-        }
-        fTitleLines.resize(merged);
-    }
-
-    /// The listed cue whose record-in timecode stands on `line` (the last one listed when several do), or -1.
-    int cueOfEventLine(int line) const
-    {
-        const auto after = std::upper_bound(fCueLines.begin(), fCueLines.end(), std::pair<int, int>{line, INT_MAX});
-        return after != fCueLines.begin() && (after - 1)->first == line ? (after - 1)->second : -1;
-    }
-
-    /// True when `line` is one of the lines a listed title was made of.
-    bool inListedTitle(int line) const
-    {
-        const auto after = std::upper_bound(fTitleLines.begin(), fTitleLines.end(), std::pair<int, int>{line, INT_MAX});
-        return after != fTitleLines.begin() && (after - 1)->second >= line;
-    }
-
-    /// The line after the block that starts at line `first`: the line after the first CR LF whose CR stands
-    /// at least kBlockChars on that no deletion can touch ("\r\n" without a space before it and a "*" after
-    /// it: " \r\n*" is the only deletion that holds a line break); past the last line when there is none.
-    int blockEnd(int first) const
-    {
-        const qsizetype from = fLines.start(first);
-        const int lines = fLines.lineCount();
-        for (int k = fLines.lineOf(from + kBlockChars + 1); k <= lines; ++k) {
-            const qsizetype cr = fLines.start(k + 1) - 2;
-            if (cr <= from || !fLines.endsInCrLf(k) || fLines.lastChar(k) == u' ')
-                continue;
-            if (fLines.start(k + 1) >= fLines.size() || fLines.firstChar(k + 1) != u'*')
-                return k + 1;
-        }
-        return lines + 2;
-    }
-
-    /// A listed cue's lines, and what the clean-up removed from its title. trace is that of the block at
-    /// blockStart; the title is a span of its cleaned text.
-    ListedCue tracedCue(const CleanupTrace &trace, QStringView block, qsizetype blockStart, int timecodeLine,
-                        TextSpan title) const
-    {
-        const QStringView text(trace.cleaned);
-        qsizetype first = title.begin;
-        while (first < title.end - 1 && text[first] == u' ')
-            ++first;
-        ListedCue cue;
-        cue.timecodeLine = timecodeLine;
-        const qsizetype titleStart = blockStart + trace.originOf(first);
-        const qsizetype titleLast = blockStart + trace.originOf(title.end - 1);
-        cue.titleLine = fPlaces.lineOf(titleStart);
-        cue.titleLastLine = fPlaces.lineOf(titleLast);
-        cue.title = trimmedTitle(text.mid(title.begin, title.length()));
-        // Each loop below asks for characters one next to the other, through a cursor of its own.
-        using Cursor = CleanupTrace::RemovedByCursor;
-
-        // Text cut out of the title (the joining of lines aside), or cut away right before it ("AUD").
-        bool removed = false;
-        Cursor inTitle(trace);
-        for (qsizetype p = titleStart; p <= titleLast && !removed; ++p) {
-            const quint8 by = inTitle.at(p - blockStart);
-            removed = by != 0 && by != kJoinDeletion;
-        }
-        const qsizetype lineStart = fPlaces.startOf(cue.titleLine);
-        Cursor beforeTitle(trace);
-        for (qsizetype p = titleStart - 1; p >= lineStart && !removed; --p) {
-            const quint8 by = beforeTitle.at(p - blockStart);
-            if (by == 0)
-                break;
-            removed = by >= 6;
-        }
-        cue.textRemoved = removed;
-
-        // Kept characters of a comment's value before the title's start: the title is only the name's tail.
-        const QString line = fPlaces.lineText(cue.titleLine);
-        const qsizetype colon = line.indexOf(u':');
-        qsizetype valueStart = colon < 0 ? line.indexOf(u'*') + 1 : colon + 1;
-        while (valueStart < line.size() && (line[valueStart] == u' ' || line[valueStart] == u'\t'))
-            ++valueStart;
-        bool cut = false;
-        Cursor inValue(trace);
-        for (qsizetype p = lineStart + valueStart; p < titleStart && !cut; ++p)
-            cut = inValue.at(p - blockStart) == 0 && block[p - blockStart] != u' ';
-        cue.nameCut = cut;
-        return cue;
+        fListed.trace(fLines);
+        fListedCount = int(fListed.size());
     }
 
     void add(FindingStep step, qint64 sequence, QStringView kind, const QString &event, int line, const QString &clip,
@@ -325,7 +162,8 @@ private:
         for (const MusicUse *use = firstUseOf(titleOwner.event); use; use = nextUseOf(use, titleOwner.event)) {
             if (use->line != cue.titleLine)
                 continue;
-            if (use->clip == clip)
+            // The use's name is this line's, with a name the editing system wrapped joined: it is told whole.
+            if (!clip.isEmpty() && use->clip.startsWith(clip))
                 clip = use->clip;
             if (use->title == listed)
                 listed = use->title;
@@ -380,12 +218,29 @@ private:
 
     void checkEvent(const EdlEvent &event)
     {
+        const EdlComment *clipComment = nullptr;
+        QString clip;
+        bool audio = false;
+        QStringView skipped; // the kind of finding when the line is an audio event the listing left out
         for (int l = 0; l < event.lines.size(); ++l) {
             const EdlEventLine &line = event.lines[l];
-            const int cueIndex = cueOfEventLine(line.line);
+            const int cueIndex = fListed.cueOfEventLine(line.line);
             const std::optional<QString> listed =
-                cueIndex < 0 ? std::nullopt : std::optional<QString>(fCues[cueIndex].title);
+                cueIndex < 0 ? std::nullopt : std::optional<QString>(fListed[cueIndex].title);
             const EdlComment *name = clipNameOf(event, l);
+            // A name the editing system wrapped over several lines is read whole, as the timeline reads it;
+            // the lines after the first share one name, so it is joined once however many there are.
+            if (l == 0 || name != clipComment) {
+                clipComment = name;
+                clip = name ? JoinedName(event, *name) : QString();
+                qsizetype audioLength = 0;
+                audio = name && HasAudioExtension(clip, &audioLength);
+                skipped = FindingKind::SkippedOther;
+                if (audio && !isListedExtension(QStringView(clip).first(audioLength)))
+                    skipped = FindingKind::SkippedExtension;
+                else if (audio && hasSmallLetters(QStringView(clip).first(audioLength)))
+                    skipped = FindingKind::SkippedSmallLetters;
+            }
             // The rate may only be known at the end of the EDL (its FCM lines and timecodes tell it): a line
             // whose frames could be too many for it waits for it.
             int frames = 0;
@@ -394,26 +249,19 @@ private:
             if (frames >= fGivenRate.value_or(kLowestDefaultRate)) {
                 fPendingRate.push_back({frames, {line.line, EventStep, ++fEventSequence},
                                         Finding{kindText(FindingKind::FrameRateMismatch), fFile, event.number,
-                                                line.line, name ? name->value : QString(), listed}});
+                                                line.line, clip, listed}});
             }
             if (timecodeBefore(line.recordOut, line.recordIn))
                 add(EventStep, ++fEventSequence, FindingKind::RecordOutBeforeIn, event.number, line.line,
-                    name ? name->value : QString(), listed);
-            qsizetype audioLength = 0;
-            if (!name || !HasAudioExtension(name->value, &audioLength))
+                    clip, listed);
+            if (!audio)
                 continue;
             // A cut whose name went into another event's title is reported there. A transition's lines
             // share their comments, so one line's name in a title says nothing about the other line.
-            const bool nameInTitle = event.lines.size() == 1 && inListedTitle(name->line);
+            const bool nameInTitle = event.lines.size() == 1 && fListed.inListedTitle(name->line);
             if (cueIndex >= 0 || nameInTitle)
                 continue;
-            const QString title = name->value.left(audioLength);
-            QStringView kind = FindingKind::SkippedOther;
-            if (!isListedExtension(title))
-                kind = FindingKind::SkippedExtension;
-            else if (hasSmallLetters(title))
-                kind = FindingKind::SkippedSmallLetters;
-            add(EventStep, ++fEventSequence, kind, event.number, name->line, name->value, std::nullopt);
+            add(EventStep, ++fEventSequence, skipped, event.number, name->line, clip, std::nullopt);
         }
     }
 
@@ -446,17 +294,16 @@ private:
         for (qsizetype u = 0; u < fTimeline.uses.size(); ++u) {
             const MusicUse &use = fTimeline.uses[u];
             if (use.kind == UseKind::Unnamed) {
-                const int cueIndex = cueOfEventLine(fUseEventLines[u]);
+                const int cueIndex = fListed.cueOfEventLine(fUseEventLines[u]);
                 add(UseStep, u, FindingKind::NameWithoutExtension, use.event, use.line, use.clip,
-                    cueIndex < 0 ? std::nullopt : std::optional<QString>(fCues[cueIndex].title));
+                    cueIndex < 0 ? std::nullopt : std::optional<QString>(fListed[cueIndex].title));
             } else if (use.kind == UseKind::Music && use.out > use.in) {
                 ++rows;
             }
         }
         // The listed cues and the events' places are done with: let go of them before the rows are made.
         fUseEventLines = {};
-        fCueLines = decltype(fCueLines)();
-        fCues = {};
+        fListed.clear();
         fPlaces.clear();
 
         const TimelineRate &rate = fTimeline.rate;
@@ -509,8 +356,6 @@ public:
     }
 
 private:
-    /// Characters of the text cleaned at once (about 512 KB), unless no line break ends a block sooner.
-    static constexpr qsizetype kBlockChars = 256 * 1024;
     /// The rate an EDL is read at when none is given is 25 or 29.97: frames below 25 fit either.
     static constexpr double kLowestDefaultRate = 25;
 
@@ -530,9 +375,7 @@ private:
     EventPlaces fPlaces;
     MusicTimeline fTimeline;
     QList<int> fUseEventLines; ///< per use of the timeline, the line of its event line
-    QList<ListedCue> fCues;
-    std::vector<std::pair<int, int>> fCueLines; ///< record-in line and index of each listed cue, sorted
-    std::vector<std::pair<int, int>> fTitleLines; ///< the lines of the listed titles, as sorted disjoint ranges
+    ListedCues fListed;
     std::vector<PendingRateFinding> fPendingRate;
     qint64 fEventSequence = 0;
     QList<Finding> fFindings; ///< grows by moving its memory (Finding is relocatable), not element by element

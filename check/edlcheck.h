@@ -60,7 +60,8 @@ struct Finding
     QString event; ///< the event number as written ("003"); for an FCM line the event that follows it,
                    ///< or the dissolve whose two lines it stands between
     int line = 0; ///< 1-based line of the clip name (or of the event or FCM line) the finding is about
-    QString clip; ///< the clip name as it stands on that line, trimmed; empty for an FCM line
+    QString clip; ///< the clip name as it stands on that line, trimmed (a name the editing system wrapped over
+                  ///< several lines joined); empty for an FCM line
     std::optional<QString> listed; ///< the listed title (without the spaces before it), when listed
     bool operator==(const Finding &) const = default;
 };

@@ -161,8 +161,21 @@ bool startsWithKeyword(QStringView line, QStringView keyword, QStringView *rest)
 
 EdlComment ReadEdlCommentLine(QStringView line, int lineNumber)
 {
-    EdlComment comment = readComment(line.trimmed().sliced(1), lineNumber);
-    comment.endsInBlank = !line.isEmpty() && isBlank(line.back());
+    const QStringView afterStar = line.trimmed().sliced(1);
+    EdlComment comment = readComment(afterStar, lineNumber);
+    comment.length = line.size();
+    qsizetype trailing = 0;
+    while (trailing < line.size() && isBlank(line[line.size() - 1 - trailing]))
+        ++trailing;
+    comment.trailingBlanks = trailing;
+    // "* text": what follows the one blank after the asterisk is text as written, its own blanks included.
+    if (line.front() == u'*' && afterStar.startsWith(u' ') && !afterStar.contains(u':')) {
+        qsizetype text = 1;
+        while (text < afterStar.size() && afterStar[text] == u' ')
+            ++text;
+        if (text < afterStar.size() && !isBlank(afterStar[text]))
+            comment.continuationBlanks = text - 1;
+    }
     return comment;
 }
 

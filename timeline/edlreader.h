@@ -22,7 +22,12 @@ struct EdlComment
     EdlCommentKind kind = EdlCommentKind::Other;
     QString keyword; ///< upper-cased, inner blanks reduced to one space: "FROM CLIP NAME"
     QString value;
-    bool endsInBlank = false; ///< the line ended in a blank: a wrapped name goes on after a blank
+    qsizetype length = 0; ///< characters of the line as written, without its line break
+    qsizetype trailingBlanks = 0; ///< blanks at the end of the line as written
+    /// For a line "* text" without a colon (the asterisk first, one blank after it): the blanks between
+    /// that blank and the text, which belong to the text when the line goes on with a wrapped name
+    /// ("*  (BED).MP3": 1). -1 for any other comment.
+    qsizetype continuationBlanks = -1;
 };
 
 /// One event line: "003  SONG2    A3    C        00:00:00:00 00:00:10:00 01:00:40:12 01:00:50:12".
@@ -106,6 +111,12 @@ private:
 /// The comment of one line of an EDL that starts with "*" once trimmed (as the tolerant reader reads it),
 /// for a reader that looks a comment up again by its line instead of keeping every event.
 EdlComment ReadEdlCommentLine(QStringView line, int lineNumber);
+
+/// The name a FROM CLIP NAME, TO CLIP NAME or SOURCE FILE comment of the event gives, with the comment lines
+/// that go on with it joined when the editing system wrapped it (see wrappedname.cpp):
+/// "* FROM CLIP NAME:  ... SFP LIGHT FOR M " and "* E.MP3" give "... SFP LIGHT FOR ME.MP3". Else its value.
+/// comment must be one of the event's comments.
+QString JoinedName(const EdlEvent &event, const EdlComment &comment);
 
 /// True when `name` ends in the extension of an audio file, in any case: ".MP3", ".wav", ".AIF", ".AIFF",
 /// ".M4A", ".FLAC", ".OGG", ".AAC", ".BWF", ".WMA". The editing system's clip suffixes after it

@@ -56,23 +56,10 @@ struct Name
     UseNameSource source = UseNameSource::ClipName;
 };
 
-// The name of a comment, with the comment line right after it joined when that line only continues a
-// wrapped name: "* FROM CLIP NAME: ... LAND BRIDGE " and "* .MP3" give "... LAND BRIDGE.MP3".
+// The name of a comment, with the lines that go on with a wrapped name joined (JoinedName).
 Name nameOf(const EdlEvent &event, const EdlComment *comment, UseNameSource source)
 {
-    Name name{comment->value, comment->line, source};
-    const qsizetype index = comment - event.comments.constData();
-    if (index + 1 >= event.comments.size() || HasAudioExtension(name.text))
-        return name;
-    const EdlComment &next = event.comments[index + 1];
-    if (next.line != comment->line + 1 || next.kind != EdlCommentKind::Other || !next.keyword.isEmpty()
-        || next.value.isEmpty())
-        return name;
-    const bool blank = comment->endsInBlank && !next.value.startsWith(u'.');
-    const QString joined = name.text + (blank ? QStringLiteral(" ") : QString()) + next.value;
-    if (HasAudioExtension(joined))
-        name.text = joined;
-    return name;
+    return Name{JoinedName(event, *comment), comment->line, source};
 }
 
 std::optional<Name> lineName(const EdlEvent &event, int lineIndex)
@@ -106,6 +93,26 @@ std::optional<Name> lineName(const EdlEvent &event, int lineIndex)
             first = std::move(name);
     }
     return first;
+}
+
+/// A use with the name, kind and title of a line of the event; its line is 0 when the line has no name.
+MusicUse namedUse(const EdlEvent &event, int lineIndex)
+{
+    MusicUse use;
+    if (const std::optional<Name> name = lineName(event, lineIndex)) {
+        use.clip = name->text;
+        use.line = name->line;
+        use.nameSource = name->source;
+    }
+    qsizetype audioLength = 0;
+    if (HasAudioExtension(use.clip, &audioLength)) {
+        use.kind = UseKind::Music;
+        use.title = audioLength == use.clip.size() ? use.clip : use.clip.left(audioLength);
+    } else {
+        use.kind = UseKind::Unnamed;
+        use.title = use.clip;
+    }
+    return use;
 }
 
 /// A timecode as the tolerant reader takes it ("01:00:05:00", any separator before the frames) in eight
@@ -162,6 +169,9 @@ public:
     {
         ++fEvents;
         const EdlComment *sourceFile = event.firstComment(EdlCommentKind::SourceFile);
+        const QString mediaPath = sourceFile ? JoinedName(event, *sourceFile) : QString();
+        MusicUse names[2];
+        bool named[2] = {false, false};
         for (int l = 0; l < event.lines.size(); ++l) {
             const EdlEventLine &line = event.lines[l];
             if (fSemicolonLine == 0 && (usesSemicolon(line.recordIn) || usesSemicolon(line.recordOut)))
@@ -176,25 +186,17 @@ public:
                 if (range.transition > 0)
                     range.nextIn = PackedTimecode(next.recordIn);
             }
-            MusicUse use;
-            const std::optional<Name> name = lineName(event, l);
-            if (name) {
-                use.clip = name->text;
-                use.line = name->line;
-                use.nameSource = name->source;
-            } else {
+            // A line's name depends only on whether it is the event's first line: each is read once,
+            // however many lines an event has (a wrapped name is joined anew on every reading).
+            const int which = l > 0 ? 1 : 0;
+            if (!named[which]) {
+                named[which] = true;
+                names[which] = namedUse(event, l);
+            }
+            MusicUse use = names[which];
+            if (use.line == 0)
                 use.line = line.line;
-            }
-            qsizetype audioLength = 0;
-            if (HasAudioExtension(use.clip, &audioLength)) {
-                use.kind = UseKind::Music;
-                use.title = audioLength == use.clip.size() ? use.clip : use.clip.left(audioLength);
-            } else {
-                use.kind = UseKind::Unnamed;
-                use.title = use.clip;
-            }
-            if (sourceFile)
-                use.mediaPath = sourceFile->value;
+            use.mediaPath = mediaPath;
             use.track = line.track;
             use.event = event.number;
             fUses.append(std::move(use));

@@ -126,6 +126,66 @@ private slots:
         QVERIFY(timeline.warnings.isEmpty());
     }
 
+    // Names the editing system wrapped: cut at a fixed width (83 characters with the one blank after the
+    // cut), the rest on "* " lines as the name goes on. The first lines are TL01's.
+    void wrappedNames_data()
+    {
+        QTest::addColumn<QStringList>("edl");
+        QTest::addColumn<QStringList>("cues");
+        const QString from = QStringLiteral("* FROM CLIP NAME:  ");
+        const QString block = QStringLiteral("SFP CD297 ELIMINATION CHALLENGE TENSION 2 16 SFP CHOPP");
+        QTest::newRow("cut inside the extension")
+            << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"), from + block + "I BLOCK.M ", "* P3",
+                           line("002", "A1", "01:00:20:00", "01:00:30:00"), from + block + "IN BLOCK. ", "* MP3",
+                           line("003", "A1", "01:00:40:00", "01:00:50:00"), from + block + "ING BLOCK ", "* .MP3",
+                           line("004", "A1", "01:01:00:00", "01:01:10:00"), from + block + "ING BLOCK ", "* .MP3"}
+            << QStringList{"SFP CD297 ELIMINATION CHALLENGE TENSION 2 16 SFP CHOPPI BLOCK.MP3 01:00:00:00 01:00:10:00",
+                           "SFP CD297 ELIMINATION CHALLENGE TENSION 2 16 SFP CHOPPIN BLOCK.MP3 01:00:20:00 01:00:30:00",
+                           "SFP CD297 ELIMINATION CHALLENGE TENSION 2 16 SFP CHOPPING BLOCK.MP3 01:00:40:00 01:00:50:00",
+                           "SFP CD297 ELIMINATION CHALLENGE TENSION 2 16 SFP CHOPPING BLOCK.MP3 01:01:00:00 01:01:10:00"};
+        QTest::newRow("cut inside a word")
+            << QStringList{line("001", "A9", "01:00:00:00", "01:00:10:00"),
+                           "* FROM CLIP NAME:  SFP CD341 CONTEMPORARY INDIE ROCK SOUNDTRACK 08 SFP LIGHT FOR M ",
+                           "* E.MP3"}
+            << QStringList{"SFP CD341 CONTEMPORARY INDIE ROCK SOUNDTRACK 08 SFP LIGHT FOR ME.MP3 01:00:00:00 01:00:10:00"};
+        // The FROM and TO names of one clip wrap at different places (their keywords differ in length); the
+        // TO name's rest starts with the blank where it was cut. One work, played through the dissolve.
+        const QString trialFrom = QStringLiteral(
+            "* FROM CLIP NAME:  SFP CD296 ELIMINATION CHALLENGE TENSION 1 04 SFP ELIMINATION TI ");
+        QTest::newRow("dissolve wrapped at different places")
+            << QStringList{line("001", "A7", "01:00:00:00", "01:00:10:00"), trialFrom, "* ME (BED NO DRONE).MP3",
+                           line("002", "A7", "01:00:10:00", "01:00:10:00"),
+                           line("002", "A7", "01:00:10:00", "01:00:20:00", "D 025"), trialFrom,
+                           "* ME (BED NO DRONE).MP3 ",
+                           "* TO CLIP NAME:  SFP CD296 ELIMINATION CHALLENGE TENSION 1 04 SFP ELIMINATION TIME ",
+                           "*  (BED NO DRONE).MP3"}
+            << QStringList{"SFP CD296 ELIMINATION CHALLENGE TENSION 1 04 SFP ELIMINATION TIME (BED NO DRONE).MP3 "
+                           "01:00:00:00 01:00:20:00"};
+        QTest::newRow("cut twice, the second time before a blank")
+            << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"),
+                           "* FROM CLIP NAME:  SFP CD999 LONG LIBRARY NAME FOR A TEST OF A NAME THAT WRAPS TWI ",
+                           "* CE OVER THREE LINES 07 SFP ALONG THE RIVER (ALT MIX WITH STRINGS) UNDERSCORE VER ",
+                           "*  FINAL CUT.MP3"}
+            << QStringList{"SFP CD999 LONG LIBRARY NAME FOR A TEST OF A NAME THAT WRAPS TWICE OVER THREE LINES 07 SFP "
+                           "ALONG THE RIVER (ALT MIX WITH STRINGS) UNDERSCORE VER FINAL CUT.MP3 01:00:00:00 01:00:10:00"};
+        // A whole name that happens to fill the line, and a note after it.
+        QTest::newRow("note after a full-width name stays apart")
+            << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"),
+                           "* FROM CLIP NAME:  SFP CD297 ELIMINATION CHALLENGE TENSION 2 16 SFP CHOP BLOCK.MP3 ",
+                           "* * FREEZE FRAME"}
+            << QStringList{"SFP CD297 ELIMINATION CHALLENGE TENSION 2 16 SFP CHOP BLOCK.MP3 01:00:00:00 01:00:10:00"};
+        QTest::newRow("wrapped SOURCE FILE names it")
+            << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"),
+                           "* SOURCE FILE:  SFP CD341 CONTEMPORARY INDIE ROCK SOUNDTRACK 08 SFP LIGHT FOR ME.M ",
+                           "* P3"}
+            << QStringList{"SFP CD341 CONTEMPORARY INDIE ROCK SOUNDTRACK 08 SFP LIGHT FOR ME.MP3 01:00:00:00 01:00:10:00"};
+    }
+    void wrappedNames()
+    {
+        QFETCH(QStringList, edl);
+        QTEST(cuesOf(timelineOf(edl, 25)), "cues");
+    }
+
     void namesAndKinds()
     {
         const MusicTimeline timeline = timelineOf(
