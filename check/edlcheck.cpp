@@ -395,11 +395,28 @@ double CheckedFrameRate(const QString &text, const QLocale &locale)
     return rate;
 }
 
+QString WithoutDropFrameMark(const QString &frameRateText)
+{
+    QString text = frameRateText.trimmed();
+    for (QLatin1StringView mark : {QLatin1StringView(" NDF"), QLatin1StringView(" DF")}) {
+        if (text.endsWith(mark, Qt::CaseInsensitive)) {
+            text.chop(mark.size());
+            return text.trimmed();
+        }
+    }
+    return text;
+}
+
+QString StoredFrameRateNumber(const QString &stored)
+{
+    return WithoutDropFrameMark(stored).replace(u',', u'.');
+}
+
 std::optional<double> GivenFrameRate(const QString &frameRateText, const QLocale &locale)
 {
     if (frameRateText.isEmpty())
         return std::nullopt;
-    return CheckedFrameRate(frameRateText, locale);
+    return CheckedFrameRate(WithoutDropFrameMark(frameRateText), locale);
 }
 
 CheckReport CheckEdls(const QList<EdlSource> &sources, const QString &frameRateText, bool withoutFrames,

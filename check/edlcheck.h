@@ -148,6 +148,15 @@ CheckReport CheckEdls(const QList<EdlSource> &sources, const QString &frameRateT
 /// bad frame rate before reading any file.
 double CheckedFrameRate(const QString &frameRateText, const QLocale &locale);
 
+/// A frame-rate text without the drop-frame mark this program writes after a rate ("29.97 DF" and
+/// "29.97 NDF" give "29.97"; TimelineRate::text()), trimmed: whether timecodes are drop-frame labels is
+/// the file's to say, the number is the rate.
+QString WithoutDropFrameMark(const QString &frameRateText);
+
+/// A frame rate as the production document keeps it ("29.97 DF", or as typed in the window: "29,97"):
+/// the number with a decimal point, for reading with QLocale::c(); "" when it names no rate.
+QString StoredFrameRateNumber(const QString &stored);
+
 /// The frame rate the check is given: none for an empty text, else the text read as CheckedFrameRate
 /// reads it (throwing its Error).
 std::optional<double> GivenFrameRate(const QString &frameRateText, const QLocale &locale);

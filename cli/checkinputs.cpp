@@ -13,8 +13,10 @@
 
 namespace tarvello::cli {
 
-double CheckFrameRateOption(const QString &text, const QLocale &locale)
+double CheckFrameRateOption(const QString &given, const QLocale &locale)
 {
+    // A rate as this program writes it ("29.97 DF") is read as its number.
+    const QString text = WithoutDropFrameMark(given);
     double rate = 0;
     try {
         rate = ReadFrameRate(text, locale);
@@ -22,7 +24,7 @@ double CheckFrameRateOption(const QString &text, const QLocale &locale)
         throw UsageError{QStringLiteral("--fps: ") + e.message()};
     }
     if (!(rate > 0 && rate <= 1000))
-        throw UsageError{QStringLiteral("--fps must be above 0 and at most 1000: ") + text};
+        throw UsageError{QStringLiteral("--fps must be above 0 and at most 1000: ") + given};
     try {
         return CheckedFrameRate(text, locale);
     } catch (const Error &e) {

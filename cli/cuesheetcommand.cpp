@@ -171,8 +171,8 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         if (a.edls.isEmpty())
             throw UsageError{QStringLiteral("missing EDL file: the production document names none")};
         if (!a.fps && !document.fps.trimmed().isEmpty()) {
-            // The window stores the rate as typed, with a decimal comma or point.
-            a.fps = QString(document.fps.trimmed()).replace(u',', u'.');
+            // The window stores the rate it read at ("29.97 DF") or as typed, with a decimal comma or point.
+            a.fps = StoredFrameRateNumber(document.fps);
             fpsLocale = QLocale::c();
         }
     }

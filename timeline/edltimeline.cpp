@@ -226,38 +226,36 @@ public:
         if (fps) {
             timeline.rate = TimelineRate::fromFps(*fps, dropFrame).value_or(TimelineRate{});
             if (dropFrame && !timeline.rate.dropFrame)
-                timeline.warnings.append(QStringLiteral("line %1: the EDL has drop-frame timecode, the frame rate "
-                                                        "%2 has none; its timecodes are read as non-drop")
+                timeline.warnings.append(QStringLiteral("Zeile %1: Die EDL hat Drop-Frame-Timecode, die Bildrate %2 "
+                                                        "kennt keinen; ihre Timecodes werden als Non-Drop gelesen")
                                              .arg(dropLine)
                                              .arg(timeline.rate.text()));
         } else if (dropFrame) {
             timeline.rate = *TimelineRate::fromFps(29.97, true);
         }
 
-        bool toldUnreadable = false;
-        const auto frameOf = [&](const PackedTimecode &packed, int line) -> std::optional<qint64> {
+        // Uses whose timecodes the rate cannot read are left out of the timeline but kept, each with its
+        // timecodes as written, and told together: none is lost without a word.
+        const auto frameOf = [&](const PackedTimecode &packed) -> std::optional<qint64> {
             char16_t label[PackedTimecode::kLength];
-            const QStringView timecode = packed.label(label);
-            const std::optional<qint64> frame = TimecodeLabelToFrame(timecode, timeline.rate);
-            if (!frame && !toldUnreadable) {
-                toldUnreadable = true;
-                timeline.warnings.append(QStringLiteral("line %1: the timecode %2 does not exist at %3 frames per "
-                                                        "second; the line is left out")
-                                             .arg(line)
-                                             .arg(timecode.toString(), timeline.rate.text()));
-            }
-            return frame;
+            return TimecodeLabelToFrame(packed.label(label), timeline.rate);
+        };
+        const auto labelOf = [](const PackedTimecode &packed) {
+            char16_t label[PackedTimecode::kLength];
+            return packed.label(label).toString();
         };
         // The uses are kept where they are, those whose timecodes the rate cannot read taken out: a long
         // EDL's uses are never held twice.
         qsizetype kept = 0;
         for (size_t u = 0; u < fRanges.size(); ++u) {
             const Pending &range = fRanges[u];
-            const std::optional<qint64> in = frameOf(range.in, range.line);
-            const std::optional<qint64> out = frameOf(range.out, range.line);
-            if (!in || !out)
-                continue;
+            const std::optional<qint64> in = frameOf(range.in);
+            const std::optional<qint64> out = frameOf(range.out);
             MusicUse &use = fUses[qsizetype(u)];
+            if (!in || !out) {
+                timeline.unreadable.append({std::move(use), labelOf(range.in), labelOf(range.out), range.line});
+                continue;
+            }
             use.in = *in;
             use.out = std::max(*in, *out);
             if (range.transition > 0) {
@@ -271,6 +269,8 @@ public:
             if (eventLines)
                 eventLines->append(range.line);
         }
+        if (!timeline.unreadable.isEmpty())
+            timeline.warnings.append(UnreadableUsesWarning(timeline));
         fUses.resize(kept);
         timeline.uses = std::move(fUses);
         fUses = {};
@@ -377,6 +377,26 @@ QString RealLengthText(qint64 frames, const TimelineRate &rate, bool withoutFram
     const qint64 rest = frames - secondStart;
     const auto two = [](qint64 v) { return QString::number(v).rightJustified(2, u'0'); };
     return two(seconds / 3600) + u':' + two(seconds / 60 % 60) + u':' + two(seconds % 60) + u':' + two(rest);
+}
+
+QString UnreadableUsesWarning(const MusicTimeline &timeline)
+{
+    QStringList places;
+    QStringList events;
+    for (const UnreadableUse &unreadable : timeline.unreadable) {
+        places.append(QStringLiteral("Zeile %1 (Ereignis %2)").arg(unreadable.eventLine).arg(unreadable.use.event));
+        if (events.isEmpty() || events.last() != unreadable.use.event)
+            events.append(unreadable.use.event);
+    }
+    const qsizetype lines = timeline.unreadable.size();
+    return QStringLiteral("Bei %1 fps gibt es die Timecodes von %2 %3 aus %4 %5 nicht; sie fehlen in der "
+                          "Musikfolge: %6")
+        .arg(timeline.rate.text())
+        .arg(lines)
+        .arg(lines == 1 ? QStringLiteral("Ereigniszeile") : QStringLiteral("Ereigniszeilen"))
+        .arg(events.size())
+        .arg(events.size() == 1 ? QStringLiteral("Ereignis") : QStringLiteral("Ereignissen"))
+        .arg(places.join(QStringLiteral(", ")));
 }
 
 QString RatesText(const QList<MusicTimeline> &timelines)

@@ -24,7 +24,8 @@ namespace tarvello {
 /// - a name without an audio extension makes an UseKind::Unnamed use.
 /// The rate is fps when given (drop-frame labels when the EDL says DROP FRAME or writes ';' before the
 /// frames and the rate has them), else 29.97 drop-frame for an EDL that says so, else 25. A given rate the
-/// EDL contradicts, and timecodes the rate cannot read, are told in the timeline's warnings.
+/// EDL contradicts is told in the timeline's warnings; uses whose timecodes the rate cannot read are left
+/// out of the uses, kept in the timeline's unreadable uses and told all together in one warning.
 /// eventLines, when given, receives for each use the line number of its event line.
 MusicTimeline EdlTimelineOf(const EdlDocument &doc, const QString &file, std::optional<double> fps,
                             QList<int> *eventLines = nullptr);
@@ -68,6 +69,10 @@ MusicTimeline ReadEdlTimelineFile(const QString &path, std::optional<double> fps
 /// A length of `frames` at rate as real time: whole seconds begun as "MM:SS" (minutes not wrapped at the
 /// hour) when withoutFrames, else "HH:MM:SS:FF" with the whole seconds elapsed and the frames after them.
 QString RealLengthText(qint64 frames, const TimelineRate &rate, bool withoutFrames);
+
+/// The warning that tells every use of timeline.unreadable: how many event lines of how many events the
+/// rate cannot read, and each line with its event.
+QString UnreadableUsesWarning(const MusicTimeline &timeline);
 
 /// The rate texts of the timelines (TimelineRate::text()), each once, joined with ", ": "29.97 DF".
 QString RatesText(const QList<MusicTimeline> &timelines);

@@ -106,6 +106,17 @@ struct TimelineNote
     bool operator==(const TimelineNote &) const = default;
 };
 
+/// A use whose record timecodes do not exist at its timeline's rate (frame 27 at 25 fps): it cannot be
+/// placed, so it is left out of the uses and kept here with its timecodes as written.
+struct UnreadableUse
+{
+    MusicUse use;      ///< in and out are 0
+    QString recordIn;  ///< as written
+    QString recordOut;
+    int eventLine = 0; ///< the line of its event line
+    bool operator==(const UnreadableUse &) const = default;
+};
+
 /// An edit as music uses, read from one file.
 struct MusicTimeline
 {
@@ -118,6 +129,7 @@ struct MusicTimeline
     QStringList warnings;   ///< what the reader noticed about the file as a whole (rate contradictions)
     QStringList sequences;  ///< the names of the edits the file holds where it holds several (one is read)
     QList<TimelineNote> notes; ///< the warnings that are about one clip or the choice of edit, as facts
+    QList<UnreadableUse> unreadable; ///< uses left out because the rate cannot read their timecodes
 };
 
 /// Works numbered by their WorkKey (or another key of a title) without a key string kept for each: a work

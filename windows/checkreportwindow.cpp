@@ -157,6 +157,8 @@ void CheckReportWindow::showReport(const tarvello::CheckReport &report, const QS
         summary << QStringLiteral("%1: %2, davon %3 in der Cue-Liste")
                        .arg(QFileInfo(f.file).fileName(), plural(f.events, "Event", "Events"))
                        .arg(f.listed);
+    // The rate the lengths were computed at: the files' own, or the one chosen for the production.
+    summary << QStringLiteral("Gepr\u00FCft bei %1 fps").arg(report.fps());
     summary << (report.findings.isEmpty()
                     ? QStringLiteral("Die Cue-Liste stimmt mit der EDL \u00FCberein.")
                     : QStringLiteral("%1, bei denen die Cue-Liste und die EDL nicht \u00FCbereinstimmen.")

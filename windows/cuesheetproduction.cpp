@@ -4,12 +4,14 @@
 #include "windows/cuesheetwindow.h"
 
 #include "base/errors.h"
+#include "check/edlcheck.h"
 #include "cuesheet/productionsheet.h"
 #include "cuesheet/workfields.h"
 #include "widgets/prompts.h"
 #include "windows/cuesheetmodel.h"
 #include "windows/savetarget.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -76,7 +78,7 @@ QWidget *CueSheetWindow::createHeaderPanel()
     return panel;
 }
 
-void CueSheetWindow::openProduction(const QString &production, const QString &fps)
+void CueSheetWindow::openProduction(const QString &production)
 {
     const QString path =
         fEdlPaths.isEmpty() ? QString() : tarvello::DefaultProductionDocumentPath(fEdlPaths.first());
@@ -107,12 +109,39 @@ void CueSheetWindow::openProduction(const QString &production, const QString &fp
     fDocument.edls.clear();
     for (const QString &edl : std::as_const(fEdlPaths))
         fDocument.edls.append(folder.relativeFilePath(QFileInfo(edl).absoluteFilePath()));
-    fDocument.fps = fps;
     fFillingHeader = true;
     for (auto it = headerEdits.cbegin(); it != headerEdits.cend(); ++it)
         it.value()->setText(tarvello::ProductionHeaderValue(fDocument.header, it.key()));
     fFillingHeader = false;
     showDocumentState();
+}
+
+void CueSheetWindow::showChosenRate(bool edlsOnly)
+{
+    // The document keeps the rate as this program wrote it ("29.97 DF") or as typed ("29,97").
+    // A rate nobody can read leaves the EDLs at their own (see ProductionFrameRate), and the box says so.
+    QString chosen = tarvello::StoredFrameRateNumber(fDocument.fps);
+    try {
+        tarvello::GivenFrameRate(chosen, QLocale::c());
+    } catch (const tarvello::Error &) {
+        chosen.clear();
+    }
+    int index = rateBox->findData(chosen);
+    if (index < 0) {
+        rateBox->addItem(chosen, chosen);
+        index = rateBox->count() - 1;
+    }
+    rateBox->setCurrentIndex(index);
+    rateBox->setEnabled(edlsOnly);
+}
+
+void CueSheetWindow::chooseRate(const QString &rate)
+{
+    if (tarvello::StoredFrameRateNumber(fDocument.fps) == rate)
+        return;
+    fDocument.fps = rate;
+    saveProduction();
+    emit rateChosen(rate);
 }
 
 void CueSheetWindow::saveProduction()

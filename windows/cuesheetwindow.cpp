@@ -7,6 +7,7 @@
 #include "windows/cuesheetpartieseditor.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -123,6 +124,17 @@ void CueSheetWindow::createHeader()
     };
     reelsLabel = label();
     fpsLabel = label();
+    rateBox = new QComboBox(this);
+    rateBox->setObjectName(QStringLiteral("rateBox"));
+    rateBox->addItem(QStringLiteral("Aus der Datei"), QString());
+    for (const char *rate : {"23.976", "24", "25", "29.97", "30", "50", "59.94", "60"})
+        rateBox->addItem(QString::fromLatin1(rate), QString::fromLatin1(rate));
+    rateBox->setToolTip(QStringLiteral("Bildrate, mit der die EDLs dieser Produktion gelesen werden; "
+                                       "\u201EAus der Datei\u201C nimmt die Bildrate jeder EDL "
+                                       "(29.97 DF bei DROP FRAME, sonst 25)"));
+    connect(rateBox, &QComboBox::activated, this, [this](int index) {
+        chooseRate(rateBox->itemData(index).toString());
+    });
     catalogueLabel = label();
     mediaLabel = label();
     documentLabel = label();
@@ -186,7 +198,10 @@ void CueSheetWindow::createButtons()
     sources->addWidget(new QLabel(QStringLiteral("EDL:"), this), 0, 0, Qt::AlignTop);
     sources->addWidget(reelsLabel, 0, 1, Qt::AlignTop);
     sources->addWidget(new QLabel(QStringLiteral("Bildrate:"), this), 1, 0, Qt::AlignTop);
-    sources->addWidget(fpsLabel, 1, 1, Qt::AlignTop);
+    auto *rate = new QHBoxLayout;
+    rate->addWidget(rateBox, 0, Qt::AlignTop);
+    rate->addWidget(fpsLabel, 1, Qt::AlignTop);
+    sources->addLayout(rate, 1, 1, Qt::AlignTop);
     sources->addWidget(new QLabel(QStringLiteral("Werkekatalog:"), this), 0, 2, Qt::AlignTop);
     sources->addWidget(catalogueLabel, 0, 3, Qt::AlignTop);
     sources->addWidget(new QLabel(QStringLiteral("Produktionsdokument:"), this), 1, 2, Qt::AlignTop);
@@ -261,7 +276,11 @@ void CueSheetWindow::showSheet(const QList<tarvello::MusicTimeline> &timelines, 
     // Where an EDL contradicts the rate, the user sees it beside the rate the lengths were computed at.
     warnings.prepend(inputs.fps.isEmpty() ? QString() : inputs.fps + QStringLiteral(" fps"));
     fpsLabel->setText(warnings.join(u'\n'));
-    openProduction(inputs.production, inputs.fps);
+    openProduction(inputs.production);
+    bool edlsOnly = !timelines.isEmpty();
+    for (const tarvello::MusicTimeline &timeline : timelines)
+        edlsOnly = edlsOnly && timeline.format == QLatin1String("edl");
+    showChosenRate(edlsOnly);
     if (!fCatalogue)
         openCatalogue();
     fillSheet();

@@ -15,6 +15,7 @@
 #include <memory>
 
 class Prompts;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -135,7 +136,10 @@ class CueSheetWindow : public QWidget
     QProgressBar *tagProgress = nullptr;
     QPushButton *cancelTagsButton = nullptr;
     QLabel *reelsLabel = nullptr;
-    QLabel *fpsLabel = nullptr;
+    QLabel *fpsLabel = nullptr; ///< the rate the reels were read at, with what the reels say against it
+    /// The rate the EDLs are read at: "Aus der Datei" (each EDL's own), or one chosen for the production,
+    /// kept in its production document. Timelines of other formats are read at their own rate only.
+    QComboBox *rateBox = nullptr;
     QLabel *catalogueLabel = nullptr;
     QTableView *cueView = nullptr;
     QTableView *worksView = nullptr;
@@ -147,6 +151,17 @@ class CueSheetWindow : public QWidget
     QPushButton *csvButton = nullptr;
     QPushButton *xlsxButton = nullptr;
     QPushButton *pdfButton = nullptr;
+
+    /// The EDLs the sheet was built from, as given to showSheet.
+    QStringList edlPaths() const { return fEdlPaths; }
+    /// The rate chosen in rateBox, as shown there ("" for each EDL's own), stored in the production
+    /// document: the rate box's user choice, also for tests.
+    void chooseRate(const QString &rate);
+
+  signals:
+    /// The user chose the rate the EDLs are read at ("" for their own): the owner reads them again at it
+    /// and shows the sheet anew.
+    void rateChosen(const QString &rate);
 
   protected:
     void closeEvent(QCloseEvent *event) override;
@@ -160,7 +175,9 @@ class CueSheetWindow : public QWidget
     void createButtons();
     QWidget *createHeaderPanel();
     /// Reads the production document beside the first EDL (or starts a new one).
-    void openProduction(const QString &production, const QString &fps);
+    void openProduction(const QString &production);
+    /// Shows the production document's rate in rateBox.
+    void showChosenRate(bool edlsOnly);
     /// Writes the document; a failure is reported and the input stays in the window.
     void saveProduction();
     void showDocumentState();

@@ -176,8 +176,10 @@ void MainWindow::showOpenedEdl(const QString &path, tarvello::OpenedEdl &&opened
     fShownListing = std::move(shown);
     fHeldText = std::move(opened.cleanedText);
     fEventListing = std::move(opened.listing);
-    if (!path.isEmpty())
+    if (!path.isEmpty()) {
         fEdlPath = path;
+        fSheetRate = ProductionFrameRate(path);
+    }
     listingCountLabel->setText(count);
     listingCountLabel->adjustSize();
     for (QPushButton *b : {textButton, spreadsheetButton, htmlButton})

@@ -46,6 +46,10 @@ class NewsFeed;
 class SpreadsheetServer;
 }
 
+/// The frame rate the production document beside the EDL at edlPath keeps, as a number for QLocale::c():
+/// "" when there is no document, or none whose rate can be read (the EDL is then read at its own rate).
+QString ProductionFrameRate(const QString &edlPath);
+
 /// The main window "Tarvello v.3.4": a fixed-size work panel with the open and compute commands, the
 /// listing and the cue table, the export buttons, the menu "Menü" and the status bar.
 class MainWindow : public QMainWindow
@@ -227,8 +231,10 @@ class MainWindow : public QMainWindow
     void createStatusBar();
     void createTabOrder();
     void createCheckIndicator();
-    /// The settings a check report depends on: EDL path, frame-rate text, mode.
+    /// The settings a check report depends on: EDL path, the rate the EDL is read at (fSheetRate), mode.
     QStringList checkSettings() const;
+    /// The cue-sheet window, made on first use.
+    CueSheetWindow *ensureCueSheetWindow();
     void checkReportArrived(const QStringList &settings, std::shared_ptr<const tarvello::CheckReport> report);
     /// refreshCheckReport unless the latest check on the worker thread was started at the current settings
     /// (its result shown or still to come): for steps that read no file, so the EDL is not read again.
@@ -265,6 +271,10 @@ class MainWindow : public QMainWindow
     QProgressDialog *fProgress = nullptr;
     QString fPendingPath;
     QString fEdlPath;
+    /// The rate the check and the cue sheet read the EDL at, as a number for QLocale::c(): the production
+    /// document's once it has one, else "" for the EDL's own rate (29.97 DF where it says DROP FRAME). The
+    /// "Film" box is the cue table's rate only.
+    QString fSheetRate;
     QString fTablePath;
     QString fOpenDialogFolder;
     bool fShownOnce = false;

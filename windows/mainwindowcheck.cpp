@@ -1,5 +1,6 @@
 #include "base/errors.h"
 #include "check/edlcheck.h"
+#include "cuesheet/productiondocument.h"
 #include "widgets/prompts.h"
 #include "widgets/screenfit.h"
 #include "windows/checkreportwindow.h"
@@ -40,8 +41,40 @@ QString indicatorText(qsizetype findings)
 
 QStringList MainWindow::checkSettings() const
 {
-    return {fEdlPath, frameRateBox->currentText(), frameModeCheck->isChecked() ? QStringLiteral("ohne frames")
-                                                                               : QStringLiteral("mit frames")};
+    return {fEdlPath, fSheetRate, frameModeCheck->isChecked() ? QStringLiteral("ohne frames")
+                                                              : QStringLiteral("mit frames")};
+}
+
+QString ProductionFrameRate(const QString &edlPath)
+{
+    const QString path = tarvello::DefaultProductionDocumentPath(edlPath);
+    if (!QFileInfo(path).isFile())
+        return QString();
+    try {
+        const QString rate = tarvello::StoredFrameRateNumber(tarvello::ReadProductionDocument(path).fps);
+        tarvello::GivenFrameRate(rate, QLocale::c());
+        return rate;
+    } catch (const tarvello::Error &) {
+        // A document the cue-sheet window cannot read is reported there when it opens; a rate nobody can
+        // read leaves the EDL at its own.
+        return QString();
+    }
+}
+
+CueSheetWindow *MainWindow::ensureCueSheetWindow()
+{
+    if (fCueSheetWindow)
+        return fCueSheetWindow;
+    fCueSheetWindow = new CueSheetWindow(fPrompts, QString(), this);
+    FitWithinScreen(fCueSheetWindow, this);
+    // A rate chosen for the sheet of the EDL open here: the EDL is checked and its sheet shown again at it.
+    connect(fCueSheetWindow, &CueSheetWindow::rateChosen, this, [this](const QString &rate) {
+        if (fCueSheetWindow->edlPaths() != QStringList{fEdlPath})
+            return;
+        fSheetRate = tarvello::StoredFrameRateNumber(rate);
+        showCueSheet();
+    });
+    return fCueSheetWindow;
 }
 
 namespace {
@@ -114,9 +147,9 @@ void MainWindow::startCheck(bool evenIfLarge)
     });
     // The worker gets copies only: it may outlive a request that is no longer wanted.
     const QString path = fEdlPath;
-    const QString frameRate = frameRateBox->currentText();
+    const QString frameRate = fSheetRate;
     const bool withoutFrames = frameModeCheck->isChecked();
-    const QLocale locale = fLocale;
+    const QLocale locale = QLocale::c();
     const CheckRunner runner = fCheckRunner;
     // A pool of the window's own: the global pool is also where Qt's raster engine fills large areas,
     // and a painting window would wait there for the check to end.
@@ -224,11 +257,7 @@ void MainWindow::showCheckReport()
                 FitWithinScreen(fCheckReportWindow, this);
                 connect(fCheckReportWindow, &CheckReportWindow::cueSheetRequested, this, [this] {
                     RunCommand(fPrompts, this, [this] {
-                        if (!fCueSheetWindow) {
-                            fCueSheetWindow = new CueSheetWindow(fPrompts, QString(), this);
-                            FitWithinScreen(fCueSheetWindow, this);
-                        }
-                        fCueSheetWindow->showSheet(fCheckReportWindow->report(), fCheckReportWindow->edlPaths());
+                        ensureCueSheetWindow()->showSheet(fCheckReportWindow->report(), fCheckReportWindow->edlPaths());
                     });
                 });
             }
@@ -244,11 +273,7 @@ void MainWindow::showCueSheet()
 {
     RunCommand(fPrompts, this, [this] {
         withCheckReport([this](std::shared_ptr<const tarvello::CheckReport> report) {
-            if (!fCueSheetWindow) {
-                fCueSheetWindow = new CueSheetWindow(fPrompts, QString(), this);
-                FitWithinScreen(fCueSheetWindow, this);
-            }
-            fCueSheetWindow->showSheet(*report, {fEdlPath});
+            ensureCueSheetWindow()->showSheet(*report, {fEdlPath});
         });
     });
 }

@@ -356,6 +356,10 @@ void TestCueSheetCli::exitStatus_data()
         << "Error / Hat nicht gespeichert: \"plain/s.xlsx\"";
     QTest::newRow("EDLs and rate from the production document")
         << QStringList{"--production", "film.production.json", "--json"} << 0 << QStringList{} << QString();
+    QTest::newRow("rate as the window writes it")
+        << QStringList{"--production", "dropframe.production.json", "--json"} << 0 << QStringList{} << QString();
+    QTest::newRow("rate with its drop-frame mark") << QStringList{"film.edl", "--fps", "29.97 DF", "--json"} << 0
+                                                   << QStringList{} << QString();
     QTest::newRow("damaged production document")
         << QStringList{"film.edl", "--production", "damaged.production.json", "--csv", "s.csv"} << 1 << QStringList{}
         << "damaged.production.json";
@@ -387,6 +391,8 @@ void TestCueSheetCli::exitStatus()
     const QMap<QString, QByteArray> documents{
         {QStringLiteral("film.production.json"),
          R"({"format": "tarvello-production", "version": 1, "edls": ["film.edl", "reel2.edl"], "fps": "25"})"},
+        {QStringLiteral("dropframe.production.json"),
+         R"({"format": "tarvello-production", "version": 1, "edls": ["film.edl"], "fps": "29.97 DF"})"},
         {QStringLiteral("damaged.production.json"), R"({"format": "tarvello-production", "version": 1, "edls": 7})"}};
     for (auto it = documents.cbegin(); it != documents.cend(); ++it) {
         QFile document(dir.filePath(it.key()));

@@ -267,6 +267,33 @@ private slots:
         QTEST(frames, "frames");
     }
 
+    // Every event line a rate cannot read is kept with its timecodes and told, not only the first: at 25,
+    // frames 25 to 29 of a 29.97 EDL do not exist.
+    void everyUnreadableLineIsKept()
+    {
+        const QString name = QStringLiteral("* FROM CLIP NAME:  BED.WAV");
+        const MusicTimeline timeline =
+            timelineOf({line("001", "A1", "01:00:00:27", "01:00:05:00"), name,
+                        line("002", "A1", "01:00:05:00", "01:00:10:00"), name,
+                        line("003", "A1", "01:00:10:00", "01:00:12:26"), name,
+                        line("003", "A2", "01:00:10:00", "01:00:12:28"), name},
+                       25.0);
+        QCOMPARE(timeline.uses.size(), 1);
+        QCOMPARE(timeline.uses[0].event, QStringLiteral("002"));
+        QCOMPARE(timeline.unreadable.size(), 3);
+        QCOMPARE(timeline.unreadable[0].use.event, QStringLiteral("001"));
+        QCOMPARE(timeline.unreadable[0].use.clip, QStringLiteral("BED.WAV"));
+        QCOMPARE(timeline.unreadable[0].recordIn, QStringLiteral("01:00:00:27"));
+        QCOMPARE(timeline.unreadable[0].eventLine, 1);
+        QCOMPARE(timeline.unreadable[2].eventLine, 7);
+        QCOMPARE(timeline.unreadable[2].recordOut, QStringLiteral("01:00:12:28"));
+        QCOMPARE(timeline.warnings.size(), 1);
+        const QString warning = timeline.warnings[0];
+        QVERIFY2(warning.contains(QStringLiteral("3 Ereigniszeilen aus 2 Ereignissen")), qPrintable(warning));
+        for (const char *place : {"Zeile 1 (Ereignis 001)", "Zeile 5 (Ereignis 003)", "Zeile 7 (Ereignis 003)"})
+            QVERIFY2(warning.contains(QLatin1String(place)), qPrintable(warning));
+    }
+
     // An EDL held as its bytes stands for the text the file reader decodes: its lines, where they start,
     // and any run of them decoded; the timeline read a line at a time is the one read from the whole text.
     void textHeldAsBytes_data()

@@ -147,10 +147,11 @@ void TestReportWindows::olderCheckIsDropped()
     QTRY_VERIFY(checksFinished(f.form));
     QCOMPARE(f.form.checkIndicator->accessibleName(), QStringLiteral("Keine Hinweise"));
 
-    // A frame rate the check cannot use hides the indicator instead of showing an old count.
-    f.open(kElevenLines);
+    // A check that fails (the EDL is gone) hides the indicator instead of showing an old count.
+    const QString gone = writeFile(dir, "gone.edl", readAll(kElevenLines));
+    f.open(gone);
     QTRY_COMPARE(f.form.checkIndicator->accessibleName(), QStringLiteral("3 Hinweise"));
-    f.form.frameRateBox->setEditText(QStringLiteral("abc"));
+    QVERIFY(QFile::remove(gone));
     f.form.refreshCheckReport();
     QTRY_VERIFY(checksFinished(f.form));
     QVERIFY(!f.form.checkIndicator->isVisibleTo(&f.form));
@@ -301,13 +302,19 @@ void TestReportWindows::failedCheckIsReported()
     Fixture f;
     HeldChecks checks(f.form);
     checks.gate.release(10);
-    f.open(kElevenLines);
+    QTemporaryDir dir;
+    const QString gone = writeFile(dir, "gone.edl", readAll(kElevenLines));
+    f.open(gone);
     QTRY_VERIFY(checksFinished(f.form));
+    // The Film box is the cue table's rate: the check reads the EDL at its own and is not stopped by it.
     f.form.frameRateBox->setEditText(QStringLiteral("abc"));
+    f.form.frameModeCheck->setChecked(!f.form.frameModeCheck->isChecked()); // so that it checks again
+    QVERIFY(QFile::remove(gone));
     f.form.cueSheetAction->trigger();
     QVERIFY(f.form.waitingForCheck());
     QTRY_VERIFY(!f.form.waitingForCheck());
-    QCOMPARE(f.prompts.errors, QStringList{"'abc' is not a valid floating point value."});
+    QCOMPARE(f.prompts.errors.size(), 1);
+    QVERIFY2(f.prompts.errors[0].contains(QStringLiteral("gone.edl")), qPrintable(f.prompts.errors[0]));
     QVERIFY(!f.form.cueSheetWindow());
     QVERIFY(!checks.onMainThread);
 }
@@ -528,7 +535,7 @@ void TestReportWindows::sheetRowsAreCuesAtTheirRate()
     const QStringList lines = window.fpsLabel->text().split(u'\n');
     QCOMPARE(lines.first(), QStringLiteral("25 fps"));
     QCOMPARE(lines.size(), 2);
-    QVERIFY2(lines[1].contains(QStringLiteral("drop-frame")), qPrintable(lines[1]));
+    QVERIFY2(lines[1].contains(QStringLiteral("Drop-Frame")), qPrintable(lines[1]));
     QCOMPARE(window.sheet().fps, QStringLiteral("25"));
 }
 
