@@ -36,7 +36,8 @@ struct TimelineRate
 /// below the rate's timecode base.
 std::optional<qint64> TimecodeLabelToFrame(QStringView timecode, const TimelineRate &rate);
 
-/// The label of frame number `frame` at rate (drop-frame labels with ';' before the frames).
+/// The label of frame number `frame` at rate (drop-frame labels with ';' before the frames). A frame before
+/// 00:00:00:00 counts back from 24 hours: frame -250 at 25 is 23:59:50:00.
 QString FrameToTimecodeLabel(qint64 frame, const TimelineRate &rate);
 
 /// Real time of `frames` at rate in whole seconds begun: 0 frames give 0, one frame gives 1 (a use under
@@ -90,6 +91,24 @@ struct MusicCue
     bool operator==(const MusicCue &) const = default;
 };
 
+/// What a reader tells about one clip or about the choice of edit, beside the rate: each notice's text is
+/// among the timeline's warnings as well, so that whoever shows warnings shows it.
+struct TimelineNotice
+{
+    enum class Kind {
+        ClipNotPlaced,    ///< a clip on an audio track that cannot be placed: its times contradict themselves
+                          ///< or it refers to something the file does not hold; it is no use
+        ClipBeforeStart,  ///< a clip that begins before the timeline's start: counted from the start on
+        EditChosen,       ///< the file holds several edits and one was read without being asked for
+    };
+    Kind kind = Kind::ClipNotPlaced;
+    QString clip;  ///< the clip's name (for EditChosen: the edit read)
+    QString event; ///< the clip's id in the timeline, where it has one
+    int line = 0;  ///< 1-based line of the clip in the file (0 where unknown)
+    QString text;  ///< the warning, German, naming the clip and its line
+    bool operator==(const TimelineNotice &) const = default;
+};
+
 /// An edit as music uses, read from one file.
 struct MusicTimeline
 {
@@ -101,6 +120,7 @@ struct MusicTimeline
     QList<MusicUse> uses;   ///< every use on an audio track, music or not, in the order of the file
     QStringList warnings;   ///< what the reader noticed about the file as a whole (rate contradictions)
     QStringList sequences;  ///< the names of the edits the file holds where it holds several (one is read)
+    QList<TimelineNotice> notices; ///< what the reader told about single clips and the edit read
 };
 
 /// Works numbered by their WorkKey (or another key of a title) without a key string kept for each: a work

@@ -83,6 +83,65 @@ void ThrowTimelineError(const QString &file, const QString &what, qint64 line)
                     .arg(QDir::toNativeSeparators(file), where, what));
 }
 
+void TellTimelineNotice(MusicTimeline &timeline, TimelineNotice notice)
+{
+    timeline.warnings.append(notice.text);
+    timeline.notices.append(std::move(notice));
+}
+
+namespace {
+
+QString clipAndLine(const QString &clip, int line)
+{
+    const QString name = QStringLiteral("Clip \"%1\"").arg(clip.trimmed());
+    return line > 0 ? name + QStringLiteral(" (Zeile %1)").arg(line) : name;
+}
+
+QString quotedList(const QStringList &names)
+{
+    QStringList quoted;
+    for (const QString &name : names)
+        quoted.append(u'"' + name + u'"');
+    return quoted.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+void TellClipNotPlaced(MusicTimeline &timeline, const QString &clip, const QString &event, int line, const QString &why)
+{
+    TellTimelineNotice(timeline, {TimelineNotice::Kind::ClipNotPlaced, clip, event, line,
+                                  QStringLiteral("%1 kann nicht platziert werden: %2; er fehlt in der Musikfolge.")
+                                      .arg(clipAndLine(clip, line), why)});
+}
+
+void TellClipBeforeStart(MusicTimeline &timeline, const QString &clip, const QString &event, int line,
+                         const QString &startLabel)
+{
+    TellTimelineNotice(timeline, {TimelineNotice::Kind::ClipBeforeStart, clip, event, line,
+                                  QStringLiteral("%1 beginnt vor dem Anfang der Zeitleiste; gezählt ab %2.")
+                                      .arg(clipAndLine(clip, line), startLabel)});
+}
+
+qsizetype ChooseTimelineEdit(MusicTimeline &timeline, const QString &file, const QStringList &names,
+                             const QString &wanted, const QString &noun, const QString &plural)
+{
+    if (names.size() <= 1)
+        return 0;
+    timeline.sequences = names;
+    if (wanted.isEmpty()) {
+        TellTimelineNotice(timeline, {TimelineNotice::Kind::EditChosen, names.first(), QString(), 0,
+                                      QStringLiteral("Die Datei enthält %1 %2: gelesen \"%3\", nicht gelesen %4.")
+                                          .arg(names.size())
+                                          .arg(plural, names.first(), quotedList(names.mid(1)))});
+        return 0;
+    }
+    const qsizetype found = names.indexOf(wanted);
+    if (found < 0)
+        ThrowTimelineError(file, QStringLiteral("%1 \"%2\" nicht gefunden; die Datei enthält %3")
+                                     .arg(noun, wanted, quotedList(names)));
+    return found;
+}
+
 void NameTimelineUse(MusicUse &use, const QString &clipName, const QString &mediaPath, AudioRole role)
 {
     use.clip = clipName;
