@@ -28,6 +28,8 @@ constexpr KindText kKindTexts[] = {
     {FindingKind::RecordOutBeforeIn, u"Record-Out vor Record-In"},
     {FindingKind::NameWithoutExtension, u"Name ohne Audio-Endung"},
     {FindingKind::MediaMissing, u"Mediendatei fehlt"},
+    {FindingKind::ClipNotPlaced, u"Clip nicht platzierbar"},
+    {FindingKind::ClipBeforeStart, u"Clip vor dem Anfang der Zeitleiste"},
 };
 
 } // namespace

@@ -49,15 +49,27 @@ void CheckTimeline(MusicTimeline timeline, std::optional<double> fps, bool witho
             warnings.append(QStringLiteral("Die Zeitleiste hat %1 Bilder je Sekunde, nicht %2; gerechnet mit %1.")
                                 .arg(rate.text(), asked->text()));
     }
-    for (qsizetype w = 0; w < warnings.size(); ++w)
-        report.findings.append({QString::fromUtf16(FindingKind::FrameRateMismatch), file, QString(), 0, QString(),
-                                std::nullopt});
+    // The notices about clips and the edit read are among the warnings too; the rest are about the rate.
+    QSet<QString> notices;
+    for (const TimelineNotice &notice : std::as_const(timeline.notices))
+        notices.insert(notice.text);
+    for (const QString &warning : std::as_const(warnings))
+        if (!notices.contains(warning))
+            report.findings.append({QString::fromUtf16(FindingKind::FrameRateMismatch), file, QString(), 0,
+                                    QString(), std::nullopt});
 
     MediaFiles media;
     QSet<std::pair<QString, QString>> missingTold; // (clip id, path): a stereo clip's tracks are one clip
     // A clip of a nested sequence used twice stands once in the file: it is told once.
     QSet<std::pair<QString, int>> unnamedTold;
     const qsizetype firstClipFinding = report.findings.size();
+    for (const TimelineNotice &notice : std::as_const(timeline.notices)) {
+        const char16_t *kind = notice.kind == TimelineNotice::Kind::ClipNotPlaced     ? FindingKind::ClipNotPlaced
+                               : notice.kind == TimelineNotice::Kind::ClipBeforeStart ? FindingKind::ClipBeforeStart
+                                                                                      : nullptr;
+        if (kind) // the edit read is told under the file, not as a finding about a clip
+            report.findings.append({QString::fromUtf16(kind), file, notice.event, notice.line, notice.clip, std::nullopt});
+    }
     for (const MusicUse &use : timeline.uses) {
         // Only music has its tags read from its file; production sound and effects may be anywhere.
         if (use.kind == UseKind::Music && !use.mediaPath.isEmpty() && !media.exists(use.mediaPath)) {
@@ -95,14 +107,14 @@ QString CheckedFileFormat(const CheckReport &report, qsizetype file)
 }
 
 CheckReport CheckFiles(const QStringList &paths, const QString &frameRateText, bool withoutFrames,
-                       const QLocale &locale)
+                       const QLocale &locale, const TimelineChoice &choice)
 {
     const std::optional<double> fps = GivenFrameRate(frameRateText, locale); // before any file is read
     CheckReport report;
     report.withoutFrames = withoutFrames;
     for (const QString &path : paths) {
         if (TimelineFormatOfFile(path) != TimelineFormat::Other) {
-            CheckTimeline(ReadTimelineFile(path), fps, withoutFrames, report);
+            CheckTimeline(ReadTimelineFile(path, choice), fps, withoutFrames, report);
             continue;
         }
         // One EDL at a time: its text is let go of before the next file is read.
