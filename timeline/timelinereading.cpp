@@ -97,12 +97,17 @@ QString clipAndLine(const QString &clip, int line)
     return line > 0 ? name + QStringLiteral(" (Zeile %1)").arg(line) : name;
 }
 
+/// The names quoted, the first ten of a long list and how many more (a warning stays readable).
 QString quotedList(const QStringList &names)
 {
+    constexpr qsizetype kShown = 10;
     QStringList quoted;
-    for (const QString &name : names)
-        quoted.append(u'"' + name + u'"');
-    return quoted.join(QStringLiteral(", "));
+    for (qsizetype i = 0; i < std::min(names.size(), kShown); ++i)
+        quoted.append(u'"' + names[i] + u'"');
+    QString text = quoted.join(QStringLiteral(", "));
+    if (names.size() > kShown)
+        text += QStringLiteral(" und %1 weitere").arg(names.size() - kShown);
+    return text;
 }
 
 } // namespace

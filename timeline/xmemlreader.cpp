@@ -141,12 +141,14 @@ MusicTimeline XmemlReader::read()
 // id after it, so that each can be asked for.
 QStringList XmemlReader::sequenceNames() const
 {
+    // Top-level ids are all defined; constFind reads a name without copying its sequence.
+    const auto nameOf = [this](const QString &id) { return fSequences.constFind(id)->name.trimmed(); };
     QHash<QString, int> uses;
     for (const QString &id : fTopLevel)
-        ++uses[fSequences[id].name.trimmed()];
+        ++uses[nameOf(id)];
     QStringList names;
     for (const QString &id : fTopLevel) {
-        const QString name = fSequences[id].name.trimmed();
+        const QString name = nameOf(id);
         const QString shownId = id.startsWith(u'#') ? QStringLiteral("Sequenz %1").arg(names.size() + 1) : id;
         if (name.isEmpty())
             names.append(shownId);
