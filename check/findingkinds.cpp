@@ -30,6 +30,7 @@ constexpr KindText kKindTexts[] = {
     {FindingKind::MediaMissing, u"Mediendatei fehlt"},
     {FindingKind::ClipNotPlaced, u"Clip nicht platzierbar"},
     {FindingKind::RoleByExtension, u"Eigene Rolle, nach Dateiendung beurteilt"},
+    {FindingKind::ClipBeforeStart, u"Clip vor dem Anfang der Zeitleiste"},
 };
 
 } // namespace

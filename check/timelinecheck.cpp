@@ -67,10 +67,11 @@ void CheckTimeline(MusicTimeline timeline, std::optional<double> fps, bool witho
     const qsizetype firstClipFinding = report.findings.size();
     for (const TimelineNote &note : timeline.notes) {
         if (note.kind == TimelineNote::Kind::SeveralEdits)
-            continue; // told with the file's warnings
-        const char16_t *kind =
-            note.kind == TimelineNote::Kind::NotPlaced ? FindingKind::ClipNotPlaced : FindingKind::RoleByExtension;
-        report.findings.append({QString::fromUtf16(kind), file, QString(), note.line, note.clip, std::nullopt});
+            continue; // told with the file's warnings, not as a finding about a clip
+        const char16_t *kind = note.kind == TimelineNote::Kind::NotPlaced     ? FindingKind::ClipNotPlaced
+                               : note.kind == TimelineNote::Kind::BeforeStart ? FindingKind::ClipBeforeStart
+                                                                              : FindingKind::RoleByExtension;
+        report.findings.append({QString::fromUtf16(kind), file, note.event, note.line, note.clip, std::nullopt});
     }
     for (const MusicUse &use : timeline.uses) {
         // Only music has its tags read from its file; production sound and effects may be anywhere.
@@ -109,14 +110,14 @@ QString CheckedFileFormat(const CheckReport &report, qsizetype file)
 }
 
 CheckReport CheckFiles(const QStringList &paths, const QString &frameRateText, bool withoutFrames,
-                       const QLocale &locale)
+                       const QLocale &locale, const TimelineChoice &choice)
 {
     const std::optional<double> fps = GivenFrameRate(frameRateText, locale); // before any file is read
     CheckReport report;
     report.withoutFrames = withoutFrames;
     for (const QString &path : paths) {
         if (TimelineFormatOfFile(path) != TimelineFormat::Other) {
-            CheckTimeline(ReadTimelineFile(path), fps, withoutFrames, report);
+            CheckTimeline(ReadTimelineFile(path, choice), fps, withoutFrames, report);
             continue;
         }
         // One EDL at a time: its text is let go of before the next file is read.

@@ -16,14 +16,16 @@
 namespace tarvello::cli {
 
 const char kCheckUsage[] =
-    "  tarvello-cli check EDL... [--fps TEXT] [--frames] [--json]\n"
+    "  tarvello-cli check EDL... [--fps TEXT] [--frames] [--sequence NAME] [--json]\n"
     "                                            where the cue list and the EDLs disagree (findings), the\n"
     "                                            corrected list and the totals per work (its cues) over all\n"
     "                                            EDLs in real time, at --fps or the EDL's own rate (29.97 DF\n"
     "                                            for DROP FRAME, else 25), as text or as one JSON object;\n"
     "                                            FCP7 XML, FCPXML and OpenTimelineIO files are checked\n"
     "                                            wherever an EDL is (known by their content, at their own\n"
-    "                                            rate; missing media files, names without extension)\n";
+    "                                            rate; missing media files, names without extension)\n"
+    "                                            --sequence: die Sequenz (das Projekt) NAME jeder Datei, die\n"
+    "                                            mehrere enthält; ohne sie die erste, mit einer Warnung\n";
 
 namespace {
 
@@ -31,6 +33,7 @@ struct CheckArguments
 {
     QStringList edls;
     QString fps; ///< "" when not given: each EDL's own rate
+    TimelineChoice choice;
     bool frames = false;
     bool json = false;
 };
@@ -44,6 +47,10 @@ QString parse(const QStringList &args, CheckArguments *parsed)
             if (i + 1 >= args.size())
                 return QStringLiteral("--fps needs a value");
             parsed->fps = args[++i];
+        } else if (a == u"--sequence") {
+            if (i + 1 >= args.size())
+                return QStringLiteral("--sequence braucht einen Namen");
+            parsed->choice.sequence = args[++i];
         } else if (a == u"--frames") {
             parsed->frames = true;
         } else if (a == u"--json") {
@@ -133,7 +140,7 @@ int CheckCommand(const QStringList &args, std::FILE *out, std::FILE *err)
     CheckArguments a;
     const QString usage = parse(args, &a);
     const auto usageError = [&](const QString &why) {
-        write(err, QStringLiteral("tarvello-cli: ") + why + QStringLiteral("\nUsage:\n") + QString::fromLatin1(kCheckUsage));
+        write(err, QStringLiteral("tarvello-cli: ") + why + QStringLiteral("\nUsage:\n") + QString::fromUtf8(kCheckUsage));
         return int(kUsage);
     };
     if (!usage.isEmpty())
@@ -148,8 +155,9 @@ int CheckCommand(const QStringList &args, std::FILE *out, std::FILE *err)
     }
     CheckReport report;
     try {
-        report = CheckFiles(a.edls, a.fps, !a.frames, locale);
+        report = CheckFiles(a.edls, a.fps, !a.frames, locale, a.choice);
         RequireEventLines(report);
+        WarnUnusedSequenceChoice(a.choice, report.timelines, err);
     } catch (const Error &e) {
         write(err, e.message() + u'\n');
         return kFailure;

@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "check/edlcheck.h"
 #include "check/timelinecheck.h"
+#include "cli/output.h"
 #include "cli/usageerror.h"
 #include "edl/timecode.h"
 
@@ -52,6 +53,18 @@ void RefuseRepeatedFiles(const QStringList &paths)
         }
         seen.push_back({info.st_dev, info.st_ino, i});
     }
+}
+
+void WarnUnusedSequenceChoice(const TimelineChoice &choice, const QList<MusicTimeline> &timelines, std::FILE *err)
+{
+    if (choice.sequence.isEmpty())
+        return;
+    for (const MusicTimeline &timeline : timelines)
+        if (!timeline.sequences.isEmpty())
+            return;
+    write(err, QStringLiteral("tarvello-cli: --sequence \"%1\" nicht angewandt: keine der Dateien enthält mehrere "
+                              "Sequenzen oder Projekte\n")
+                   .arg(choice.sequence));
 }
 
 void RequireEventLines(const QString &file, qsizetype events)

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include "timeline/timelinefile.h"
+
+#include <cstdio>
+
 namespace tarvello {
 struct CheckReport;
 }
@@ -19,6 +23,10 @@ double CheckFrameRateOption(const QString &text, const QLocale &locale);
 /// or a link and its target (compared by device and inode). Paths that cannot be looked at are left to
 /// the reader, which names them.
 void RefuseRepeatedFiles(const QStringList &paths);
+
+/// Writes a German warning to err when "--sequence" was given and none of the timelines read holds several
+/// edits: the name chose nothing.
+void WarnUnusedSequenceChoice(const TimelineChoice &choice, const QList<MusicTimeline> &timelines, std::FILE *err);
 
 /// Throws Error naming the first file read as an EDL in which no event line was found (an empty file, a
 /// text that is no EDL), so that it is not taken for an EDL without music.

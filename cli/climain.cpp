@@ -46,7 +46,7 @@ const char kUsageText[] =
 
 QString usageText()
 {
-    return QString::fromLatin1(kUsageText) + QString::fromLatin1(kCheckUsage) + QString::fromUtf8(kCueSheetUsage)
+    return QString::fromLatin1(kUsageText) + QString::fromUtf8(kCheckUsage) + QString::fromUtf8(kCueSheetUsage)
            + QString::fromUtf8(kCatalogueUsage)
            + QStringLiteral("  tarvello-cli --help | --version\n");
 }

@@ -29,7 +29,7 @@ namespace tarvello::cli {
 const char kCueSheetUsage[] =
     "  tarvello-cli cuesheet EDL... [--production FILE] [--fps TEXT] [--frames] [--media DIR]...\n"
     "                        [--catalogue FILE] [--csv PATH] [--csv-separator ;|,|tab] [--xlsx PATH]\n"
-    "                        [--pdf PATH] [--json]\n"
+    "                        [--pdf PATH] [--sequence NAME] [--json]\n"
     "                                            the cue sheet (Musikfolge) of the EDLs: one row per cue\n"
     "                                            (a work's continuous use over any tracks), lengths in\n"
     "                                            real time (seconds begun; --frames: HH:MM:SS:FF), at\n"
@@ -47,7 +47,9 @@ const char kCueSheetUsage[] =
     "                                            (known by their content); --production applies a\n"
     "                                            production document (header, usages, clips that are no\n"
     "                                            music or are music, merged works), whose EDLs and rate\n"
-    "                                            are used when none are given\n";
+    "                                            are used when none are given; --sequence: die Sequenz\n"
+    "                                            (das Projekt) NAME jeder Datei, die mehrere enthält; ohne\n"
+    "                                            sie die erste, mit einer Warnung\n";
 
 namespace {
 
@@ -64,6 +66,7 @@ struct CueSheetArguments
     std::optional<QString> xlsx;
     std::optional<QString> pdf;
     bool json = false;
+    TimelineChoice choice;
 };
 
 QChar separatorOf(const QString &text);
@@ -98,6 +101,8 @@ CueSheetArguments parse(const QStringList &args)
             parsed.pdf = value(i, a);
         else if (a == u"--json")
             parsed.json = true;
+        else if (a == u"--sequence")
+            parsed.choice.sequence = value(i, a);
         else if (a.startsWith(u"--"))
             throw UsageError{QStringLiteral("unexpected argument: ") + a};
         else
@@ -197,7 +202,7 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         // FCP7 XML, FCPXML and OpenTimelineIO files are known by their content and read at their own rate;
         // anything else is read as an EDL.
         if (TimelineFormatOfFile(path) != TimelineFormat::Other) {
-            timelines.append(ReadTimelineFile(path));
+            timelines.append(ReadTimelineFile(path, a.choice));
         } else {
             timelines.append(ReadEdlTimelineFile(path, fps));
             RequireEventLines(path, timelines.last().events);
@@ -205,6 +210,7 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         for (const QString &warning : timelines.last().warnings)
             write(err, path + QStringLiteral(": ") + warning + u'\n');
     }
+    WarnUnusedSequenceChoice(a.choice, timelines, err);
     WorksCatalogue catalogue(a.catalogue.value_or(WorksCatalogue::defaultPath()));
     const WorkLookup lookup = [&](const QString &title) { return catalogue.find(title); };
     if (!a.media.isEmpty()) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 namespace tarvello {
 
 /// A forward-only reader over JSON text. Values are read or skipped where they lie, so only what a
@@ -41,6 +43,14 @@ public:
     /// true, false; null gives `otherwise`.
     bool boolean(bool otherwise);
     void skip();
+    /// 1-based line of the next value; the lines are counted once, as the cursor moves on.
+    qint64 line()
+    {
+        skipBlanks();
+        fLine += std::count(fText.begin() + fCounted, fText.begin() + fAt, '\n');
+        fCounted = fAt;
+        return fLine;
+    }
     bool atEnd()
     {
         skipBlanks();
@@ -77,6 +87,8 @@ private:
     QString fFile;
     QByteArrayView fText;
     qsizetype fAt = 0;
+    qsizetype fCounted = 0; ///< the lines before it are counted in fLine
+    qint64 fLine = 1;
     QVarLengthArray<bool, 64> fFirst; ///< per open object or array: no member read yet
 };
 

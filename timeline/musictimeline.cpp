@@ -107,9 +107,13 @@ std::optional<qint64> TimecodeLabelToFrame(QStringView timecode, const TimelineR
 QString FrameToTimecodeLabel(qint64 frame, const TimelineRate &rate)
 {
     const qint64 base = std::max(1, rate.timecodeBase());
-    const bool negative = frame < 0;
-    frame = std::abs(frame);
     const qint64 drop = droppedPerMinute(rate);
+    if (frame < 0) {
+        // Before 00:00:00:00 the clock counts back from 24 hours, as editing systems show it: one second
+        // before midnight is 23:59:59:00, never a label with a minus sign.
+        const qint64 perDay = base * 86400 - drop * 9 * 144;
+        frame = (frame % perDay + perDay) % perDay;
+    }
     if (drop > 0) {
         // Add back the labels skipped before this frame: per ten minutes 9 * drop, then per minute after
         // the first of the ten.
@@ -128,8 +132,6 @@ QString FrameToTimecodeLabel(qint64 frame, const TimelineRate &rate)
     // they need them.
     char16_t text[48];
     char16_t *out = text;
-    if (negative)
-        *out++ = u'-';
     writeTwoDigitsOrMore(out, seconds / 3600);
     *out++ = u':';
     writeTwoDigitsOrMore(out, seconds / 60 % 60);

@@ -36,7 +36,8 @@ struct TimelineRate
 /// below the rate's timecode base.
 std::optional<qint64> TimecodeLabelToFrame(QStringView timecode, const TimelineRate &rate);
 
-/// The label of frame number `frame` at rate (drop-frame labels with ';' before the frames).
+/// The label of frame number `frame` at rate (drop-frame labels with ';' before the frames). A frame before
+/// 00:00:00:00 counts back from 24 hours: frame -250 at 25 is 23:59:50:00.
 QString FrameToTimecodeLabel(qint64 frame, const TimelineRate &rate);
 
 /// Real time of `frames` at rate in whole seconds begun: 0 frames give 0, one frame gives 1 (a use under
@@ -95,7 +96,9 @@ struct MusicCue
 struct TimelineNote
 {
     enum class Kind {
-        NotPlaced,       ///< a clip that stands nowhere on the timeline (or only from the timeline's start)
+        NotPlaced,       ///< a clip that stands nowhere on the timeline: its times contradict themselves or it
+                         ///< refers to something the file does not hold; it is no use
+        BeforeStart,     ///< a clip that begins before the timeline's start: counted from the start on
         RoleByExtension, ///< a clip whose audio role is no music, dialogue or effects role: judged by its name
         SeveralEdits,    ///< the file holds several edits, one was read (clip and line empty)
     };
@@ -103,6 +106,7 @@ struct TimelineNote
     QString clip;    ///< the clip's name as the timeline writes it
     int line = 0;    ///< 1-based line of the clip in the file (0 where the format has no lines)
     QString warning; ///< the German text, as it stands in MusicTimeline::warnings
+    QString event;   ///< the clip's id in the timeline, where it has one
     bool operator==(const TimelineNote &) const = default;
 };
 

@@ -32,6 +32,7 @@ struct Item
     std::optional<RationalTime> sourceStart, sourceDuration, availableDuration, inOffset, outOffset;
     QString name;
     QString url;
+    int line = 0; ///< where the item's object begins in the file
     QList<Item> children;
 };
 
@@ -52,6 +53,7 @@ struct Place
     qint64 high = kMaxTimelineFrames;
     QString track;
     bool audio = false;
+    bool topTrack = false; ///< the items are those of a track of the timeline's own stack
 };
 
 class OtioReader
@@ -73,8 +75,9 @@ private:
     double durationOf(const Item &item) const;
     void placeItem(const Item &item, double start, double in, double out, const Place &place, int depth);
     void placeTrack(const QList<Item> &children, const Place &place, int depth);
-    void addClip(const Item &clip, qint64 in, qint64 out, const Place &place);
+    void addClip(const Item &clip, qint64 in, qint64 out, qint64 untrimmedIn, const Place &place);
     qint64 frames(double seconds) const;
+    void chooseRate(const std::optional<RationalTime> &globalStart);
     [[noreturn]] void fail(const QString &what) const { ThrowTimelineError(fFile, what); }
 
     QByteArray fBytes;
@@ -82,7 +85,10 @@ private:
     QString fFile;
     QString fBaseDir;
     std::optional<double> fFirstRate; ///< of the first source range read, for a timeline without start time
+    std::optional<double> fFirstFrameRate; ///< of the first time read at a frame rate (not an audio rate)
+    std::optional<double> fAudioRate;      ///< of the first time read at an audio rate
     double fFps = 25;
+    qint64 fStart = 0; ///< the timeline's first frame: global_start_time
     qsizetype fItems = 0;
     qsizetype fClips = 0; ///< to size the list of uses once
     StringPool fPool;
@@ -121,16 +127,10 @@ MusicTimeline OtioReader::read()
 
     fTimeline.file = fFile;
     fTimeline.format = QStringLiteral("otio");
-    const std::optional<double> rate = globalStart ? std::optional<double>(globalStart->rate) : fFirstRate;
-    const std::optional<TimelineRate> timelineRate = TimelineRate::fromFps(rate.value_or(25));
-    if (!timelineRate)
-        fail(QStringLiteral("Bildrate %1 außerhalb von 0 bis 1000").arg(*rate));
-    if (!rate)
-        fTimeline.warnings.append(QStringLiteral("Die Zeitleiste nennt keine Bildrate; gerechnet mit 25."));
-    fTimeline.rate = *timelineRate;
-    fFps = timelineRate->fps();
+    chooseRate(globalStart);
 
     const double start = globalStart ? globalStart->seconds() : 0;
+    fStart = frames(start);
     Place top;
     top.a = start;
     fTimeline.uses.reserve(fClips);
@@ -145,6 +145,32 @@ MusicTimeline OtioReader::read()
         placeItem(track, start, start, start + durationOf(track), place, 0);
     }
     return std::move(fTimeline);
+}
+
+// The timeline's frame rate: that of global_start_time, else of the first source range, else of the first
+// time at a frame rate. Times may be counted at an audio rate (48000 a second in a timeline of sound
+// only): such a rate is no frame rate, and the times are converted from it like any other.
+void OtioReader::chooseRate(const std::optional<RationalTime> &globalStart)
+{
+    const auto isFrameRate = [](double rate) { return rate > 0 && rate <= 1000; };
+    std::optional<double> rate;
+    if (globalStart && isFrameRate(globalStart->rate))
+        rate = globalStart->rate;
+    else if (fFirstRate && isFrameRate(*fFirstRate))
+        rate = fFirstRate;
+    else
+        rate = fFirstFrameRate;
+    const std::optional<TimelineRate> timelineRate = TimelineRate::fromFps(rate.value_or(25));
+    if (!timelineRate)
+        fail(QStringLiteral("Bildrate %1 außerhalb von 0 bis 1000").arg(*rate));
+    if (!rate && fAudioRate)
+        fTimeline.warnings.append(QStringLiteral("Die Zeitleiste zählt ihre Zeiten mit %1 je Sekunde (Audio) und nennt "
+                                                 "keine Bildrate; gerechnet mit 25.")
+                                      .arg(*fAudioRate));
+    else if (!rate)
+        fTimeline.warnings.append(QStringLiteral("Die Zeitleiste nennt keine Bildrate; gerechnet mit 25."));
+    fTimeline.rate = *timelineRate;
+    fFps = timelineRate->fps();
 }
 
 RationalTime OtioReader::readTime()
@@ -171,6 +197,9 @@ RationalTime OtioReader::readTime()
         fail(QStringLiteral("Zeitangabe mit ungültiger Rate %1").arg(time.rate));
     if (!(std::abs(time.seconds()) < 1e9))
         fail(QStringLiteral("Zeitangabe außerhalb jedes Schnitts"));
+    std::optional<double> &first = time.rate <= 1000 ? fFirstFrameRate : fAudioRate;
+    if (!first)
+        first = time.rate;
     return time;
 }
 
@@ -219,6 +248,7 @@ Item OtioReader::readItem(int depth)
     if (++fItems > kMaxTimelineUses)
         fail(QStringLiteral("mehr als %1 Clips").arg(kMaxTimelineUses));
     Item item;
+    item.line = int(std::min<qint64>(fJson.line(), INT_MAX));
     QList<Reference> references;
     QString activeKey;
     fJson.enterObject();
@@ -284,13 +314,14 @@ Item OtioReader::readItem(int depth)
     return item;
 }
 
+// An item's time on its track; a negative duration takes none (its clip is told as not placed).
 double OtioReader::durationOf(const Item &item) const
 {
     if (item.sourceDuration)
-        return item.sourceDuration->seconds();
+        return std::max(0.0, item.sourceDuration->seconds());
     switch (item.schema) {
     case Item::Schema::Clip:
-        return item.availableDuration ? item.availableDuration->seconds() : 0;
+        return item.availableDuration ? std::max(0.0, item.availableDuration->seconds()) : 0;
     case Item::Schema::Track:
     case Item::Schema::Stack: {
         double total = 0;
@@ -323,8 +354,16 @@ void OtioReader::placeItem(const Item &item, double start, double in, double out
     const qint64 first = std::max(place.low, frames(in));
     const qint64 last = std::min(place.high, frames(out));
     if (item.schema == Item::Schema::Clip) {
-        if (place.audio)
-            addClip(item, first, last, place);
+        if (!place.audio)
+            return;
+        const std::optional<RationalTime> &duration = item.sourceDuration ? item.sourceDuration : item.availableDuration;
+        if (!duration)
+            TellClipNotPlaced(fTimeline, item.name, QString(), item.line, QStringLiteral("ohne Dauer"));
+        else if (duration->value < 0)
+            TellClipNotPlaced(fTimeline, item.name, QString(), item.line,
+                              QStringLiteral("negative Dauer %1 bei %2 je Sekunde").arg(duration->value).arg(duration->rate));
+        else
+            addClip(item, first, last, frames(in), place);
         return;
     }
     if (item.schema != Item::Schema::Track && item.schema != Item::Schema::Stack)
@@ -335,6 +374,7 @@ void OtioReader::placeItem(const Item &item, double start, double in, double out
     inner.high = last;
     if (item.schema == Item::Schema::Track) {
         inner.audio = item.audio.value_or(place.audio);
+        inner.topTrack = depth == 0;
         placeTrack(item.children, inner, depth + 1);
         return;
     }
@@ -367,14 +407,20 @@ void OtioReader::placeTrack(const QList<Item> &children, const Place &place, int
     }
 }
 
-void OtioReader::addClip(const Item &clip, qint64 in, qint64 out, const Place &place)
+void OtioReader::addClip(const Item &clip, qint64 in, qint64 out, qint64 untrimmedIn, const Place &place)
 {
     if (out <= in)
-        return;
+        return; // trimmed away by the composition around it, or of no length
+    // A transition into the first clip of a track puts sound before the timeline's start, where nothing
+    // plays: the track's range has counted it from the start, which is told. (Inside a nested stack, a
+    // clip cut by the stack's range is an edit like any other.)
+    if (place.topTrack && untrimmedIn < fStart)
+        TellClipBeforeStart(fTimeline, clip.name, QString(), clip.line, FrameToTimecodeLabel(fStart, fTimeline.rate));
     MusicUse use;
     NameTimelineUse(use, clip.name, clip.url, AudioRole::None);
     use.track = place.track;
     use.event = QString::number(fTimeline.uses.size() + 1);
+    use.line = clip.line;
     use.in = in;
     use.out = out;
     fTimeline.uses.append(std::move(use));

@@ -83,6 +83,72 @@ void ThrowTimelineError(const QString &file, const QString &what, qint64 line)
                     .arg(QDir::toNativeSeparators(file), where, what));
 }
 
+void TellTimelineNote(MusicTimeline &timeline, TimelineNote notice)
+{
+    timeline.warnings.append(notice.warning);
+    timeline.notes.append(std::move(notice));
+}
+
+namespace {
+
+QString clipAndLine(const QString &clip, int line)
+{
+    const QString name = QStringLiteral("Clip \"%1\"").arg(clip.trimmed());
+    return line > 0 ? name + QStringLiteral(" (Zeile %1)").arg(line) : name;
+}
+
+/// The names quoted, the first ten of a long list and how many more (a warning stays readable).
+QString quotedList(const QStringList &names)
+{
+    constexpr qsizetype kShown = 10;
+    QStringList quoted;
+    for (qsizetype i = 0; i < std::min(names.size(), kShown); ++i)
+        quoted.append(u'"' + names[i] + u'"');
+    QString text = quoted.join(QStringLiteral(", "));
+    if (names.size() > kShown)
+        text += QStringLiteral(" und %1 weitere").arg(names.size() - kShown);
+    return text;
+}
+
+} // namespace
+
+void TellClipNotPlaced(MusicTimeline &timeline, const QString &clip, const QString &event, int line, const QString &why)
+{
+    TellTimelineNote(timeline, {TimelineNote::Kind::NotPlaced, clip, line,
+                                QStringLiteral("%1 kann nicht platziert werden: %2; er fehlt in der Musikfolge.")
+                                    .arg(clipAndLine(clip, line), why),
+                                event});
+}
+
+void TellClipBeforeStart(MusicTimeline &timeline, const QString &clip, const QString &event, int line,
+                         const QString &startLabel)
+{
+    TellTimelineNote(timeline, {TimelineNote::Kind::BeforeStart, clip, line,
+                                QStringLiteral("%1 beginnt vor dem Anfang der Zeitleiste; gezählt ab %2.")
+                                    .arg(clipAndLine(clip, line), startLabel),
+                                event});
+}
+
+qsizetype ChooseTimelineEdit(MusicTimeline &timeline, const QString &file, const QStringList &names,
+                             const QString &wanted, const QString &noun, const QString &plural)
+{
+    if (names.size() <= 1)
+        return 0;
+    timeline.sequences = names;
+    if (wanted.isEmpty()) {
+        TellTimelineNote(timeline, {TimelineNote::Kind::SeveralEdits, names.first(), 0,
+                                      QStringLiteral("Die Datei enthält %1 %2: gelesen \"%3\", nicht gelesen %4.")
+                                          .arg(names.size())
+                                          .arg(plural, names.first(), quotedList(names.mid(1)))});
+        return 0;
+    }
+    const qsizetype found = names.indexOf(wanted);
+    if (found < 0)
+        ThrowTimelineError(file, QStringLiteral("%1 \"%2\" nicht gefunden; die Datei enthält %3")
+                                     .arg(noun, wanted, quotedList(names)));
+    return found;
+}
+
 void NameTimelineUse(MusicUse &use, const QString &clipName, const QString &mediaPath, AudioRole role)
 {
     use.clip = clipName;

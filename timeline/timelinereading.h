@@ -53,6 +53,24 @@ struct Fraction
 /// WHAT` (with "Zeile N: " before WHAT when line > 0).
 [[noreturn]] void ThrowTimelineError(const QString &file, const QString &what, qint64 line = 0);
 
+/// Tells a note: kept on the timeline's notes, its text on its warnings.
+void TellTimelineNote(MusicTimeline &timeline, TimelineNote notice);
+
+/// Tells a clip that cannot be placed (ClipNotPlaced): `Clip "NAME" (Zeile N) kann nicht platziert werden:
+/// WHY; er fehlt in der Musikfolge.` (without the line where line is 0).
+void TellClipNotPlaced(MusicTimeline &timeline, const QString &clip, const QString &event, int line, const QString &why);
+
+/// Tells a clip that begins before the timeline's start (ClipBeforeStart): it is counted from `startLabel`.
+void TellClipBeforeStart(MusicTimeline &timeline, const QString &clip, const QString &event, int line,
+                         const QString &startLabel);
+
+/// Which of the edits a file holds to read (`names` in the file's order, each told apart): with one or none,
+/// the first; else the one named `wanted`, or without a wish the first, told as a SeveralEdits note
+/// naming the others. `noun` and `plural` name the edits ("Sequenz", "Sequenzen"). Where there are several,
+/// their names go to timeline.sequences. Throws the reader's error listing the names when none is `wanted`.
+qsizetype ChooseTimelineEdit(MusicTimeline &timeline, const QString &file, const QStringList &names,
+                             const QString &wanted, const QString &noun, const QString &plural);
+
 /// The role a timeline gives a clip's audio, as far as music is concerned.
 enum class AudioRole { None, Music, NotMusic };
 

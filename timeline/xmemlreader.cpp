@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <optional>
 
@@ -59,8 +60,8 @@ struct Placement
 class XmemlReader
 {
 public:
-    XmemlReader(const QString &file, QByteArray bytes)
-        : fXml(file, std::move(bytes)), fBaseDir(QFileInfo(file).absolutePath())
+    XmemlReader(const QString &file, QByteArray bytes, const QString &wanted)
+        : fXml(file, std::move(bytes)), fBaseDir(QFileInfo(file).absolutePath()), fWanted(wanted)
     {
     }
 
@@ -77,12 +78,17 @@ private:
     QString readFile();
     void place(const Sequence &sequence, const TimelineRate &rate, const Placement &placement, int depth);
     qint64 frames(const Fraction &time) const { return CheckedFrames(fXml.file(), time.rounded()); }
+    QStringList sequenceNames() const;
+    void notPlaced(const Item &item, const QString &name, const QString &why);
 
     TimelineXml fXml;
     QString fBaseDir;
+    QString fWanted; ///< the sequence asked for by name, "" for the first
     QHash<QString, Sequence> fSequences;
     QHash<QString, MediaFile> fFiles;
-    QString fMain;
+    QStringList fTopLevel; ///< ids of the sequences outside any other, in the file's order
+    QSet<QString> fTopLevelIds;
+    QSet<const Item *> fTold; ///< clips told as not placed (a nested sequence placed twice tells once)
     int fAnonymous = 0;
     int fSequenceLevel = 0; ///< sequences being read around the cursor
     qsizetype fVisited = 0;
@@ -101,10 +107,12 @@ MusicTimeline XmemlReader::read()
         fXml.fail(QStringLiteral("keine xmeml-Zeitleiste"));
     while (fXml.nextChild())
         scan();
-    if (fMain.isEmpty())
+    if (fTopLevel.isEmpty())
         ThrowTimelineError(fXml.file(), QStringLiteral("keine Sequenz"));
     fXml.release();
-    const Sequence &main = fSequences[fMain];
+    const qsizetype chosen = ChooseTimelineEdit(fTimeline, fXml.file(), sequenceNames(), fWanted,
+                                                QStringLiteral("Sequenz"), QStringLiteral("Sequenzen"));
+    const Sequence &main = fSequences[fTopLevel[chosen]];
     if (!main.rate)
         ThrowTimelineError(fXml.file(), QStringLiteral("Sequenz ohne Bildrate"));
     fTimeline.file = fXml.file();
@@ -129,14 +137,48 @@ MusicTimeline XmemlReader::read()
     return std::move(fTimeline);
 }
 
+// The sequences outside any other by name; one without a name by its id, and a name given twice with the
+// id after it, so that each can be asked for.
+QStringList XmemlReader::sequenceNames() const
+{
+    // Top-level ids are all defined; constFind reads a name without copying its sequence.
+    const auto nameOf = [this](const QString &id) { return fSequences.constFind(id)->name.trimmed(); };
+    QHash<QString, int> uses;
+    for (const QString &id : fTopLevel)
+        ++uses[nameOf(id)];
+    QStringList names;
+    for (const QString &id : fTopLevel) {
+        const QString name = nameOf(id);
+        const QString shownId = id.startsWith(u'#') ? QStringLiteral("Sequenz %1").arg(names.size() + 1) : id;
+        if (name.isEmpty())
+            names.append(shownId);
+        else if (uses[name] > 1)
+            names.append(QStringLiteral("%1 (%2)").arg(name, shownId));
+        else
+            names.append(name);
+    }
+    return names;
+}
+
+void XmemlReader::notPlaced(const Item &item, const QString &name, const QString &why)
+{
+    if (fTold.contains(&item))
+        return;
+    fTold.insert(&item);
+    TellClipNotPlaced(fTimeline, name, item.id, int(std::min<qint64>(item.line, INT_MAX)), why);
+}
+
 // Anything outside a sequence: projects, bins and master clips may hold sequences and file definitions.
 void XmemlReader::scan()
 {
     if (fXml.name() == QLatin1String("sequence")) {
         const bool topLevel = fSequenceLevel == 0;
         const QString id = readSequence();
-        if (topLevel && fMain.isEmpty())
-            fMain = id;
+        // A project's bins hold each sequence once; a reference by id again is no other sequence.
+        if (topLevel && fSequences.contains(id) && !fTopLevelIds.contains(id)) {
+            fTopLevelIds.insert(id);
+            fTopLevel.append(id);
+        }
     } else if (fXml.name() == QLatin1String("file")) {
         readFile();
     } else {
@@ -324,8 +366,18 @@ void XmemlReader::place(const Sequence &sequence, const TimelineRate &rate, cons
                 start = end - length;
             if (end < 0 && start >= 0 && length >= 0)
                 end = start + length;
-            if (start < 0 || end <= start)
+            const MediaFile media = fFiles.value(item.fileId);
+            const QString name = item.name.isEmpty() ? media.name : item.name;
+            if (start >= 0 && end >= 0 && end < start) {
+                notPlaced(item, name, QStringLiteral("Ende %1 vor dem Anfang %2").arg(end).arg(start));
                 continue;
+            }
+            if (start < 0 || end < 0) {
+                notPlaced(item, name, QStringLiteral("ohne Anfang oder Ende"));
+                continue;
+            }
+            if (end == start)
+                continue; // a clip of no length plays nothing
             const qint64 in = std::max(placement.low, frames(placement.a + placement.p * Fraction(start)));
             const qint64 out = std::min(placement.high, frames(placement.a + placement.p * Fraction(end)));
             if (out <= in)
@@ -333,8 +385,11 @@ void XmemlReader::place(const Sequence &sequence, const TimelineRate &rate, cons
 
             if (!item.sequenceId.isEmpty()) {
                 const auto nested = fSequences.constFind(item.sequenceId);
-                if (nested == fSequences.constEnd())
+                if (nested == fSequences.constEnd()) {
+                    notPlaced(item, name, QStringLiteral("verweist auf die Sequenz \"%1\", die die Datei nicht enthält")
+                                              .arg(item.sequenceId));
                     continue;
+                }
                 // Inner frame t sits at start + (t - in) * (this rate / inner rate) of this sequence.
                 const TimelineRate &here = rate;
                 const TimelineRate inner = item.rate ? *item.rate : nested->rate.value_or(here);
@@ -348,9 +403,10 @@ void XmemlReader::place(const Sequence &sequence, const TimelineRate &rate, cons
                 place(*nested, nested->rate.value_or(inner), innerPlacement, depth + 1);
                 continue;
             }
-            const MediaFile media = fFiles.value(item.fileId);
             MusicUse use;
-            NameTimelineUse(use, item.name.isEmpty() ? media.name : item.name, media.path, AudioRole::None);
+            // Offline media has a file name and no path: its name still tells what the clip plays.
+            NameTimelineUse(use, name, media.path.isEmpty() ? media.name : media.path, AudioRole::None);
+            use.mediaPath = media.path;
             use.track = trackName;
             use.event = item.id;
             use.line = int(std::min<qint64>(item.line, INT_MAX));
@@ -363,9 +419,9 @@ void XmemlReader::place(const Sequence &sequence, const TimelineRate &rate, cons
 
 } // namespace
 
-MusicTimeline ReadXmemlTimeline(const QString &file, QByteArray bytes, [[maybe_unused]] const QString &sequence)
+MusicTimeline ReadXmemlTimeline(const QString &file, QByteArray bytes, const QString &sequence)
 {
-    return XmemlReader(file, std::move(bytes)).read();
+    return XmemlReader(file, std::move(bytes), sequence).read();
 }
 
 } // namespace tarvello

@@ -33,3 +33,9 @@ int HeadlessPrompts::choose(QWidget *, const QString &text, const QStringList &b
     writeLine("question", text + QStringLiteral(" [") + buttons.join(QStringLiteral(" | ")) + u']');
     return buttons.isEmpty() ? -1 : 0;
 }
+
+int HeadlessPrompts::chooseItem(QWidget *, const QString &text, const QStringList &items)
+{
+    writeLine("question", text + QStringLiteral(" [") + items.join(QStringLiteral(" | ")) + u']');
+    return items.isEmpty() ? -1 : 0;
+}

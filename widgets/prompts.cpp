@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -46,6 +47,20 @@ int DialogPrompts::choose(QWidget *parent, const QString &text, const QStringLis
         box.setDefaultButton(static_cast<QPushButton *>(added.first()));
     box.exec();
     return static_cast<int>(added.indexOf(box.clickedButton()));
+}
+
+int DialogPrompts::chooseItem(QWidget *parent, const QString &text, const QStringList &items)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Tarvello"));
+    dialog.setLabelText(text);
+    dialog.setComboBoxItems(items);
+    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+    if (dialog.exec() != QDialog::Accepted)
+        return -1;
+    return int(items.indexOf(dialog.textValue()));
 }
 
 QString WithFullStop(const QString &message)

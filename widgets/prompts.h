@@ -32,6 +32,10 @@ public:
     /// the first one the default. Returns the index of the button chosen, -1 when the box was closed
     /// without one.
     virtual int choose(QWidget *parent, const QString &text, const QStringList &buttons) = 0;
+
+    /// Modal list captioned "Tarvello" with `text` above `items`, the first one selected, and the buttons
+    /// "OK" and "Abbrechen". Returns the index of the item chosen, -1 when cancelled.
+    virtual int chooseItem(QWidget *parent, const QString &text, const QStringList &items) = 0;
 };
 
 /// The real dialogs: QFileDialog and QMessageBox.
@@ -43,6 +47,7 @@ public:
     void message(QWidget *parent, const QString &text) override;
     void error(QWidget *parent, const QString &text) override;
     int choose(QWidget *parent, const QString &text, const QStringList &buttons) override;
+    int chooseItem(QWidget *parent, const QString &text, const QStringList &items) override;
 };
 
 /// The error display's full-stop rule: a period is added when the last character's code is above that

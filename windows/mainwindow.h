@@ -79,8 +79,10 @@ class MainWindow : public QMainWindow
     /// Reads the timeline at path on a worker thread and shows its cue sheet ("Musikfolge", lengths in the
     /// chosen mode); a file that cannot be read goes to the error box, which names it. The listing, the cue
     /// table and the check of the EDL last opened stay as they are. A later call drops the result of an
-    /// earlier one still being read.
-    void openTimelineFile(const QString &path);
+    /// earlier one still being read. A file holding several sequences (FCPXML: projects) asks which one to
+    /// read (Prompts::chooseItem) and reads that; "Abbrechen" shows nothing. `sequence` names the one to
+    /// read without asking.
+    void openTimelineFile(const QString &path, const QString &sequence = {});
     /// True while a timeline is being read on the worker thread.
     bool readingTimeline() const;
     /// "Rechnen TC": computes the cue table from the listing at the chosen frame rate and mode.

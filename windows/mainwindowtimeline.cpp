@@ -60,14 +60,14 @@ void MainWindow::openTimeline()
     });
 }
 
-void MainWindow::openTimelineFile(const QString &path)
+void MainWindow::openTimelineFile(const QString &path, const QString &sequence)
 {
     const quint64 request = ++fTimelineRequest;
     delete fTimelineWatcher; // the result of an earlier file still being read is not wanted any more
     auto *watcher = new QFutureWatcher<TimelineOutcome>(this);
     fTimelineWatcher = watcher;
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    connect(watcher, &QFutureWatcher<TimelineOutcome>::finished, this, [this, watcher, request, absolute] {
+    connect(watcher, &QFutureWatcher<TimelineOutcome>::finished, this, [this, watcher, request, absolute, sequence] {
         watcher->deleteLater();
         if (request != fTimelineRequest)
             return;
@@ -75,6 +75,21 @@ void MainWindow::openTimelineFile(const QString &path)
         const TimelineOutcome outcome = watcher->result();
         if (!outcome.timeline) {
             fPrompts.error(this, WithFullStop(outcome.error));
+            return;
+        }
+        if (sequence.isEmpty() && !outcome.timeline->sequences.isEmpty()) {
+            // The first was read to learn the names; the one the user picks is read on its own.
+            const QStringList &names = outcome.timeline->sequences;
+            const bool projects = outcome.timeline->format == u"fcpxml";
+            const QString question =
+                QStringLiteral("Die Zeitleiste \"%1\" enthält %2 %3. Welche%4 soll gelesen werden?")
+                    .arg(QFileInfo(absolute).fileName())
+                    .arg(names.size())
+                    .arg(projects ? QStringLiteral("Projekte") : QStringLiteral("Sequenzen"),
+                         projects ? QStringLiteral("s") : QString());
+            const int chosen = fPrompts.chooseItem(this, question, names);
+            if (chosen >= 0 && chosen < names.size())
+                openTimelineFile(absolute, names[chosen]);
             return;
         }
         RunCommand(fPrompts, this, [&] {
@@ -90,10 +105,11 @@ void MainWindow::openTimelineFile(const QString &path)
         fTimelinePool = new QThreadPool(this);
         fTimelinePool->setMaxThreadCount(1);
     }
-    watcher->setFuture(QtConcurrent::run(fTimelinePool, [absolute] {
+    watcher->setFuture(QtConcurrent::run(fTimelinePool, [absolute, sequence] {
         TimelineOutcome outcome;
         try {
-            outcome.timeline = std::make_shared<const tarvello::MusicTimeline>(tarvello::ReadTimelineFile(absolute));
+            outcome.timeline = std::make_shared<const tarvello::MusicTimeline>(
+                tarvello::ReadTimelineFile(absolute, tarvello::TimelineChoice{sequence}));
         } catch (const tarvello::Error &e) {
             outcome.error = e.message();
         } catch (const std::bad_alloc &) {

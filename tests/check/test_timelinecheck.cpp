@@ -232,6 +232,47 @@ private Q_SLOTS:
         }
     }
 
+    // What the reader tells about single clips is a finding naming the clip and its line, and a warning under
+    // the file; the choice among several sequences is a warning only. Neither is taken for a rate finding.
+    void toldClipsAreFindings_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("findings"); // "kind clip event line"
+        QTest::addColumn<QString>("firstIn");
+        QTest::newRow("xmeml clip ending before its start")
+            << "reel.xml" << QByteArray(kXmeml).replace("<start>250</start><end>350</end>", "<start>350</start><end>250</end>")
+            << QStringList{"clip-not-placed Lost.wav c2 7", "name-without-extension Room tone c3 11"}
+            << "00:00:00:00";
+        QTest::newRow("otio clip reaching before the timeline's start")
+            << "reel.otio"
+            << otio().replace(R"("rate": 25, "value": 0},
+"tracks")", R"("rate": 25, "value": 100},
+"tracks")").replace(R"("children": [{"OTIO_SCHEMA": "Clip.1", "name": "Theme.wav")",
+                    R"("children": [{"OTIO_SCHEMA": "Transition.1", "in_offset": {"rate": 25, "value": 50}},
+{"OTIO_SCHEMA": "Clip.1", "name": "Theme.wav")")
+            << QStringList{"clip-before-start Theme.wav  5", "media-missing Lost.wav 2 10", "name-without-extension Room tone 3 15"}
+            << "00:00:04:00";
+        QTest::newRow("several sequences: a warning, no finding")
+            << "reel.xml" << QByteArray(kXmeml).replace("</xmeml>", "<sequence id=\"s2\"><name>Reel 2</name></sequence></xmeml>")
+            << QStringList{"media-missing Lost.wav c2 7", "name-without-extension Room tone c3 11"} << "00:00:00:00";
+    }
+    void toldClipsAreFindings()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, findings);
+        const QString path = fDir.filePath(name);
+        writeFile(path, content);
+        const CheckReport report = CheckFiles({path}, QString(), true, kGerman);
+        QStringList found;
+        for (const Finding &f : report.findings)
+            found.append(QStringLiteral("%1 %2 %3 %4").arg(f.kind, f.clip, f.event).arg(f.line));
+        QCOMPARE(found.join(u'|'), findings.join(u'|'));
+        QCOMPARE(report.files[0].warnings.size(), 1);
+        QTEST(report.corrected.first().in, "firstIn");
+    }
+
     void brokenTimeline()
     {
         const QString path = fDir.filePath("broken.fcpxml");

@@ -329,6 +329,54 @@ private Q_SLOTS:
         QCOMPARE(o.err.contains("Usage:"), status == 2);
     }
 
+    // --sequence picks the sequence of each timeline file that holds several; without it the first is read
+    // and the others named; a name no file holds fails listing the names; with no such file it is told.
+    void sequenceChoice_data()
+    {
+        const QString two = QStringLiteral(TARVELLO_TEST_DATA "/timelines/two-sequences.xml");
+        const QString catalogue = fDir.filePath("sequence-works.sqlite");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("out"); // texts the output holds
+        QTest::addColumn<QString>("notOut");  // a text it must not hold
+        QTest::addColumn<QStringList>("err");
+        QTest::newRow("check: the first, told") << QStringList{"check", two} << 0
+                                                << QStringList{"warning: Die Datei enthält 3 Sequenzen", "Old Theme.wav"}
+                                                << "New Theme.wav" << QStringList{};
+        QTest::newRow("check: the one named, beside an EDL")
+            << QStringList{"check", kExample, two, "--sequence", "Feinschnitt"} << 0
+            << QStringList{"New Theme.wav", "SUNRISE THEME.MP3"} << "Old Theme.wav" << QStringList{};
+        QTest::newRow("cuesheet: the one named")
+            << QStringList{"cuesheet", two, "--sequence", "Feinschnitt", "--catalogue", catalogue} << 0
+            << QStringList{"New Theme.wav", "Inner.wav"} << "Old Theme.wav" << QStringList{};
+        QTest::newRow("cuesheet: the first, told on standard error")
+            << QStringList{"cuesheet", two, "--catalogue", catalogue} << 0 << QStringList{"Old Theme.wav"}
+            << "New Theme.wav" << QStringList{"two-sequences.xml: Die Datei enthält 3 Sequenzen"};
+        QTest::newRow("check: a name the file does not hold")
+            << QStringList{"check", two, "--sequence", "Final"} << 1 << QStringList{} << "Theme"
+            << QStringList{"\"Final\" nicht gefunden", "\"Rohschnitt (rough)\", \"Feinschnitt\""};
+        QTest::newRow("check: no file holds several")
+            << QStringList{"check", kExample, "--sequence", "Final"} << 0 << QStringList{"SUNRISE THEME.MP3"} << "Final"
+            << QStringList{"--sequence \"Final\" nicht angewandt"};
+        QTest::newRow("check: without a name") << QStringList{"check", two, "--sequence"} << 2 << QStringList{}
+                                               << "Theme" << QStringList{"--sequence"};
+    }
+    void sequenceChoice()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QStringList, out);
+        QFETCH(QString, notOut);
+        QFETCH(QStringList, err);
+        const Outcome o = run(args);
+        QCOMPARE(o.status, status);
+        for (const QString &text : out)
+            QVERIFY2(o.out.contains(text), qPrintable(o.out));
+        QVERIFY2(!o.out.contains(notOut), qPrintable(o.out));
+        for (const QString &text : err)
+            QVERIFY2(o.err.contains(text), qPrintable(o.err));
+    }
+
     void checkUnreadableEdl()
     {
         const Outcome o = run({"check", kExample, "/nonexistent/a.edl"});

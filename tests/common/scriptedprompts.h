@@ -17,6 +17,7 @@ public:
     QStringList messages;        ///< texts of plain boxes
     QStringList errors;          ///< texts of error boxes
     QQueue<int> chooseAnswers;   ///< button indexes for choose(); -1 (box closed) when empty
+    QQueue<int> itemAnswers;     ///< item indexes for chooseItem(); -1 (cancelled) when empty
 
     QString openFileName(QWidget *, const QString &initialPath, const QString &filter) override
     {
@@ -42,5 +43,10 @@ public:
     {
         shown << QStringLiteral("choose: ") + text + u'|' + buttons.join(u'|');
         return chooseAnswers.isEmpty() ? -1 : chooseAnswers.dequeue();
+    }
+    int chooseItem(QWidget *, const QString &text, const QStringList &items) override
+    {
+        shown << QStringLiteral("list: ") + text + u'|' + items.join(u'|');
+        return itemAnswers.isEmpty() ? -1 : itemAnswers.dequeue();
     }
 };

@@ -91,6 +91,26 @@ private slots:
         QCOMPARE(FrameToTimecodeLabel(frame, r), label);
     }
 
+    // Before 00:00:00:00 the clock counts back from 24 hours; no label carries a minus sign.
+    void labelsBeforeZero_data()
+    {
+        QTest::addColumn<qint64>("frame");
+        QTest::addColumn<double>("fps");
+        QTest::addColumn<bool>("dropFrame");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("25: ten seconds before") << qint64(-250) << 25.0 << false << "23:59:50:00";
+        QTest::newRow("25: one frame before") << qint64(-1) << 25.0 << false << "23:59:59:24";
+        QTest::newRow("29.97 DF: one frame before") << qint64(-1) << 29.97 << true << "23:59:59;29";
+        QTest::newRow("29.97 DF: ten minutes before") << qint64(-17982) << 29.97 << true << "23:50:00;00";
+    }
+    void labelsBeforeZero()
+    {
+        QFETCH(qint64, frame);
+        QFETCH(double, fps);
+        QFETCH(bool, dropFrame);
+        QTEST(FrameToTimecodeLabel(frame, rate(fps, dropFrame)), "label");
+    }
+
     void badLabels()
     {
         QVERIFY(!TimecodeLabelToFrame(u"00:00:00:25", rate(25)));

@@ -96,6 +96,48 @@ class TestTimelineWindow : public QObject
         QCOMPARE(f.form.eventListing(), listing);
     }
 
+    // A file of several sequences asks which one to read, listing them, and shows the sheet of the one
+    // chosen; "Abbrechen" shows none. A file of one sequence asks nothing.
+    void asksForTheSequence_data()
+    {
+        QTest::addColumn<QList<int>>("answers"); // item indexes; -1 cancels
+        QTest::addColumn<QStringList>("titles"); // empty: no sheet shown
+        QTest::newRow("the second") << QList<int>{1} << QStringList{"New Theme.wav", "Inner.wav"};
+        QTest::newRow("the first") << QList<int>{0} << QStringList{"Old Theme.wav"};
+        QTest::newRow("cancelled") << QList<int>{-1} << QStringList{};
+    }
+    void asksForTheSequence()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, titles);
+        Fixture f;
+        for (int answer : answers)
+            f.prompts.itemAnswers.enqueue(answer);
+        f.prompts.openAnswers.enqueue(kTimelines + "two-sequences.xml");
+        f.form.openTimelineAction->trigger();
+        const QString question = QStringLiteral("list: Die Zeitleiste \"two-sequences.xml\" enthält 3 Sequenzen. "
+                                                "Welche soll gelesen werden?|Rohschnitt (rough)|Feinschnitt|"
+                                                "Rohschnitt (rough-copy)");
+        QTRY_VERIFY(f.prompts.shown.contains(question));
+        QTRY_VERIFY(!f.form.readingTimeline());
+        QVERIFY2(f.prompts.errors.isEmpty(), qPrintable(f.prompts.errors.join(u'\n')));
+        QCOMPARE(f.prompts.shown.count(question), 1);
+        if (titles.isEmpty()) {
+            QVERIFY(!f.form.cueSheetWindow());
+            return;
+        }
+        QTRY_VERIFY(f.form.cueSheetWindow() && f.form.cueSheetWindow()->isVisible());
+        QCOMPARE(sheetTitles(f.form.cueSheetWindow()), titles);
+        // The one read was chosen: no warning that the first was read unasked.
+        QVERIFY2(!f.form.cueSheetWindow()->fpsLabel->text().contains(u"nicht gelesen"),
+                 qPrintable(f.form.cueSheetWindow()->fpsLabel->text()));
+
+        f.prompts.shown.clear();
+        QVERIFY(drop(f.form, kTimelines + "offline-music-file.xml"));
+        QTRY_COMPARE(sheetTitles(f.form.cueSheetWindow()), (QStringList{"Trailer Theme.wav", "Trailer Theme.wav"}));
+        QVERIFY(f.prompts.shown.filter(QStringLiteral("list:")).isEmpty());
+    }
+
     void brokenTimelineIsNamed()
     {
         QTemporaryDir dir;
