@@ -185,7 +185,7 @@ void AppendCueSheetWorkJson(QByteArray &out, const CueSheetWork &total)
 void WriteCueSheetJson(const CueSheet &sheet, const std::function<void(QByteArrayView)> &put)
 {
     // The head without rows and works (not a copy of them: clearing a shared list would allocate it anew).
-    const CueSheet head{sheet.production, sheet.reels, {}, {}, sheet.fps, sheet.header};
+    const CueSheet head{sheet.production, sheet.reels, {}, {}, sheet.fps, sheet.header, sheet.notMusic};
     const QByteArray text = QJsonDocument(CueSheetToJson(head)).toJson(QJsonDocument::Compact);
     const QByteArray cuesMark = QByteArrayLiteral("\"cues\":[");
     const QByteArray worksMark = QByteArrayLiteral("\"works\":[");

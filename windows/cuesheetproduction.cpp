@@ -17,18 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSet>
 #include <QToolButton>
-
-namespace {
-
-/// The name a use is declared music or not music by: its title, else its clip name.
-QString nameOf(const tarvello::MusicUse &use)
-{
-    return use.title.trimmed().isEmpty() ? use.clip.trimmed() : use.title.trimmed();
-}
-
-} // namespace
 
 QWidget *CueSheetWindow::createHeaderPanel()
 {
@@ -220,17 +209,8 @@ void CueSheetWindow::usageChosen(int row, tarvello::MusicUsage usage)
 
 void CueSheetWindow::fillNotMusicList()
 {
+    // The same list the command line's sheet writes, by name: what "Ist Musik" can declare music.
     notMusicList->clear();
-    QSet<QString> seen;
-    for (const tarvello::MusicTimeline &timeline : effectiveTimelines()) {
-        for (const tarvello::MusicUse &use : timeline.uses) {
-            const QString name = nameOf(use);
-            if (use.kind == tarvello::UseKind::Music || name.isEmpty() ||
-                seen.contains(tarvello::WorkCatalogueKey(name)))
-                continue;
-            seen.insert(tarvello::WorkCatalogueKey(name));
-            notMusicList->addItem(name);
-        }
-    }
+    notMusicList->addItems(tarvello::NotMusicNames(fNotMusic));
     isMusicButton->setEnabled(false);
 }

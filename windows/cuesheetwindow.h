@@ -175,6 +175,7 @@ class CueSheetWindow : public QWidget
     void usageChosen(int row, tarvello::MusicUsage usage);
     void selectionChanged();
     void showHints();
+    /// Lists the names of the audio the sheet leaves out (fNotMusic) for declaring them music.
     void fillNotMusicList();
     void showSameWorkMenu();
     void showCueMenu(const QPoint &position);
@@ -204,6 +205,7 @@ class CueSheetWindow : public QWidget
     bool fWithoutFrames = true;
     QStringList fReels;
     QString fFps;
+    QList<tarvello::NotMusicUse> fNotMusic; ///< the audio the sheet leaves out, as BuildProductionSheet gives it
     tarvello::ProductionDocument fDocument;
     QString fDocumentPath;
     bool fDocumentWritable = false; ///< false for a refused document: nothing is written over it
