@@ -243,6 +243,14 @@ void TestCueSheetExport::jsonTextIsTheDocumentsText()
     QByteArray workText;
     AppendCueSheetWorkJson(workText, work);
     QCOMPARE(workText, compact(document.value(QStringLiteral("works")).toArray().at(0)));
+
+    sheet.notMusic = {{text, text, text, text, text, text, 4711, LeftOutReason::Declared}};
+    QByteArray leftText;
+    AppendNotMusicJson(leftText, sheet.notMusic[0]);
+    QCOMPARE(leftText, compact(CueSheetToJson(sheet).value(QStringLiteral("not_music")).toArray().at(0)));
+    QByteArray whole;
+    WriteCueSheetJson(sheet, [&](QByteArrayView bytes) { whole += bytes; });
+    QCOMPARE(whole, QJsonDocument(CueSheetToJson(sheet)).toJson(QJsonDocument::Compact) + '\n');
 }
 
 void TestCueSheetExport::workbookReadBack()
