@@ -159,11 +159,6 @@ void CueSheetWindow::showDocumentState()
     documentLabel->setStyleSheet(problem ? QStringLiteral("color: #b00020") : QString());
 }
 
-QList<tarvello::MusicTimeline> CueSheetWindow::effectiveTimelines() const
-{
-    return tarvello::ApplyProductionDecisions(fTimelines, fDocument, catalogueLookup());
-}
-
 QString CueSheetWindow::clipOf(const tarvello::CueSheetRow &row)
 {
     return row.cue.clip.trimmed().isEmpty() ? row.cue.title : row.cue.clip.trimmed();

@@ -164,8 +164,6 @@ class CueSheetWindow : public QWidget
     /// Writes the document; a failure is reported and the input stays in the window.
     void saveProduction();
     void showDocumentState();
-    /// The timelines with the production's decisions applied (clips declared music or not, merges).
-    QList<tarvello::MusicTimeline> effectiveTimelines() const;
     /// Finds works in the catalogue; empty while no catalogue is open.
     tarvello::WorkLookup catalogueLookup() const;
     /// The clip a row stands for: its first use's clip name, else its title.
