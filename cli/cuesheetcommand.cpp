@@ -159,6 +159,14 @@ QString readableText(const CueSheet &sheet)
     text += QStringLiteral("\nSummen je Werk\n");
     for (const CueSheetWork &work : sheet.works)
         text += QStringLiteral("%1  %2 Cue(s)  %3\n").arg(work.title).arg(work.cues).arg(work.length);
+    if (!sheet.notMusic.isEmpty()) {
+        text += QStringLiteral("\nNicht als Musik gef\u00FChrt\n");
+        for (const NotMusicUse &use : sheet.notMusic) {
+            text += QStringLiteral("%1  %2 - %3  (%4)  %5: %6\n")
+                        .arg(use.clip.isEmpty() ? QStringLiteral("(ohne Clipname)") : use.clip, use.in, use.out,
+                             use.length, use.reel, LeftOutReasonText(use.reason));
+        }
+    }
     return text;
 }
 

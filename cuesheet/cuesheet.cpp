@@ -204,7 +204,7 @@ CueSheet BuildCueSheet(const QString &production, const QStringList &reels, QLis
                        QList<CueSheetWork> works, const WorkLookup &lookup)
 {
     // The cues and works are taken over, so that they are copied only when the caller keeps them.
-    CueSheet sheet{production, reels, {}, std::move(works), QString(), {}};
+    CueSheet sheet{production, reels, {}, std::move(works), QString(), {}, {}};
     sheet.rows.reserve(cues.size());
     for (CueSheetInput &cue : cues) {
         SharedWorkInfo info = infoOf(cue.title, lookup);
@@ -480,6 +480,7 @@ QJsonObject CueSheetToJson(const CueSheet &sheet)
         {QStringLiteral("reels"), QJsonArray::fromStringList(sheet.reels)},
         {QStringLiteral("cues"), cues},
         {QStringLiteral("works"), works},
+        {QStringLiteral("not_music"), NotMusicJson(sheet.notMusic)},
     };
 }
 

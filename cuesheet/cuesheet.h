@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cuesheet/notmusic.h"
 #include "cuesheet/productionheader.h"
 #include "timeline/musictimeline.h"
 
@@ -71,6 +72,9 @@ struct WorkInfo
     QString workTitle; ///< the work's own title: typed, imported or tagged, else the clip name without extension
     QList<RightsHolder> parties;
     QString iswc;
+    /// The catalogue's key of the work, as find, findAll and entry give it: every clip name of one work
+    /// finds the same; "" when the data came from no catalogue.
+    QString catalogueKey;
     bool operator==(const WorkInfo &) const = default;
 };
 
@@ -175,6 +179,7 @@ struct CueSheet
     QList<CueSheetWork> works;
     QString fps; ///< the rate the reels were read at: "25", "29.97 DF"; several joined with ", "
     ProductionHeader header; ///< what the user typed about the production; header.production may be ""
+    QList<NotMusicUse> notMusic; ///< the audio left off the sheet and why ("Nicht als Musik geführt")
 };
 
 /// The captions of the cue table: "Nr.", "Titel", "Komponist", "Texter", "Verlag", "Label/Library",
@@ -246,8 +251,8 @@ QStringList CueSheetWarnings(const CueSheet &sheet);
 /// "cues": [{"no", "title", "work", "clip", "composer", "lyricist", "publisher", "parties": [{"role",
 /// "name", "society", "ipi", "share"}], "label", "catalogue_no", "isrc", "iswc", "usage", "in", "out",
 /// "length", "reel", "warnings": [texts]}], "works": [{"title", "work", "cues", "length", "seconds",
-/// "parties", "iswc", "warnings"}]}; empty values are "", an unknown share is null, usage and role are
-/// codes ("BI", "CA").
+/// "parties", "iswc", "warnings"}], "not_music": NotMusicJson}; empty values are "", an unknown share is
+/// null, usage and role are codes ("BI", "CA").
 QJsonObject CueSheetToJson(const CueSheet &sheet);
 
 } // namespace tarvello

@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <utility>
+#include <vector>
 
 namespace tarvello {
 
@@ -19,28 +20,40 @@ QSet<QString> keysOf(const QStringList &names)
     return keys;
 }
 
-/// The catalogue's work title of a use's title, asked once per work.
+/// The catalogue's work of a use's title (its title and key), asked once per title.
 class WorkTitles
 {
 public:
     explicit WorkTitles(const WorkLookup &lookup) : fLookup(lookup) {}
 
-    QString of(const QString &title)
+    bool hasLookup() const { return bool(fLookup); }
+    /// The work's own title; "" when the catalogue does not know the title.
+    QString of(const QString &title) { return find(title).title; }
+    /// The catalogue's key of the work; "" when it does not know the title.
+    QString catalogueKeyOf(const QString &title) { return find(title).key; }
+
+private:
+    struct Work
     {
+        QString title;
+        QString key;
+    };
+    const Work &find(const QString &title)
+    {
+        static const Work kNone;
         if (!fLookup)
-            return {};
+            return kNone;
         const QString key = WorkKey(title);
-        auto it = fTitles.constFind(key);
-        if (it == fTitles.constEnd()) {
+        auto it = fWorks.constFind(key);
+        if (it == fWorks.constEnd()) {
             const std::optional<WorkInfo> work = fLookup(title);
-            it = fTitles.insert(key, work ? work->workTitle : QString());
+            it = fWorks.insert(key, work ? Work{work->workTitle, work->catalogueKey} : Work{});
         }
         return *it;
     }
 
-private:
     const WorkLookup &fLookup;
-    QHash<QString, QString> fTitles;
+    QHash<QString, Work> fWorks;
 };
 
 /// Excluded and music decisions; merges are left to applyMerges.
@@ -59,7 +72,7 @@ QList<MusicTimeline> decideMusic(QList<MusicTimeline> timelines, const Productio
                 return keys.contains(clipKey) || keys.contains(titleKey);
             };
             if (named(excluded) || (!excluded.isEmpty() && excluded.contains(WorkKey(workTitles.of(use.title)))))
-                use.kind = UseKind::NotMusic;
+                use.kind = UseKind::Declared;
             else if (named(music))
                 use.kind = UseKind::Music;
         }
@@ -118,6 +131,47 @@ void applyMerges(QList<MusicTimeline> &timelines, const ProductionDocument &docu
     }
 }
 
+/// Uses whose titles the catalogue files under one work (several files or mixes of it) take the title of
+/// that work's first use, as a merge of the production would give them: their abutting uses join into one
+/// cue and the totals add up. The uses are touched only where a title changes, so timelines shared with
+/// the caller are not copied for nothing.
+void joinCatalogueWorks(QList<MusicTimeline> &timelines, WorkTitles &workTitles)
+{
+    if (!workTitles.hasLookup())
+        return;
+    struct First
+    {
+        QString title;
+        QString key; ///< WorkKey(title)
+    };
+    QHash<QString, First> firstOfWork; // catalogue key -> the title of the work's first use
+    struct Rename
+    {
+        qsizetype timeline;
+        qsizetype use;
+        QString title;
+    };
+    std::vector<Rename> renames; // found first, made after: a change may copy the lists being read
+    for (qsizetype t = 0; t < timelines.size(); ++t) {
+        const QList<MusicUse> &uses = std::as_const(timelines)[t].uses;
+        for (qsizetype u = 0; u < uses.size(); ++u) {
+            const MusicUse &use = uses[u];
+            if (use.kind != UseKind::Music)
+                continue;
+            const QString work = workTitles.catalogueKeyOf(use.title);
+            if (work.isEmpty())
+                continue;
+            const auto first = firstOfWork.constFind(work);
+            if (first == firstOfWork.constEnd())
+                firstOfWork.insert(work, First{use.title.trimmed(), WorkKey(use.title)});
+            else if (first->key != WorkKey(use.title))
+                renames.push_back({t, u, first->title});
+        }
+    }
+    for (Rename &rename : renames)
+        timelines[rename.timeline].uses[rename.use].title = std::move(rename.title);
+}
+
 } // namespace
 
 QList<MusicTimeline> ApplyProductionDecisions(QList<MusicTimeline> timelines,
@@ -126,6 +180,7 @@ QList<MusicTimeline> ApplyProductionDecisions(QList<MusicTimeline> timelines,
     WorkTitles workTitles(lookup);
     QList<MusicTimeline> decided = decideMusic(std::move(timelines), document, workTitles);
     applyMerges(decided, document, workTitles);
+    joinCatalogueWorks(decided, workTitles);
     return decided;
 }
 
@@ -158,8 +213,12 @@ CueSheet BuildProductionSheet(QList<MusicTimeline> timelines, const ProductionDo
         return work;
     };
     // The decided timelines live only until their cues are made into rows.
-    CueSheet sheet =
-        BuildCueSheetOf(ApplyProductionDecisions(std::move(timelines), document, cached), withoutFrames, cached);
+    // Without a catalogue the decisions ask for no work, so that no use's title is keyed for nothing.
+    QList<MusicTimeline> decided =
+        ApplyProductionDecisions(std::move(timelines), document, lookup ? cached : WorkLookup());
+    QList<NotMusicUse> notMusic = NotMusicUsesOf(decided, withoutFrames);
+    CueSheet sheet = BuildCueSheetOf(std::move(decided), withoutFrames, cached);
+    sheet.notMusic = std::move(notMusic);
     const QString production = document.header.production.trimmed();
     if (!production.isEmpty())
         sheet.production = production;

@@ -12,18 +12,21 @@ namespace tarvello {
 
 /// The timelines with the production's decisions applied to their uses:
 /// - a use whose clip name, title or catalogue work title (by WorkKey) is in document.excluded is no
-///   music (UseKind::NotMusic): it makes no cue and counts in no total;
+///   music (UseKind::Declared): it makes no cue and counts in no total;
 /// - a use whose clip name or title is in document.music counts as music although its name (or its
 ///   timeline's role) says otherwise; excluded wins over music;
 /// - a use whose clip name or title is the clip of a merge takes the title of the work it joins (the
 ///   title of a use with that clip name or title, else the merge's text), so that its uses and those of
 ///   that work are one work: abutting uses join into one cue and the totals add up. Merges may chain.
-/// lookup gives the catalogue's work title for excluded titles; it may be empty.
+/// - uses whose titles the catalogue files under one work (WorkInfo::catalogueKey: several files or mixes
+///   of it) take the title of that work's first use, as a merge would.
+/// lookup gives the catalogue's work title for excluded titles and the work of each title; it may be empty.
 QList<MusicTimeline> ApplyProductionDecisions(QList<MusicTimeline> timelines,
                                               const ProductionDocument &document, const WorkLookup &lookup);
 
 /// The cue sheet of a production: the timelines with the decisions applied (ApplyProductionDecisions),
-/// their cues and totals per work (CueSheetInputsOf), each row with the works data lookup finds, its own
+/// their cues and totals per work (CueSheetInputsOf), the audio left off it (NotMusicUsesOf), each row
+/// with the works data lookup finds, its own
 /// usage from the document (by CueSheetUsageKey) or else the work's default usage, and the document's
 /// header. The sheet's production is the header's production, else the first timeline's title (else its
 /// file name). The timelines are let go as soon as their cues are taken: a caller that moves them in does

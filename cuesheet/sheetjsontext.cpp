@@ -182,16 +182,34 @@ void AppendCueSheetWorkJson(QByteArray &out, const CueSheetWork &total)
     out += '}';
 }
 
+void AppendNotMusicJson(QByteArray &out, const NotMusicUse &use)
+{
+    out += '{';
+    appendField(out, "clip", use.clip, true);
+    appendField(out, "in", use.in);
+    appendField(out, "length", use.length);
+    appendField(out, "out", use.out);
+    appendField(out, "reason", LeftOutReasonKey(use.reason));
+    appendField(out, "reason_text", LeftOutReasonText(use.reason));
+    appendField(out, "reel", use.reel);
+    appendKey(out, "seconds");
+    out += QByteArray::number(use.seconds);
+    out += '}';
+}
+
 void WriteCueSheetJson(const CueSheet &sheet, const std::function<void(QByteArrayView)> &put)
 {
-    // The head without rows and works (not a copy of them: clearing a shared list would allocate it anew).
-    const CueSheet head{sheet.production, sheet.reels, {}, {}, sheet.fps, sheet.header};
+    // The head without rows, works and left-out audio (not a copy of them: clearing a shared list would
+    // allocate it anew).
+    const CueSheet head{sheet.production, sheet.reels, {}, {}, sheet.fps, sheet.header, {}};
     const QByteArray text = QJsonDocument(CueSheetToJson(head)).toJson(QJsonDocument::Compact);
     const QByteArray cuesMark = QByteArrayLiteral("\"cues\":[");
+    const QByteArray notMusicMark = QByteArrayLiteral("\"not_music\":[");
     const QByteArray worksMark = QByteArrayLiteral("\"works\":[");
     const qsizetype cuesAt = text.indexOf(cuesMark + ']');
+    const qsizetype notMusicAt = text.indexOf(notMusicMark + ']');
     const qsizetype worksAt = text.indexOf(worksMark + ']');
-    if (cuesAt < 0 || worksAt < cuesAt) {
+    if (cuesAt < 0 || notMusicAt < cuesAt || worksAt < notMusicAt) {
         put(QJsonDocument(CueSheetToJson(sheet)).toJson(QJsonDocument::Compact));
         put("\n");
         return;
@@ -213,10 +231,12 @@ void WriteCueSheetJson(const CueSheet &sheet, const std::function<void(QByteArra
         put(piece);
         piece.truncate(0);
     };
+    const auto between = [&](qsizetype from, qsizetype to) { put(QByteArrayView(text).sliced(from, to - from)); };
     put(QByteArrayView(text).first(cuesAt + cuesMark.size()));
     putItems(sheet.rows, AppendCueSheetRowJson);
-    const qsizetype between = cuesAt + cuesMark.size();
-    put(QByteArrayView(text).sliced(between, worksAt + worksMark.size() - between));
+    between(cuesAt + cuesMark.size(), notMusicAt + notMusicMark.size());
+    putItems(sheet.notMusic, AppendNotMusicJson);
+    between(notMusicAt + notMusicMark.size(), worksAt + worksMark.size());
     putItems(sheet.works, AppendCueSheetWorkJson);
     put(QByteArrayView(text).sliced(worksAt + worksMark.size()));
     put("\n");

@@ -16,9 +16,13 @@ void AppendCueSheetRowJson(QByteArray &out, const CueSheetRow &row);
 /// The same for one entry of the "works" array.
 void AppendCueSheetWorkJson(QByteArray &out, const CueSheetWork &work);
 
+/// The same for one entry of the "not_music" array.
+void AppendNotMusicJson(QByteArray &out, const NotMusicUse &use);
+
 /// Hands the sheet to put as the compact text of CueSheetToJson and a line break, in pieces of about
 /// 64 KiB, without the whole document in memory at once (a long sheet's document is many times its text):
-/// the object with its rows and works left out, and those spliced into their arrays as text, the same
+/// the object with its rows, works and left-out audio left out, and those spliced into their arrays as
+/// text, the same
 /// bytes the document gives.
 void WriteCueSheetJson(const CueSheet &sheet, const std::function<void(QByteArrayView)> &put);
 

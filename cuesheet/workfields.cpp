@@ -134,18 +134,8 @@ QList<PartyRole> RolesOfPartyField(WorkField field)
 
 QString WorkCatalogueKey(const QString &title)
 {
-    // Nearly every clip name is ASCII: already in normal form C, and folding its case is A-Z to a-z, done
-    // here in one pass rather than through the Unicode tables.
-    const QStringView trimmed = QStringView(title).trimmed();
-    QString key(trimmed.size(), Qt::Uninitialized);
-    QChar *out = key.data();
-    for (const QChar c : trimmed) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80)
-            return WorkKey(title.normalized(QString::NormalizationForm_C));
-        *out++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u - u'A' + u'a') : u);
-    }
-    return key;
+    // The music timeline's key: a work is one work on the sheet exactly when the catalogue takes it as one.
+    return WorkKey(title);
 }
 
 namespace {

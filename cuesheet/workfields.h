@@ -27,8 +27,9 @@ bool IsPartyField(WorkField field);
 /// The roles a party field covers: Composer gives C, CA and AR; Lyricist A and CA; Publisher E and SE.
 QList<PartyRole> RolesOfPartyField(WorkField field);
 
-/// The key the catalogue files a title under: the title in Unicode normal form C, without case and
-/// surrounding blanks, so that "  Sunrise.mp3 " and "SUNRISE.MP3" are one work.
+/// The key the catalogue files a title under: the music timeline's WorkKey (the title in Unicode normal
+/// form C, without case and surrounding blanks), so that "  Sunrise.mp3 " and "SUNRISE.MP3" are one work
+/// in the catalogue and on the sheet alike.
 QString WorkCatalogueKey(const QString &title);
 /// A clip name without its extension: "05 SFP BLEEDING HEART.MP3" gives "05 SFP BLEEDING HEART"; a
 /// name without an extension of one to four letters or digits stays as it is.

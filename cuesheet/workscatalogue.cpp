@@ -327,7 +327,9 @@ std::optional<CatalogueEntry> WorksCatalogue::entry(const QString &title) const
     query.addBindValue(WorkCatalogueKey(title));
     if (!query.exec())
         fail(QStringLiteral("kann nicht gelesen werden"), query.lastError().text());
-    return entryOfKey(key, query.next() ? query.value(0).toString() : QString());
+    CatalogueEntry found = entryOfKey(key, query.next() ? query.value(0).toString() : QString());
+    found.info.catalogueKey = key; // which work a title belongs to, for joining its clips on a sheet
+    return found;
 }
 
 QList<CatalogueEntry> WorksCatalogue::entries() const

@@ -4,6 +4,7 @@
 #include "cuesheet/csvrows.h"
 #include "cuesheet/workfields.h"
 #include "cuesheet/xlsxreader.h"
+#include "timeline/musictimeline.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,6 +106,14 @@ QList<SheetRow> readRows(const QString &path)
     return sheet;
 }
 
+/// Whether two rights holders of a work are one: the same role, and the same name, society and IPI
+/// without case and surrounding blanks (as work titles are compared).
+bool sameHolder(const RightsHolder &a, const RightsHolder &b)
+{
+    return a.role == b.role && WorkKey(a.name) == WorkKey(b.name) && WorkKey(a.society) == WorkKey(b.society)
+           && WorkKey(a.ipi) == WorkKey(b.ipi);
+}
+
 } // namespace
 
 QStringList CatalogueFileHeader()
@@ -198,7 +207,19 @@ QList<ImportedWork> ReadCatalogueFile(const QString &path)
             const std::optional<double> share = ShareFromText(cell(Column::Share), &ok);
             if (!ok)
                 refuse(QStringLiteral("Anteil \"%1\" ist keine Zahl zwischen 0 und 100").arg(cell(Column::Share)));
-            work.parties.append(RightsHolder{*parsed, name, cell(Column::Society), cell(Column::Ipi), share});
+            // A library that lists a work's rights holders again for each of its files (mixes, stems) names
+            // the same holder several times: the work takes them once. The same holder with another
+            // share is a contradiction the file has to settle.
+            const RightsHolder party{*parsed, name, cell(Column::Society), cell(Column::Ipi), share};
+            const auto same = std::find_if(work.parties.begin(), work.parties.end(),
+                                           [&](const RightsHolder &known) { return sameHolder(known, party); });
+            if (same == work.parties.end())
+                work.parties.append(party);
+            else if (!same->share)
+                same->share = share;
+            else if (share && *share != *same->share)
+                refuse(QStringLiteral("\"%1\" (%2) steht mit zwei Anteilen in diesem Werk: %3 % und %4 %")
+                           .arg(name, PartyRoleCode(*parsed), ShareText(same->share), ShareText(share)));
         } else if (!role.isEmpty() || !cell(Column::Society).isEmpty() || !cell(Column::Ipi).isEmpty()
                    || !cell(Column::Share).isEmpty()) {
             refuse(QStringLiteral("Rechteinhaber ohne Name"));

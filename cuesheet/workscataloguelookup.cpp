@@ -95,6 +95,7 @@ QHash<QString, WorkInfo> WorksCatalogue::findAll(const QStringList &titles) cons
     for (auto it = workOfTitle.cbegin(); it != workOfTitle.cend(); ++it) {
         WorkInfo info = works.value(it->workKey);
         info.title = it->clip;
+        info.catalogueKey = it->workKey;
         found.insert(it.key(), std::move(info));
     }
     return found;

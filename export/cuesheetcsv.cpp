@@ -42,6 +42,13 @@ bool SaveCueSheetAsCsvSeparated(const CueSheet &sheet, const QString &path, QCha
             ok = ok && row({WorkTitleOf(*work), total.title, work->iswc, QString::number(total.cues), total.length});
         }
         ok = ok && row({QStringLiteral("Musik gesamt"), {}, {}, {}, TotalMusicLengthText(sheet)});
+        // The audio left off the sheet, after everything else, so the sections before stay as they were.
+        if (!sheet.notMusic.isEmpty()) {
+            ok = ok && row(QStringList()) && row({QStringLiteral("Nicht als Musik gef\u00FChrt")})
+                 && row(NotMusicCaptions());
+            for (const NotMusicUse &use : sheet.notMusic)
+                ok = ok && row(NotMusicCells(use));
+        }
         return ok && csv.finish(why);
     };
     return SaveReplacing(path, write, reason);

@@ -13,7 +13,9 @@ namespace tarvello {
 /// "-", "@", tab, CR) begins with "'". A header block
 /// ("Musikfolge", "Produktion", the header's filled fields, one "EDL" line per reel), a blank line, the
 /// table (CueSheetHolderCaptions, one line per rights holder with the cue's cells repeated), a blank
-/// line, then "Summen je Werk" (work, clip, ISWC, cues, length) and "Musik gesamt". Written through a temporary file: on
+/// line, then "Summen je Werk" (work, clip, ISWC, cues, length) and "Musik gesamt", then, where the sheet
+/// leaves audio out, a blank line and "Nicht als Musik geführt" (NotMusicCaptions, NotMusicCells). Written
+/// through a temporary file: on
 /// failure an earlier file stays and *reason holds why.
 bool SaveCueSheetAsCsv(const CueSheet &sheet, const QString &path, QString *reason);
 /// The same with another separator ("," for a comma).
@@ -23,7 +25,8 @@ bool SaveCueSheetAsCsvSeparated(const CueSheet &sheet, const QString &path, QCha
 /// fields, the EDLs, the rate), then a table with a bold caption row and one row per rights holder, the
 /// cue's columns (number, work, clip, ISWC, ISRC, label, catalogue number, usage code, in, out, length,
 /// EDL) repeated on each; a cue without rights holders has one row. Sheet "Werke": per work its title,
-/// clip, ISWC, cues and total length, then the length of all music. Lengths are time values (days, shown
+/// clip, ISWC, cues and total length, then the length of all music. Sheet "Nicht als Musik", where the
+/// sheet leaves audio out: clip, EDL, in, out, length and reason. Lengths are time values (days, shown
 /// as [h]:mm:ss) that a spreadsheet can add up; shares are numbers. Written beside path and renamed into
 /// place; on failure an earlier file stays and *reason holds why.
 bool SaveCueSheetAsXlsx(const CueSheet &sheet, const QString &path, QString *reason);
@@ -31,7 +34,8 @@ bool SaveCueSheetAsXlsx(const CueSheet &sheet, const QString &path, QString *rea
 /// The sheet as a PDF, A4 landscape: the header block (the production, the header's filled fields, the
 /// EDLs, the rate), one row per cue with its number, work (the clip name beside it where it differs,
 /// ISWC, ISRC, label, catalogue number), one line per rights holder (role, name, society, IPI, share),
-/// usage code, in, out and length; the totals per work and of all music; the warnings before filing
+/// usage code, in, out and length; the totals per work and of all music; the audio left off the sheet
+/// ("Nicht als Musik geführt": clip, EDL, in, out, length, reason); the warnings before filing
 /// and what the codes mean. "Seite N von M" at the foot of every page, the caption row repeated on each.
 /// The columns always fit the page and long text wraps inside its cell. Text is drawn with the bundled
 /// face and, for characters it lacks, with a system face fontconfig finds. Needs a QGuiApplication

@@ -63,6 +63,7 @@ public:
         header();
         table();
         totals();
+        notMusic();
         warnings();
         footer();
         return fPageNumber;
@@ -404,16 +405,32 @@ private:
                 paragraph(QStringLiteral("\u2022 ") + line, fBody, 1);
             fY += 8;
         }
-        QStringList roles;
-        for (PartyRole role : AllPartyRoles())
-            roles.append(PartyRoleCode(role) + u' ' + PartyRoleLabel(role));
-        QStringList usages;
-        for (MusicUsage usage : AllMusicUsages()) {
-            if (usage != MusicUsage::Unspecified)
-                usages.append(MusicUsageKey(usage) + u' ' + MusicUsageLabel(usage));
-        }
-        paragraph(QStringLiteral("Rollen: %1. Nutzung: %2.").arg(roles.join(QStringLiteral(", ")), usages.join(QStringLiteral("; "))),
-                  font(7), 0);
+        paragraph(PdfCodesLegend(), font(7), 0);
+    }
+
+    /// The audio left off the sheet, one row per stretch: clip, EDL, in, out, length and why.
+    void notMusic()
+    {
+        if (fSheet.notMusic.isEmpty())
+            return;
+        if (fY + 80 > bottom())
+            newPage();
+        paragraph(QStringLiteral("Nicht als Musik gef\u00FChrt"), font(11, true), 4);
+        // The times as wide as the cue table's; clip, EDL and reason share the rest.
+        const qreal rest = fPage.width() - fColumns[kIn].width - fColumns[kOut].width - fColumns[kLength].width;
+        const qreal widths[] = {rest * 0.4, rest * 0.25, fColumns[kIn].width, fColumns[kOut].width,
+                                fColumns[kLength].width, rest * 0.35};
+        const auto cells = [&](const QStringList &texts) {
+            std::vector<std::pair<qreal, QString>> columns;
+            for (qsizetype c = 0; c < texts.size(); ++c)
+                columns.emplace_back(widths[c], texts[c]);
+            return columns;
+        };
+        const auto captions = [&] { plainRow(cells(NotMusicCaptions()), fBold, QColor(0xE8, 0xEC, 0xF0), [] {}); };
+        captions();
+        for (const NotMusicUse &use : fSheet.notMusic)
+            plainRow(cells(NotMusicCells(use)), fBody, QColor(), captions);
+        fY += 10;
     }
 
     const CueSheet &fSheet;

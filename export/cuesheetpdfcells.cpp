@@ -40,6 +40,19 @@ PdfCueTexts CueTextsForPdf(const CueSheetRow &row)
     return texts;
 }
 
+QString PdfCodesLegend()
+{
+    QStringList roles;
+    for (PartyRole role : AllPartyRoles())
+        roles.append(PartyRoleCode(role) + u' ' + PartyRoleLabel(role));
+    QStringList usages;
+    for (MusicUsage usage : AllMusicUsages()) {
+        if (usage != MusicUsage::Unspecified)
+            usages.append(MusicUsageKey(usage) + u' ' + MusicUsageLabel(usage));
+    }
+    return QStringLiteral("Rollen: %1. Nutzung: %2.").arg(roles.join(QStringLiteral(", ")), usages.join(QStringLiteral("; ")));
+}
+
 QStringList PdfSheetTexts(const CueSheet &sheet)
 {
     QStringList texts{sheet.production, sheet.fps};
@@ -56,6 +69,8 @@ QStringList PdfSheetTexts(const CueSheet &sheet)
     for (const CueSheetWork &work : sheet.works)
         texts += {work.title, work.info->workTitle};
     texts += CueSheetWarnings(sheet);
+    for (const NotMusicUse &use : sheet.notMusic)
+        texts += NotMusicCells(use);
     return texts;
 }
 

@@ -33,6 +33,9 @@ struct PdfCueTexts
 /// ISRC, label and catalogue number, one a line; shares are written with " %".
 PdfCueTexts CueTextsForPdf(const CueSheetRow &row);
 
+/// What the codes mean, for the foot of the sheet: "Rollen: C Komponist, .... Nutzung: BI Hintergrund, ...".
+QString PdfCodesLegend();
+
 /// Every text the PDF of sheet prints, for choosing its fonts.
 QStringList PdfSheetTexts(const CueSheet &sheet);
 

@@ -162,6 +162,33 @@ void writeWorks(lxw_workbook *book, const CueSheet &cueSheet, const Formats &f)
     worksheet_freeze_panes(ws, 1, 0);
 }
 
+/// The third sheet, when the sheet leaves audio out: one row per stretch, with its reason.
+void writeNotMusic(lxw_workbook *book, const CueSheet &cueSheet, const Formats &f)
+{
+    if (cueSheet.notMusic.isEmpty())
+        return;
+    lxw_worksheet *ws = workbook_add_worksheet(book, "Nicht als Musik");
+    const QStringList captions = NotMusicCaptions();
+    Widths widths(int(captions.size()));
+    Sheet sheet(ws, widths);
+    for (int c = 0; c < captions.size(); ++c)
+        sheet.text(0, c, captions[c], f.caption);
+    int row = 1;
+    for (const NotMusicUse &use : cueSheet.notMusic) {
+        const QStringList cells = NotMusicCells(use);
+        for (int c = 0; c < cells.size(); ++c) {
+            if (c == 4)
+                sheet.number(row, c, double(use.seconds) / kSecondsPerDay, f.duration, QStringLiteral("00:00:00"));
+            else
+                sheet.text(row, c, cells[c]);
+        }
+        ++row;
+    }
+    for (int c = 0; c < captions.size(); ++c)
+        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths.width(c), nullptr);
+    worksheet_freeze_panes(ws, 1, 0);
+}
+
 /// Writes the workbook to fileName; returns the error text, empty on success.
 QString writeWorkbook(const CueSheet &cueSheet, const QByteArray &fileName)
 {
@@ -187,6 +214,7 @@ QString writeWorkbook(const CueSheet &cueSheet, const QByteArray &fileName)
             writeCue(sheet, row++, cue, &party, f);
     }
     writeWorks(book, cueSheet, f);
+    writeNotMusic(book, cueSheet, f);
 
     for (int c = 0; c < kColumns; ++c)
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths.width(c), nullptr);

@@ -204,12 +204,14 @@ void joinPieces(const MusicTimeline &timeline, WorkNumbers &works, Cue cue)
 
 QString WorkKey(const QString &title)
 {
-    // Nearly every title is ASCII: its key is the trimmed text in small letters, made in one pass. Any
-    // other character goes through Qt's trimming (which knows more blanks) and case folding.
+    // Nearly every title is ASCII: already in normal form C, its key is the trimmed text in small letters,
+    // made in one pass. Any other character goes through normal form C (a name written on macOS comes
+    // decomposed: "E" and a combining accent for "É"), Qt's trimming (which knows more blanks) and case
+    // folding, in the order the catalogue has always made its keys.
     const char16_t *chars = reinterpret_cast<const char16_t *>(title.constData());
     const qsizetype size = title.size();
     if (!std::all_of(chars, chars + size, [](char16_t c) { return c < 0x80; }))
-        return title.trimmed().toCaseFolded();
+        return title.normalized(QString::NormalizationForm_C).trimmed().toCaseFolded();
     const auto blank = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
     qsizetype begin = 0;
     qsizetype end = size;

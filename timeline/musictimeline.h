@@ -47,15 +47,17 @@ qint64 SecondsBegun(qint64 frames, const TimelineRate &rate);
 /// Seconds as minutes:seconds with the minutes not wrapped at the hour: 3725 gives "62:05".
 QString MinutesSecondsText(qint64 seconds);
 
-/// The key a work is known by: its title without case and surrounding blanks, so that " Sunrise.mp3 " and
-/// "SUNRISE.MP3" are one work (the works catalogue files works under the same key).
+/// The key a work is known by: its title in Unicode normal form C, without case and surrounding blanks,
+/// so that " Sunrise.mp3 " and "SUNRISE.MP3" are one work, and so are "CAFÉ.MP3" with a composed "É" and
+/// with "E" and a combining accent. The works catalogue files works under the same key.
 QString WorkKey(const QString &title);
 
 /// What a use on an audio track is.
 enum class UseKind {
     Music,       ///< a music file: its name ends in an audio extension, or the timeline calls it music
     Unnamed,     ///< its name has no audio extension (cut by the editing system, or production sound)
-    NotMusic,    ///< the timeline says it is no music (dialogue or effects role), or the user said so
+    NotMusic,    ///< the timeline says it is no music (dialogue or effects role)
+    Declared,    ///< the user declared it no music (a production's decision)
 };
 
 /// Where a use's name came from.

@@ -19,18 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSet>
 #include <QToolButton>
-
-namespace {
-
-/// The name a use is declared music or not music by: its title, else its clip name.
-QString nameOf(const tarvello::MusicUse &use)
-{
-    return use.title.trimmed().isEmpty() ? use.clip.trimmed() : use.title.trimmed();
-}
-
-} // namespace
 
 QWidget *CueSheetWindow::createHeaderPanel()
 {
@@ -199,11 +188,6 @@ void CueSheetWindow::showDocumentState()
     documentLabel->setStyleSheet(problem ? QStringLiteral("color: #b00020") : QString());
 }
 
-QList<tarvello::MusicTimeline> CueSheetWindow::effectiveTimelines() const
-{
-    return tarvello::ApplyProductionDecisions(fTimelines, fDocument, catalogueLookup());
-}
-
 QString CueSheetWindow::clipOf(const tarvello::CueSheetRow &row)
 {
     return row.cue.clip.trimmed().isEmpty() ? row.cue.title : row.cue.clip.trimmed();
@@ -249,17 +233,8 @@ void CueSheetWindow::usageChosen(int row, tarvello::MusicUsage usage)
 
 void CueSheetWindow::fillNotMusicList()
 {
+    // The same list the command line's sheet writes, by name: what "Ist Musik" can declare music.
     notMusicList->clear();
-    QSet<QString> seen;
-    for (const tarvello::MusicTimeline &timeline : effectiveTimelines()) {
-        for (const tarvello::MusicUse &use : timeline.uses) {
-            const QString name = nameOf(use);
-            if (use.kind == tarvello::UseKind::Music || name.isEmpty() ||
-                seen.contains(tarvello::WorkCatalogueKey(name)))
-                continue;
-            seen.insert(tarvello::WorkCatalogueKey(name));
-            notMusicList->addItem(name);
-        }
-    }
+    notMusicList->addItems(tarvello::NotMusicNames(fNotMusic));
     isMusicButton->setEnabled(false);
 }

@@ -181,8 +181,6 @@ class CueSheetWindow : public QWidget
     /// Writes the document; a failure is reported and the input stays in the window.
     void saveProduction();
     void showDocumentState();
-    /// The timelines with the production's decisions applied (clips declared music or not, merges).
-    QList<tarvello::MusicTimeline> effectiveTimelines() const;
     /// Finds works in the catalogue; empty while no catalogue is open.
     tarvello::WorkLookup catalogueLookup() const;
     /// The clip a row stands for: its first use's clip name, else its title.
@@ -192,6 +190,7 @@ class CueSheetWindow : public QWidget
     void usageChosen(int row, tarvello::MusicUsage usage);
     void selectionChanged();
     void showHints();
+    /// Lists the names of the audio the sheet leaves out (fNotMusic) for declaring them music.
     void fillNotMusicList();
     void showSameWorkMenu();
     void showCueMenu(const QPoint &position);
@@ -221,6 +220,7 @@ class CueSheetWindow : public QWidget
     bool fWithoutFrames = true;
     QStringList fReels;
     QString fFps;
+    QList<tarvello::NotMusicUse> fNotMusic; ///< the audio the sheet leaves out, as BuildProductionSheet gives it
     tarvello::ProductionDocument fDocument;
     QString fDocumentPath;
     bool fDocumentWritable = false; ///< false for a refused document: nothing is written over it

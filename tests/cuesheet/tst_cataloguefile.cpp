@@ -1,6 +1,7 @@
 #include "base/errors.h"
 #include "cli/clitestrun.h"
 #include "common/testfiles.h"
+#include "cuesheet/filingchecks.h"
 #include "cuesheet/workscatalogue.h"
 #include "cuesheet/workscataloguefile.h"
 
@@ -40,6 +41,7 @@ private slots:
     void importsLibraryFiles();
     void exportThenImportGivesSameCatalogue_data();
     void exportThenImportGivesSameCatalogue();
+    void rightsHolderTakenOncePerWork();
     void badRowStopsImportWithItsLine_data();
     void badRowStopsImportWithItsLine();
     void commandRefusesToWriteOverTheCatalogue();
@@ -146,6 +148,34 @@ void TestCatalogueFile::exportThenImportGivesSameCatalogue()
     QCOMPARE(contentsOf(target), contentsOf(source));
 }
 
+void TestCatalogueFile::rightsHolderTakenOncePerWork()
+{
+    // A library lists the work's rights holders again for each of its three mixes, once with other case,
+    // blanks and no share.
+    const QString file = fDir.filePath(QStringLiteral("mixes.csv"));
+    QVERIFY(writeAll(file, "Work Title;Clip Name;Role;Name;Society;IPI;Share\r\n"
+                           "Hafenlichter;HAFEN V1.WAV;C;Ina Hafen;GEMA;00123456789;50\r\n"
+                           "Hafenlichter;HAFEN V1.WAV;E;Nordton Verlag;GEMA;00987654321;50\r\n"
+                           "Hafenlichter;HAFEN V2.WAV;C;INA HAFEN ;gema;00123456789;50\r\n"
+                           "Hafenlichter;HAFEN V2.WAV;E;Nordton Verlag;GEMA;00987654321;\r\n"
+                           "Hafenlichter;HAFEN V3.WAV;C;Ina Hafen;GEMA;00123456789;50\r\n"
+                           "Hafenlichter;HAFEN V3.WAV;AR;Ina Hafen;GEMA;00123456789;\r\n"));
+    WorksCatalogue catalogue(fDir.filePath(QStringLiteral("mixes.sqlite")));
+    QCOMPARE(ImportCatalogueFile(catalogue, file), 1);
+    const WorkInfo work = *catalogue.find(QStringLiteral("HAFEN V3.WAV"));
+    // Once per role: the arranger is a part of its own.
+    QCOMPARE(work.parties,
+             (QList<RightsHolder>{{PartyRole::Composer, QStringLiteral("Ina Hafen"), QStringLiteral("GEMA"),
+                                   QStringLiteral("00123456789"), 50.0},
+                                  {PartyRole::Publisher, QStringLiteral("Nordton Verlag"), QStringLiteral("GEMA"),
+                                   QStringLiteral("00987654321"), 50.0},
+                                  {PartyRole::Arranger, QStringLiteral("Ina Hafen"), QStringLiteral("GEMA"),
+                                   QStringLiteral("00123456789"), std::nullopt}}));
+    QCOMPARE(catalogue.entry(QStringLiteral("HAFEN V1.WAV"))->clips.size(), 3);
+    for (const QString &warning : WorkFilingWarnings(work))
+        QVERIFY2(!warning.startsWith(QStringLiteral("Anteile ergeben")), qPrintable(warning));
+}
+
 void TestCatalogueFile::badRowStopsImportWithItsLine_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -157,6 +187,8 @@ void TestCatalogueFile::badRowStopsImportWithItsLine_data()
     QTest::newRow("share above 100") << header + "Nacht;;C;Lu;150;\r\n" << "Zeile 2: Anteil \"150\"";
     QTest::newRow("name without role") << header + "Nacht;;;Lu;;\r\n" << "Zeile 2: Rolle fehlt für \"Lu\"";
     QTest::newRow("role without name") << header + "Nacht;;C;;;\r\n" << "Zeile 2: Rechteinhaber ohne Name";
+    QTest::newRow("one holder with two shares")
+        << header + good + "Hafen;H2.WAV;C;ina ;50;\r\n" << "Zeile 3: \"ina\" (C) steht mit zwei Anteilen in diesem Werk: 100 % und 50 %";
     QTest::newRow("unknown usage") << header + good + "Nacht;;C;Lu;;loud\r\n" << "Zeile 3: unbekannte Nutzung \"loud\"";
     QTest::newRow("neither title nor clip") << header + ";;C;Lu;;\r\n" << "Zeile 2: weder Werktitel noch Clip Name";
     QTest::newRow("line after a quoted line break")

@@ -38,7 +38,7 @@ CueSheet sampleSheet(int cueCount = 3)
                              return WorkInfo{title, QStringLiteral("Jörg Ärmel"), QStringLiteral("Lena Öst"),
                                              QStringLiteral("Nordton Musikverlag"), QStringLiteral("Küstenklang"),
                                              QStringLiteral("KKL 0312"), QStringLiteral("DEA122400001"),
-                                             MusicUsage::BackgroundInstrumental, QString(), QString(), {}, QString()};
+                                             MusicUsage::BackgroundInstrumental, QString(), QString(), {}, QString(), QString()};
                          });
 }
 
@@ -227,7 +227,7 @@ void TestCueSheetExport::jsonTextIsTheDocumentsText()
     row.number = 7;
     row.cue = {text, QStringLiteral("01:00:00:00"), text, QStringLiteral("00:30"), text, text, text, 31, 30.5};
     row.work = WorkInfo{text, text, text, text, text, text, text, MusicUsage::BackgroundInstrumental,
-                        text, text, parties, text};
+                        text, text, parties, text, text};
     row.usage = MusicUsage::BackgroundInstrumental;
     const CueSheetWork work{text, 3, text, 4711, row.work};
     CueSheet sheet;
@@ -243,6 +243,14 @@ void TestCueSheetExport::jsonTextIsTheDocumentsText()
     QByteArray workText;
     AppendCueSheetWorkJson(workText, work);
     QCOMPARE(workText, compact(document.value(QStringLiteral("works")).toArray().at(0)));
+
+    sheet.notMusic = {{text, text, text, text, text, text, 4711, LeftOutReason::Declared}};
+    QByteArray leftText;
+    AppendNotMusicJson(leftText, sheet.notMusic[0]);
+    QCOMPARE(leftText, compact(CueSheetToJson(sheet).value(QStringLiteral("not_music")).toArray().at(0)));
+    QByteArray whole;
+    WriteCueSheetJson(sheet, [&](QByteArrayView bytes) { whole += bytes; });
+    QCOMPARE(whole, QJsonDocument(CueSheetToJson(sheet)).toJson(QJsonDocument::Compact) + '\n');
 }
 
 void TestCueSheetExport::workbookReadBack()
@@ -315,14 +323,20 @@ void TestCueSheetExport::pdfText()
 {
     const QString path = fDir.filePath(QStringLiteral("sheet.pdf"));
     QString reason;
-    QVERIFY2(SaveCueSheetAsPdf(sampleSheet(), path, &reason), qPrintable(reason));
+    CueSheet sheet = sampleSheet();
+    sheet.notMusic = {{QStringLiteral("SFP CD697 08 S.SUB.01"), QStringLiteral("SFP CD697 08 S.SUB.01"),
+                       QStringLiteral("R2.edl"), QStringLiteral("01:40:17:21"), QStringLiteral("01:40:56:25"),
+                       QStringLiteral("00:40"), 40, LeftOutReason::NoAudioExtension}};
+    QVERIFY2(SaveCueSheetAsPdf(sheet, path, &reason), qPrintable(reason));
     const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {path}));
     QVERIFY2(info.contains(QStringLiteral("842 x 595 pts (A4)")), qPrintable(info)); // landscape
     const QString text = ::pdfText(path, 1);
     for (const QString &part : {QStringLiteral("Produktion: Nordlicht – Folge 3"), QStringLiteral("R1.edl, R2.edl"),
                                 QStringLiteral("Jörg Ärmel"), QStringLiteral("Musikverlag"),
                                 QStringLiteral("LIED, \"ALT\".WAV"), QStringLiteral("Summen je Werk"),
-                                QStringLiteral("Gesamtlänge"), QStringLiteral("Seite 1 von 1")})
+                                QStringLiteral("Gesamtlänge"), QStringLiteral("Nicht als Musik geführt"),
+                                QStringLiteral("SFP CD697 08 S.SUB.01"), QStringLiteral("01:40:56:25"),
+                                QStringLiteral("Name ohne Audio-Endung"), QStringLiteral("Seite 1 von 1")})
         QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" not in:\n") + text));
 }
 

@@ -2,6 +2,8 @@
 
 #include "check/edlcheck.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace tarvello;
@@ -44,15 +46,17 @@ QStringList summary(const CueSheet &sheet)
     return lines;
 }
 
-/// The catalogue knows "Hafen.wav" as the work "Hafenlichter" and has a default usage for it.
+/// The catalogue knows "Hafen.wav" as the work "Hafenlichter" and has a default usage for it; its second
+/// mix "Hafen Alt.wav" is a clip name of the same work.
 std::optional<WorkInfo> catalogueLookup(const QString &title)
 {
-    if (WorkKey(title) != u"hafen.wav")
+    if (WorkKey(title) != u"hafen.wav" && WorkKey(title) != u"hafen alt.wav")
         return std::nullopt;
     WorkInfo work;
     work.title = title;
     work.workTitle = QStringLiteral("Hafenlichter");
     work.defaultUsage = MusicUsage::BackgroundInstrumental;
+    work.catalogueKey = QStringLiteral("hafen.wav");
     return work;
 }
 
@@ -69,6 +73,7 @@ private slots:
     void clipMediaForTagReading();
     void rowsShareTheirWorksData_data();
     void rowsShareTheirWorksData();
+    void audioLeftOutIsListed();
 };
 
 void TestProductionSheet::decisionsApplied_data()
@@ -128,6 +133,19 @@ void TestProductionSheet::decisionsApplied_data()
         << apart << chained
         << QStringList{"Hafen.wav 00:00:00:00-00:00:10:00", "Hafen.wav 00:01:00:00-00:01:10:00",
                        "Hafen.wav 00:01:20:00-00:01:21:00", "Hafen.wav:3:21"};
+    const QList<MusicUse> mixes = {use(QStringLiteral("Hafen.wav"), 0, 10), use(QStringLiteral("Hafen Alt.wav"), 10, 20),
+                                   use(QStringLiteral("Opening.wav"), 30, 40), use(QStringLiteral("HAFEN ALT.WAV"), 50, 55)};
+    QTest::newRow("the catalogue's clips of one work are one work")
+        << mixes << ProductionDocument{}
+        << QStringList{"Hafen.wav 00:00:00:00-00:00:20:00", "Opening.wav 00:00:30:00-00:00:40:00",
+                       "Hafen.wav 00:00:50:00-00:00:55:00", "Hafen.wav:2:25", "Opening.wav:1:10"};
+    // The same name as macOS stores it (decomposed) and as typed elsewhere (composed).
+    const QList<MusicUse> cafe = {use(QStringLiteral("CAF\u00C9 DEL MAR.MP3"), 0, 10),
+                                  use(QStringLiteral("CAFE\u0301 DEL MAR.MP3"), 10, 20)};
+    QTest::newRow("composed and decomposed names are one work")
+        << cafe << ProductionDocument{}
+        << QStringList{QStringLiteral("CAF\u00C9 DEL MAR.MP3 00:00:00:00-00:00:20:00"),
+                       QStringLiteral("CAF\u00C9 DEL MAR.MP3:1:20")};
     ProductionDocument cycle;
     cycle.merges = {{QStringLiteral("V3.wav"), QStringLiteral("V2.wav")}, {QStringLiteral("V2.wav"), QStringLiteral("V3.wav")}};
     QTest::newRow("merges in a circle end")
@@ -258,6 +276,50 @@ void TestProductionSheet::rowsShareTheirWorksData()
     QCOMPARE(std::as_const(sheet.rows[1]).work->composer, QString());
     QVERIFY(!sheet.rows[1].work.data());
     QVERIFY(!sheet.works[1].info.data());
+}
+
+void TestProductionSheet::audioLeftOutIsListed()
+{
+    const auto made = [](const QString &clip, const QString &track, int in, int out, UseKind kind) {
+        MusicUse u = use(clip, in, out);
+        u.track = track;
+        u.kind = kind;
+        return u;
+    };
+    const QString sub = QStringLiteral("SFP CD697 08 S.SUB.01");
+    const QList<MusicTimeline> timelines = {
+        timeline(QStringLiteral("/p/R1.edl"),
+                 {made(sub, QStringLiteral("A1"), 10, 15, UseKind::Unnamed), made(sub, QStringLiteral("A2"), 10, 15, UseKind::Unnamed),
+                  made(sub, QStringLiteral("A1"), 15, 50, UseKind::Unnamed), // a stereo pair cut in two: one stretch
+                  made(sub, QStringLiteral("A1"), 60, 62, UseKind::Unnamed),
+                  made(QString(), QStringLiteral("A3"), 0, 4, UseKind::Unnamed),
+                  made(QStringLiteral("DIALOG.WAV"), QStringLiteral("A4"), 0, 4, UseKind::NotMusic),
+                  made(QStringLiteral("ATMO.WAV"), QStringLiteral("A5"), 70, 71, UseKind::Music),
+                  made(QStringLiteral("Hafen.wav"), QStringLiteral("A6"), 0, 10, UseKind::Music),
+                  made(QStringLiteral("CLICK"), QStringLiteral("A7"), 80, 80, UseKind::Unnamed)}),
+        timeline(QStringLiteral("/p/R2.edl"), {made(sub.toLower(), QStringLiteral("A1"), 0, 3, UseKind::Unnamed)})};
+    ProductionDocument document;
+    document.excluded = {QStringLiteral("atmo.wav")};
+    const CueSheet sheet = BuildProductionSheet(timelines, document, {}, true);
+
+    QStringList listed;
+    for (const NotMusicUse &left : sheet.notMusic)
+        listed.append(QStringLiteral("%1|%2|%3|%4|%5|%6")
+                          .arg(left.clip, left.reel, left.in, left.out, left.length, LeftOutReasonKey(left.reason)));
+    // Everything but the music and the use of no length, once per stretch, by reel and record in.
+    QCOMPARE(listed, (QStringList{"|R1.edl|00:00:00:00|00:00:04:00|00:04|no-name",
+                                  "DIALOG.WAV|R1.edl|00:00:00:00|00:00:04:00|00:04|not-music",
+                                  sub + "|R1.edl|00:00:10:00|00:00:50:00|00:40|no-audio-extension",
+                                  sub + "|R1.edl|00:01:00:00|00:01:02:00|00:02|no-audio-extension",
+                                  "ATMO.WAV|R1.edl|00:01:10:00|00:01:11:00|00:01|declared-not-music",
+                                  sub.toLower() + "|R2.edl|00:00:00:00|00:00:03:00|00:03|no-audio-extension"}));
+    QCOMPARE(sheet.rows.size(), 1);
+    // The window's list offers each name once to declare it music.
+    QCOMPARE(NotMusicNames(sheet.notMusic), (QStringList{"DIALOG.WAV", sub, "ATMO.WAV"}));
+    const QJsonArray json = CueSheetToJson(sheet).value(QStringLiteral("not_music")).toArray();
+    QCOMPARE(json.size(), 6);
+    QCOMPARE(json.at(2).toObject().value(QStringLiteral("reason")).toString(), QStringLiteral("no-audio-extension"));
+    QCOMPARE(json.at(2).toObject().value(QStringLiteral("seconds")).toInteger(), 40);
 }
 
 QTEST_GUILESS_MAIN(TestProductionSheet)

@@ -107,7 +107,7 @@ void TestWorksCatalogue::titleKeys()
     QFETCH(QString, title);
     QFETCH(QString, key);
     QCOMPARE(WorkCatalogueKey(title), key);
-    QCOMPARE(WorkCatalogueKey(title), WorkKey(title.normalized(QString::NormalizationForm_C)));
+    QCOMPARE(WorkKey(title), key); // the sheet's works are the catalogue's
 }
 
 void TestWorksCatalogue::clipNamesWithoutExtension_data()

@@ -160,6 +160,9 @@ private slots:
         QTest::newRow("case never splits a work")
             << QList<MusicUse>{use("Nachtfahrt.mp3", "A1", 0, 50), use("NACHTFAHRT.MP3 ", "A2", 25, 80)}
             << QList<QList<qint64>>{{0, 80}};
+        QTest::newRow("composed and decomposed accents never split a work")
+            << QList<MusicUse>{use("CAF\u00C9 DEL MAR.MP3", "A1", 0, 250), use("CAFE\u0301 DEL MAR.MP3", "A1", 250, 500)}
+            << QList<QList<qint64>>{{0, 500}};
         QTest::newRow("zero-length use is no cue")
             << QList<MusicUse>{use("OUTGOING.WAV", "A1", 300, 300), use("SONG.WAV", "A1", 300, 400)}
             << QList<QList<qint64>>{{300, 400}};

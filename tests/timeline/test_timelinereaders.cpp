@@ -23,6 +23,8 @@ QString kindLetter(UseKind kind)
         return QStringLiteral("U");
     case UseKind::NotMusic:
         return QStringLiteral("N");
+    case UseKind::Declared:
+        return QStringLiteral("D");
     }
     return {};
 }
