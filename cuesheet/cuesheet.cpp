@@ -394,7 +394,7 @@ QList<QStringList> CueSheetHolderRows(const CueSheetRow &row)
 
 QStringList CueSheetWarnings(const CueSheet &sheet)
 {
-    QStringList lines;
+    QStringList lines = sheet.warnings;
     for (const CueSheetWork &total : sheet.works) {
         const SharedWorkInfo::Reader work = total.info.read();
         for (const QString &warning : WorkFilingWarnings(*work))
@@ -481,6 +481,7 @@ QJsonObject CueSheetToJson(const CueSheet &sheet)
         {QStringLiteral("cues"), cues},
         {QStringLiteral("works"), works},
         {QStringLiteral("not_music"), NotMusicJson(sheet.notMusic)},
+        {QStringLiteral("warnings"), QJsonArray::fromStringList(sheet.warnings)},
     };
 }
 

@@ -77,8 +77,6 @@ QString LeftOutReasonText(LeftOutReason reason)
 
 QList<NotMusicUse> NotMusicUsesOf(const QList<MusicTimeline> &timelines, bool withoutFrames)
 {
-    // Lines a reader could not place at the frame rate would join here as LeftOutReason::LeftOutByRate
-    // once the timeline keeps them.
     QList<NotMusicUse> all;
     for (const MusicTimeline &timeline : timelines) {
         std::vector<Piece> pieces;
@@ -88,8 +86,18 @@ QList<NotMusicUse> NotMusicUsesOf(const QList<MusicTimeline> &timelines, bool wi
             if (reason && use.out > use.in) // a use of no length is heard nowhere
                 pieces.push_back({*reason, WorkKey(use.clip), use.in, use.out, i});
         }
-        if (pieces.empty())
+        // Event lines whose timecodes the rate cannot read have no place in frames: each is listed with
+        // its timecodes as written, after the reel's other stretches.
+        QList<NotMusicUse> unreadable;
+        for (const UnreadableUse &u : timeline.unreadable)
+            unreadable.append({u.use.clip.trimmed(),
+                               u.use.title.trimmed().isEmpty() ? u.use.clip.trimmed() : u.use.title.trimmed(),
+                               QFileInfo(timeline.file).fileName(), u.recordIn, u.recordOut, QString(), 0,
+                               LeftOutReason::LeftOutByRate});
+        if (pieces.empty()) {
+            all.append(unreadable);
             continue;
+        }
         std::stable_sort(pieces.begin(), pieces.end(), [](const Piece &a, const Piece &b) {
             if (a.reason != b.reason)
                 return a.reason < b.reason;
@@ -128,6 +136,7 @@ QList<NotMusicUse> NotMusicUsesOf(const QList<MusicTimeline> &timelines, bool wi
         all.reserve(all.size() + qsizetype(ofReel.size()));
         for (Stretch &stretch : ofReel)
             all.append(std::move(stretch.use));
+        all.append(unreadable);
     }
     return all;
 }
@@ -137,6 +146,8 @@ QStringList NotMusicNames(const QList<NotMusicUse> &uses)
     QStringList names;
     QSet<QString> seen;
     for (const NotMusicUse &use : uses) {
+        if (use.reason == LeftOutReason::LeftOutByRate)
+            continue; // declaring it music would not place it: another rate would
         const QString key = WorkKey(use.title);
         if (key.isEmpty() || seen.contains(key))
             continue;

@@ -41,11 +41,12 @@ struct NotMusicUse
 
 /// The audio of the timelines (with the production's decisions applied) that makes no cue, reel by reel,
 /// each reel's stretches by record in, then by clip. Lengths as the cues': seconds begun as
-/// minutes:seconds when withoutFrames, else HH:MM:SS:FF.
+/// minutes:seconds when withoutFrames, else HH:MM:SS:FF. The uses a reel's rate cannot read
+/// (MusicTimeline::unreadable) follow its stretches, one each, with their timecodes as written and no length.
 QList<NotMusicUse> NotMusicUsesOf(const QList<MusicTimeline> &timelines, bool withoutFrames);
 
 /// The names of the left-out audio once each (without case), in the order of uses: what a list of clips
-/// to declare music offers. Stretches without a name are left out.
+/// to declare music offers. Stretches without a name, and those the rate left out, are not offered.
 QStringList NotMusicNames(const QList<NotMusicUse> &uses);
 
 /// The captions of the left-out audio's table: "Clip", "EDL", "In", "Out", "Länge", "Grund".

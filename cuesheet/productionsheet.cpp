@@ -1,5 +1,6 @@
 #include "cuesheet/productionsheet.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -217,8 +218,13 @@ CueSheet BuildProductionSheet(QList<MusicTimeline> timelines, const ProductionDo
     QList<MusicTimeline> decided =
         ApplyProductionDecisions(std::move(timelines), document, lookup ? cached : WorkLookup());
     QList<NotMusicUse> notMusic = NotMusicUsesOf(decided, withoutFrames);
+    QStringList warnings;
+    for (const MusicTimeline &timeline : std::as_const(decided))
+        for (const QString &warning : timeline.warnings)
+            warnings.append(QFileInfo(timeline.file).fileName() + QStringLiteral(": ") + warning);
     CueSheet sheet = BuildCueSheetOf(std::move(decided), withoutFrames, cached);
     sheet.notMusic = std::move(notMusic);
+    sheet.warnings = std::move(warnings);
     const QString production = document.header.production.trimmed();
     if (!production.isEmpty())
         sheet.production = production;

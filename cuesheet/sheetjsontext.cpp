@@ -201,7 +201,7 @@ void WriteCueSheetJson(const CueSheet &sheet, const std::function<void(QByteArra
 {
     // The head without rows, works and left-out audio (not a copy of them: clearing a shared list would
     // allocate it anew).
-    const CueSheet head{sheet.production, sheet.reels, {}, {}, sheet.fps, sheet.header, {}};
+    const CueSheet head{sheet.production, sheet.reels, {}, {}, sheet.fps, sheet.header, {}, sheet.warnings};
     const QByteArray text = QJsonDocument(CueSheetToJson(head)).toJson(QJsonDocument::Compact);
     const QByteArray cuesMark = QByteArrayLiteral("\"cues\":[");
     const QByteArray notMusicMark = QByteArrayLiteral("\"not_music\":[");

@@ -370,6 +370,7 @@ void CueSheetWindow::fillSheet()
     fReels = sheet.reels;
     fFps = sheet.fps;
     fNotMusic = sheet.notMusic;
+    fReadingWarnings = sheet.warnings;
     // A cue's own usage comes from the production document; the others follow their work's default.
     QList<bool> chosen;
     for (const tarvello::CueSheetRow &row : std::as_const(sheet.rows))
@@ -433,7 +434,7 @@ bool CueSheetWindow::storeTypedValue(const QString &title, WorkField field, cons
 tarvello::CueSheet CueSheetWindow::sheet() const
 {
     return tarvello::CueSheet{productionEdit->text().trimmed(), fReels, cueModel->rows(), worksModel->works(), fFps,
-                              fDocument.header, fNotMusic};
+                              fDocument.header, fNotMusic, fReadingWarnings};
 }
 
 void CueSheetWindow::closeEvent(QCloseEvent *event)

@@ -221,6 +221,7 @@ class CueSheetWindow : public QWidget
     QStringList fReels;
     QString fFps;
     QList<tarvello::NotMusicUse> fNotMusic; ///< the audio the sheet leaves out, as BuildProductionSheet gives it
+    QStringList fReadingWarnings; ///< what reading the reels told (CueSheet::warnings), shown under the cues' hints
     tarvello::ProductionDocument fDocument;
     QString fDocumentPath;
     bool fDocumentWritable = false; ///< false for a refused document: nothing is written over it

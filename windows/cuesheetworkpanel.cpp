@@ -128,6 +128,8 @@ void CueSheetWindow::showHints()
         if (warnings.isEmpty())
             hintsList->addItem(QStringLiteral("Keine Hinweise zu diesem Cue"));
     }
+    // What reading the reels told stands under every cue's: it concerns the whole sheet.
+    hintsList->addItems(fReadingWarnings);
     const int all = warningCount();
     hintsLabel->setText(all == 0
                             ? QStringLiteral("Keine Hinweise in der Musikfolge")

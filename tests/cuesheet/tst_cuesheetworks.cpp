@@ -32,6 +32,7 @@ class TestCueSheetWorks : public QObject
 private slots:
     void oneWorkUnderSeveralNames();
     void libraryClipsWithoutExtensionListed();
+    void linesLeftOutByTheRateListed();
 
 private:
     QTemporaryDir fDir;
@@ -107,6 +108,35 @@ void TestCueSheetWorks::libraryClipsWithoutExtensionListed()
                                                       left[u"length"].toString(), left[u"reason"].toString()));
     }
     QCOMPARE(subs, QStringList{QStringLiteral("01:40:17;21-01:40:56;25 00:40 no-audio-extension")});
+}
+
+// Read at 25, the same list has 178 event lines whose record frames are 25 to 29: every one is named as
+// left out, with its timecodes as written, and the sheet's warnings say how many and where.
+void TestCueSheetWorks::linesLeftOutByTheRateListed()
+{
+    const Outcome outcome = runCli({QStringLiteral("cuesheet"), QStringLiteral(TARVELLO_TEST_DATA "/corpus/tv-music-list-lf.edl"),
+                                    QStringLiteral("--catalogue"), fDir.filePath(QStringLiteral("tl01-25.sqlite")),
+                                    QStringLiteral("--fps"), QStringLiteral("25"), QStringLiteral("--json")});
+    QCOMPARE(outcome.status, 0);
+    const QJsonObject sheet = outcome.json();
+    QCOMPARE(sheet[u"fps"].toString(), QStringLiteral("25"));
+    int byRate = 0;
+    for (const QJsonValue &left : sheet[u"not_music"].toArray()) {
+        if (left[u"reason"].toString() != u"left-out-by-rate")
+            continue;
+        ++byRate;
+        QVERIFY(!left[u"clip"].toString().isEmpty());
+        QCOMPARE(left[u"in"].toString().size(), 11);
+    }
+    QCOMPARE(byRate, 178);
+    QStringList rateWarnings;
+    for (const QJsonValue &warning : sheet[u"warnings"].toArray()) {
+        if (warning.toString().contains(QStringLiteral("Ereigniszeilen")))
+            rateWarnings.append(warning.toString());
+    }
+    QCOMPARE(rateWarnings.size(), 1);
+    QVERIFY(rateWarnings[0].startsWith(QStringLiteral("tv-music-list-lf.edl: Bei 25 fps")));
+    QVERIFY(rateWarnings[0].contains(QStringLiteral("178 Ereigniszeilen")));
 }
 
 QTEST_GUILESS_MAIN(TestCueSheetWorks)
