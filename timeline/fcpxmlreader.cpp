@@ -98,7 +98,7 @@ MusicTimeline Placer::place()
                                     .arg(fDocument.projects.size())
                                     .arg(quoted.join(QStringLiteral(", ")), fDocument.projectName);
         fTimeline.warnings.append(warning);
-        fTimeline.notes.append({TimelineNote::Kind::SeveralEdits, QString(), 0, warning});
+        fTimeline.notes.append({TimelineNote::Kind::SeveralEdits, QString(), 0, warning, QString()});
     }
     if (fDocument.frameDuration) {
         fLine = fDocument.formatLine;
@@ -342,7 +342,7 @@ void Placer::note(TimelineNote::Kind kind, const Node &node, const QString &name
     const QString clip = name.isEmpty() ? QStringLiteral("(ohne Namen)") : name;
     const QString warning = QStringLiteral("Clip \"%1\" (Zeile %2) %3.").arg(clip).arg(node.line).arg(what);
     fTimeline.warnings.append(warning);
-    fTimeline.notes.append({kind, clip, node.line, warning});
+    fTimeline.notes.append({kind, clip, node.line, warning, QString()});
 }
 
 } // namespace

@@ -139,7 +139,8 @@ qsizetype ChooseTimelineEdit(MusicTimeline &timeline, const QString &file, const
         TellTimelineNote(timeline, {TimelineNote::Kind::SeveralEdits, names.first(), 0,
                                       QStringLiteral("Die Datei enthält %1 %2: gelesen \"%3\", nicht gelesen %4.")
                                           .arg(names.size())
-                                          .arg(plural, names.first(), quotedList(names.mid(1)))});
+                                          .arg(plural, names.first(), quotedList(names.mid(1))),
+                                      QString()});
         return 0;
     }
     const qsizetype found = names.indexOf(wanted);
