@@ -412,6 +412,17 @@ QString StoredFrameRateNumber(const QString &stored)
     return WithoutDropFrameMark(stored).replace(u',', u'.');
 }
 
+QString UsableStoredFrameRate(const QString &stored)
+{
+    const QString rate = StoredFrameRateNumber(stored);
+    try {
+        GivenFrameRate(rate, QLocale::c());
+    } catch (const Error &) {
+        return QString();
+    }
+    return rate;
+}
+
 std::optional<double> GivenFrameRate(const QString &frameRateText, const QLocale &locale)
 {
     if (frameRateText.isEmpty())

@@ -157,6 +157,10 @@ QString WithoutDropFrameMark(const QString &frameRateText);
 /// the number with a decimal point, for reading with QLocale::c(); "" when it names no rate.
 QString StoredFrameRateNumber(const QString &stored);
 
+/// StoredFrameRateNumber when the check can read it as a rate, else "": what the window reads an EDL at for
+/// a production whose document keeps a rate nobody can read (the EDL's own rate).
+QString UsableStoredFrameRate(const QString &stored);
+
 /// The frame rate the check is given: none for an empty text, else the text read as CheckedFrameRate
 /// reads it (throwing its Error).
 std::optional<double> GivenFrameRate(const QString &frameRateText, const QLocale &locale);

@@ -86,13 +86,14 @@ QList<NotMusicUse> NotMusicUsesOf(const QList<MusicTimeline> &timelines, bool wi
             if (reason && use.out > use.in) // a use of no length is heard nowhere
                 pieces.push_back({*reason, WorkKey(use.clip), use.in, use.out, i});
         }
+        const QString reel = QFileInfo(timeline.file).fileName();
         // Event lines whose timecodes the rate cannot read have no place in frames: each is listed with
         // its timecodes as written, after the reel's other stretches.
         QList<NotMusicUse> unreadable;
         for (const UnreadableUse &u : timeline.unreadable)
             unreadable.append({u.use.clip.trimmed(),
                                u.use.title.trimmed().isEmpty() ? u.use.clip.trimmed() : u.use.title.trimmed(),
-                               QFileInfo(timeline.file).fileName(), u.recordIn, u.recordOut, QString(), 0,
+                               reel, u.recordIn, u.recordOut, QString(), 0,
                                LeftOutReason::LeftOutByRate});
         if (pieces.empty()) {
             all.append(unreadable);
@@ -103,7 +104,6 @@ QList<NotMusicUse> NotMusicUsesOf(const QList<MusicTimeline> &timelines, bool wi
                 return a.reason < b.reason;
             return a.key != b.key ? a.key < b.key : a.in < b.in;
         });
-        const QString reel = QFileInfo(timeline.file).fileName();
         struct Stretch
         {
             qint64 in;

@@ -97,8 +97,7 @@ MusicTimeline Placer::place()
         const QString warning = QStringLiteral("Die Datei enthält %1 Projekte (%2); gelesen wurde \"%3\".")
                                     .arg(fDocument.projects.size())
                                     .arg(quoted.join(QStringLiteral(", ")), fDocument.projectName);
-        fTimeline.warnings.append(warning);
-        fTimeline.notes.append({TimelineNote::Kind::SeveralEdits, QString(), 0, warning, QString()});
+        TellTimelineNote(fTimeline, {TimelineNote::Kind::SeveralEdits, QString(), 0, warning, QString()});
     }
     if (fDocument.frameDuration) {
         fLine = fDocument.formatLine;
@@ -341,8 +340,7 @@ void Placer::note(TimelineNote::Kind kind, const Node &node, const QString &name
     fNoted.insert({int(kind), node.line});
     const QString clip = name.isEmpty() ? QStringLiteral("(ohne Namen)") : name;
     const QString warning = QStringLiteral("Clip \"%1\" (Zeile %2) %3.").arg(clip).arg(node.line).arg(what);
-    fTimeline.warnings.append(warning);
-    fTimeline.notes.append({kind, clip, node.line, warning, QString()});
+    TellTimelineNote(fTimeline, {kind, clip, node.line, warning, QString()});
 }
 
 } // namespace

@@ -109,12 +109,7 @@ void CueSheetWindow::showChosenRate(bool edlsOnly)
 {
     // The document keeps the rate as this program wrote it ("29.97 DF") or as typed ("29,97").
     // A rate nobody can read leaves the EDLs at their own (see ProductionFrameRate), and the box says so.
-    QString chosen = tarvello::StoredFrameRateNumber(fDocument.fps);
-    try {
-        tarvello::GivenFrameRate(chosen, QLocale::c());
-    } catch (const tarvello::Error &) {
-        chosen.clear();
-    }
+    const QString chosen = tarvello::UsableStoredFrameRate(fDocument.fps);
     int index = rateBox->findData(chosen);
     if (index < 0) {
         rateBox->addItem(chosen, chosen);

@@ -51,13 +51,9 @@ QString ProductionFrameRate(const QString &edlPath)
     if (!QFileInfo(path).isFile())
         return QString();
     try {
-        const QString rate = tarvello::StoredFrameRateNumber(tarvello::ReadProductionDocument(path).fps);
-        tarvello::GivenFrameRate(rate, QLocale::c());
-        return rate;
+        return tarvello::UsableStoredFrameRate(tarvello::ReadProductionDocument(path).fps);
     } catch (const tarvello::Error &) {
-        // A document the cue-sheet window cannot read is reported there when it opens; a rate nobody can
-        // read leaves the EDL at its own.
-        return QString();
+        return QString(); // a document the cue-sheet window cannot read is reported there when it opens
     }
 }
 
