@@ -52,8 +52,10 @@ def main():
         "// stand-ins), sorted by code unit.",
         "constexpr Windows1252Mapping kTable[] = {",
     ]
-    for code, byte in rows:
-        out.append(f"    {{0x{code:04X}, 0x{byte:02X}}},")
+    # Six mappings a line keep the table short enough to read through.
+    for start in range(0, len(rows), 6):
+        cells = " ".join(f"{{0x{code:04X}, 0x{byte:02X}}}," for code, byte in rows[start:start + 6])
+        out.append(f"    {cells}")
     out += [
         "};",
         "",
