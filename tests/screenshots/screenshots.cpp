@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -373,6 +374,12 @@ std::vector<RenderStep> renderSteps()
              return static_cast<QWidget *>(sheet);
          },
          "timeline-sheet"},
+        // A typed rate of five characters shows whole in the frame-rate box.
+        {"mainwindow-rate-typed",
+         [](Windows &w) {
+             w.mainWindow.frameRateBox->setEditText(QStringLiteral("29,97"));
+             return &w.mainWindow;
+         }},
         // The help's pages as the user sees them.
         {"help-page-checkreport", [](Windows &w) { return showHelpPage(w, 1); }},
         {"help-page-cuesheet", [](Windows &w) { return showHelpPage(w, 2); }},
