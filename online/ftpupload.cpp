@@ -50,18 +50,16 @@ private:
     {
         CurlEasy easy = NewCurlEasy("ftp");
         if (!easy) {
-            error = QStringLiteral("Out of memory");
+            error = OutOfMemoryText();
             return;
         }
         CURL *h = easy.get();
-        char errorBuffer[CURL_ERROR_SIZE] = {};
         CurlSlist quote(curl_slist_append(nullptr, "CWD /"));
         // The data already has CR LF line ends, the form text takes on the wire in ASCII mode. libcurl's
         // own ASCII mode would turn each LF into CR LF once more, so it transfers the bytes as they are
         // and the server is switched to ASCII just before the transfer, after libcurl's own TYPE I.
         CurlSlist prequote(curl_slist_append(nullptr, "TYPE A"));
         curl_easy_setopt(h, CURLOPT_URL, url.constData());
-        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
         curl_easy_setopt(h, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
@@ -84,7 +82,7 @@ private:
         const CURLcode code = curl_easy_perform(h);
         ok = code == CURLE_OK;
         if (!ok)
-            error = CurlErrorText(code, errorBuffer);
+            error = CurlErrorText(code, h);
         // The account must not outlive the transfer in memory longer than needed.
         password.fill('\0');
     }

@@ -103,7 +103,7 @@ public:
             return true;
         const bool committed = fFile->commit();
         if (!committed)
-            error = QStringLiteral("Cannot create file \"%1\". %2").arg(fRequest->fileName, fFile->errorString());
+            error = QStringLiteral("Die Datei \u201E%1\u201C l\u00E4sst sich nicht anlegen. %2").arg(fRequest->fileName, fFile->errorString());
         fFile.reset();
         return committed;
     }
@@ -127,18 +127,16 @@ private:
     {
         CurlEasy easy = NewCurlEasy("http,https");
         if (!easy) {
-            error = QStringLiteral("Out of memory");
+            error = OutOfMemoryText();
             return;
         }
         CURL *h = easy.get();
         fHandle = h;
-        char errorBuffer[CURL_ERROR_SIZE] = {};
         const QByteArray url = fRequest->url.toUtf8();
         const HttpClient::Limits &limits = fLimits;
         CurlSlist headers(curl_slist_append(nullptr, (QByteArray("Accept: ") + HttpClient::kAccept).constData()));
 
         curl_easy_setopt(h, CURLOPT_URL, url.constData());
-        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(HttpClient::kMaxRedirects));
@@ -174,13 +172,13 @@ private:
         // A redirect loop ends on a redirect status like any other non-success answer: the user sees
         // its status line rather than the transfer's count of redirects.
         if (fErrorStatus || ((code == CURLE_OK || code == CURLE_TOO_MANY_REDIRECTS) && !IsSuccess(status))) {
-            error = fStatusLine.isEmpty() ? QStringLiteral("HTTP status %1").arg(status) : QString::fromLatin1(fStatusLine);
+            error = fStatusLine.isEmpty() ? QStringLiteral("Der Server antwortet mit dem Status %1.").arg(status) : QString::fromLatin1(fStatusLine);
         } else if (fTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             error = QStringLiteral("Die Antwort des Servers ist größer als %1 Bytes.").arg(fRequest->maxBytes);
         } else if (!fWriteError.isEmpty()) {
             error = fWriteError;
         } else if (code != CURLE_OK) {
-            error = CurlErrorText(code, errorBuffer);
+            error = CurlErrorText(code, h);
         } else {
             announceBegin(); // a success without body still has a beginning and an end
             ok = finishSink();
@@ -266,7 +264,7 @@ private:
             return true;
         fFile = std::make_unique<QSaveFile>(fRequest->fileName);
         if (!fFile->open(QIODevice::WriteOnly)) {
-            fWriteError = QStringLiteral("Cannot create file \"%1\". %2").arg(fRequest->fileName, fFile->errorString());
+            fWriteError = QStringLiteral("Die Datei \u201E%1\u201C l\u00E4sst sich nicht anlegen. %2").arg(fRequest->fileName, fFile->errorString());
             return false;
         }
         return true;
@@ -281,7 +279,7 @@ private:
         if (!openFile())
             return false;
         if (fFile->write(data, n) != n) {
-            fWriteError = QStringLiteral("Cannot write file \"%1\". %2").arg(fRequest->fileName, fFile->errorString());
+            fWriteError = QStringLiteral("Die Datei \u201E%1\u201C l\u00E4sst sich nicht schreiben. %2").arg(fRequest->fileName, fFile->errorString());
             return false;
         }
         return true;
@@ -297,7 +295,7 @@ private:
             return false;
         }
         if (!fFile->flush()) {
-            error = QStringLiteral("Cannot write file \"%1\". %2").arg(fRequest->fileName, fFile->errorString());
+            error = QStringLiteral("Die Datei \u201E%1\u201C l\u00E4sst sich nicht schreiben. %2").arg(fRequest->fileName, fFile->errorString());
             return false;
         }
         return true;

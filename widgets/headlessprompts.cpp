@@ -34,6 +34,12 @@ int HeadlessPrompts::choose(QWidget *, const QString &text, const QStringList &b
     return buttons.isEmpty() ? -1 : 0;
 }
 
+int HeadlessPrompts::chooseUnlessWithdrawn(QWidget *parent, const QString &text, const QStringList &buttons,
+                                           const QuestionWithdrawal &withdrawal)
+{
+    return withdrawal.isWithdrawn() ? -1 : choose(parent, text, buttons);
+}
+
 int HeadlessPrompts::chooseItem(QWidget *, const QString &text, const QStringList &items)
 {
     writeLine("question", text + QStringLiteral(" [") + items.join(QStringLiteral(" | ")) + u']');

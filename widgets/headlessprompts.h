@@ -13,6 +13,9 @@ class HeadlessPrompts : public Prompts
     void error(QWidget *parent, const QString &text) override;
     /// Writes the question with its buttons and takes the first button.
     int choose(QWidget *parent, const QString &text, const QStringList &buttons) override;
+    /// As choose(); a question already withdrawn is not asked.
+    int chooseUnlessWithdrawn(QWidget *parent, const QString &text, const QStringList &buttons,
+                              const QuestionWithdrawal &withdrawal) override;
     /// Writes the question with its items and takes the first item.
     int chooseItem(QWidget *parent, const QString &text, const QStringList &items) override;
 };

@@ -37,7 +37,8 @@ void DialogPrompts::error(QWidget *parent, const QString &text)
     showBox(parent, QMessageBox::Critical, text);
 }
 
-int DialogPrompts::choose(QWidget *parent, const QString &text, const QStringList &buttons)
+static int chooseInBox(QWidget *parent, const QString &text, const QStringList &buttons,
+                       const QuestionWithdrawal *withdrawal)
 {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tarvello"), text, QMessageBox::NoButton, parent);
     QList<QAbstractButton *> added;
@@ -45,8 +46,28 @@ int DialogPrompts::choose(QWidget *parent, const QString &text, const QStringLis
         added << box.addButton(caption, QMessageBox::AcceptRole);
     if (!added.isEmpty())
         box.setDefaultButton(static_cast<QPushButton *>(added.first()));
+    bool withdrawn = false;
+    if (withdrawal) {
+        if (withdrawal->isWithdrawn())
+            return -1;
+        QObject::connect(withdrawal, &QuestionWithdrawal::withdrawn, &box, [&box, &withdrawn] {
+            withdrawn = true;
+            box.done(-1);
+        });
+    }
     box.exec();
-    return static_cast<int>(added.indexOf(box.clickedButton()));
+    return withdrawn ? -1 : static_cast<int>(added.indexOf(box.clickedButton()));
+}
+
+int DialogPrompts::choose(QWidget *parent, const QString &text, const QStringList &buttons)
+{
+    return chooseInBox(parent, text, buttons, nullptr);
+}
+
+int DialogPrompts::chooseUnlessWithdrawn(QWidget *parent, const QString &text, const QStringList &buttons,
+                                         const QuestionWithdrawal &withdrawal)
+{
+    return chooseInBox(parent, text, buttons, &withdrawal);
 }
 
 int DialogPrompts::chooseItem(QWidget *parent, const QString &text, const QStringList &items)

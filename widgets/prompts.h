@@ -1,11 +1,35 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
 class QWidget;
+
+/// A question's reason that can go away while the question is up (a transfer it asks about ends): the
+/// asker withdraws it, and the box closes as if closed without a choice.
+class QuestionWithdrawal : public QObject
+{
+    Q_OBJECT
+
+public:
+    void withdraw()
+    {
+        if (fWithdrawn)
+            return;
+        fWithdrawn = true;
+        emit withdrawn();
+    }
+    bool isWithdrawn() const { return fWithdrawn; }
+
+signals:
+    void withdrawn();
+
+private:
+    bool fWithdrawn = false;
+};
 
 /// Every file dialog and message box of the program goes through this interface, so tests answer them
 /// from a script while the real program shows Qt dialogs (DialogPrompts).
@@ -33,6 +57,11 @@ public:
     /// without one.
     virtual int choose(QWidget *parent, const QString &text, const QStringList &buttons) = 0;
 
+    /// As choose(), but the box closes by itself, returning -1, once `withdrawal` is withdrawn (at once
+    /// when it already is).
+    virtual int chooseUnlessWithdrawn(QWidget *parent, const QString &text, const QStringList &buttons,
+                                      const QuestionWithdrawal &withdrawal) = 0;
+
     /// Modal list captioned "Tarvello" with `text` above `items`, the first one selected, and the buttons
     /// "OK" and "Abbrechen". Returns the index of the item chosen, -1 when cancelled.
     virtual int chooseItem(QWidget *parent, const QString &text, const QStringList &items) = 0;
@@ -47,6 +76,8 @@ public:
     void message(QWidget *parent, const QString &text) override;
     void error(QWidget *parent, const QString &text) override;
     int choose(QWidget *parent, const QString &text, const QStringList &buttons) override;
+    int chooseUnlessWithdrawn(QWidget *parent, const QString &text, const QStringList &buttons,
+                              const QuestionWithdrawal &withdrawal) override;
     int chooseItem(QWidget *parent, const QString &text, const QStringList &items) override;
 };
 

@@ -26,6 +26,7 @@ HelpWindow::HelpWindow(const IconList &icons, QWidget *parent) : QDialog(parent)
     setFixedSize(795, 552);
     setFont(tarvello::SansFont(11));
     createPage();
+    createTopicPages();
     createButtons(icons);
     // The pictures take the keyboard at showing: arrow keys scroll them, Enter still presses OK.
     scrollBox->setFocusPolicy(Qt::StrongFocus);

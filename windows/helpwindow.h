@@ -2,14 +2,17 @@
 
 #include <QDialog>
 
+class QLabel;
 class QPushButton;
 class QScrollArea;
 class QTabWidget;
 class IconList;
 class PictureView;
 
-/// The help window "Hilfe": pictures of the EDL manager's export settings that the program needs,
-/// on one scrollable page. Created once; the scroll position stays where the user left it.
+/// The help window "Hilfe": pictures of the EDL manager's export settings that the program needs, on
+/// one scrollable page, and after it pages on the check report, the cue sheet and opening timelines
+/// (text with pictures of those windows); the tabs are the contents. Created once; the page shown and
+/// the scroll positions stay where the user left them.
 class HelpWindow : public QDialog
 {
     Q_OBJECT
@@ -27,6 +30,8 @@ public:
     PictureView *managerPicture = nullptr; ///< its main window with a master EDL, type File_32
     PictureView *commentsPicture = nullptr; ///< options dialog, page Comments: Clip Names on
     PictureView *optionsPicture = nullptr; ///< options dialog, page Options: Optimize the EDL on
+    QList<QScrollArea *> topicPages;   ///< "Prüfbericht", "Musikfolge", "Zeitleiste öffnen"
+    QList<QLabel *> topicPictures;     ///< the pictures of those pages, named by their resource
     QWidget *buttonPanel = nullptr;
     QPushButton *okButton = nullptr;
     QPushButton *cancelButton = nullptr;
@@ -39,5 +44,6 @@ protected:
 private:
     void createPage();
     void createPictures(QWidget *content);
+    void createTopicPages();
     void createButtons(const IconList &icons);
 };

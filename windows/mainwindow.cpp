@@ -431,12 +431,20 @@ void MainWindow::workbookNotOpened(const QString &path)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     // Closing the main window ends the program and with it a message still being uploaded: the user
-    // decides whether to wait for it or to drop it.
+    // decides whether to wait for it or to drop it. A send that ends while the question is up takes the
+    // question away: a message that arrived lets the window close as asked; one that failed keeps the
+    // window, and its text in the dialog, which tells the user why.
     if (fUpdateDialog && fUpdateDialog->sending()) {
-        const int choice = fPrompts.choose(this, QStringLiteral("Nachricht wird noch gesendet …"),
-                                           {QStringLiteral("Warten"), QStringLiteral("Verwerfen")});
-        if (choice != 1) {
-            fCloseWhenSent = true;
+        QuestionWithdrawal sendEnded;
+        bool arrived = false;
+        connect(fUpdateDialog, &UpdateContactDialog::sendEnded, &sendEnded, [&](bool ok) {
+            arrived = ok;
+            sendEnded.withdraw();
+        });
+        const int choice = fPrompts.chooseUnlessWithdrawn(this, QStringLiteral("Nachricht wird noch gesendet …"),
+                                                         {QStringLiteral("Warten"), QStringLiteral("Verwerfen")}, sendEnded);
+        if (sendEnded.isWithdrawn() ? !arrived : choice != 1) {
+            fCloseWhenSent = !sendEnded.isWithdrawn();
             event->ignore();
             return;
         }

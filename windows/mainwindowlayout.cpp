@@ -20,9 +20,14 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QSvgRenderer>
 #include <QThreadPool>
 #include <QTreeView>
+
+#include <algorithm>
+#include <cmath>
 
 // How the main window is built: the menu, the work panel with its controls at their pixel positions, the
 // status bar and the tab order. The commands behind the controls are in mainwindow.cpp.
@@ -31,6 +36,20 @@ namespace {
 
 constexpr int kPanelWidth = 863;
 constexpr int kPanelHeight = 622;
+
+/// The width at which the editable box shows a rate of `widest`'s width whole: its laid-out width, or
+/// more by what the text lacks in the edit field that the style leaves between frame and arrow, in the
+/// box's own font. The field's line edit keeps 2 pixels either side of its text and 1 for the cursor.
+int WidthShowingWhole(const QComboBox *box, const QString &widest)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = true;
+    option.frame = true;
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    const int needed = int(std::ceil(QFontMetricsF(box->font()).horizontalAdvance(widest))) + 2 * 2 + 1;
+    return box->width() + std::max(0, needed - field.width());
+}
 
 // The dialog font: the bundled narrow sans, whose widths keep the captions within their controls.
 QFont dialogFont(int pixelSize, bool bold = false)
@@ -216,14 +235,20 @@ void MainWindow::createPanel()
     frameRateBox->addItems({QStringLiteral("24"), QStringLiteral("25"), QStringLiteral("30"),
                          QStringLiteral("50"), QStringLiteral("60")});
     frameRateBox->setCurrentIndex(1);
-    fpsLabel = label(QStringLiteral("fps"), 98, 298, 16);
-    frameModeLabel = label(QStringLiteral("Ohne frames"), 135, 298, 16);
+    // A typed rate of five characters ("29,97") shows whole: the box is widened by what it lacks, and
+    // "fps" moves with its right edge. "Ohne frames" and the check box give way only as far as "fps"
+    // needs to stay kModeGap pixels from them; the check box keeps its right edge (its caption has room).
+    frameRateBox->resize(WidthShowingWhole(frameRateBox, QStringLiteral("29,97")), frameRateBox->height());
+    fpsLabel = label(QStringLiteral("fps"), 98 + frameRateBox->width() - 44, 298, 16);
+    constexpr int kModeGap = 8;
+    const int giveWay = std::max(0, fpsLabel->geometry().right() + 1 + kModeGap - 135);
+    frameModeLabel = label(QStringLiteral("Ohne frames"), 135 + giveWay, 298, 16);
     // Wide enough for the longer text of the other mode.
     frameModeLabel->resize(QFontMetrics(frameModeLabel->font()).horizontalAdvance(QStringLiteral("Ohne frames")) + 4,
                    frameModeLabel->height());
 
     frameModeCheck = new QCheckBox(QStringLiteral("00:00"), workPanel);
-    frameModeCheck->setGeometry(240, 298, 105, 20);
+    frameModeCheck->setGeometry(240 + giveWay, 298, 105 - giveWay, 20);
     frameModeCheck->setFont(dialogFont(13));
     frameModeCheck->setChecked(true);
     connect(frameModeCheck, &QCheckBox::stateChanged, this, &MainWindow::toggleFrameMode);

@@ -8,6 +8,7 @@
 #include "widgets/prompts.h"
 #include "widgets/showntext.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -87,9 +88,11 @@ UpdateContactDialog::UpdateContactDialog(const IconList &icons, Prompts &prompts
     fPause->setSingleShot(true);
     connect(fPause, &QTimer::timeout, this, [this] {
         fPauseRunning = false;
+        // The archive lies in the working directory, not beside the program (whose folder is seldom
+        // writable): the line names where it really is.
         addVersionText(QStringLiteral("Update erfolgreich"));
-        addVersionText(QStringLiteral("Ausführbare Datei wurde unter ursprünglichem Programmpfad gespeichert."));
-        addVersionText(QStringLiteral("Starten sie das Programm mit der aktuellen ausführbaren Datei neu."));
+        addVersionText(QStringLiteral("Ausführbare Datei wurde unter „%1“ gespeichert.").arg(QDir::toNativeSeparators(fArchivePath)));
+        addVersionText(QStringLiteral("Starten Sie das Programm mit der aktuellen ausführbaren Datei neu."));
         applyButtonStates();
     });
 
@@ -157,6 +160,11 @@ void UpdateContactDialog::createMessagePage(const IconList &icons)
     subjectEdit->setGeometry(3, 14, 283, 21);
     subjectEdit->setPlaceholderText(QStringLiteral("Betreff"));
 
+    // Above the fields, where the page has room: shown while a message is on its way.
+    sendingLabel = new QLabel(QStringLiteral("Nachricht wird gesendet …"), messagePage);
+    sendingLabel->setGeometry(4, 1, 287, 17);
+    sendingLabel->hide();
+
     textGroup = new QGroupBox(QStringLiteral("Text"), messagePage);
     textGroup->setGeometry(4, 99, 289, 193);
     messageEdit = new QPlainTextEdit(textGroup);
@@ -220,6 +228,14 @@ void UpdateContactDialog::messagePageShown()
     setWindowTitle(QStringLiteral("Nachricht senden"));
 }
 
+void UpdateContactDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The message page opens ready for typing, in its first field.
+    if (pages->currentWidget() == messagePage)
+        addressEdit->setFocus(Qt::OtherFocusReason);
+}
+
 void UpdateContactDialog::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
@@ -254,7 +270,8 @@ void UpdateContactDialog::probeFinished(ConnectivityProbe *, bool &reachable)
     if (reachable) {
         fCheckEnabled = true;
         fUpdateEnabled = true;
-        applyButtonStates();
+        // "Senden" comes back with the connection when the message is complete.
+        updateSendEnabled();
         return;
     }
     fSendEnabled = false;
@@ -278,6 +295,11 @@ void UpdateContactDialog::applyButtonStates()
     for (QLineEdit *edit : {addressEdit, subjectEdit})
         edit->setReadOnly(fSending);
     messageEdit->setReadOnly(fSending);
+    sendingLabel->setVisible(fSending);
+    if (fSending)
+        messagePage->setCursor(Qt::BusyCursor);
+    else
+        messagePage->unsetCursor();
 }
 
 void UpdateContactDialog::addVersionText(const QString &text)
@@ -335,8 +357,10 @@ void UpdateContactDialog::downloadFile(const QString &url, const QString &fileNa
 {
     if (transferRunning())
         return;
+    // Relative to the working directory as the download begins; the success lines name this path.
+    fArchivePath = QDir::current().absoluteFilePath(fileName);
     fTransferId = http->download(
-        url, fileName, this, [this] { downloadFinished(); },
+        url, fArchivePath, this, [this] { downloadFinished(); },
         [this](const QString &message) { transferFailed(message); });
     applyButtonStates();
 }
@@ -433,10 +457,11 @@ void UpdateContactDialog::sendFinished(bool ok, const QString &error)
 {
     fSending = false;
     if (!ok) {
-        // The user's text stays, so a network failure never loses a message.
+        // The user's text stays, so a network failure never loses a message. Whoever waits for the send
+        // hears of its end before the error box holds up the event loop.
         applyButtonStates();
-        fPrompts.message(this, QStringLiteral("Fehler: ") + error);
         emit sendEnded(false);
+        fPrompts.message(this, QStringLiteral("Fehler: ") + error);
         return;
     }
     addressEdit->clear();

@@ -100,6 +100,7 @@ public:
     QLineEdit *subjectEdit = nullptr;
     QGroupBox *textGroup = nullptr;
     QPlainTextEdit *messageEdit = nullptr;
+    QLabel *sendingLabel = nullptr; ///< "Nachricht wird gesendet …", while a send runs
     QPushButton *sendButton = nullptr;
     QPushButton *messageCloseButton = nullptr;
 
@@ -109,6 +110,7 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -129,6 +131,7 @@ private:
     Options fOptions;
     tarvello::FtpUploader *fFtp = nullptr;
     QTimer *fPause = nullptr;
+    QString fArchivePath; ///< full path of the archive being or last downloaded
 
     // What the handlers decided; the widgets also stay disabled while a transfer of the dialog runs.
     bool fCheckEnabled = false;

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 /// Prompts for tests: file dialogs answer from queues (an empty answer is a cancel; an exhausted queue
 /// cancels too), and every dialog or box shown is recorded in `shown` as "kind: text", in order.
 class ScriptedPrompts : public Prompts
@@ -18,6 +20,8 @@ public:
     QStringList errors;          ///< texts of error boxes
     QQueue<int> chooseAnswers;   ///< button indexes for choose(); -1 (box closed) when empty
     QQueue<int> itemAnswers;     ///< item indexes for chooseItem(); -1 (cancelled) when empty
+    /// Runs while a withdrawable question is up, before its answer is taken: what happens meanwhile.
+    std::function<void()> whileAsked;
 
     QString openFileName(QWidget *, const QString &initialPath, const QString &filter) override
     {
@@ -42,6 +46,24 @@ public:
     int choose(QWidget *, const QString &text, const QStringList &buttons) override
     {
         shown << QStringLiteral("choose: ") + text + u'|' + buttons.join(u'|');
+        return chooseAnswers.isEmpty() ? -1 : chooseAnswers.dequeue();
+    }
+    /// Recorded as choose() is; a question already withdrawn is not asked, one withdrawn while it is up
+    /// (by whileAsked) is recorded as "withdrawn: <text>" at that moment and answers -1, leaving the
+    /// scripted answer.
+    int chooseUnlessWithdrawn(QWidget *, const QString &text, const QStringList &buttons,
+                              const QuestionWithdrawal &withdrawal) override
+    {
+        if (withdrawal.isWithdrawn())
+            return -1;
+        shown << QStringLiteral("choose: ") + text + u'|' + buttons.join(u'|');
+        QObject whileUp;
+        QObject::connect(&withdrawal, &QuestionWithdrawal::withdrawn, &whileUp,
+                         [this, text] { shown << QStringLiteral("withdrawn: ") + text; });
+        if (whileAsked)
+            whileAsked();
+        if (withdrawal.isWithdrawn())
+            return -1;
         return chooseAnswers.isEmpty() ? -1 : chooseAnswers.dequeue();
     }
     int chooseItem(QWidget *, const QString &text, const QStringList &items) override

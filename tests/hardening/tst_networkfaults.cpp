@@ -122,8 +122,8 @@ void TestNetworkFaults::hostileHttpPeerIsReported_data()
     QTest::newRow("2 GB announced, text limit") << QByteArray("/huge") << false << QString();
     QTest::newRow("invalid chunk size") << QByteArray("/chunked") << false << QString();
     QTest::newRow("header line of 1 MB") << QByteArray("/longheader") << false << QString();
-    QTest::newRow("body stops, connection stays open") << QByteArray("/stall") << true << QString("too slow");
-    QTest::newRow("drips slower than a byte a second") << QByteArray("/slowdrip") << false << QString("too slow");
+    QTest::newRow("body stops, connection stays open") << QByteArray("/stall") << true << QString("Zeit\u00FCberschreitung");
+    QTest::newRow("drips slower than a byte a second") << QByteArray("/slowdrip") << false << QString("Zeit\u00FCberschreitung");
 }
 
 void TestNetworkFaults::hostileHttpPeerIsReported()
@@ -227,7 +227,7 @@ void TestNetworkFaults::drippingTextHitsTotalLimit()
                    [&](const QString &e) { error = e; });
     QTRY_VERIFY_WITH_TIMEOUT(error || succeeded, 60000);
     QVERIFY(!succeeded);
-    QVERIFY2(error->contains("timed out"), qPrintable(*error));
+    QVERIFY2(error->contains(u"Zeit\u00FCberschreitung"_qs), qPrintable(*error));
     QVERIFY2(clock.elapsed() >= limits.textTotalMs, "ended before its limit");
     QVERIFY2(received < 1000, "the whole body arrived");
     QVERIFY(heartbeat.alive());

@@ -328,7 +328,7 @@ private slots:
                         [&result] { result.done = true; }, [&result](const QString &e) { result.error = e; });
         QTRY_VERIFY(result.finished());
         QVERIFY(result.error);
-        QVERIFY2(result.error->startsWith(u"Cannot create file \"/nonexistent-dir/Tarvello_Update.rar\"."_qs),
+        QVERIFY2(result.error->startsWith(u"Die Datei \u201E/nonexistent-dir/Tarvello_Update.rar\u201C l\u00E4sst sich nicht anlegen."_qs),
                  qPrintable(*result.error));
     }
 

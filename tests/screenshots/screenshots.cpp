@@ -23,10 +23,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -42,6 +44,7 @@
 #include <QTreeView>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -80,10 +83,45 @@ void waitForCheck(MainWindow &window)
     }
 }
 
+QWidget *showHelpPage(Windows &w, int page)
+{
+    w.helpWindow.pages->setCurrentIndex(page);
+    w.helpWindow.show();
+    return &w.helpWindow;
+}
+
 struct RenderStep {
     const char *name;                        ///< file name without ".png"
     std::function<QWidget *(Windows &)> run; ///< prepares the state; returns the widget to render
+    const char *helpPicture = nullptr;       ///< also a picture of the help (resources/help), under this name
 };
+
+/// The widest picture a help page shows: its text column.
+constexpr int kHelpPictureWidth = 740;
+
+/// A picture for the help: scaled down to the page's text column and reduced to a palette of 256
+/// colours, which keeps a window's picture at a few dozen kilobytes.
+bool saveHelpPicture(const QImage &grabbed, const QString &file)
+{
+    QImage image = grabbed.convertToFormat(QImage::Format_RGB32);
+    image.setDevicePixelRatio(1.0);
+    if (image.width() > kHelpPictureWidth)
+        image = image.scaledToWidth(kHelpPictureWidth, Qt::SmoothTransformation);
+    image = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+    QImageWriter writer(file, "png");
+    writer.setQuality(0); // the strongest compression
+    return writer.write(image);
+}
+
+/// Lets the event loop run until the timeline being read is shown.
+void waitForTimeline(MainWindow &window)
+{
+    QDeadlineTimer deadline(60000);
+    while (window.readingTimeline() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+}
 
 QString examplePath()
 {
@@ -284,6 +322,68 @@ std::vector<RenderStep> renderSteps()
              waitForCheck(w.mainWindow);
              return static_cast<QWidget *>(w.mainWindow.cueSheetWindow());
          }},
+        // The pictures of the help's pages, at sizes whose text stays readable once scaled to the page.
+        {"help-checkreport-findings",
+         [](Windows &w) {
+             w.mainWindow.openEdlFile(testData("eleven-line-example.edl"));
+             w.mainWindow.computeCueTable();
+             w.mainWindow.showCheckReport();
+             waitForCheck(w.mainWindow);
+             QWidget *report = w.mainWindow.checkReportWindow();
+             report->resize(760, 330);
+             w.mainWindow.checkReportWindow()->tabs->setCurrentIndex(0);
+             return report;
+         },
+         "checkreport-findings"},
+        {"help-checkreport-corrected",
+         [](Windows &w) {
+             w.mainWindow.showCheckReport();
+             waitForCheck(w.mainWindow);
+             QWidget *report = w.mainWindow.checkReportWindow();
+             report->resize(760, 330);
+             w.mainWindow.checkReportWindow()->tabs->setCurrentIndex(1);
+             return report;
+         },
+         "checkreport-corrected"},
+        {"help-cuesheet",
+         [](Windows &w) {
+             w.mainWindow.showCueSheet();
+             waitForCheck(w.mainWindow);
+             CueSheetWindow *sheet = w.mainWindow.cueSheetWindow();
+             sheet->resize(1120, 700);
+             sheet->cueView->setCurrentIndex(sheet->cueModel->index(0, CueSheetModel::Title));
+             return static_cast<QWidget *>(sheet);
+         },
+         "cuesheet"},
+        {"help-timeline-menu",
+         [](Windows &w) {
+             w.mainWindow.mainMenu->popup(w.mainWindow.mapToGlobal(QPoint(0, 20)));
+             w.mainWindow.mainMenu->setActiveAction(w.mainWindow.openTimelineAction);
+             QWidget *menu = w.mainWindow.mainMenu;
+             return menu;
+         },
+         "timeline-menu"},
+        {"help-timeline-sheet",
+         [](Windows &w) {
+             w.mainWindow.mainMenu->hide();
+             w.mainWindow.openTimelineFile(testData("timelines/premiere_example.xml"));
+             waitForTimeline(w.mainWindow);
+             CueSheetWindow *sheet = w.mainWindow.cueSheetWindow();
+             sheet->resize(1120, 700);
+             sheet->cueView->setCurrentIndex(sheet->cueModel->index(0, CueSheetModel::Title));
+             return static_cast<QWidget *>(sheet);
+         },
+         "timeline-sheet"},
+        // A typed rate of five characters shows whole in the frame-rate box.
+        {"mainwindow-rate-typed",
+         [](Windows &w) {
+             w.mainWindow.frameRateBox->setEditText(QStringLiteral("29,97"));
+             return &w.mainWindow;
+         }},
+        // The help's pages as the user sees them.
+        {"help-page-checkreport", [](Windows &w) { return showHelpPage(w, 1); }},
+        {"help-page-cuesheet", [](Windows &w) { return showHelpPage(w, 2); }},
+        {"help-page-timeline", [](Windows &w) { return showHelpPage(w, 3); }},
     };
 }
 
@@ -297,10 +397,12 @@ int main(int argc, char **argv)
     InstallQtGermanTranslations();
     ApplyAquaLightSlate(app);
     QApplication::setApplicationName(QStringLiteral("Tarvello"));
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: tarvello-screenshots DIR\n");
+    // With --help-pictures HELPDIR the pictures of the help's pages are also written there.
+    if (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "--help-pictures") == 0)) {
+        std::fprintf(stderr, "usage: tarvello-screenshots DIR [--help-pictures HELPDIR]\n");
         return 2;
     }
+    const QString helpDir = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString();
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     if (!QDir().mkpath(dir.path())) {
         std::fprintf(stderr, "cannot create %s\n", argv[1]);
@@ -338,6 +440,13 @@ int main(int argc, char **argv)
             continue;
         }
         std::printf("%s\n", qPrintable(file));
+        if (step.helpPicture && !helpDir.isEmpty()) {
+            const QString help = QDir(helpDir).filePath(QString::fromLatin1(step.helpPicture) + QStringLiteral(".png"));
+            if (!saveHelpPicture(widget->grab().toImage(), help)) {
+                std::fprintf(stderr, "failed: %s\n", qPrintable(help));
+                ++failures;
+            }
+        }
         if (widget != &windows.mainWindow && widget->isVisible())
             widget->hide();
     }

@@ -47,7 +47,9 @@ private slots:
         QTEST(form.sendButton->isEnabled(), "enabled");
     }
 
-    void negativeProbeDisablesSend()
+    // A lost connection disables "Senden"; when a later check finds it again, the button comes back
+    // for a complete message (and stays off for an incomplete one).
+    void sendFollowsTheConnection()
     {
         UpdateContactDialog form(fIcons, fPrompts, options());
         form.addressEdit->setText(u"a@b"_qs);
@@ -60,8 +62,27 @@ private slots:
         bool no = false;
         form.probeFinished(nullptr, no);
         QVERIFY(!form.sendButton->isEnabled());
-        form.probeFinished(nullptr, yes); // a positive outcome does not enable it again
+        form.probeFinished(nullptr, yes);
+        QVERIFY(form.sendButton->isEnabled());
+        QVERIFY(form.checkButton->isEnabled());
+
+        form.probeFinished(nullptr, no);
+        form.messageEdit->clear();
+        form.probeFinished(nullptr, yes);
         QVERIFY(!form.sendButton->isEnabled());
+    }
+
+    // The page opens in the e-mail field, also when the user left it elsewhere the last time.
+    void messagePageOpensInFirstField()
+    {
+        UpdateContactDialog form(fIcons, fPrompts, options());
+        form.pages->setCurrentIndex(1);
+        form.show();
+        QCOMPARE(form.focusWidget(), form.addressEdit);
+        form.messageEdit->setFocus();
+        form.close();
+        form.show();
+        QCOMPARE(form.focusWidget(), form.addressEdit);
     }
 
     void sendTwoMessages()
@@ -128,8 +149,10 @@ private slots:
         form.subjectEdit->setText(u"Betreff"_qs);
         form.messageEdit->setPlainText(u"Text"_qs);
         QVERIFY(form.checkButton->isEnabled());
+        QVERIFY(!form.sendingLabel->isVisible());
         form.sendMessage();
         QVERIFY(form.transferRunning());
+        QVERIFY(form.sendingLabel->isVisible()); // the page says that the message is on its way
         QVERIFY(form.addressEdit->isReadOnly() && form.subjectEdit->isReadOnly() && form.messageEdit->isReadOnly());
         QVERIFY(!form.checkButton->isEnabled());
         QVERIFY(!form.updateButton->isEnabled());
@@ -138,6 +161,7 @@ private slots:
         form.show();
         QTRY_VERIFY_WITH_TIMEOUT(!form.transferRunning(), 10000);
         QVERIFY(form.isVisible());
+        QVERIFY(!form.sendingLabel->isVisible());
         QVERIFY(!form.addressEdit->isReadOnly() && !form.subjectEdit->isReadOnly() && !form.messageEdit->isReadOnly());
         QVERIFY(!ftp.file(u"info.txt"_qs).isEmpty());
     }
@@ -191,6 +215,76 @@ private slots:
         QVERIFY(ftp.file(u"info.txt"_qs).contains("wichtig"));
         QCOMPARE(fPrompts.shown.filter(u"choose: "_qs), asked); // asked once, and no error
         QVERIFY2(fPrompts.shown.filter(u"Fehler"_qs).isEmpty(), qPrintable(fPrompts.shown.join(u'|')));
+    }
+
+    // The send ends while "Nachricht wird noch gesendet …" is up: the question goes away. A message that
+    // arrived lets the window close as the user asked; a failed one keeps the window open, and a later
+    // successful send does not close it without asking.
+    void questionFollowsTheSend_data()
+    {
+        QTest::addColumn<bool>("arrives");
+        QTest::newRow("send fails while asked") << false;
+        QTest::newRow("send arrives while asked") << true;
+    }
+
+    void questionFollowsTheSend()
+    {
+        QFETCH(bool, arrives);
+        FtpTestServer ftp(u"user0001"_qs, u"Pass0001"_qs);
+        QVERIFY(ftp.running());
+        HttpTestServer probeServer; // online: no box of the probe comes between
+        probeServer.set("/", HttpTestServer::response("200 OK", {}));
+        UpdateContactDialog::Options o = options(probeServer.url("/"));
+        o.endpoints.ftpHost = ftp.host();
+        o.endpoints.ftpUser = u"user0001"_qs;
+        o.endpoints.ftpPassword = u"Pass0001"_qs;
+        o.ftpReadTimeoutMs = 1000; // a silent server fails the send after a second
+        MainWindow main(fPrompts);
+        UpdateContactDialog form(fIcons, fPrompts, o, &main);
+        main.setSecondaryWindows(nullptr, nullptr, nullptr, &form);
+        main.show();
+        const auto fillIn = [&form] {
+            form.addressEdit->setText(u"a@b.de"_qs);
+            form.messageEdit->setPlainText(u"wichtig"_qs);
+            form.subjectEdit->setText(u"Betreff"_qs);
+        };
+        form.show();
+        fillIn();
+        ftp.pause(true);
+        form.sendMessage();
+        QVERIFY(form.sending());
+        form.close();
+        fPrompts.shown.clear();
+
+        fPrompts.chooseAnswers << 0; // "Warten", were the box still there to be answered
+        fPrompts.whileAsked = [&] {
+            if (arrives)
+                ftp.pause(false);
+            QTRY_VERIFY_WITH_TIMEOUT(!form.sending(), 20000);
+        };
+        main.close();
+        const QString question = u"Nachricht wird noch gesendet …"_qs;
+        QCOMPARE(fPrompts.shown.value(0), u"choose: "_qs + question + u"|Warten|Verwerfen"_qs);
+        QCOMPARE(fPrompts.shown.value(1), u"withdrawn: "_qs + question);
+        QCOMPARE(main.isVisible(), !arrives);
+        if (arrives) {
+            QCOMPARE(fPrompts.shown.size(), 2);
+            return;
+        }
+        QCOMPARE(fPrompts.shown.size(), 3);
+        QVERIFY2(fPrompts.shown[2].startsWith(u"message: Fehler: "_qs), qPrintable(fPrompts.shown[2]));
+        QCOMPARE(form.messageEdit->toPlainText(), u"wichtig"_qs);
+
+        // The next message goes out while the window stays, and nothing is asked.
+        ftp.pause(false);
+        fPrompts.whileAsked = nullptr;
+        fPrompts.shown.clear();
+        form.show();
+        form.sendMessage();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.sending(), 20000);
+        QVERIFY(ftp.file(u"info.txt"_qs).contains("wichtig"));
+        QVERIFY2(fPrompts.shown.isEmpty(), qPrintable(fPrompts.shown.join(u'|')));
+        QVERIFY(main.isVisible());
     }
 
     void failedSendKeepsMessage_data()

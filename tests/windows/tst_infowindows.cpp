@@ -164,8 +164,9 @@ void TestInfoWindows::helpPicturesAndScrolling()
     fHelp->open();
     QVERIFY(QTest::qWaitForWindowExposed(fHelp));
 
-    QCOMPARE(fHelp->pages->count(), 1);
+    // The EDL settings are the first page and the one shown (the further pages: tst_helppages).
     QCOMPARE(fHelp->pages->tabText(0), QStringLiteral("EDL Settings"));
+    QCOMPARE(fHelp->pages->currentIndex(), 0);
     QVERIFY(!fHelp->cancelButton->isVisible());
     QVERIFY(fHelp->okButton->isDefault());
 

@@ -6,6 +6,9 @@
 #include "windows/newsticker.h"
 
 #include <QFontInfo>
+#include <QLineEdit>
+
+#include <cmath>
 
 class TestMainWindowLayout : public QObject
 {
@@ -17,6 +20,9 @@ class TestMainWindowLayout : public QObject
     void controlsAtStart();
     void windowAtStart();
     void focusOrder();
+    void frameRateShowsWhole_data();
+    void frameRateShowsWhole();
+    void frameRateNeighboursKeepApart();
     void tickerDrawnOnlyInItsArea();
     void cueRowsShowTheWholeFont();
     void tickerSharpOnScaledScreen();
@@ -33,7 +39,7 @@ void TestMainWindowLayout::initTestCase()
 void TestMainWindowLayout::controlsAtStart_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry"); // width/height 0: sized to its text
+    QTest::addColumn<QRect>("geometry"); // width/height 0: sized to its text; left -1: frameRateNeighboursKeepApart
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("pixelSize");
     QTest::addColumn<bool>("enabled");
@@ -43,10 +49,10 @@ void TestMainWindowLayout::controlsAtStart_data()
     QTest::newRow("openButton") << "openButton" << QRect(679, 4, 117, 30) << "\u00D6ffnen EDL" << 13 << true;
     QTest::newRow("listingBox") << "listingBox" << QRect(6, 40, 850, 250) << "" << 11 << true;
     QTest::newRow("filmLabel") << "filmLabel" << QRect(8, 298, 0, 0) << "Film:" << 16 << true;
-    QTest::newRow("frameRateBox") << "frameRateBox" << QRect(47, 298, 44, 21) << "25" << 11 << true;
-    QTest::newRow("fpsLabel") << "fpsLabel" << QRect(98, 298, 0, 0) << "fps" << 16 << true;
-    QTest::newRow("frameModeLabel") << "frameModeLabel" << QRect(135, 298, 0, 0) << "Ohne frames" << 16 << true;
-    QTest::newRow("frameModeCheck") << "frameModeCheck" << QRect(240, 298, 105, 20) << "00:00" << 13 << true;
+    QTest::newRow("frameRateBox") << "frameRateBox" << QRect(47, 298, 0, 0) << "25" << 11 << true;
+    QTest::newRow("fpsLabel") << "fpsLabel" << QRect(-1, 298, 0, 0) << "fps" << 16 << true;
+    QTest::newRow("frameModeLabel") << "frameModeLabel" << QRect(-1, 298, 0, 0) << "Ohne frames" << 16 << true;
+    QTest::newRow("frameModeCheck") << "frameModeCheck" << QRect(-1, 298, 0, 0) << "00:00" << 13 << true;
     QTest::newRow("cueCountLabel") << "cueCountLabel" << QRect(348, 299, 0, 0) << "Anzahl Titel: 0" << 13 << true;
     QTest::newRow("computeLabel") << "computeLabel" << QRect(472, 296, 0, 0) << "Rechnen TC Code" << 16 << true;
     QTest::newRow("computeButton") << "computeButton" << QRect(679, 291, 117, 30) << "Rechnen TC" << 13 << false;
@@ -79,7 +85,10 @@ void TestMainWindowLayout::controlsAtStart()
     QWidget *w = controls.value(name);
     QVERIFY(w);
     QCOMPARE(w->parentWidget(), f.form.workPanel);
-    QCOMPARE(w->pos(), geometry.topLeft());
+    if (geometry.left() >= 0)
+        QCOMPARE(w->pos(), geometry.topLeft());
+    else
+        QCOMPARE(w->y(), geometry.top());
     if (!geometry.size().isEmpty())
         QCOMPARE(w->size(), geometry.size());
     if (pixelSize > 0) {
@@ -129,6 +138,59 @@ void TestMainWindowLayout::controlsAtStart()
         QVERIFY(!f.form.logo->pixmap().isNull());
         QCOMPARE(f.form.logo->cursor().shape(), Qt::PointingHandCursor);
     }
+}
+
+void TestMainWindowLayout::frameRateShowsWhole_data()
+{
+    QTest::addColumn<QString>("rate");
+    Fixture f;
+    for (int i = 0; i < f.form.frameRateBox->count(); ++i)
+        QTest::newRow(qPrintable(u"listed "_qs + f.form.frameRateBox->itemText(i))) << f.form.frameRateBox->itemText(i);
+    QTest::newRow("typed 29,97") << "29,97";
+    QTest::newRow("typed 59,94") << "59,94";
+    QTest::newRow("typed 23.98") << "23.98";
+}
+
+// A rate in the box shows whole in the window's own font: with the cursor at its end the field shows
+// exactly what it shows with the cursor at its start, so nothing was scrolled out of sight.
+void TestMainWindowLayout::frameRateShowsWhole()
+{
+    QFETCH(QString, rate);
+    Fixture f;
+    f.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+    QComboBox *box = f.form.frameRateBox;
+    QCOMPARE(QFontInfo(box->font()).family(), tarvello::kSansFamily);
+    box->setEditText(rate);
+    QLineEdit *edit = box->lineEdit();
+    QVERIFY(edit);
+    QCOMPARE(edit->font(), box->font());
+    QCOMPARE(box->height(), 21);
+    edit->setCursorPosition(0);
+    const QImage atStart = edit->grab().toImage();
+    edit->end(false);
+    const QImage atEnd = edit->grab().toImage();
+    QVERIFY2(atStart == atEnd, qPrintable(u"\""_qs + rate + u"\" is scrolled in a field of "_qs + QString::number(edit->width())));
+    // The field's text area (2 pixels either side) holds the text and the cursor after it.
+    QVERIFY(std::ceil(QFontMetricsF(edit->font()).horizontalAdvance(rate)) + 1 <= edit->width() - 4);
+}
+
+// The wider box pushes its neighbours along, none onto another: "fps" keeps its distance from the box,
+// the labels and the check box stay apart, and the check box holds its longer caption before the count.
+void TestMainWindowLayout::frameRateNeighboursKeepApart()
+{
+    Fixture f;
+    MainWindow &form = f.form;
+    const auto gap = [](QWidget *left, QWidget *right) { return right->x() - (left->geometry().right() + 1); };
+    QVERIFY(gap(form.filmLabel, form.frameRateBox) >= 0);
+    QCOMPARE(gap(form.frameRateBox, form.fpsLabel), 7);
+    QVERIFY(gap(form.fpsLabel, form.frameModeLabel) >= 8);
+    QVERIFY(gap(form.frameModeLabel, form.frameModeCheck) >= 8);
+    QVERIFY(gap(form.frameModeCheck, form.cueCountLabel) >= 3);
+    form.frameModeCheck->click(); // the frames mode: its longer caption
+    QCOMPARE(form.frameModeCheck->text(), u"00:00:00:00"_qs);
+    QVERIFY(form.frameModeCheck->sizeHint().width() <= form.frameModeCheck->width());
+    QVERIFY(QFontMetrics(form.frameModeLabel->font()).horizontalAdvance(form.frameModeLabel->text()) <= form.frameModeLabel->width());
 }
 
 void TestMainWindowLayout::windowAtStart()

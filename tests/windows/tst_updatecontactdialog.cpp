@@ -148,7 +148,7 @@ private slots:
 
     void download()
     {
-        QFile old(UpdateContactDialog::kArchiveFileName);
+        QFile old(QDir::current().absoluteFilePath(UpdateContactDialog::kArchiveFileName));
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("previous archive");
         old.close();
@@ -158,12 +158,22 @@ private slots:
         online(form);
         form.downloadUpdate();
         QVERIFY(!form.updateButton->isEnabled()); // no second download while this one runs
+        // The archive goes where the working directory was as the download began, and the success lines
+        // name that place in full.
+        const QString expected = QDir::current().absoluteFilePath(UpdateContactDialog::kArchiveFileName);
+        QDir::setCurrent(QDir::tempPath());
         QTRY_VERIFY(!form.transferRunning());
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), body);
-        QCOMPARE(memo(form), u"Update erfolgreich\n"
-                             "Ausführbare Datei wurde unter ursprünglichem Programmpfad gespeichert.\n"
-                             "Starten sie das Programm mit der aktuellen ausführbaren Datei neu."_qs);
+        const QStringList lines = memo(form).split(u'\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], u"Update erfolgreich"_qs);
+        QCOMPARE(lines[1], u"Ausführbare Datei wurde unter „%1“ gespeichert."_qs.arg(expected));
+        QCOMPARE(lines[2], u"Starten Sie das Programm mit der aktuellen ausführbaren Datei neu."_qs);
+        QFile named(lines[1].section(u'„', 1).section(u'“', 0, 0));
+        QVERIFY(QFileInfo(named).isAbsolute());
+        QVERIFY(named.open(QIODevice::ReadOnly));
+        QCOMPARE(named.readAll(), body);
         QVERIFY(!form.updateButton->isEnabled());
         QCOMPARE(form.progressBar->value(), 0);
         QCOMPARE(form.progressBar->maximum(), body.size());
