@@ -220,10 +220,15 @@ qint64 CheckedFrames(const QString &file, __int128 frames, qint64 line)
 
 TimelineXml::TimelineXml(const QString &file, QByteArray bytes) : fFile(file), fBytes(std::move(bytes)), fBuffer(&fBytes)
 {
+    if (const QString encoding = UnwalkableXmlEncoding(fBytes); !encoding.isEmpty())
+        ThrowTimelineError(fFile, QStringLiteral("Zeichenkodierung \"%1\" wird nicht gelesen").arg(encoding), 1);
     if (const qint64 line = LineOfCrowdedXmlTag(fBytes))
         ThrowTimelineError(fFile, QStringLiteral("Element mit mehr als %1 Attributen").arg(kMaxXmlAttributes), line);
     fBuffer.open(QIODevice::ReadOnly);
     fXml.setDevice(&fBuffer);
+    // Timelines use no namespaces, and Qt looks each element's up through every declaration in scope: a
+    // few thousand of them around many elements would take minutes. (Set after the device, which resets it.)
+    fXml.setNamespaceProcessing(false);
 }
 
 void TimelineXml::release()

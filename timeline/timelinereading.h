@@ -33,6 +33,10 @@ inline constexpr int kMaxXmlAttributes = 1000;
 /// The bytes are read as Qt's reader reads them: UTF-8 (or another ASCII-based encoding), UTF-16 or UTF-32.
 /// One pass, without parsing the document.
 qint64 LineOfCrowdedXmlTag(QByteArrayView bytes);
+/// The encoding the XML declaration names when LineOfCrowdedXmlTag cannot see the markup in it (UTF-7,
+/// EBCDIC, ISO-2022, or a width other than that of the units found); "" for the encodings of real files:
+/// UTF-8, the ASCII-based ones, UTF-16, UTF-32, or none named.
+QString UnwalkableXmlEncoding(QByteArrayView bytes);
 
 /// An exact time or ratio as a fraction: "1001/30000s" of FCPXML, a rate 30000/1001. Kept reduced; a
 /// result whose terms no longer fit in 62 bits throws TimeOverflow (only hostile files get there).

@@ -1,12 +1,16 @@
 // A look over XML bytes before Qt's reader takes them, for what that reader would spend far too long on.
 // Qt's reader compares each attribute of an element with every attribute before it, so one element with
 // a million attributes (a few megabytes) would take hours: the markup is walked once here and such an
-// element refused before any of it is parsed.
+// element refused before any of it is parsed. The walk sees the markup in the units Qt decodes; an
+// encoding that hides it (UTF-7, EBCDIC, ISO-2022, which Qt also reads) is refused instead.
 
 #include "timeline/timelinereading.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace tarvello {
 
@@ -149,31 +153,104 @@ private:
     qint64 fLine = 1;
 };
 
-template <int Width, bool BigEndian>
-qint64 crowdedTagLine(QByteArrayView bytes)
+/// The encoding the XML declaration at the text's start names ("" when it names none), in ASCII.
+template <class Text>
+QString declaredEncoding(const Text &text)
 {
-    const Units<Width, BigEndian> units{reinterpret_cast<const uchar *>(bytes.data()), bytes.size() / Width};
-    return MarkupWalk<Units<Width, BigEndian>>(units).crowdedTagLine();
+    qsizetype at = text.size > 0 && text[0] == 0xFEFF ? 1 : 0;
+    const auto next = [&](const char *word) {
+        for (qsizetype k = 0; word[k] != 0; ++k, ++at)
+            if (at >= text.size || text[at] != char32_t(uchar(word[k])))
+                return false;
+        return true;
+    };
+    const auto skipBlanks = [&] {
+        while (at < text.size && (text[at] == u' ' || text[at] == u'\t' || text[at] == u'\r' || text[at] == u'\n'))
+            ++at;
+    };
+    if (!next("<?xml"))
+        return {};
+    // The declaration is short: a name too far on is no declaration's.
+    for (const qsizetype end = std::min<qsizetype>(text.size, at + 200); at < end; ++at) {
+        if (text[at] == u'?')
+            return {};
+        const qsizetype word = at;
+        if (!next("encoding")) {
+            at = word;
+            continue;
+        }
+        skipBlanks();
+        if (!next("="))
+            return {};
+        skipBlanks();
+        if (at >= text.size || (text[at] != u'"' && text[at] != u'\''))
+            return {};
+        const char32_t quote = text[at++];
+        QString name;
+        while (at < text.size && text[at] != quote && text[at] < 0x80 && name.size() < 64)
+            name.append(QChar(char16_t(text[at++])));
+        return name;
+    }
+    return {};
+}
+
+template <int Width, bool BigEndian>
+Units<Width, BigEndian> unitsOf(QByteArrayView bytes)
+{
+    return {reinterpret_cast<const uchar *>(bytes.data()), bytes.size() / Width};
+}
+
+/// Calls walk with the bytes' units as Qt's reader finds their encoding: a byte-order mark, else the first
+/// character "<" in one of the wide forms, else bytes; and with the width of a unit.
+template <class Walk>
+auto withUnits(QByteArrayView bytes, Walk walk)
+{
+    const auto starts = [&](const char *head, qsizetype length) {
+        return bytes.size() >= length && std::memcmp(bytes.data(), head, size_t(length)) == 0;
+    };
+    if (starts("\xFF\xFE\0\0", 4) || starts("<\0\0\0", 4))
+        return walk(unitsOf<4, false>(bytes), 4);
+    if (starts("\0\0\xFE\xFF", 4) || starts("\0\0\0<", 4))
+        return walk(unitsOf<4, true>(bytes), 4);
+    if (starts("\xFF\xFE", 2) || starts("<\0", 2))
+        return walk(unitsOf<2, false>(bytes), 2);
+    if (starts("\xFE\xFF", 2) || starts("\0<", 2))
+        return walk(unitsOf<2, true>(bytes), 2);
+    return walk(unitsOf<1, false>(bytes), 1);
+}
+
+/// Whether an encoding of that name has units of `width` bytes whose ASCII characters are all written as
+/// themselves, and no other character with an ASCII unit below "@": so "<", "=", quotes and ">" are the
+/// markup wherever they stand.
+bool keepsMarkupVisible(const QString &name, int width)
+{
+    static const QRegularExpression narrow(QStringLiteral(
+        "^(utf8|usascii|ascii|iso8859\\d+|latin\\d+|l\\d+|windows125\\d|cp125\\d|windows874|cp874|koi8[ru]|macintosh|"
+        "macroman|tis620|shiftjis|sjis|windows31j|cp932|mskanji|euc(jp|kr|cn)|gbk|gb2312|gb18030|cp936|big5|"
+        "big5hkscs|cp949|cp950)$"));
+    static const QRegularExpression wide(QStringLiteral("^(utf16(le|be)?|ucs2|iso10646ucs2)$"));
+    static const QRegularExpression wider(QStringLiteral("^(utf32(le|be)?|ucs4|iso10646ucs4)$"));
+    QString key = name.toLower();
+    key.remove(QRegularExpression(QStringLiteral("[-_ .]")));
+    const QRegularExpression &known = width == 1 ? narrow : width == 2 ? wide : wider;
+    return known.match(key).hasMatch();
 }
 
 } // namespace
 
 qint64 LineOfCrowdedXmlTag(QByteArrayView bytes)
 {
-    // The encoding as Qt's reader finds it: a byte-order mark, else the first character "<" in one of the
-    // wide forms, else bytes.
-    const auto starts = [&](const char *head, qsizetype length) {
-        return bytes.size() >= length && std::memcmp(bytes.data(), head, size_t(length)) == 0;
-    };
-    if (starts("\xFF\xFE\0\0", 4) || starts("<\0\0\0", 4))
-        return crowdedTagLine<4, false>(bytes);
-    if (starts("\0\0\xFE\xFF", 4) || starts("\0\0\0<", 4))
-        return crowdedTagLine<4, true>(bytes);
-    if (starts("\xFF\xFE", 2) || starts("<\0", 2))
-        return crowdedTagLine<2, false>(bytes);
-    if (starts("\xFE\xFF", 2) || starts("\0<", 2))
-        return crowdedTagLine<2, true>(bytes);
-    return crowdedTagLine<1, false>(bytes);
+    return withUnits(bytes, [](const auto &units, int) {
+        return MarkupWalk<std::decay_t<decltype(units)>>(units).crowdedTagLine();
+    });
+}
+
+QString UnwalkableXmlEncoding(QByteArrayView bytes)
+{
+    return withUnits(bytes, [](const auto &units, int width) {
+        const QString name = declaredEncoding(units);
+        return name.isEmpty() || keepsMarkupVisible(name, width) ? QString() : name;
+    });
 }
 
 } // namespace tarvello

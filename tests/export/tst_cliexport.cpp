@@ -34,7 +34,7 @@ void TestCliExport::exportCommand_data()
     QTest::newRow("txt written as given") << QStringList{"export", "film01.edl", "--txt", "film01.edl.txt"} << 0
                                           << QStringList{"film01.edl.txt"} << QString();
     QTest::newRow("nothing to export") << QStringList{"export", "film01.edl"} << 2 << QStringList{}
-                                       << QStringLiteral("export needs --txt, --html or --xlsx");
+                                       << QStringLiteral("export braucht --txt, --html oder --xlsx");
     QTest::newRow("txt without a value") << QStringList{"export", "film01.edl", "--txt"} << 2 << QStringList{}
                                          << QStringLiteral("--txt braucht einen Wert");
     QTest::newRow("unwritable txt, html still saved")

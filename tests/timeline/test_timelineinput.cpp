@@ -163,6 +163,56 @@ private Q_SLOTS:
         QCOMPARE(describeUses(timeline), QStringList{QStringLiteral("A1 Theme.wav 0-50")});
     }
 
+    // Namespace declarations in scope were looked through for every element: 250 levels of 999 of them
+    // around a million elements took minutes; namespaces are not looked up any more.
+    void readsManyNamespacesInScope()
+    {
+        QByteArray open;
+        QByteArray close;
+        for (int level = 0; level < 250; ++level) {
+            open += "<n";
+            for (int d = 0; d < kMaxXmlAttributes - 1; ++d)
+                open += " xmlns:p" + QByteArray::number(level * kMaxXmlAttributes + d) + "=\"u\"";
+            open += ">";
+            close += "</n>";
+        }
+        const QByteArray bytes = xmemlWithAttributes(3, open + QByteArray("<x/>").repeated(1'000'000) + close);
+        QCOMPARE(describeUses(ReadTimelineBytes(QStringLiteral("/cuts/spaces.xml"), bytes)),
+                 QStringList{QStringLiteral("A1 Theme.wav 0-50")});
+    }
+
+    // Qt also reads encodings in which "<", "=" and quotes may be written as other bytes: the attributes
+    // could not be counted, so such a file is refused; the encodings of real files are read.
+    void refusesEncodingsThatHideMarkup_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("refused");
+        const QByteArray body = xmemlWithAttributes(3).mid(int(qstrlen("<?xml version=\"1.0\"?>")));
+        const auto declared = [&](const QByteArray &name) {
+            return "<?xml version=\"1.0\" encoding=\"" + name + "\"?>" + body;
+        };
+        QTest::newRow("UTF-7") << declared("UTF-7") << true;
+        QTest::newRow("EBCDIC") << declared("IBM037") << true;
+        QTest::newRow("ISO-2022-JP") << declared("iso-2022-jp") << true;
+        QTest::newRow("UTF-16 text naming UTF-8")
+            << utf16("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body, QStringEncoder::Utf16LE) << true;
+        QTest::newRow("UTF-8") << declared("utf-8") << false;
+        QTest::newRow("Latin-1") << declared("ISO-8859-1") << false;
+        QTest::newRow("Windows-1252") << declared("windows-1252") << false;
+        QTest::newRow("UTF-16 naming UTF-16")
+            << utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + body, QStringEncoder::Utf16BE) << false;
+    }
+    void refusesEncodingsThatHideMarkup()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, refused);
+        const QString message = errorOf([&] { ReadTimelineBytes(QStringLiteral("/cuts/coded.xml"), bytes); });
+        if (refused)
+            QVERIFY2(message.contains(QLatin1String("Zeile 1: Zeichenkodierung")), qPrintable(message));
+        else
+            QCOMPARE(message, QStringLiteral("(no error)"));
+    }
+
     // Defaults of an attribute list would be added to every element it names: refused like entities.
     void refusesAttributeListDeclarations()
     {
