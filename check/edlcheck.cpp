@@ -447,7 +447,7 @@ CheckReport CheckEdls(const QList<EdlSource> &sources, const QString &frameRateT
 
 void CheckEdlFile(const QString &path, std::optional<double> rate, bool withoutFrames, CheckReport &report)
 {
-    QByteArray bytes = ReadEdlBytes(path);
+    QByteArray bytes = ReadInputBytes(path);
     EdlTextLines lines;
     try {
         // Held as the file's bytes and decoded a block at a time: half the room of the decoded text.

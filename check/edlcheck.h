@@ -166,7 +166,7 @@ QString UsableStoredFrameRate(const QString &stored);
 std::optional<double> GivenFrameRate(const QString &frameRateText, const QLocale &locale);
 
 /// CheckEdls on files: each is read as the open command reads it (ReadEdlText) and named by its path as
-/// given. Throws the reader's Error ("Cannot open file ...") for the first file that cannot be read; a
+/// given. Throws the reader's Error ("Die Datei ... kann nicht gelesen werden: ...") for the first file that cannot be read; a
 /// file that is no UTF-8 gives the reader's message after the file's name ("\"a.edl\": No mapping ...").
 CheckReport CheckEdlFiles(const QStringList &paths, const QString &frameRateText, bool withoutFrames,
                           const QLocale &locale);

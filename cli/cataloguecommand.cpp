@@ -22,7 +22,9 @@ const char kCatalogueUsage[] =
     "  tarvello-cli catalogue export FILE [--catalogue CAT] [--csv-separator ;|,|tab]\n"
     "                                            writes the catalogue in the same columns: XLSX when FILE\n"
     "                                            ends in .xlsx, otherwise text (UTF-8 with BOM, separated\n"
-    "                                            by semicolons unless --csv-separator says otherwise)\n";
+    "                                            by semicolons unless --csv-separator says otherwise); an\n"
+    "                                            existing FILE is replaced only when it is such a table\n"
+    "                                            (anything else: exit status 2, the file unchanged)\n";
 
 namespace {
 
@@ -38,8 +40,8 @@ CatalogueArguments parse(const QStringList &args)
 {
     CatalogueArguments parsed;
     const auto value = [&](qsizetype &i, const QString &option) {
-        if (i + 1 >= args.size())
-            throw UsageError{option + QStringLiteral(" needs a value")};
+        if (i + 1 >= args.size() || args[i + 1].isEmpty())
+            throw UsageError{option + QStringLiteral(" braucht einen Wert")};
         return args[++i];
     };
     QStringList positional;
@@ -50,16 +52,16 @@ CatalogueArguments parse(const QStringList &args)
         } else if (a == u"--csv-separator") {
             const std::optional<QChar> separator = CsvSeparatorFromText(value(i, a));
             if (!separator)
-                throw UsageError{QStringLiteral("--csv-separator takes ;, , or tab")};
+                throw UsageError{QStringLiteral("--csv-separator nimmt ;, , oder tab")};
             parsed.separator = *separator;
         } else if (a.startsWith(u"--")) {
-            throw UsageError{QStringLiteral("unexpected argument: ") + a};
+            throw UsageError{QStringLiteral("unerwartetes Argument: ") + a};
         } else {
             positional.append(a);
         }
     }
     if (positional.size() != 2 || (positional[0] != u"import" && positional[0] != u"export"))
-        throw UsageError{QStringLiteral("catalogue needs import FILE or export FILE")};
+        throw UsageError{QStringLiteral("catalogue braucht import DATEI oder export DATEI")};
     parsed.action = positional[0];
     parsed.file = positional[1];
     return parsed;
@@ -72,7 +74,15 @@ int CatalogueCommand(const QStringList &args, std::FILE *out, std::FILE *err)
     const CatalogueArguments a = parse(args);
     const QString cataloguePath = a.catalogue.value_or(WorksCatalogue::defaultPath());
     if (IsOneOfInputs(a.file, {cataloguePath}))
-        throw UsageError{QStringLiteral("the file is the works catalogue itself: ") + a.file};
+        throw UsageError{QStringLiteral("die Datei ist der Werkekatalog selbst: ") + a.file};
+    const QFileInfo target(a.file);
+    if (a.action == u"export" && target.exists() && !(target.isFile() && target.size() == 0) && !IsCatalogueTable(a.file)) {
+        // Only an earlier export of the catalogue is replaced: anything else there is someone's work.
+        write(err, QStringLiteral("tarvello-cli: \"%1\" ist keine Tabelle des Werkekatalogs und wird nicht "
+                                  "\u00FCberschrieben\n")
+                       .arg(QDir::toNativeSeparators(a.file)));
+        return 2;
+    }
     WorksCatalogue catalogue(cataloguePath);
     if (a.action == u"import") {
         const int works = ImportCatalogueFile(catalogue, a.file);
@@ -88,7 +98,7 @@ int CatalogueCommand(const QStringList &args, std::FILE *out, std::FILE *err)
     const bool saved = xlsx ? SaveRowsAsXlsx(rows, QStringLiteral("Werke"), a.file, &reason)
                             : SaveRowsAsCsv(rows, a.file, a.separator, &reason);
     if (!saved) {
-        write(err, QStringLiteral("Error / Hat nicht gespeichert: \"%1\": %2\n").arg(a.file, reason));
+        write(err, NotSavedText(a.file, reason));
         return 1;
     }
     return 0;

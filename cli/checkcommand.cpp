@@ -12,6 +12,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <optional>
 
 namespace tarvello::cli {
 
@@ -32,7 +33,7 @@ namespace {
 struct CheckArguments
 {
     QStringList edls;
-    QString fps; ///< "" when not given: each EDL's own rate
+    std::optional<QString> fps; ///< not given: each EDL's own rate
     TimelineChoice choice;
     bool frames = false;
     bool json = false;
@@ -44,11 +45,11 @@ QString parse(const QStringList &args, CheckArguments *parsed)
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         if (a == u"--fps") {
-            if (i + 1 >= args.size())
-                return QStringLiteral("--fps needs a value");
+            if (i + 1 >= args.size() || args[i + 1].isEmpty())
+                return QStringLiteral("--fps braucht einen Wert");
             parsed->fps = args[++i];
         } else if (a == u"--sequence") {
-            if (i + 1 >= args.size())
+            if (i + 1 >= args.size() || args[i + 1].isEmpty())
                 return QStringLiteral("--sequence braucht einen Namen");
             parsed->choice.sequence = args[++i];
         } else if (a == u"--frames") {
@@ -56,12 +57,12 @@ QString parse(const QStringList &args, CheckArguments *parsed)
         } else if (a == u"--json") {
             parsed->json = true;
         } else if (a.startsWith(u"--")) {
-            return QStringLiteral("unexpected argument: ") + a;
+            return QStringLiteral("unerwartetes Argument: ") + a;
         } else {
             parsed->edls.append(a);
         }
     }
-    return parsed->edls.isEmpty() ? QStringLiteral("missing EDL file") : QString();
+    return parsed->edls.isEmpty() ? QStringLiteral("keine EDL-Datei angegeben") : QString();
 }
 
 /// Rows of cells as columns padded to their widest cell, two spaces apart, each line indented.
@@ -92,40 +93,40 @@ QString reportText(const CheckReport &report)
             cells.prepend(file);
         return cells;
     };
-    QString text = QStringLiteral("Frame rate: %1\n").arg(report.fps());
+    QString text = QStringLiteral("Bildrate: %1\n").arg(report.fps());
     for (qsizetype i = 0; i < report.files.size(); ++i) {
         const CheckedFile &f = report.files[i];
         const QString format = CheckedFileFormat(report, i);
         if (format == u"edl") // an EDL's listing; a timeline has none
-            text += QStringLiteral("%1: %2 events, %3 listed\n").arg(f.file).arg(f.events).arg(f.listed);
+            text += QStringLiteral("%1: %2 Ereignisse, %3 gelistet\n").arg(f.file).arg(f.events).arg(f.listed);
         else
-            text += QStringLiteral("%1: %2 timeline, %3 audio clips\n").arg(f.file, format).arg(f.events);
+            text += QStringLiteral("%1: Zeitleiste (%2), %3 Audioclips\n").arg(f.file, format).arg(f.events);
         for (const QString &warning : f.warnings)
-            text += QStringLiteral("%1: warning: %2\n").arg(f.file, warning);
+            text += QStringLiteral("%1: Warnung: %2\n").arg(f.file, warning);
     }
 
-    text += QStringLiteral("\nFindings: %1\n").arg(report.findings.size());
+    text += QStringLiteral("\nBefunde: %1\n").arg(report.findings.size());
     if (!report.findings.isEmpty()) {
         QList<QStringList> counts;
         for (const auto &[kind, count] : FindingCounts(report.findings))
             counts.append({kind, QString::number(count)});
         text += table(counts) + u'\n';
-        QList<QStringList> rows{withFile("file", {"kind", "event", "line", "clip", "listed"})};
+        QList<QStringList> rows{withFile("Datei", {"Art", "Ereignis", "Zeile", "Clip", "gelistet"})};
         for (const Finding &f : report.findings)
             rows.append(withFile(f.file, {f.kind, f.event, QString::number(f.line), f.clip,
                                           f.listed.value_or(QStringLiteral("-"))}));
         text += table(rows);
     }
-    text += QStringLiteral("\nCorrected list: %1 rows\n").arg(report.corrected.size());
+    text += QStringLiteral("\nKorrigierte Liste: %1 Zeilen\n").arg(report.corrected.size());
     if (!report.corrected.isEmpty()) {
-        QList<QStringList> rows{withFile("file", {"event", "in", "out", "length", "title"})};
+        QList<QStringList> rows{withFile("Datei", {"Ereignis", "In", "Out", QStringLiteral("L\u00E4nge"), "Titel"})};
         for (const CorrectedRow &r : report.corrected)
             rows.append(withFile(r.file, {r.event, r.in, r.out, r.length, r.title}));
         text += table(rows);
     }
-    text += QStringLiteral("\nTotals per work: %1 works\n").arg(report.totals.size());
+    text += QStringLiteral("\nSummen je Werk: %1 Werke\n").arg(report.totals.size());
     if (!report.totals.isEmpty()) {
-        QList<QStringList> rows{{"title", "cues", "length"}};
+        QList<QStringList> rows{{"Titel", "Cues", QStringLiteral("L\u00E4nge")}};
         for (const TitleTotal &t : report.totals)
             rows.append({t.title, QString::number(t.cues), t.length});
         text += table(rows);
@@ -147,15 +148,15 @@ int CheckCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         return usageError(usage);
     const QLocale locale = QLocale::system();
     try {
-        if (!a.fps.isEmpty())
-            CheckFrameRateOption(a.fps, locale);
+        if (a.fps)
+            CheckFrameRateOption(*a.fps, locale);
         RefuseRepeatedFiles(a.edls); // its totals would count every cue twice
     } catch (const UsageError &e) {
         return usageError(e.text);
     }
     CheckReport report;
     try {
-        report = CheckFiles(a.edls, a.fps, !a.frames, locale, a.choice);
+        report = CheckFiles(a.edls, a.fps.value_or(QString()), !a.frames, locale, a.choice);
         RequireEventLines(report);
         WarnUnusedSequenceChoice(a.choice, report.timelines, err);
     } catch (const Error &e) {

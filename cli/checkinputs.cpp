@@ -18,19 +18,20 @@ double CheckFrameRateOption(const QString &given, const QLocale &locale)
 {
     // A rate as this program writes it ("29.97 DF") is read as its number.
     const QString text = WithoutDropFrameMark(given);
+    if (text.isEmpty())
+        throw UsageError{QStringLiteral("--fps braucht einen Wert")};
     double rate = 0;
     try {
         rate = ReadFrameRate(text, locale);
-    } catch (const Error &e) {
-        throw UsageError{QStringLiteral("--fps: ") + e.message()};
+    } catch (const Error &) {
+        throw UsageError{QStringLiteral("--fps: \"%1\" ist keine Zahl (Dezimaltrennzeichen: \"%2\")")
+                             .arg(given, locale.decimalPoint())};
     }
-    if (!(rate > 0 && rate <= 1000))
-        throw UsageError{QStringLiteral("--fps must be above 0 and at most 1000: ") + given};
-    try {
-        return CheckedFrameRate(text, locale);
-    } catch (const Error &e) {
-        throw UsageError{QStringLiteral("--fps: ") + e.message()};
-    }
+    // Below one frame a second the timecodes have no frames to count (the cue table divides by the rate's
+    // whole part).
+    if (!(rate >= 1 && rate <= 1000))
+        throw UsageError{QStringLiteral("--fps muss mindestens 1 und h\u00F6chstens 1000 sein: ") + given};
+    return rate;
 }
 
 void RefuseRepeatedFiles(const QStringList &paths)
@@ -48,7 +49,7 @@ void RefuseRepeatedFiles(const QStringList &paths)
             continue;
         for (const Seen &earlier : seen) {
             if (earlier.device == info.st_dev && earlier.inode == info.st_ino)
-                throw UsageError{QStringLiteral("the same file is given twice: %1 and %2")
+                throw UsageError{QStringLiteral("dieselbe Datei ist zweimal angegeben: %1 und %2")
                                      .arg(paths[earlier.index], paths[i])};
         }
         seen.push_back({info.st_dev, info.st_ino, i});
@@ -70,7 +71,7 @@ void WarnUnusedSequenceChoice(const TimelineChoice &choice, const QList<MusicTim
 void RequireEventLines(const QString &file, qsizetype events)
 {
     if (events == 0)
-        throw Error(QStringLiteral("\"%1\": no event lines found; is it an EDL?").arg(file));
+        throw Error(QStringLiteral("\"%1\": keine Ereigniszeilen gefunden; ist es eine EDL?").arg(file));
 }
 
 void RequireEventLines(const CheckReport &report)

@@ -15,8 +15,8 @@ struct CheckReport;
 namespace tarvello::cli {
 
 /// The frame rate of "--fps" for the commands built on the check (check, cuesheet). Throws UsageError
-/// naming the option when the text is no number, is not above 0 and at most 1000, or is one the check
-/// cannot compute with ("--fps: Division by zero" below 1).
+/// naming the option when the text is empty, no number, or not at least 1 and at most 1000 (below one
+/// frame a second no timecode can be counted).
 double CheckFrameRateOption(const QString &text, const QLocale &locale);
 
 /// Throws UsageError when two of the paths name one file: the same path twice, "a.edl" and "./a.edl",

@@ -71,8 +71,8 @@ Arguments parse(const QStringList &args, int options)
     bool haveEdl = false;
     bool htmlTookNext = false;
     const auto value = [&](qsizetype &i, const QString &option) {
-        if (i + 1 >= args.size())
-            throw UsageError{option + QStringLiteral(" needs a value")};
+        if (i + 1 >= args.size() || args[i + 1].isEmpty())
+            throw UsageError{option + QStringLiteral(" braucht einen Wert")};
         return args[++i];
     };
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -91,7 +91,7 @@ Arguments parse(const QStringList &args, int options)
             if (htmlTookNext)
                 parsed.html = args[++i];
         } else if (a.startsWith(u"--") || haveEdl) {
-            throw UsageError{QStringLiteral("unexpected argument: ") + a};
+            throw UsageError{QStringLiteral("unerwartetes Argument: ") + a};
         } else {
             parsed.edl = a;
             haveEdl = true;
@@ -103,7 +103,7 @@ Arguments parse(const QStringList &args, int options)
         haveEdl = true;
     }
     if (!haveEdl)
-        throw UsageError{QStringLiteral("missing EDL file")};
+        throw UsageError{QStringLiteral("keine EDL-Datei angegeben")};
     return parsed;
 }
 
@@ -144,6 +144,16 @@ private:
 
 const char kListingFailed[] = "Error: Falsche Format";
 
+/// Throws e again, with the EDL's name before a message that does not hold it already: the decoder's "No
+/// mapping ..." says nothing of the file it read.
+[[noreturn]] void throwNamingFile(const QString &edl, const Error &e)
+{
+    const QString quoted = u'"' + edl + u'"';
+    if (e.message().contains(quoted))
+        throw e;
+    throw Error(quoted + QStringLiteral(": ") + e.message());
+}
+
 /// The lister of the running Run call.
 const EdlLister *gLister = nullptr;
 
@@ -176,7 +186,6 @@ int listCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         }
         return kSuccess;
     }
-    const QByteArray bytes = ReadEdlBytes(a.edl);
     PieceWriter lines(out);
     ListingSink sink;
     sink.listed = [&](QStringView recordIn, QStringView recordOut, QStringView clipName) {
@@ -184,9 +193,9 @@ int listCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         lines.endLine();
     };
     try {
-        ListEdlBytes(bytes, sink);
-    } catch (const Error &) {
-        throw;
+        ListEdlBytes(ReadEdlBytes(a.edl), sink);
+    } catch (const Error &e) {
+        throwNamingFile(a.edl, e);
     } catch (const std::bad_alloc &) {
         throw; // out of memory fails the command as a whole, not as a broken-off listing
     } catch (const std::exception &) {
@@ -212,11 +221,16 @@ int cuesCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         return kSuccess;
     }
     PieceWriter rows(out);
-    const EdlCueScan scan = ScanEdlCues(a.edl, a.fps, !a.frames, QLocale::system(), [&](const CueRowView &row) {
-        const QStringView fields[] = {row.tcIn, row.tcOut, row.duration, row.title};
-        AppendCommaText(rows.text(), std::span(fields, row.complete ? 4 : 2));
-        rows.endLine();
-    });
+    EdlCueScan scan;
+    try {
+        scan = ScanEdlCues(a.edl, a.fps, !a.frames, QLocale::system(), [&](const CueRowView &row) {
+            const QStringView fields[] = {row.tcIn, row.tcOut, row.duration, row.title};
+            AppendCommaText(rows.text(), std::span(fields, row.complete ? 4 : 2));
+            rows.endLine();
+        });
+    } catch (const Error &e) {
+        throwNamingFile(a.edl, e);
+    }
     rows.flush();
     if (scan.listingFailed) { // rows after the break would be missing: the command fails
         write(err, QString::fromLatin1(kListingFailed) + u'\n');
@@ -233,19 +247,26 @@ int exportCommand(const QStringList &args, std::FILE *, std::FILE *err)
 {
     const Arguments a = parse(args, kCueOptions | kExportOptions);
     if (!a.txt && !a.html && !a.xlsx)
-        throw UsageError{QStringLiteral("export needs --txt, --html or --xlsx")};
+        throw UsageError{QStringLiteral("export braucht --txt, --html oder --xlsx")};
     const QString htmlPath = !a.html ? QString() : a.html->isEmpty() ? a.edl + QStringLiteral(".html") : *a.html;
     // The text export first moves an existing file to its backup name, which must not be the EDL either.
     const QString txtBackup = a.txt ? TextBackupName(*a.txt) : QString();
     for (const QString &target :
          {a.txt.value_or(QString()), txtBackup, htmlPath, a.xlsx.value_or(QString())}) {
         if (!target.isEmpty() && SameFile(target, a.edl))
-            throw UsageError{QStringLiteral("an export would replace the EDL itself: ") + target};
+            throw UsageError{QStringLiteral("ein Export w\u00FCrde die EDL selbst ersetzen: ") + target};
     }
     bool listingFailed = false;
-    const CueComputation cues = gLister && *gLister
-                                    ? ComputeCueTable(listing(a.edl), a.fps, !a.frames, QLocale::system())
-                                    : ComputeEdlCueTable(a.edl, a.fps, !a.frames, QLocale::system(), &listingFailed);
+    CueComputation cues;
+    if (gLister && *gLister) {
+        cues = ComputeCueTable(listing(a.edl), a.fps, !a.frames, QLocale::system());
+    } else {
+        try {
+            cues = ComputeEdlCueTable(a.edl, a.fps, !a.frames, QLocale::system(), &listingFailed);
+        } catch (const Error &e) {
+            throwNamingFile(a.edl, e);
+        }
+    }
     if (listingFailed) { // a table from part of the EDL is not exported
         write(err, QString::fromLatin1(kListingFailed) + u'\n');
         return kFailure;
@@ -320,7 +341,7 @@ int Run(const QStringList &arguments, std::FILE *out, std::FILE *err, const EdlL
             return kFailure;
         }
     }
-    write(err, QStringLiteral("tarvello-cli: unknown command: ") + name + u'\n' + usageText());
+    write(err, QStringLiteral("tarvello-cli: unbekannter Befehl: ") + name + u'\n' + usageText());
     return kUsage;
 }
 

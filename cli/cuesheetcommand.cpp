@@ -75,8 +75,8 @@ CueSheetArguments parse(const QStringList &args)
 {
     CueSheetArguments parsed;
     const auto value = [&](qsizetype &i, const QString &option) {
-        if (i + 1 >= args.size() || args[i + 1].startsWith(u"--"))
-            throw UsageError{option + QStringLiteral(" needs a value")};
+        if (i + 1 >= args.size() || args[i + 1].startsWith(u"--") || args[i + 1].isEmpty())
+            throw UsageError{option + QStringLiteral(" braucht einen Wert")};
         return args[++i];
     };
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -104,12 +104,12 @@ CueSheetArguments parse(const QStringList &args)
         else if (a == u"--sequence")
             parsed.choice.sequence = value(i, a);
         else if (a.startsWith(u"--"))
-            throw UsageError{QStringLiteral("unexpected argument: ") + a};
+            throw UsageError{QStringLiteral("unerwartetes Argument: ") + a};
         else
             parsed.edls.append(a);
     }
     if (parsed.edls.isEmpty() && !parsed.production)
-        throw UsageError{QStringLiteral("missing EDL file")};
+        throw UsageError{QStringLiteral("keine EDL-Datei angegeben")};
     return parsed;
 }
 
@@ -117,7 +117,7 @@ QChar separatorOf(const QString &text)
 {
     const std::optional<QChar> separator = CsvSeparatorFromText(text);
     if (!separator)
-        throw UsageError{QStringLiteral("--csv-separator takes ;, , or tab")};
+        throw UsageError{QStringLiteral("--csv-separator nimmt ;, , oder tab")};
     return *separator;
 }
 
@@ -132,6 +132,21 @@ std::optional<QString> targetReplacingInput(const CueSheetArguments &a, const QS
     return std::nullopt;
 }
 
+/// The first export target that another export of the run names too (the same path, another path to the
+/// file, or a link to it); nothing when each has its own.
+std::optional<QString> targetGivenTwice(const CueSheetArguments &a)
+{
+    QStringList earlier;
+    for (const std::optional<QString> &target : {a.csv, a.xlsx, a.pdf}) {
+        if (!target)
+            continue;
+        const QString cleaned = QDir::cleanPath(QFileInfo(*target).absoluteFilePath());
+        if (IsOneOfInputs(*target, earlier) || earlier.contains(cleaned))
+            return target;
+        earlier.append(cleaned);
+    }
+    return std::nullopt;
+}
 
 /// The EDLs the document names, relative ones taken from the document's folder.
 QStringList documentEdls(const ProductionDocument &document, const QString &documentPath)
@@ -182,7 +197,7 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         if (a.edls.isEmpty())
             a.edls = documentEdls(document, *a.production);
         if (a.edls.isEmpty())
-            throw UsageError{QStringLiteral("missing EDL file: the production document names none")};
+            throw UsageError{QStringLiteral("keine EDL-Datei angegeben, und das Produktionsdokument nennt keine")};
         if (!a.fps && !document.fps.trimmed().isEmpty()) {
             // The window stores the rate it read at ("29.97 DF") or as typed, with a decimal comma or point.
             a.fps = StoredFrameRateNumber(document.fps);
@@ -198,11 +213,16 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
     if (a.production)
         inputFiles.append(*a.production);
     const auto refuse = [&](const QString &target) {
-        write(err, QStringLiteral("tarvello-cli: an export would replace an input file: %1\n").arg(target));
+        write(err, QStringLiteral("tarvello-cli: ein Export w\u00FCrde eine gelesene Datei ersetzen: %1\n").arg(target));
         return 2;
     };
     if (const std::optional<QString> target = targetReplacingInput(a, inputFiles))
         return refuse(*target);
+    if (const std::optional<QString> target = targetGivenTwice(a)) {
+        // The second export would replace the first; nothing is written.
+        write(err, QStringLiteral("tarvello-cli: zwei Exporte in dieselbe Datei: %1\n").arg(*target));
+        return 2;
+    }
     // The sheet's road: each file read once into its music timeline, the production's decisions, the
     // works, the sheet.
     QList<MusicTimeline> timelines;
@@ -263,19 +283,19 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
                           bool (*saver)(const CueSheet &, const QString &, QString *)) {
         QString reason;
         if (path && !saver(sheet, *path, &reason)) {
-            write(err, QStringLiteral("Error / Hat nicht gespeichert: \"%1\": %2\n").arg(*path, reason));
+            write(err, NotSavedText(*path, reason));
             status = 1;
         }
     };
     QString reason;
     if (a.csv && !SaveCueSheetAsCsvSeparated(sheet, *a.csv, a.csvSeparator, &reason)) {
-        write(err, QStringLiteral("Error / Hat nicht gespeichert: \"%1\": %2\n").arg(*a.csv, reason));
+        write(err, NotSavedText(*a.csv, reason));
         status = 1;
     }
     save(a.xlsx, SaveCueSheetAsXlsx);
     QStringList pdfWarnings;
     if (a.pdf && !SaveCueSheetAsPdfWithWarnings(sheet, *a.pdf, &reason, &pdfWarnings)) {
-        write(err, QStringLiteral("Error / Hat nicht gespeichert: \"%1\": %2\n").arg(*a.pdf, reason));
+        write(err, NotSavedText(*a.pdf, reason));
         status = 1;
     }
     for (const QString &warning : std::as_const(pdfWarnings))

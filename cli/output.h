@@ -14,6 +14,12 @@ inline void write(std::FILE *stream, const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
 }
 
+/// The message for an export of the cue sheet or the catalogue that could not be saved.
+inline QString NotSavedText(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Nicht gespeichert: \"%1\": %2\n").arg(path, reason);
+}
+
 /// Reports running out of memory as the window's error box does. Writes the bytes as they are, since
 /// making a string may fail again.
 inline void WriteOutOfMemory(std::FILE *stream)

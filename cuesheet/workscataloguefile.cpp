@@ -116,6 +116,13 @@ bool sameHolder(const RightsHolder &a, const RightsHolder &b)
 
 } // namespace
 
+namespace {
+
+/// The separators the catalogue's comma text may be written with.
+constexpr char16_t kCsvSeparators[] = {u';', u',', u'\t'};
+
+} // namespace
+
 QStringList CatalogueFileHeader()
 {
     QStringList header;
@@ -242,6 +249,32 @@ int ImportCatalogueFile(WorksCatalogue &catalogue, const QString &path)
     const QList<ImportedWork> works = ReadCatalogueFile(path);
     catalogue.importWorks(works, QFileInfo(path).absoluteFilePath());
     return int(works.size());
+}
+
+bool IsCatalogueTable(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QStringList header = CatalogueFileHeader();
+    if (file.peek(4).startsWith("PK\x03\x04")) {
+        file.close();
+        try {
+            const QList<SheetRow> rows = ReadFirstXlsxSheet(path);
+            return !rows.isEmpty() && rows.first().line == 1 && rows.first().cells == header;
+        } catch (const Error &) {
+            return false; // another zip file
+        }
+    }
+    // The first line only: an EDL or an audio file is never read whole to find out it is none.
+    QByteArray line = file.readLine(64 * 1024);
+    if (line.startsWith("\xEF\xBB\xBF"))
+        line.remove(0, 3);
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    const QString text = QString::fromUtf8(line);
+    return std::any_of(std::begin(kCsvSeparators), std::end(kCsvSeparators),
+                       [&](char16_t separator) { return text.split(QChar(separator)) == header; });
 }
 
 } // namespace tarvello

@@ -27,6 +27,11 @@ QList<QStringList> CatalogueFileRows(const WorksCatalogue &catalogue);
 /// row that cannot be read.
 QList<ImportedWork> ReadCatalogueFile(const QString &path);
 
+/// True when path holds a table of the catalogue's own export: comma text or a workbook whose first row is
+/// CatalogueFileHeader(). What an export may replace without a word; anything else (an EDL, a timeline, a
+/// production document, an audio file, a catalogue) is some other work.
+bool IsCatalogueTable(const QString &path);
+
 /// Reads path and stores its works in the catalogue in one transaction: all or nothing. Returns the
 /// number of works. Throws Error.
 int ImportCatalogueFile(WorksCatalogue &catalogue, const QString &path);

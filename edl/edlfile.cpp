@@ -15,14 +15,66 @@ namespace tarvello {
 
 namespace {
 
+/// The "Cannot open file" error of the EDL's road, which keeps the cause for the German message of the
+/// other readers (ReadInputBytes).
+class OpenFailure : public Error
+{
+public:
+    OpenFailure(const QString &path, const QString &reason, int error)
+        : Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason)), fPath(path), fReason(reason), fErrno(error)
+    {
+    }
+    /// The same failure told in German.
+    QString german() const
+    {
+        QString reason;
+        switch (fErrno) {
+        case 0: // the reason is German already
+            reason = fReason;
+            break;
+        case ENOENT:
+            reason = QStringLiteral("Datei oder Ordner nicht gefunden");
+            break;
+        case EACCES:
+        case EPERM:
+            reason = QStringLiteral("Zugriff verweigert");
+            break;
+        case EISDIR:
+            reason = QStringLiteral("Ist ein Ordner");
+            break;
+        case ENOTDIR:
+            reason = QStringLiteral("Ein Teil des Pfads ist kein Ordner");
+            break;
+        case ELOOP:
+            reason = QStringLiteral("Zu viele symbolische Verkn\u00FCpfungen");
+            break;
+        case ENAMETOOLONG:
+            reason = QStringLiteral("Dateiname zu lang");
+            break;
+        case EIO:
+            reason = QStringLiteral("Ein-/Ausgabefehler");
+            break;
+        default:
+            reason = QStringLiteral("Systemfehler %1 (%2)").arg(fErrno).arg(fReason);
+            break;
+        }
+        return QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(fPath, reason);
+    }
+
+private:
+    QString fPath;
+    QString fReason;
+    int fErrno;
+};
+
 [[noreturn]] void throwOpenError(const QString &path, const QString &reason)
 {
-    throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
+    throw OpenFailure(path, reason, 0);
 }
 
 [[noreturn]] void throwOpenError(const QString &path, int error)
 {
-    throwOpenError(path, QString::fromLocal8Bit(strerror(error)));
+    throw OpenFailure(path, QString::fromLocal8Bit(strerror(error)), error);
 }
 
 // Reads the whole file in one read into a buffer of the file's size; a file that grows meanwhile is read
@@ -259,6 +311,15 @@ QStringList DecodeEdlBytes(const QByteArray &bytes)
 QByteArray ReadEdlBytes(const QString &path)
 {
     return readRegularFile(path);
+}
+
+QByteArray ReadInputBytes(const QString &path)
+{
+    try {
+        return readRegularFile(path);
+    } catch (const OpenFailure &failure) {
+        throw Error(failure.german());
+    }
 }
 
 QString ReadEdlText(const QString &path)

@@ -23,6 +23,11 @@ QString ReadEdlText(const QString &path);
 /// same "Cannot open file" errors as ReadEdlLines.
 QByteArray ReadEdlBytes(const QString &path);
 
+/// ReadEdlBytes for the readers beside the cue table's road (the check, the cue sheet, timelines), whose
+/// messages are German: throws Error("Die Datei \"/x/a.edl\" kann nicht gelesen werden: Datei oder Ordner
+/// nicht gefunden") instead of "Cannot open file".
+QByteArray ReadInputBytes(const QString &path);
+
 /// An EDL file open for reading in pieces, with ReadEdlBytes's checks and errors: the constructor throws
 /// the "Cannot open file" Error for a file that cannot be opened, a folder, a FIFO, socket or device.
 class EdlFileReader

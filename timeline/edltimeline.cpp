@@ -1,5 +1,6 @@
 #include "timeline/edltimeline.h"
 
+#include "base/errors.h"
 #include "edl/edlfile.h"
 #include "timeline/edltextlines.h"
 
@@ -358,7 +359,13 @@ MusicTimeline EdlTimelineReader::finish(EdlDocument *doc)
 MusicTimeline ReadEdlTimelineFile(const QString &path, std::optional<double> fps)
 {
     // The file is held as its bytes and decoded a block of lines at a time, not as one decoded text.
-    const EdlTextLines lines = EdlTextLines::fromBytes(ReadEdlBytes(path));
+    QByteArray bytes = ReadInputBytes(path);
+    EdlTextLines lines;
+    try {
+        lines = EdlTextLines::fromBytes(std::move(bytes));
+    } catch (const Error &e) { // the decoder's message does not say which of the reels it was
+        throw Error(QStringLiteral("\"%1\": %2").arg(path, e.message()));
+    }
     EdlTimelineReader reader(path, fps);
     lines.forEachRun(kEdlReadLines, [&](QStringView run) { reader.read(run); });
     return reader.finish();

@@ -1,10 +1,12 @@
 #include "timeline/otioreader.h"
 
+#include "edl/edlfile.h"
 #include "timeline/jsoncursor.h"
 #include "timeline/timelinereading.h"
 
 #include <QByteArray>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +81,14 @@ private:
     qint64 frames(double seconds) const;
     void chooseRate(const std::optional<RationalTime> &globalStart);
     [[noreturn]] void fail(const QString &what) const { ThrowTimelineError(fFile, what); }
+    /// A value of another kind than the place takes: fail() naming its line; at the end of the text, the
+    /// JSON error of a file cut off.
+    [[noreturn]] void failShape(const QString &what)
+    {
+        if (fJson.peek() == 0)
+            fJson.fail(QStringLiteral("unerwartetes Ende"));
+        ThrowTimelineError(fFile, what, fJson.line());
+    }
 
     QByteArray fBytes;
     JsonCursor fJson;
@@ -103,6 +113,7 @@ MusicTimeline OtioReader::read()
     QString schema;
     std::optional<RationalTime> globalStart;
     Item tracks;
+    bool haveTracks = false;
     QByteArrayView key;
     while (fJson.nextKey(key)) {
         if (key == "OTIO_SCHEMA" && fJson.peek() == '"') {
@@ -113,8 +124,15 @@ MusicTimeline OtioReader::read()
             fTimeline.title = fJson.string();
         } else if (key == "global_start_time" && fJson.peek() == '{') {
             globalStart = readTime();
-        } else if (key == "tracks" && fJson.peek() == '{') {
+        } else if (key == "tracks") {
+            // The timeline's stack of tracks: anything else is a file of another shape, which would
+            // otherwise read as a timeline without music.
+            if (fJson.peek() != '{')
+                failShape(QStringLiteral("\"tracks\" ist kein Objekt (ein Stapel von Spuren)"));
             tracks = readItem(0);
+            if (tracks.schema != Item::Schema::Stack)
+                fail(QStringLiteral("\"tracks\" ist kein Stapel von Spuren (OTIO_SCHEMA \"Stack\")"));
+            haveTracks = true;
         } else {
             fJson.skip();
         }
@@ -123,6 +141,8 @@ MusicTimeline OtioReader::read()
         fJson.fail(QStringLiteral("Text nach dem Ende"));
     if (schema.isEmpty())
         fail(QStringLiteral("keine OpenTimelineIO-Zeitleiste"));
+    if (!haveTracks)
+        fail(QStringLiteral("die Zeitleiste hat keine Spuren (\"tracks\" fehlt)"));
     fBytes = QByteArray(); // all that is needed has been copied out
 
     fTimeline.file = fFile;
@@ -293,13 +313,15 @@ Item OtioReader::readItem(int depth)
             }
         } else if (key == "active_media_reference_key" && next == '"') {
             activeKey = fJson.string();
-        } else if (key == "children" && next == '[') {
+        } else if (key == "children") {
+            // A composition's items: a list of objects, or the file is of another shape.
+            if (next != '[')
+                failShape(QStringLiteral("\"children\" ist keine Liste"));
             fJson.enterArray();
             while (fJson.nextElement()) {
-                if (fJson.peek() == '{')
-                    item.children.append(readItem(depth + 1));
-                else
-                    fJson.skip();
+                if (fJson.peek() != '{')
+                    failShape(QStringLiteral("ein Element von \"children\" ist kein Objekt"));
+                item.children.append(readItem(depth + 1));
             }
         } else {
             fJson.skip();
@@ -430,6 +452,19 @@ void OtioReader::addClip(const Item &clip, qint64 in, qint64 out, qint64 untrimm
 
 MusicTimeline ReadOtioTimeline(const QString &file, QByteArray bytes)
 {
+    // JSON is UTF-8, which some programs begin with a byte-order mark; a UTF-16 text (known by its mark)
+    // is read as UTF-8 too.
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes.remove(0, 3);
+    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(bytes.startsWith("\xFF") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        const QString text = decoder.decode(QByteArrayView(bytes).sliced(2));
+        if (decoder.hasError())
+            ThrowTimelineError(file, QStringLiteral("kein gültiges UTF-16"));
+        bytes = text.toUtf8();
+    }
+    if (!IsWellFormedUtf8(bytes))
+        ThrowTimelineError(file, QStringLiteral("die Datei ist nicht in UTF-8 geschrieben"));
     return OtioReader(file, std::move(bytes)).read();
 }
 

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace tarvello {
 
 namespace {
@@ -28,6 +30,20 @@ QString bundleDocument(const QString &path)
 
 TimelineFormat DetectTimelineFormat(QByteArrayView head)
 {
+    // A UTF-16 text (known by its byte-order mark) is looked at through its ASCII characters, which are
+    // all the markup there is; the XML and JSON readers take it as it is.
+    QByteArray narrow;
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
+        const bool bigEndian = head[0] == '\xFE';
+        const qsizetype end = std::min<qsizetype>(head.size(), 128 * 1024);
+        narrow.reserve(end / 2);
+        for (qsizetype i = 2; i + 1 < end; i += 2) {
+            const char16_t unit = bigEndian ? char16_t(uchar(head[i]) << 8 | uchar(head[i + 1]))
+                                            : char16_t(uchar(head[i]) | uchar(head[i + 1]) << 8);
+            narrow.append(unit < 0x80 ? char(unit) : '?');
+        }
+        head = narrow;
+    }
     if (head.startsWith("\xEF\xBB\xBF"))
         head = head.sliced(3);
     qsizetype i = 0;
@@ -86,7 +102,7 @@ TimelineFormat TimelineFormatOfFile(const QString &path)
 MusicTimeline ReadTimelineFile(const QString &path, const TimelineChoice &choice)
 {
     const QString document = QFileInfo(path).isDir() ? bundleDocument(path) : path;
-    MusicTimeline timeline = ReadTimelineBytes(document, ReadEdlBytes(document), choice);
+    MusicTimeline timeline = ReadTimelineBytes(document, ReadInputBytes(document), choice);
     timeline.file = path;
     return timeline;
 }

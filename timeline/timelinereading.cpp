@@ -220,8 +220,15 @@ qint64 CheckedFrames(const QString &file, __int128 frames, qint64 line)
 
 TimelineXml::TimelineXml(const QString &file, QByteArray bytes) : fFile(file), fBytes(std::move(bytes)), fBuffer(&fBytes)
 {
+    if (const QString encoding = UnwalkableXmlEncoding(fBytes); !encoding.isEmpty())
+        ThrowTimelineError(fFile, QStringLiteral("Zeichenkodierung \"%1\" wird nicht gelesen").arg(encoding), 1);
+    if (const qint64 line = LineOfCrowdedXmlTag(fBytes))
+        ThrowTimelineError(fFile, QStringLiteral("Element mit mehr als %1 Attributen").arg(kMaxXmlAttributes), line);
     fBuffer.open(QIODevice::ReadOnly);
     fXml.setDevice(&fBuffer);
+    // Timelines use no namespaces, and Qt looks each element's up through every declaration in scope: a
+    // few thousand of them around many elements would take minutes. (Set after the device, which resets it.)
+    fXml.setNamespaceProcessing(false);
 }
 
 void TimelineXml::release()
@@ -239,6 +246,10 @@ QXmlStreamReader::TokenType TimelineXml::next()
         // Entities are the door to exponential expansion and to files outside this one: none are taken.
         if (!fXml.entityDeclarations().isEmpty())
             fail(QStringLiteral("Dokumenttyp mit Entity-Deklarationen wird nicht gelesen"));
+        // Each default an attribute list declares is added to every element it names: a long list and
+        // many elements would take as long as many attributes do. No editing system writes one.
+        if (fXml.text().contains(QLatin1String("<!ATTLIST")))
+            fail(QStringLiteral("Dokumenttyp mit Attributlisten-Deklarationen wird nicht gelesen"));
         break;
     case QXmlStreamReader::StartElement:
         if (++fDepth > kMaxTimelineNesting)

@@ -25,6 +25,18 @@ inline constexpr int kMaxTimelineCompositionDepth = 32;
 inline constexpr qint64 kMaxTimelineFrames = 100'000'000;
 /// More placed items than this (nested sequences and compound clips multiply them) are refused.
 inline constexpr qsizetype kMaxTimelineUses = 1'000'000;
+/// An XML element with more attributes than this is refused: Qt's reader compares each attribute with
+/// every one before it, so the time grows with the square of their number. Real elements have a dozen.
+inline constexpr int kMaxXmlAttributes = 1000;
+
+/// The line of the first tag in XML bytes with more than kMaxXmlAttributes attributes, 0 when none has.
+/// The bytes are read as Qt's reader reads them: UTF-8 (or another ASCII-based encoding), UTF-16 or UTF-32.
+/// One pass, without parsing the document.
+qint64 LineOfCrowdedXmlTag(QByteArrayView bytes);
+/// The encoding the XML declaration names when LineOfCrowdedXmlTag cannot see the markup in it (UTF-7,
+/// EBCDIC, ISO-2022, or a width other than that of the units found); "" for the encodings of real files:
+/// UTF-8, the ASCII-based ones, UTF-16, UTF-32, or none named.
+QString UnwalkableXmlEncoding(QByteArrayView bytes);
 
 /// An exact time or ratio as a fraction: "1001/30000s" of FCPXML, a rate 30000/1001. Kept reduced; a
 /// result whose terms no longer fit in 62 bits throws TimeOverflow (only hostile files get there).
@@ -107,8 +119,10 @@ private:
 qint64 CheckedFrames(const QString &file, __int128 frames, qint64 line = 0);
 
 /// A forward-only cursor over an XML timeline. It refuses a document type that declares entities (so no
-/// entity is ever expanded, nor one loaded from outside: Qt's reader never fetches external ones),
-/// nesting deeper than kMaxTimelineNesting, and malformed XML, each with the file and line.
+/// entity is ever expanded, nor one loaded from outside: Qt's reader never fetches external ones) or
+/// attribute lists (whose defaults Qt's reader would add to every element named), an element with more
+/// than kMaxXmlAttributes attributes, nesting deeper than kMaxTimelineNesting, and malformed XML, each
+/// with the file and line.
 class TimelineXml
 {
 public:

@@ -249,9 +249,9 @@ private Q_SLOTS:
 
         const Outcome text = run({"check", otio, kExample});
         QCOMPARE(text.status, 0);
-        QVERIFY2(text.out.contains(QRegularExpression("premiere_example.otio: otio timeline, \\d+ audio clips\n")),
+        QVERIFY2(text.out.contains(QRegularExpression("premiere_example.otio: Zeitleiste \\(otio\\), \\d+ Audioclips\n")),
                  qPrintable(text.out));
-        QVERIFY(text.out.contains("eleven-line-example.edl: 4 events, 2 listed\n"));
+        QVERIFY(text.out.contains("eleven-line-example.edl: 4 Ereignisse, 2 gelistet\n"));
     }
 
     void checkText()
@@ -259,7 +259,7 @@ private Q_SLOTS:
         const Outcome o = run({"check", kExample});
         QCOMPARE(o.status, 0);
         QVERIFY(o.out.contains(QRegularExpression("name-from-other-event +002 +11 +CLAUDIA.WAV +CLIA.WAV\n")));
-        QVERIFY(o.out.contains(QRegularExpression("Findings: 3\n  name-from-other-event +1\n  text-removed +1\n"
+        QVERIFY(o.out.contains(QRegularExpression("Befunde: 3\n  name-from-other-event +1\n  text-removed +1\n"
                                                   "  skipped-small-letters +1\n")));
         QVERIFY(o.out.contains(QRegularExpression("003 +01:00:40:12 +01:00:50:12 +00:10 +Night Drive.mp3\n")));
     }
@@ -289,11 +289,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QStringList>("err"); // texts the message holds
         QTest::newRow("check: the same path twice") << QStringList{"check", kExample, kExample} << 2
-                                                    << QStringList{"the same file is given twice"};
+                                                    << QStringList{"dieselbe Datei ist zweimal angegeben"};
         QTest::newRow("check: one file by two paths") << QStringList{"check", kExample, sameByPath} << 2
-                                                      << QStringList{"given twice", kExample, sameByPath};
+                                                      << QStringList{"zweimal angegeben", kExample, sameByPath};
         QTest::newRow("cuesheet: a file and a link to it")
-            << QStringList{"cuesheet", link, kExample, "--catalogue", catalogue} << 2 << QStringList{"given twice"};
+            << QStringList{"cuesheet", link, kExample, "--catalogue", catalogue} << 2 << QStringList{"zweimal angegeben"};
         QTest::newRow("check: negative rate") << QStringList{"check", kExample, "--fps", "-25"} << 2
                                               << QStringList{"--fps"};
         QTest::newRow("check: rate above 1000") << QStringList{"check", kExample, "--fps", "1e9"} << 2
@@ -304,11 +304,11 @@ private Q_SLOTS:
         QTest::newRow("cuesheet: rate zero") << QStringList{"cuesheet", kExample, "--fps", "0", "--catalogue", catalogue}
                                              << 2 << QStringList{"--fps"};
         QTest::newRow("check: empty file") << QStringList{"check", kExample, empty} << 1
-                                           << QStringList{empty, "no event lines"};
+                                           << QStringList{empty, "keine Ereigniszeilen"};
         QTest::newRow("check: text that is no EDL") << QStringList{"check", prose, "--json"} << 1
-                                                    << QStringList{prose, "no event lines"};
+                                                    << QStringList{prose, "keine Ereigniszeilen"};
         QTest::newRow("cuesheet: empty file") << QStringList{"cuesheet", empty, "--catalogue", catalogue} << 1
-                                              << QStringList{empty, "no event lines"};
+                                              << QStringList{empty, "keine Ereigniszeilen"};
         QTest::newRow("check: broken timeline beside an EDL")
             << QStringList{"check", kExample, brokenTimeline, "--json"} << 1
             << QStringList{QStringLiteral("Zeitleiste \"%1\"").arg(brokenTimeline)};
@@ -341,7 +341,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notOut");  // a text it must not hold
         QTest::addColumn<QStringList>("err");
         QTest::newRow("check: the first, told") << QStringList{"check", two} << 0
-                                                << QStringList{"warning: Die Datei enthält 3 Sequenzen", "Old Theme.wav"}
+                                                << QStringList{"Warnung: Die Datei enthält 3 Sequenzen", "Old Theme.wav"}
                                                 << "New Theme.wav" << QStringList{};
         QTest::newRow("check: the one named, beside an EDL")
             << QStringList{"check", kExample, two, "--sequence", "Feinschnitt"} << 0
@@ -382,7 +382,7 @@ private Q_SLOTS:
         const Outcome o = run({"check", kExample, "/nonexistent/a.edl"});
         QCOMPARE(o.status, 1);
         QVERIFY(o.out.isEmpty());
-        QCOMPARE(o.err, "Cannot open file \"/nonexistent/a.edl\". No such file or directory\n");
+        QCOMPARE(o.err, "Die Datei \"/nonexistent/a.edl\" kann nicht gelesen werden: Datei oder Ordner nicht gefunden\n");
     }
 
 private:

@@ -2,6 +2,7 @@
 #include "cli/clitestrun.h"
 #include "common/testfiles.h"
 #include "cuesheet/filingchecks.h"
+#include "cuesheet/productiondocument.h"
 #include "cuesheet/workscatalogue.h"
 #include "cuesheet/workscataloguefile.h"
 
@@ -45,6 +46,8 @@ private slots:
     void badRowStopsImportWithItsLine_data();
     void badRowStopsImportWithItsLine();
     void commandRefusesToWriteOverTheCatalogue();
+    void exportReplacesOnlyItsOwnTable_data();
+    void exportReplacesOnlyItsOwnTable();
 
 private:
     QTemporaryDir fDir;
@@ -223,8 +226,64 @@ void TestCatalogueFile::commandRefusesToWriteOverTheCatalogue()
     const QByteArray before = readAll(path);
     const clitest::CliRun run = catalogueCommand({QStringLiteral("export"), link, QStringLiteral("--catalogue"), path});
     QCOMPARE(run.status, 2);
-    QVERIFY2(run.err.contains("is the works catalogue itself"), run.err.constData());
+    QVERIFY2(run.err.contains("ist der Werkekatalog selbst"), run.err.constData());
     QCOMPARE(readAll(path), before);
+}
+
+void TestCatalogueFile::exportReplacesOnlyItsOwnTable_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("earlier"); // how the file there was made
+    QTest::addColumn<int>("status");
+    QTest::newRow("an EDL") << "film.csv" << TARVELLO_TEST_DATA "/eleven-line-example.edl" << 2;
+    QTest::newRow("a timeline") << "cut.xlsx" << TARVELLO_TEST_DATA "/timelines/nested-stack.otio" << 2;
+    QTest::newRow("a production document") << "film.csv" << "production" << 2;
+    QTest::newRow("an audio file") << "theme.csv" << "audio" << 2;
+    QTest::newRow("another catalogue") << "works.csv" << "catalogue" << 2;
+    QTest::newRow("a library's own table") << "works.xlsx" << kData + "library-english.xlsx" << 2;
+    QTest::newRow("its own text") << "works.csv" << "export" << 0;
+    QTest::newRow("its own workbook") << "works.xlsx" << "export" << 0;
+    QTest::newRow("an empty file") << "works.csv" << "empty" << 0;
+}
+
+// An existing file is replaced only when it is an earlier export of the catalogue; anything else there is
+// left as it was (status 2).
+void TestCatalogueFile::exportReplacesOnlyItsOwnTable()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, earlier);
+    QFETCH(int, status);
+    QTemporaryDir dir;
+    const QString catalogue = dir.filePath(QStringLiteral("works.sqlite"));
+    { WorksCatalogue made(catalogue); made.setTypedValue(QStringLiteral("A.WAV"), WorkField::Notes, QStringLiteral("n")); }
+    const QString target = dir.filePath(name);
+    const QStringList exportArgs{QStringLiteral("export"), target, QStringLiteral("--catalogue"), catalogue};
+    if (earlier == u"production") {
+        ProductionDocument document;
+        document.fps = QStringLiteral("25");
+        SaveProductionDocument(document, target);
+    } else if (earlier == u"audio") {
+        QVERIFY(writeAll(target, QByteArray("RIFF\x24\0\0\0WAVEfmt ") + QByteArray(28, '\0')));
+    } else if (earlier == u"catalogue") {
+        WorksCatalogue other(target);
+        other.setTypedValue(QStringLiteral("B.WAV"), WorkField::Notes, QStringLiteral("m"));
+    } else if (earlier == u"export") {
+        QCOMPARE(catalogueCommand(exportArgs).status, 0);
+    } else if (earlier == u"empty") {
+        QVERIFY(writeAll(target, QByteArray()));
+    } else {
+        QVERIFY(QFile::copy(earlier, target));
+    }
+    const QByteArray before = readAll(target);
+    const clitest::CliRun run = catalogueCommand(exportArgs);
+    QCOMPARE(run.status, status);
+    if (status == 2) {
+        QVERIFY2(run.err.contains("keine Tabelle des Werkekatalogs"), run.err.constData());
+        QCOMPARE(readAll(target), before);
+    } else {
+        QVERIFY2(run.err.isEmpty(), run.err.constData());
+        QVERIFY(ReadCatalogueFile(target).size() == 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCatalogueFile)

@@ -323,34 +323,34 @@ void TestCueSheetCli::exitStatus_data()
                                    << 0 << QStringList{"s.csv", "s.pdf", "s.xlsx"} << QString();
     QTest::newRow("two reels") << QStringList{"film.edl", "reel2.edl", "--frames", "--json"} << 0 << QStringList{}
                                << QString();
-    QTest::newRow("no EDL") << QStringList{"--json"} << 2 << QStringList{} << "missing EDL file";
+    QTest::newRow("no EDL") << QStringList{"--json"} << 2 << QStringList{} << "keine EDL-Datei angegeben";
     QTest::newRow("media without folder") << QStringList{"film.edl", "--media"} << 2 << QStringList{}
-                                          << "--media needs a value";
+                                          << "--media braucht einen Wert";
     QTest::newRow("option as value") << QStringList{"film.edl", "--csv", "--json"} << 2 << QStringList{}
-                                     << "--csv needs a value";
+                                     << "--csv braucht einen Wert";
     QTest::newRow("unknown option") << QStringList{"film.edl", "--html"} << 2 << QStringList{}
-                                    << "unexpected argument: --html";
+                                    << "unerwartetes Argument: --html";
     QTest::newRow("frame rate no number") << QStringList{"film.edl", "--fps", "abc"} << 2 << QStringList{}
-                                          << "--fps: 'abc' is not a valid floating point value";
+                                          << "--fps: \"abc\" ist keine Zahl";
     QTest::newRow("export over the EDL") << QStringList{"film.edl", "--pdf", "film.edl"} << 2 << QStringList{}
-                                         << "an export would replace an input file";
+                                         << "ein Export w\u00FCrde eine gelesene Datei ersetzen";
     QTest::newRow("export over the catalogue") << QStringList{"film.edl", "--csv", "c.sqlite"} << 2 << QStringList{}
-                                               << "an export would replace an input file";
+                                               << "ein Export w\u00FCrde eine gelesene Datei ersetzen";
     QTest::newRow("export through a link to the EDL") << QStringList{"film.edl", "--csv", "link.edl"} << 2
-                                                      << QStringList{} << "an export would replace an input file";
+                                                      << QStringList{} << "ein Export w\u00FCrde eine gelesene Datei ersetzen";
     QTest::newRow("export over an audio file read")
         << QStringList{"film.edl", "--media", "media", "--pdf", "media/Sunrise Theme.mp3"} << 2 << QStringList{}
-        << "an export would replace an input file: media/Sunrise Theme.mp3";
+        << "ein Export w\u00FCrde eine gelesene Datei ersetzen: media/Sunrise Theme.mp3";
     QTest::newRow("comma-separated CSV") << QStringList{"film.edl", "--csv", "s.csv", "--csv-separator", ","} << 0
                                          << QStringList{"s.csv"} << QString();
     QTest::newRow("unknown separator") << QStringList{"film.edl", "--csv", "s.csv", "--csv-separator", "|"} << 2
-                                       << QStringList{} << "--csv-separator takes";
-    QTest::newRow("missing EDL") << QStringList{"gone.edl"} << 1 << QStringList{} << "Cannot open file";
+                                       << QStringList{} << "--csv-separator nimmt";
+    QTest::newRow("missing EDL") << QStringList{"gone.edl"} << 1 << QStringList{} << "kann nicht gelesen werden";
     QTest::newRow("catalogue folder is a file") << QStringList{"film.edl", "--catalogue", "plain/c.sqlite"} << 1
                                                 << QStringList{} << "Werkekatalog";
     QTest::newRow("one export fails, the others are saved")
         << QStringList{"film.edl", "--xlsx", "plain/s.xlsx", "--csv", "s.csv"} << 1 << QStringList{"s.csv"}
-        << "Error / Hat nicht gespeichert: \"plain/s.xlsx\"";
+        << "Nicht gespeichert: \"plain/s.xlsx\"";
     QTest::newRow("EDLs and rate from the production document")
         << QStringList{"--production", "film.production.json", "--json"} << 0 << QStringList{} << QString();
     QTest::newRow("rate as the window writes it")
@@ -362,7 +362,7 @@ void TestCueSheetCli::exitStatus_data()
         << "damaged.production.json";
     QTest::newRow("export over the production document")
         << QStringList{"film.edl", "--production", "film.production.json", "--pdf", "film.production.json"} << 2
-        << QStringList{} << "an export would replace an input file: film.production.json";
+        << QStringList{} << "ein Export w\u00FCrde eine gelesene Datei ersetzen: film.production.json";
     QTest::newRow("missing media folder is reported") << QStringList{"film.edl", "--media", "nowhere", "--json"} << 0
                                                       << QStringList{} << "Medienordner nicht lesbar: nowhere";
 }

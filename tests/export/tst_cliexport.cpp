@@ -34,16 +34,16 @@ void TestCliExport::exportCommand_data()
     QTest::newRow("txt written as given") << QStringList{"export", "film01.edl", "--txt", "film01.edl.txt"} << 0
                                           << QStringList{"film01.edl.txt"} << QString();
     QTest::newRow("nothing to export") << QStringList{"export", "film01.edl"} << 2 << QStringList{}
-                                       << QStringLiteral("export needs --txt, --html or --xlsx");
+                                       << QStringLiteral("export braucht --txt, --html oder --xlsx");
     QTest::newRow("txt without a value") << QStringList{"export", "film01.edl", "--txt"} << 2 << QStringList{}
-                                         << QStringLiteral("--txt needs a value");
+                                         << QStringLiteral("--txt braucht einen Wert");
     QTest::newRow("unwritable txt, html still saved")
         << QStringList{"export", "film01.edl", "--txt", "plain/cues.txt", "--html"} << 1
         << QStringList{"film01.edl.html"} << QStringLiteral("Error / Hat nicht gespeichert: \"");
     QTest::newRow("unwritable workbook") << QStringList{"export", "film01.edl", "--xlsx", "plain/cues.xlsx"} << 1
                                          << QStringList{} << QStringLiteral("plain/cues.xlsx");
     QTest::newRow("output would replace the EDL") << QStringList{"export", "film01.edl", "--txt", "film01.edl"} << 2
-                                                  << QStringList{} << QStringLiteral("replace the EDL itself");
+                                                  << QStringList{} << QStringLiteral("die EDL selbst ersetzen");
     QTest::newRow("missing EDL") << QStringList{"export", "gone.edl", "--html"} << 1 << QStringList{}
                                  << QStringLiteral("Cannot open file");
     QTest::newRow("broken-off computation exports nothing")
@@ -98,7 +98,7 @@ void TestCliExport::backupNameNeverTheEdl()
     const int result = run.status;
     const QString errors = QString::fromUtf8(run.err);
 
-    QVERIFY2(errors.contains(QStringLiteral("replace the EDL itself: ") + edl), qPrintable(errors));
+    QVERIFY2(errors.contains(QStringLiteral("die EDL selbst ersetzen: ") + edl), qPrintable(errors));
     QCOMPARE(result, 2);
     QCOMPARE(readBytes(edl), readBytes(fixture(QStringLiteral("film01.edl"))));
     QCOMPARE(readBytes(txt), QByteArray("earlier cues"));
