@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,14 @@ public:
     /// Modal list captioned "Tarvello" with `text` above `items`, the first one selected, and the buttons
     /// "OK" and "Abbrechen". Returns the index of the item chosen, -1 when cancelled.
     virtual int chooseItem(QWidget *parent, const QString &text, const QStringList &items) = 0;
+
+    /// Modal choice of one of many rows, captioned `title`: `text` above a search field and the rows in
+    /// columns under `headers`; the search keeps the rows in which one of the first `searchedColumns`
+    /// columns holds the typed text (case-insensitive). "OK" (enabled once a row is selected; a double
+    /// click chooses too) and "Abbrechen". Returns the index in `rows` of the row chosen, -1 when
+    /// cancelled. By default the rows go to chooseItem, their cells joined.
+    virtual int chooseRow(QWidget *parent, const QString &title, const QString &text, const QStringList &headers,
+                          const QList<QStringList> &rows, int searchedColumns);
 };
 
 /// The real dialogs: QFileDialog and QMessageBox.
@@ -48,6 +57,8 @@ public:
     void error(QWidget *parent, const QString &text) override;
     int choose(QWidget *parent, const QString &text, const QStringList &buttons) override;
     int chooseItem(QWidget *parent, const QString &text, const QStringList &items) override;
+    int chooseRow(QWidget *parent, const QString &title, const QString &text, const QStringList &headers,
+                  const QList<QStringList> &rows, int searchedColumns) override;
 };
 
 /// The error display's full-stop rule: a period is added when the last character's code is above that

@@ -1,6 +1,7 @@
 #include "windows/cuesheetworkpanel.h"
 
 #include "cuesheet/workfields.h"
+#include "widgets/prompts.h"
 #include "widgets/showntext.h"
 #include "windows/cuesheetmodel.h"
 #include "windows/cuesheetpartieseditor.h"
@@ -119,23 +120,28 @@ void WorkPanel::chooseSameWork()
     const QString clip = selectedClip();
     if (clip.isEmpty())
         return;
-    auto *menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    // Every other clip of the sheet once, with its work's title where that differs.
-    QSet<QString> offered{tarvello::WorkCatalogueKey(clip),
-                          tarvello::WorkCatalogueKey(fState.cueModel()->rows()[fRow].cue.title)};
-    for (const tarvello::CueSheetRow &row : fState.cueModel()->rows()) {
-        const QString other = row.cue.title;
-        if (offered.contains(tarvello::WorkCatalogueKey(other)))
+    // Every other work of the sheet, by the title of its first cue, with its work title where that differs.
+    const QSet<QString> own{tarvello::WorkCatalogueKey(clip),
+                            tarvello::WorkCatalogueKey(fState.cueModel()->rows()[fRow].cue.title)};
+    QStringList others;
+    QList<QStringList> rows;
+    for (const tarvello::CueSheetWork &work : fState.worksModel()->works()) {
+        if (own.contains(tarvello::WorkCatalogueKey(work.title)))
             continue;
-        offered.insert(tarvello::WorkCatalogueKey(other));
-        const QString work = row.work->workTitle;
-        const QString text = work.isEmpty() || work == tarvello::ClipNameWithoutExtension(other)
-                                 ? other
-                                 : QStringLiteral("%1 (%2)").arg(work, other);
-        menu->addAction(ShownLine(text), this, [this, clip, other] { fState.joinClipToWork(clip, other); });
+        const tarvello::SharedWorkInfo::Reader info = work.info.read();
+        const QString workTitle = info->workTitle;
+        const QString shown = workTitle.isEmpty() || workTitle == tarvello::ClipNameWithoutExtension(work.title)
+                                  ? work.title
+                                  : QStringLiteral("%1 (%2)").arg(workTitle, work.title);
+        others.append(work.title);
+        rows.append(QStringList{ShownLine(shown), ShownLine(info->composer), QString::number(work.cues)});
     }
-    menu->popup(sameWorkButton->mapToGlobal(QPoint(0, sameWorkButton->height())));
+    const int chosen = fState.prompts().chooseRow(
+        window(), QStringLiteral("Gleiches Werk wie \u2026"),
+        QStringLiteral("\u201E%1\u201C ist dasselbe Werk wie:").arg(ShownLine(clip)),
+        {QStringLiteral("Werk"), QStringLiteral("Komponist"), QStringLiteral("Cues")}, rows, 2);
+    if (chosen >= 0)
+        fState.joinClipToWork(clip, others[chosen]);
 }
 
 void WorkPanel::showCueMenu(const QPoint &globalPosition)

@@ -18,6 +18,8 @@ public:
     QStringList errors;          ///< texts of error boxes
     QQueue<int> chooseAnswers;   ///< button indexes for choose(); -1 (box closed) when empty
     QQueue<int> itemAnswers;     ///< item indexes for chooseItem(); -1 (cancelled) when empty
+    QQueue<QString> rowAnswers;  ///< for chooseRow(): the first cell of the row to choose; none there cancels
+    QList<QList<QStringList>> rowLists; ///< the rows each chooseRow() offered
 
     QString openFileName(QWidget *, const QString &initialPath, const QString &filter) override
     {
@@ -48,5 +50,16 @@ public:
     {
         shown << QStringLiteral("list: ") + text + u'|' + items.join(u'|');
         return itemAnswers.isEmpty() ? -1 : itemAnswers.dequeue();
+    }
+    int chooseRow(QWidget *, const QString &, const QString &text, const QStringList &,
+                  const QList<QStringList> &rows, int) override
+    {
+        shown << QStringLiteral("rows: ") + text;
+        rowLists << rows;
+        const QString answer = rowAnswers.isEmpty() ? QString() : rowAnswers.dequeue();
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (!answer.isEmpty() && rows[i].value(0) == answer)
+                return int(i);
+        return -1;
     }
 };
