@@ -6,6 +6,7 @@
 #include "windows/cuesheetmodel.h"
 #include "windows/cuesheetproduction.h"
 #include "windows/cuesheetstate.h"
+#include "windows/cuesheettable.h"
 #include "windows/cuesheettags.h"
 #include "windows/cuesheetworkpanel.h"
 
@@ -22,10 +23,10 @@
 
 namespace {
 
-QTableView *createTable(QAbstractItemModel *model, QWidget *parent)
+template <typename View, typename... Arguments>
+View *createTable(QAbstractItemModel *model, QWidget *parent, Arguments... arguments)
 {
-    auto *view = new QTableView(parent);
-    view->setModel(model);
+    auto *view = new View(model, arguments..., parent);
     view->setSelectionBehavior(QAbstractItemView::SelectItems);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
@@ -40,6 +41,13 @@ QTableView *createTable(QAbstractItemModel *model, QWidget *parent)
     view->horizontalHeader()->setStretchLastSection(false);
     return view;
 }
+
+/// A table view of one model, as createTable makes them.
+class ModelTable : public QTableView
+{
+  public:
+    ModelTable(QAbstractItemModel *model, QWidget *parent) : QTableView(parent) { setModel(model); }
+};
 
 } // namespace
 
@@ -120,11 +128,14 @@ QString CueSheetWindow::cataloguePathFromEnvironment()
 
 void CueSheetWindow::createTables()
 {
-    cueView = createTable(cueModel, this);
+    // Number and title stay in sight when the table scrolls right; the title takes the width left free.
+    auto *cues = createTable<FrozenColumnsTable>(cueModel, this, int(CueSheetModel::Title + 1),
+                                                 int(CueSheetModel::Title));
+    cueView = cues;
     cueView->setItemDelegateForColumn(CueSheetModel::Usage, new UsageDelegate(cueView));
-    const int widths[CueSheetModel::ColumnCount] = {48, 170, 110, 90, 110, 95, 80, 100, 200, 80, 80, 60};
+    const int widths[CueSheetModel::ColumnCount] = {48, 280, 110, 90, 110, 95, 80, 100, 200, 80, 80, 60};
     for (int column = 0; column < CueSheetModel::ColumnCount; ++column)
-        cueView->horizontalHeader()->resizeSection(column, widths[column]);
+        cues->setColumnWidthOf(column, widths[column]);
     cueView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(cueView->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { selectionChanged(); });
     connect(cueView, &QTableView::customContextMenuRequested, this, [this](const QPoint &position) {
@@ -135,7 +146,7 @@ void CueSheetWindow::createTables()
         workPanel->showCueMenu(cueView->viewport()->mapToGlobal(position));
     });
 
-    worksView = createTable(worksModel, this);
+    worksView = createTable<ModelTable>(worksModel, this);
     worksView->setItemDelegateForColumn(WorkTotalsModel::DefaultUsage, new UsageDelegate(worksView));
     const int workWidths[WorkTotalsModel::ColumnCount] = {230, 50, 100, 200};
     for (int column = 0; column < WorkTotalsModel::ColumnCount; ++column)
