@@ -1,3 +1,5 @@
+// The choice of one row out of many, narrowed by a search field.
+
 #include "widgets/searchlistdialog.h"
 
 #include <QDialogButtonBox>

@@ -1,3 +1,6 @@
+// The production document of the cue-sheet window: read beside the first EDL, written at every change,
+// never written over when it could not be read.
+
 #include "windows/cuesheetdocument.h"
 
 #include "base/errors.h"
@@ -44,7 +47,7 @@ void ProductionFile::open(const QStringList &edlPaths, const QString &production
     emit stateChanged();
 }
 
-void ProductionFile::save()
+void ProductionFile::write()
 {
     if (fPath.isEmpty())
         return;

@@ -22,7 +22,7 @@ class ProductionFile : public QObject
     ProductionFile(Prompts &prompts, QWidget *dialogParent, QObject *parent = nullptr);
 
     const tarvello::ProductionDocument &document() const { return fDocument; }
-    /// For a change: the caller writes it with save() (or marks it with changed() until a later save).
+    /// For a change: the caller writes it with write() (or marks it with changed() until a later write).
     tarvello::ProductionDocument &edit() { return fDocument; }
     QString path() const { return fPath; }
     bool writable() const { return fWritable; }
@@ -34,7 +34,7 @@ class ProductionFile : public QObject
     /// Marks the document changed without writing it yet.
     void changed() { fUnsaved = true; }
     /// Writes the document; a failure is reported and the input stays here.
-    void save();
+    void write();
     /// Writes the document to path, which from then on takes every change. Throws tarvello::Error.
     void saveAs(const QString &path);
     /// The document's file as the window shows it, with what keeps it from being written.

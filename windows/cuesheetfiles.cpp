@@ -1,3 +1,6 @@
+// The cue-sheet window's files: the sheet saved as comma text, workbook or PDF, and the works catalogue
+// imported from and exported to a library's metadata file.
+
 #include "windows/cuesheetfiles.h"
 
 #include "base/errors.h"
@@ -47,21 +50,21 @@ void CueSheetFiles::showButtons()
 
 void CueSheetFiles::saveAsCsv()
 {
-    save(QStringLiteral("-musikfolge.csv"), QStringLiteral("CSV (*.csv)"), &tarvello::SaveCueSheetAsCsv);
+    saveSheet(QStringLiteral("-musikfolge.csv"), QStringLiteral("CSV (*.csv)"), &tarvello::SaveCueSheetAsCsv);
 }
 
 void CueSheetFiles::saveAsXlsx()
 {
-    save(QStringLiteral("-musikfolge.xlsx"), QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"),
+    saveSheet(QStringLiteral("-musikfolge.xlsx"), QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"),
          &tarvello::SaveCueSheetAsXlsx);
 }
 
 void CueSheetFiles::saveAsPdf()
 {
-    save(QStringLiteral("-musikfolge.pdf"), QStringLiteral("PDF (*.pdf)"), &tarvello::SaveCueSheetAsPdf);
+    saveSheet(QStringLiteral("-musikfolge.pdf"), QStringLiteral("PDF (*.pdf)"), &tarvello::SaveCueSheetAsPdf);
 }
 
-void CueSheetFiles::save(const QString &nameSuffix, const QString &filter, Saver saver)
+void CueSheetFiles::saveSheet(const QString &nameSuffix, const QString &filter, Saver saver)
 {
     RunCommand(fState.prompts(), window(), [&] {
         const QString path = ChooseSaveTarget(fState.prompts(), window(), SuggestedSavePath(fState.edlPaths().value(0), nameSuffix),

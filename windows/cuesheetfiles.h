@@ -38,7 +38,7 @@ class CueSheetFiles : public QWidget
 
   private:
     using Saver = bool (*)(const tarvello::CueSheet &, const QString &, QString *);
-    void save(const QString &nameSuffix, const QString &filter, Saver saver);
+    void saveSheet(const QString &nameSuffix, const QString &filter, Saver saver);
     void showButtons();
 
     CueSheetState &fState;

@@ -1,3 +1,6 @@
+// The top of the cue-sheet window: the production's title and header, the reels with their rate, the
+// catalogue and the production document.
+
 #include "windows/cuesheetproduction.h"
 
 #include "check/edlcheck.h"
@@ -105,7 +108,7 @@ QWidget *ProductionHeaderPanel::createHeaderFields()
         });
         connect(edit, &QLineEdit::editingFinished, this, [this] {
             if (fState.production().unsaved())
-                fState.production().save();
+                fState.production().write();
         });
         if (key == QLatin1String("production"))
             continue; // shown in the top line
@@ -179,7 +182,7 @@ void ProductionHeaderPanel::chooseRate(const QString &rate)
     if (tarvello::StoredFrameRateNumber(fState.production().document().fps) == rate)
         return;
     fState.production().edit().fps = rate;
-    fState.production().save();
+    fState.production().write();
     emit rateChosen(rate);
 }
 

@@ -1,3 +1,6 @@
+// What the cue-sheet window's parts share: timelines, catalogue, production document and the table models,
+// with the edits of works data and of the clips' choices that change the sheet.
+
 #include "windows/cuesheetstate.h"
 
 #include "base/errors.h"
@@ -247,7 +250,7 @@ bool CueSheetState::storeParties(const QString &title, const QList<tarvello::Rig
 void CueSheetState::usageChosen(int row, tarvello::MusicUsage usage)
 {
     fProduction->edit().cueUsages.insert(tarvello::CueSheetUsageKey(fCueModel->rows().value(row).cue), usage);
-    fProduction->save();
+    fProduction->write();
     emit hintsChanged();
 }
 
@@ -298,7 +301,7 @@ void CueSheetState::setClipIsMusic(const QString &clip, bool music)
         document.excluded.append(clip.trimmed());
     else if (!listedAsMusic)
         document.music.append(clip.trimmed());
-    fProduction->save();
+    fProduction->write();
     emit sheetChanged();
 }
 
@@ -311,7 +314,7 @@ void CueSheetState::joinClipToWork(const QString &clip, const QString &other)
         QList<tarvello::WorkMerge> &merges = fProduction->edit().merges;
         merges.removeIf([&](const tarvello::WorkMerge &m) { return SameKey(m.clip, clip); });
         merges.append({clip.trimmed(), other.trimmed()});
-        fProduction->save();
+        fProduction->write();
         emit sheetChanged();
     });
 }
@@ -325,7 +328,7 @@ void CueSheetState::separateClip(const QString &clip)
         fCatalogue->separateClip(title);
         fProduction->edit().merges.removeIf(
             [&](const tarvello::WorkMerge &m) { return SameKey(m.clip, clip) || SameKey(m.clip, title); });
-        fProduction->save();
+        fProduction->write();
         emit sheetChanged();
     });
 }

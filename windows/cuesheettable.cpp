@@ -1,3 +1,6 @@
+// A table whose first columns stay in sight when it scrolls right, and one of whose columns takes the
+// free width.
+
 #include "windows/cuesheettable.h"
 
 #include <QHeaderView>

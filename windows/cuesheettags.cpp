@@ -1,3 +1,6 @@
+// The cue-sheet window's tag reading: the audio files of the cues read on a worker thread into the
+// catalogue, with progress and "Abbrechen".
+
 #include "windows/cuesheettags.h"
 
 #include "base/errors.h"
@@ -100,7 +103,7 @@ CueSheetTagReader::CueSheetTagReader(CueSheetState &state, QWidget *parent)
 
 CueSheetTagReader::~CueSheetTagReader()
 {
-    stop();
+    stopAndWait();
 }
 
 void CueSheetTagReader::showButtons()
@@ -171,7 +174,7 @@ bool CueSheetTagReader::cancelled() const
     return job && job->cancel;
 }
 
-void CueSheetTagReader::stop()
+void CueSheetTagReader::stopAndWait()
 {
     if (!fThread)
         return;
@@ -188,7 +191,7 @@ void CueSheetTagReader::stop()
 void CueSheetTagReader::finished()
 {
     if (!fThread)
-        return; // the window was closed while reading: stop() took the results
+        return; // the window was closed while reading: stopAndWait() took the results
     fThread->wait();
     fThread->deleteLater();
     fThread = nullptr;

@@ -45,7 +45,7 @@ class CueSheetTagReader : public QWidget
     /// Whether the reading under way was told to stop (safe to ask from any thread).
     bool cancelled() const;
     /// Cancels reading and waits until the worker has finished; no message is shown.
-    void stop();
+    void stopAndWait();
 
     QLabel *mediaLabel = nullptr;
     QPushButton *mediaButton = nullptr;

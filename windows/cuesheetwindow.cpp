@@ -1,3 +1,6 @@
+// The cue-sheet window: lays out its parts over the shared state, builds the sheet anew when they say it
+// changed, and keeps the selected cue selected across a rebuild.
+
 #include "windows/cuesheetwindow.h"
 
 #include "cuesheet/workfields.h"
@@ -59,7 +62,7 @@ CueSheetWindow::CueSheetWindow(Prompts &prompts, const QString &cataloguePath, Q
     createParts(prompts, cataloguePath.isEmpty() ? cataloguePathFromEnvironment() : cataloguePath);
     createTables();
     layOut();
-    selectionChanged();
+    showSelectedCue();
 }
 
 CueSheetWindow::~CueSheetWindow()
@@ -69,7 +72,7 @@ CueSheetWindow::~CueSheetWindow()
     // a window whose own part is already gone.
     if (isVisible())
         close();
-    tagReader->stop();
+    tagReader->stopAndWait();
     // The state and its models go first among the window's children: nothing of theirs is asked after.
     disconnect(cueView->selectionModel(), nullptr, this, nullptr);
 }
@@ -137,7 +140,7 @@ void CueSheetWindow::createTables()
     for (int column = 0; column < CueSheetModel::ColumnCount; ++column)
         cues->setColumnWidthOf(column, widths[column]);
     cueView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cueView->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { selectionChanged(); });
+    connect(cueView->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { showSelectedCue(); });
     connect(cueView, &QTableView::customContextMenuRequested, this, [this](const QPoint &position) {
         const QModelIndex index = cueView->indexAt(position);
         if (!index.isValid())
@@ -222,7 +225,7 @@ void CueSheetWindow::fillSheet()
             break;
         }
     }
-    selectionChanged();
+    showSelectedCue();
 }
 
 void CueSheetWindow::fillNotMusicList()
@@ -233,7 +236,7 @@ void CueSheetWindow::fillNotMusicList()
     isMusicButton->setEnabled(false);
 }
 
-void CueSheetWindow::selectionChanged()
+void CueSheetWindow::showSelectedCue()
 {
     workPanel->showCue(cueView->currentIndex().row());
 }
@@ -273,8 +276,8 @@ void CueSheetWindow::exportCatalogue() { files->exportCatalogue(); }
 void CueSheetWindow::closeEvent(QCloseEvent *event)
 {
     // Reading stops after the file being read; nothing of this window runs on once it is closed.
-    tagReader->stop();
+    tagReader->stopAndWait();
     if (state->production().unsaved() && state->production().writable())
-        state->production().save();
+        state->production().write();
     QWidget::closeEvent(event);
 }

@@ -178,7 +178,7 @@ class CueSheetWindow : public QWidget
     void layOut();
     /// Builds the sheet anew and selects the cue of the clip selected before.
     void fillSheet();
-    void selectionChanged();
+    void showSelectedCue();
     /// Lists the names of the audio the sheet leaves out for declaring them music.
     void fillNotMusicList();
 };

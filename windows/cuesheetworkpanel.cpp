@@ -1,3 +1,6 @@
+// The cue-sheet window's side panel: the rights holders and ISWC of the selected cue's work, its filing
+// warnings, and what the user says about the cue's clip: no music, the same work as another, its own again.
+
 #include "windows/cuesheetworkpanel.h"
 
 #include "cuesheet/workfields.h"
