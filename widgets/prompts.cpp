@@ -1,6 +1,7 @@
 #include "widgets/prompts.h"
 
 #include "base/errors.h"
+#include "widgets/searchlistdialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -82,6 +83,22 @@ int DialogPrompts::chooseItem(QWidget *parent, const QString &text, const QStrin
     if (dialog.exec() != QDialog::Accepted)
         return -1;
     return int(items.indexOf(dialog.textValue()));
+}
+
+int Prompts::chooseRow(QWidget *parent, const QString &, const QString &text, const QStringList &,
+                       const QList<QStringList> &rows, int)
+{
+    QStringList items;
+    for (const QStringList &row : rows)
+        items.append(row.join(QStringLiteral(" \u2013 ")));
+    return chooseItem(parent, text, items);
+}
+
+int DialogPrompts::chooseRow(QWidget *parent, const QString &title, const QString &text,
+                             const QStringList &headers, const QList<QStringList> &rows, int searchedColumns)
+{
+    SearchListDialog dialog(title, text, headers, rows, searchedColumns, parent);
+    return dialog.exec() == QDialog::Accepted ? dialog.chosenRow() : -1;
 }
 
 QString WithFullStop(const QString &message)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -65,6 +66,14 @@ public:
     /// Modal list captioned "Tarvello" with `text` above `items`, the first one selected, and the buttons
     /// "OK" and "Abbrechen". Returns the index of the item chosen, -1 when cancelled.
     virtual int chooseItem(QWidget *parent, const QString &text, const QStringList &items) = 0;
+
+    /// Modal choice of one of many rows, captioned `title`: `text` above a search field and the rows in
+    /// columns under `headers`; the search keeps the rows in which one of the first `searchedColumns`
+    /// columns holds the typed text (case-insensitive). "OK" (enabled once a row is selected; a double
+    /// click chooses too) and "Abbrechen". Returns the index in `rows` of the row chosen, -1 when
+    /// cancelled. By default the rows go to chooseItem, their cells joined.
+    virtual int chooseRow(QWidget *parent, const QString &title, const QString &text, const QStringList &headers,
+                          const QList<QStringList> &rows, int searchedColumns);
 };
 
 /// The real dialogs: QFileDialog and QMessageBox.
@@ -79,6 +88,8 @@ public:
     int chooseUnlessWithdrawn(QWidget *parent, const QString &text, const QStringList &buttons,
                               const QuestionWithdrawal &withdrawal) override;
     int chooseItem(QWidget *parent, const QString &text, const QStringList &items) override;
+    int chooseRow(QWidget *parent, const QString &title, const QString &text, const QStringList &headers,
+                  const QList<QStringList> &rows, int searchedColumns) override;
 };
 
 /// The error display's full-stop rule: a period is added when the last character's code is above that

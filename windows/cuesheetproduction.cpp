@@ -1,27 +1,96 @@
-// The cue-sheet window's production document: the header fields, each cue's own usage and the clips the
-// user declared music or not music, read when the sheet opens and written at every change.
+// The top of the cue-sheet window: the production's title and header, the reels with their rate, the
+// catalogue and the production document.
 
-#include "windows/cuesheetwindow.h"
+#include "windows/cuesheetproduction.h"
 
-#include "base/errors.h"
 #include "check/edlcheck.h"
 #include "cuesheet/productionsheet.h"
 #include "cuesheet/workfields.h"
 #include "widgets/prompts.h"
-#include "windows/cuesheetmodel.h"
+#include "windows/cuesheetdocument.h"
+#include "windows/cuesheetstate.h"
 #include "windows/savetarget.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
-QWidget *CueSheetWindow::createHeaderPanel()
+ProductionHeaderPanel::ProductionHeaderPanel(CueSheetState &state, QWidget *parent)
+    : QWidget(parent), fState(state)
+{
+    auto label = [this] {
+        auto *l = new QLabel(this);
+        l->setTextFormat(Qt::PlainText);
+        l->setWordWrap(true);
+        return l;
+    };
+    reelsLabel = label();
+    fpsLabel = label();
+    catalogueLabel = label();
+    documentLabel = label();
+    createRateBox();
+    headerPanel = createHeaderFields();
+    productionEdit = headerEdits.value(QStringLiteral("production"));
+    productionEdit->setPlaceholderText(QStringLiteral("Titel der Produktion"));
+    saveProductionButton = new QPushButton(QStringLiteral("Produktion speichern unter \u2026"), this);
+    connect(saveProductionButton, &QPushButton::clicked, this, &ProductionHeaderPanel::saveProductionAs);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(headerToggle);
+    top->addWidget(new QLabel(QStringLiteral("Produktion:"), this));
+    top->addWidget(productionEdit, 1);
+    top->addWidget(saveProductionButton);
+
+    // The sources of the sheet in two columns: EDLs and rate, catalogue and production document.
+    auto *sources = new QGridLayout;
+    sources->addWidget(new QLabel(QStringLiteral("EDL:"), this), 0, 0, Qt::AlignTop);
+    sources->addWidget(reelsLabel, 0, 1, Qt::AlignTop);
+    sources->addWidget(new QLabel(QStringLiteral("Bildrate:"), this), 1, 0, Qt::AlignTop);
+    auto *rate = new QHBoxLayout;
+    rate->addWidget(rateBox, 0, Qt::AlignTop);
+    rate->addWidget(fpsLabel, 1, Qt::AlignTop);
+    sources->addLayout(rate, 1, 1, Qt::AlignTop);
+    sources->addWidget(new QLabel(QStringLiteral("Werkekatalog:"), this), 0, 2, Qt::AlignTop);
+    sources->addWidget(catalogueLabel, 0, 3, Qt::AlignTop);
+    sources->addWidget(new QLabel(QStringLiteral("Produktionsdokument:"), this), 1, 2, Qt::AlignTop);
+    sources->addWidget(documentLabel, 1, 3, Qt::AlignTop);
+    sources->setColumnStretch(1, 1);
+    sources->setColumnStretch(3, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(top);
+    layout->addWidget(headerPanel);
+    layout->addLayout(sources);
+
+    connect(&fState.production(), &ProductionFile::stateChanged, this, &ProductionHeaderPanel::showDocumentState);
+    connect(&fState, &CueSheetState::editingChanged, this, &ProductionHeaderPanel::showCatalogueState);
+    showDocumentState();
+    showCatalogueState();
+}
+
+void ProductionHeaderPanel::createRateBox()
+{
+    rateBox = new QComboBox(this);
+    rateBox->setObjectName(QStringLiteral("rateBox"));
+    rateBox->addItem(QStringLiteral("Aus der Datei"), QString());
+    for (const char *rate : {"23.976", "24", "25", "29.97", "30", "50", "59.94", "60"})
+        rateBox->addItem(QString::fromLatin1(rate), QString::fromLatin1(rate));
+    rateBox->setToolTip(QStringLiteral("Bildrate, mit der die EDLs dieser Produktion gelesen werden; "
+                                       "\u201EAus der Datei\u201C nimmt die Bildrate jeder EDL "
+                                       "(29.97 DF bei DROP FRAME, sonst 25)"));
+    connect(rateBox, &QComboBox::activated, this,
+            [this](int index) { chooseRate(rateBox->itemData(index).toString()); });
+}
+
+QWidget *ProductionHeaderPanel::createHeaderFields()
 {
     auto *panel = new QWidget(this);
     auto *grid = new QGridLayout(panel);
@@ -34,15 +103,15 @@ QWidget *CueSheetWindow::createHeaderPanel()
         connect(edit, &QLineEdit::textChanged, this, [this, key](const QString &text) {
             if (fFillingHeader)
                 return;
-            tarvello::SetProductionHeaderValue(fDocument.header, key, text.trimmed());
-            fDocumentUnsaved = true;
+            tarvello::SetProductionHeaderValue(fState.production().edit().header, key, text.trimmed());
+            fState.production().changed();
         });
         connect(edit, &QLineEdit::editingFinished, this, [this] {
-            if (fDocumentUnsaved)
-                saveProduction();
+            if (fState.production().unsaved())
+                fState.production().write();
         });
         if (key == QLatin1String("production"))
-            continue; // shown in the window's top line
+            continue; // shown in the top line
         // Three fields a line, so that the header takes three lines of the window.
         auto *caption = new QLabel(tarvello::ProductionHeaderCaption(key) + u':', panel);
         caption->setBuddy(edit);
@@ -67,49 +136,38 @@ QWidget *CueSheetWindow::createHeaderPanel()
     return panel;
 }
 
-void CueSheetWindow::openProduction(const QString &production)
+void ProductionHeaderPanel::showSources(const QList<tarvello::MusicTimeline> &timelines,
+                                        const tarvello::CueSheetInputs &inputs)
 {
-    const QString path =
-        fEdlPaths.isEmpty() ? QString() : tarvello::DefaultProductionDocumentPath(fEdlPaths.first());
-    // Shown again while changes could not be written, the window keeps them rather than the file's state.
-    const bool keep = fDocumentUnsaved && !path.isEmpty() && path == fDocumentPath;
-    if (!keep) {
-        fDocument = {};
-        fDocumentPath = path;
-        fDocumentWritable = !fDocumentPath.isEmpty();
-        fDocumentUnsaved = false;
+    reelsLabel->setText(inputs.reels.join(QStringLiteral(", ")));
+    QStringList warnings;
+    bool edlsOnly = !timelines.isEmpty();
+    for (const tarvello::MusicTimeline &timeline : timelines) {
+        for (const QString &warning : timeline.warnings)
+            warnings.append(QFileInfo(timeline.file).fileName() + QStringLiteral(": ") + warning);
+        edlsOnly = edlsOnly && timeline.format == QLatin1String("edl");
     }
-    if (!keep && fDocumentWritable && QFileInfo::exists(fDocumentPath)) {
-        try {
-            fDocument = tarvello::ReadProductionDocument(fDocumentPath);
-        } catch (const tarvello::Error &e) {
-            fDocument = {};
-            fDocumentWritable = false;
-            fPrompts.error(
-                this, WithFullStop(e.message()) +
-                          QStringLiteral("\n\u00C4nderungen an dieser Produktion werden erst gespeichert, "
-                                         "wenn mit \u201EProduktion speichern unter \u2026\u201C eine "
-                                         "andere Datei gew\u00E4hlt ist."));
-        }
-    }
-    if (fDocument.header.production.isEmpty())
-        fDocument.header.production = production;
-    const QDir folder = QFileInfo(fDocumentPath).absoluteDir();
-    fDocument.edls.clear();
-    for (const QString &edl : std::as_const(fEdlPaths))
-        fDocument.edls.append(folder.relativeFilePath(QFileInfo(edl).absoluteFilePath()));
-    fFillingHeader = true;
-    for (auto it = headerEdits.cbegin(); it != headerEdits.cend(); ++it)
-        it.value()->setText(tarvello::ProductionHeaderValue(fDocument.header, it.key()));
-    fFillingHeader = false;
-    showDocumentState();
+    // Where an EDL contradicts the rate, the user sees it beside the rate the lengths were computed at.
+    warnings.prepend(inputs.fps.isEmpty() ? QString() : inputs.fps + QStringLiteral(" fps"));
+    fpsLabel->setText(warnings.join(u'\n'));
+    fState.production().open(fState.edlPaths(), inputs.production);
+    showHeader();
+    showChosenRate(edlsOnly);
 }
 
-void CueSheetWindow::showChosenRate(bool edlsOnly)
+void ProductionHeaderPanel::showHeader()
+{
+    fFillingHeader = true;
+    for (auto it = headerEdits.cbegin(); it != headerEdits.cend(); ++it)
+        it.value()->setText(tarvello::ProductionHeaderValue(fState.production().document().header, it.key()));
+    fFillingHeader = false;
+}
+
+void ProductionHeaderPanel::showChosenRate(bool edlsOnly)
 {
     // The document keeps the rate as this program wrote it ("29.97 DF") or as typed ("29,97").
     // A rate nobody can read leaves the EDLs at their own (see ProductionFrameRate), and the box says so.
-    const QString chosen = tarvello::UsableStoredFrameRate(fDocument.fps);
+    const QString chosen = tarvello::UsableStoredFrameRate(fState.production().document().fps);
     int index = rateBox->findData(chosen);
     if (index < 0) {
         rateBox->addItem(chosen, chosen);
@@ -119,117 +177,43 @@ void CueSheetWindow::showChosenRate(bool edlsOnly)
     rateBox->setEnabled(edlsOnly);
 }
 
-void CueSheetWindow::chooseRate(const QString &rate)
+void ProductionHeaderPanel::chooseRate(const QString &rate)
 {
-    if (tarvello::StoredFrameRateNumber(fDocument.fps) == rate)
+    if (tarvello::StoredFrameRateNumber(fState.production().document().fps) == rate)
         return;
-    fDocument.fps = rate;
-    saveProduction();
+    fState.production().edit().fps = rate;
+    fState.production().write();
     emit rateChosen(rate);
 }
 
-void CueSheetWindow::saveProduction()
+void ProductionHeaderPanel::saveProductionAs()
 {
-    if (fDocumentPath.isEmpty())
-        return;
-    fDocumentUnsaved = true;
-    if (fDocumentWritable) {
-        try {
-            tarvello::SaveProductionDocument(fDocument, fDocumentPath);
-            fDocumentUnsaved = false;
-        } catch (const tarvello::Error &e) {
-            fPrompts.error(
-                this,
-                WithFullStop(e.message()) +
-                    QStringLiteral("\nDie Eingaben bleiben im Fenster; sie werden mit der n\u00E4chsten "
-                                   "\u00C4nderung oder mit \u201EProduktion speichern unter \u2026\u201C "
-                                   "geschrieben."));
-        }
-    }
-    showDocumentState();
-}
-
-void CueSheetWindow::saveProductionAs()
-{
-    RunCommand(fPrompts, this, [this] {
-        if (fEdlPaths.isEmpty())
+    RunCommand(fState.prompts(), this, [this] {
+        const QStringList edls = fState.edlPaths();
+        if (edls.isEmpty())
             return;
-        const QString suggested = fDocumentPath.isEmpty()
-                                      ? tarvello::DefaultProductionDocumentPath(fEdlPaths.first())
-                                      : fDocumentPath;
-        QStringList inputs = fEdlPaths + QStringList{fCataloguePath} + fMediaFilesRead;
-        const QString path = ChooseSaveTarget(fPrompts, this, suggested,
+        const ProductionFile &file = fState.production();
+        const QString suggested =
+            file.path().isEmpty() ? tarvello::DefaultProductionDocumentPath(edls.first()) : file.path();
+        const QStringList inputs = edls + QStringList{fState.cataloguePath()} + fState.mediaFilesRead();
+        const QString path = ChooseSaveTarget(fState.prompts(), this, suggested,
                                               QStringLiteral("Produktionsdokument (*.json)"), inputs);
-        if (path.isEmpty())
-            return;
-        tarvello::SaveProductionDocument(fDocument, path);
-        fDocumentPath = path;
-        fDocumentWritable = true;
-        fDocumentUnsaved = false;
-        showDocumentState();
+        if (!path.isEmpty())
+            fState.production().saveAs(path);
     });
 }
 
-void CueSheetWindow::showDocumentState()
+void ProductionHeaderPanel::showDocumentState()
 {
-    QString text =
-        fDocumentPath.isEmpty() ? QStringLiteral("(keine EDL)") : QDir::toNativeSeparators(fDocumentPath);
-    if (!fDocumentPath.isEmpty() && !fDocumentWritable)
-        text += QStringLiteral(" \u2013 nicht lesbar, wird nicht \u00FCberschrieben");
-    else if (fDocumentUnsaved)
-        text += QStringLiteral(" \u2013 \u00C4nderungen nicht gespeichert");
-    documentLabel->setText(text);
-    const bool problem = !fDocumentPath.isEmpty() && (!fDocumentWritable || fDocumentUnsaved);
-    documentLabel->setStyleSheet(problem ? QStringLiteral("color: #b00020") : QString());
+    documentLabel->setText(fState.production().stateText());
+    documentLabel->setStyleSheet(fState.production().hasProblem() ? QStringLiteral("color: #b00020") : QString());
 }
 
-QString CueSheetWindow::clipOf(const tarvello::CueSheetRow &row)
+void ProductionHeaderPanel::showCatalogueState()
 {
-    return row.cue.clip.trimmed().isEmpty() ? row.cue.title : row.cue.clip.trimmed();
-}
-
-QString CueSheetWindow::titleOfClip(const QString &clip) const
-{
-    const QString key = tarvello::WorkCatalogueKey(clip);
-    for (const tarvello::MusicTimeline &timeline : fTimelines)
-        for (const tarvello::MusicUse &use : timeline.uses)
-            if (tarvello::WorkCatalogueKey(use.clip) == key || tarvello::WorkCatalogueKey(use.title) == key)
-                return use.title.trimmed().isEmpty() ? clip : use.title.trimmed();
-    return clip;
-}
-
-void CueSheetWindow::setClipIsMusic(const QString &clip, bool music)
-{
-    const QString key = tarvello::WorkCatalogueKey(clip);
-    if (key.isEmpty())
-        return;
-    const auto sameClip = [&](const QString &name) { return tarvello::WorkCatalogueKey(name) == key; };
-    fDocument.excluded.removeIf(sameClip);
-    fDocument.music.removeIf(sameClip);
-    bool listedAsMusic = false; // whether the timeline itself calls the clip music
-    for (const tarvello::MusicTimeline &timeline : std::as_const(fTimelines))
-        for (const tarvello::MusicUse &use : timeline.uses)
-            if ((sameClip(use.clip) || sameClip(use.title)) && use.kind == tarvello::UseKind::Music)
-                listedAsMusic = true;
-    if (!music)
-        fDocument.excluded.append(clip.trimmed());
-    else if (!listedAsMusic)
-        fDocument.music.append(clip.trimmed());
-    saveProduction();
-    fillSheet();
-}
-
-void CueSheetWindow::usageChosen(int row, tarvello::MusicUsage usage)
-{
-    fDocument.cueUsages.insert(tarvello::CueSheetUsageKey(cueModel->rows().value(row).cue), usage);
-    saveProduction();
-    showHints();
-}
-
-void CueSheetWindow::fillNotMusicList()
-{
-    // The same list the command line's sheet writes, by name: what "Ist Musik" can declare music.
-    notMusicList->clear();
-    notMusicList->addItems(tarvello::NotMusicNames(fNotMusic));
-    isMusicButton->setEnabled(false);
+    const QString path = QDir::toNativeSeparators(fState.cataloguePath());
+    catalogueLabel->setText(fState.catalogue() ? path
+                                               : QStringLiteral("nicht verf\u00FCgbar (%1): Werkdaten werden "
+                                                                "weder gezeigt noch gespeichert")
+                                                     .arg(path));
 }

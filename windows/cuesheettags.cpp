@@ -1,20 +1,24 @@
-// The cue-sheet window's tag reading: the audio files of the cues (the file the edit names, else found
-// under the media folders) are read on a worker thread, which stores their tags through its own
-// connection to the catalogue, file by file; the window shows the progress and can stop it after the
-// file being read.
+// The cue-sheet window's tag reading: the audio files of the cues read on a worker thread into the
+// catalogue, with progress and "Abbrechen".
 
-#include "windows/cuesheetwindow.h"
+#include "windows/cuesheettags.h"
 
 #include "base/errors.h"
 #include "cuesheet/productionsheet.h"
 #include "widgets/prompts.h"
+#include "windows/cuesheetdocument.h"
+#include "windows/cuesheetstate.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
+
+#include <atomic>
 
 namespace {
 
@@ -23,9 +27,9 @@ constexpr qsizetype kShownReportLines = 25;
 
 } // namespace
 
-/// One run of tag reading: what the worker reads, and what it found (read by the window only after the
+/// One run of tag reading: what the worker reads, and what it found (read by the row only after the
 /// worker has finished).
-struct CueSheetWindow::TagJob {
+struct CueSheetTagReader::Job {
     std::atomic_bool cancel{false};
     QString cataloguePath;
     QStringList folders;
@@ -35,129 +39,173 @@ struct CueSheetWindow::TagJob {
     tarvello::TagReadReport report;
     QString error;
 
-    void run(CueSheetWindow *window)
+    void run(QProgressBar *progress)
     {
         try {
             tarvello::WorksCatalogue catalogue(cataloguePath);
             const tarvello::MediaFolders media(folders);
-            report =
-                tarvello::ReadTagsIntoCatalogue(catalogue, clips, media, [this, window](int done, int total) {
-                    if (done > 0) {
-                        QMetaObject::invokeMethod(
-                            window, [window, done] { window->tagProgress->setValue(done); },
-                            Qt::QueuedConnection);
-                        if (hook)
-                            hook(done, total);
-                    }
-                    return !cancel;
-                });
+            report = tarvello::ReadTagsIntoCatalogue(catalogue, clips, media, [&](int done, int total) {
+                if (done > 0) {
+                    QMetaObject::invokeMethod(
+                        progress, [progress, done] { progress->setValue(done); }, Qt::QueuedConnection);
+                    if (hook)
+                        hook(done, total);
+                }
+                return !cancel;
+            });
         } catch (const tarvello::Error &e) {
             error = e.message();
         }
     }
+
+    QStringList filesRead() const
+    {
+        QStringList files;
+        for (const tarvello::TagReadReport::Read &read : report.read)
+            files.append(read.file);
+        return files;
+    }
 };
 
-void CueSheetWindow::chooseMediaFolder()
+CueSheetTagReader::CueSheetTagReader(CueSheetState &state, QWidget *parent)
+    : QWidget(parent), fState(state), fChooseFolder([](QWidget *parent, const QString &start) {
+          return QFileDialog::getExistingDirectory(parent, QStringLiteral("Medienordner w\u00E4hlen"), start);
+      })
 {
+    mediaLabel = new QLabel(this);
+    mediaLabel->setTextFormat(Qt::PlainText);
+    mediaLabel->setWordWrap(true);
+    mediaButton = new QPushButton(QStringLiteral("Medienordner hinzuf\u00FCgen \u2026"), this);
+    connect(mediaButton, &QPushButton::clicked, this, &CueSheetTagReader::chooseMediaFolder);
+    readTagsButton = new QPushButton(QStringLiteral("Tags lesen"), this);
+    connect(readTagsButton, &QPushButton::clicked, this, &CueSheetTagReader::readTags);
+    cancelTagsButton = new QPushButton(QStringLiteral("Abbrechen"), this);
+    connect(cancelTagsButton, &QPushButton::clicked, this, [this] {
+        cancel();
+        cancelTagsButton->setEnabled(false);
+    });
+    tagProgress = new QProgressBar(this);
+    tagProgress->setFormat(QStringLiteral("%v von %m Dateien"));
+    tagProgress->setVisible(false);
+    cancelTagsButton->setVisible(false);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(QStringLiteral("Medienordner:"), this));
+    layout->addWidget(mediaLabel, 1);
+    layout->addWidget(tagProgress);
+    layout->addWidget(cancelTagsButton);
+    layout->addWidget(mediaButton);
+    layout->addWidget(readTagsButton);
+    connect(&fState, &CueSheetState::editingChanged, this, &CueSheetTagReader::showButtons);
+    showButtons();
+}
+
+CueSheetTagReader::~CueSheetTagReader()
+{
+    stopAndWait();
+}
+
+void CueSheetTagReader::showButtons()
+{
+    readTagsButton->setEnabled(fState.catalogue() && !running());
+    mediaButton->setEnabled(!running());
+}
+
+void CueSheetTagReader::chooseMediaFolder()
+{
+    const QStringList edls = fState.edlPaths();
     const QString start = !fMediaFolders.isEmpty() ? fMediaFolders.last()
-                          : !fEdlPaths.isEmpty()   ? QFileInfo(fEdlPaths.first()).absolutePath()
+                          : !edls.isEmpty()        ? QFileInfo(edls.first()).absolutePath()
                                                    : QString();
-    const QString folder = fChooseFolder ? fChooseFolder(this, start) : QString();
+    const QString folder = fChooseFolder ? fChooseFolder(window(), start) : QString();
     if (folder.isEmpty())
         return;
     const QString absolute = QFileInfo(folder).absoluteFilePath();
     if (!fMediaFolders.contains(absolute))
         fMediaFolders.append(absolute);
     QStringList shown;
-    for (const QString &f : fMediaFolders)
+    for (const QString &f : std::as_const(fMediaFolders))
         shown.append(QDir::toNativeSeparators(f));
     mediaLabel->setText(shown.join(QStringLiteral("; ")));
 }
 
-void CueSheetWindow::readTags()
+void CueSheetTagReader::readTags()
 {
-    RunCommand(fPrompts, this, [this] {
-        if (!fCatalogue || fTagThread)
+    RunCommand(fState.prompts(), window(), [this] {
+        if (!fState.catalogue() || fThread)
             return;
-        auto job = std::make_shared<TagJob>();
+        auto job = std::make_shared<Job>();
         // Each cue's clip once, with the media file the edit names for it.
-        job->clips = tarvello::ProductionClipMedia(fTimelines, fDocument, catalogueLookup());
-        const bool namedFiles =
-            std::any_of(job->clips.cbegin(), job->clips.cend(),
-                        [](const tarvello::ClipMedia &c) { return !c.mediaPath.isEmpty(); });
+        job->clips = tarvello::ProductionClipMedia(fState.timelines(), fState.production().document(),
+                                                   fState.catalogueLookup());
+        const bool namedFiles = std::any_of(job->clips.cbegin(), job->clips.cend(),
+                                            [](const tarvello::ClipMedia &c) { return !c.mediaPath.isEmpty(); });
         // Without a media folder only the files the edit names can be read.
         if (fMediaFolders.isEmpty())
             chooseMediaFolder();
         if (fMediaFolders.isEmpty() && !namedFiles)
             return;
-        job->cataloguePath = fCataloguePath;
+        job->cataloguePath = fState.cataloguePath();
         job->folders = fMediaFolders;
-        job->hook = fTagReadHook;
-        fTagJob = job;
-        fTagThread = QThread::create([job, this] { job->run(this); });
-        connect(fTagThread, &QThread::finished, this, &CueSheetWindow::tagsRead);
+        job->hook = fHook;
+        fJob = job;
+        fThread = QThread::create([job, progress = tagProgress] { job->run(progress); });
+        connect(fThread, &QThread::finished, this, &CueSheetTagReader::finished);
         tagProgress->setRange(0, int(job->clips.size()));
         tagProgress->setValue(0);
         tagProgress->setVisible(true);
         cancelTagsButton->setVisible(true);
         cancelTagsButton->setEnabled(true);
-        for (QPushButton *b : {readTagsButton, mediaButton, importCatalogueButton})
-            b->setEnabled(false);
-        selectionChanged(); // the rights holders are not edited while the worker writes
-        fTagThread->start();
+        fState.setTagReading(true); // nothing else edits works data while the worker writes
+        fThread->start();
     });
 }
 
-void CueSheetWindow::cancelTagReading()
+void CueSheetTagReader::cancel()
 {
-    if (fTagJob)
-        fTagJob->cancel = true;
+    if (const std::shared_ptr<Job> job = fJob)
+        job->cancel = true;
 }
 
-bool CueSheetWindow::tagReadingCancelled() const
+bool CueSheetTagReader::cancelled() const
 {
-    const std::shared_ptr<TagJob> job = fTagJob;
+    const std::shared_ptr<Job> job = fJob;
     return job && job->cancel;
 }
 
-void CueSheetWindow::stopTagReading()
+void CueSheetTagReader::stopAndWait()
 {
-    if (!fTagThread)
+    if (!fThread)
         return;
-    fTagJob->cancel = true;
-    fTagThread->wait();
-    for (const tarvello::TagReadReport::Read &read : std::as_const(fTagJob->report.read))
-        if (!fMediaFilesRead.contains(read.file))
-            fMediaFilesRead.append(read.file);
-    delete fTagThread;
-    fTagThread = nullptr;
-    fTagJob.reset();
+    fJob->cancel = true;
+    fThread->wait();
+    fState.addMediaFilesRead(fJob->filesRead());
+    delete fThread;
+    fThread = nullptr;
+    fJob.reset();
     tagProgress->setVisible(false);
     cancelTagsButton->setVisible(false);
 }
 
-void CueSheetWindow::tagsRead()
+void CueSheetTagReader::finished()
 {
-    if (!fTagThread)
-        return; // the window was closed while reading: stopTagReading took the results
-    fTagThread->wait();
-    fTagThread->deleteLater();
-    fTagThread = nullptr;
-    const std::shared_ptr<TagJob> job = std::move(fTagJob);
+    if (!fThread)
+        return; // the window was closed while reading: stopAndWait() took the results
+    fThread->wait();
+    fThread->deleteLater();
+    fThread = nullptr;
+    const std::shared_ptr<Job> job = std::move(fJob);
     tagProgress->setVisible(false);
     cancelTagsButton->setVisible(false);
-    mediaButton->setEnabled(true);
-    updateCatalogueState();
-
-    const tarvello::TagReadReport &report = job->report;
-    for (const tarvello::TagReadReport::Read &read : report.read)
-        if (!fMediaFilesRead.contains(read.file))
-            fMediaFilesRead.append(read.file);
-    fillSheet();
+    fState.addMediaFilesRead(job->filesRead());
+    fState.setTagReading(false);
+    emit readingFinished();
     if (!job->error.isEmpty()) {
-        fPrompts.error(this, WithFullStop(job->error));
+        fState.prompts().error(window(), WithFullStop(job->error));
         return;
     }
+    const tarvello::TagReadReport &report = job->report;
     qsizetype filled = 0;
     for (const tarvello::TagReadReport::Read &read : report.read)
         filled += read.outcome.filled.size();
@@ -175,5 +223,5 @@ void CueSheetWindow::tagsRead()
     }
     if (!lines.isEmpty())
         text += QStringLiteral("\n\n") + lines.join(u'\n');
-    fPrompts.message(this, text);
+    fState.prompts().message(window(), text);
 }

@@ -1,65 +1,35 @@
+// The cue-sheet window: lays out its parts over the shared state, builds the sheet anew when they say it
+// changed, and keeps the selected cue selected across a rebuild.
+
 #include "windows/cuesheetwindow.h"
 
-#include "base/errors.h"
-#include "cuesheet/productionsheet.h"
-#include "widgets/prompts.h"
+#include "cuesheet/workfields.h"
+#include "windows/cuesheetdocument.h"
+#include "windows/cuesheetfiles.h"
 #include "windows/cuesheetmodel.h"
-#include "windows/cuesheetpartieseditor.h"
+#include "windows/cuesheetproduction.h"
+#include "windows/cuesheetstate.h"
+#include "windows/cuesheettable.h"
+#include "windows/cuesheettags.h"
+#include "windows/cuesheetworkpanel.h"
 
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
-#include <QThread>
-#include <QToolButton>
 #include <QVBoxLayout>
-
-using tarvello::WorkField;
 
 namespace {
 
-/// Where each stored value came from, for the cells' tool tips.
-QMap<WorkField, QString> notesOf(const tarvello::CatalogueEntry &entry)
+template <typename View, typename... Arguments>
+View *createTable(QAbstractItemModel *model, QWidget *parent, Arguments... arguments)
 {
-    QMap<WorkField, QString> notes;
-    for (auto it = entry.fields.cbegin(); it != entry.fields.cend(); ++it) {
-        const tarvello::FieldRecord &record = it.value();
-        QString note;
-        switch (record.source) {
-        case tarvello::ValueSource::Typed: note = QStringLiteral("Eingegeben"); break;
-        case tarvello::ValueSource::Tag:
-            note = QStringLiteral("Aus dem Tag von %1").arg(QDir::toNativeSeparators(record.origin));
-            break;
-        case tarvello::ValueSource::Imported:
-            note = QStringLiteral("Importiert aus %1").arg(QDir::toNativeSeparators(record.origin));
-            break;
-        }
-        if (record.changed.isValid())
-            note += QStringLiteral(", ") + record.changed.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
-        if (!record.differingTag.isEmpty())
-            note += QStringLiteral("\nAbweichender Tag: %1 (%2)")
-                        .arg(record.differingTag, QDir::toNativeSeparators(record.differingTagOrigin));
-        notes.insert(it.key(), note);
-    }
-    return notes;
-}
-
-QTableView *createTable(QAbstractItemModel *model, QWidget *parent)
-{
-    auto *view = new QTableView(parent);
-    view->setModel(model);
+    auto *view = new View(model, arguments..., parent);
     view->setSelectionBehavior(QAbstractItemView::SelectItems);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
@@ -75,27 +45,24 @@ QTableView *createTable(QAbstractItemModel *model, QWidget *parent)
     return view;
 }
 
+/// A table view of one model, as createTable makes them.
+class ModelTable : public QTableView
+{
+  public:
+    ModelTable(QAbstractItemModel *model, QWidget *parent) : QTableView(parent) { setModel(model); }
+};
+
 } // namespace
 
 CueSheetWindow::CueSheetWindow(Prompts &prompts, const QString &cataloguePath, QWidget *parent)
-    : QWidget(parent, Qt::Window), fPrompts(prompts),
-      fCataloguePath(cataloguePath.isEmpty() ? cataloguePathFromEnvironment() : cataloguePath),
-      fChooseFolder([](QWidget *parent, const QString &start) {
-          return QFileDialog::getExistingDirectory(parent, QStringLiteral("Medienordner w\u00E4hlen"), start);
-      })
+    : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("Musikfolge"));
     resize(1260, 760);
-    cueModel = new CueSheetModel(this);
-    cueModel->onUsageChosen = [this](int row, tarvello::MusicUsage usage) { usageChosen(row, usage); };
-    worksModel = new WorkTotalsModel(this);
-    worksModel->onDefaultUsage = [this](const QString &title, tarvello::MusicUsage) { refreshWork(title); };
-    createHeader();
+    createParts(prompts, cataloguePath.isEmpty() ? cataloguePathFromEnvironment() : cataloguePath);
     createTables();
-    createSidePanel();
-    createButtons();
-    updateCatalogueState();
-    showDocumentState();
+    layOut();
+    showSelectedCue();
 }
 
 CueSheetWindow::~CueSheetWindow()
@@ -105,7 +72,55 @@ CueSheetWindow::~CueSheetWindow()
     // a window whose own part is already gone.
     if (isVisible())
         close();
-    stopTagReading();
+    tagReader->stopAndWait();
+    // The state and its models go first among the window's children: nothing of theirs is asked after.
+    disconnect(cueView->selectionModel(), nullptr, this, nullptr);
+}
+
+void CueSheetWindow::createParts(Prompts &prompts, const QString &cataloguePath)
+{
+    state = new CueSheetState(prompts, cataloguePath, this);
+    cueModel = state->cueModel();
+    worksModel = state->worksModel();
+    connect(state, &CueSheetState::sheetChanged, this, &CueSheetWindow::fillSheet);
+
+    productionPart = new ProductionHeaderPanel(*state, this);
+    productionEdit = productionPart->productionEdit;
+    headerEdits = productionPart->headerEdits;
+    headerToggle = productionPart->headerToggle;
+    headerPanel = productionPart->headerPanel;
+    documentLabel = productionPart->documentLabel;
+    saveProductionButton = productionPart->saveProductionButton;
+    reelsLabel = productionPart->reelsLabel;
+    fpsLabel = productionPart->fpsLabel;
+    rateBox = productionPart->rateBox;
+    catalogueLabel = productionPart->catalogueLabel;
+    connect(productionPart, &ProductionHeaderPanel::rateChosen, this, &CueSheetWindow::rateChosen);
+
+    workPanel = new WorkPanel(*state, this);
+    sidePanel = workPanel;
+    partiesEditor = workPanel->partiesEditor;
+    hintsLabel = workPanel->hintsLabel;
+    hintsList = workPanel->hintsList;
+    notMusicButton = workPanel->notMusicButton;
+    sameWorkButton = workPanel->sameWorkButton;
+    separateButton = workPanel->separateButton;
+
+    tagReader = new CueSheetTagReader(*state, this);
+    mediaLabel = tagReader->mediaLabel;
+    mediaButton = tagReader->mediaButton;
+    readTagsButton = tagReader->readTagsButton;
+    tagProgress = tagReader->tagProgress;
+    cancelTagsButton = tagReader->cancelTagsButton;
+    connect(tagReader, &CueSheetTagReader::readingFinished, this, &CueSheetWindow::fillSheet);
+
+    files = new CueSheetFiles(*state, this);
+    importCatalogueButton = files->importCatalogueButton;
+    exportCatalogueButton = files->exportCatalogueButton;
+    csvButton = files->csvButton;
+    xlsxButton = files->xlsxButton;
+    pdfButton = files->pdfButton;
+    connect(files, &CueSheetFiles::catalogueImported, this, &CueSheetWindow::fillSheet);
 }
 
 QString CueSheetWindow::cataloguePathFromEnvironment()
@@ -114,101 +129,44 @@ QString CueSheetWindow::cataloguePathFromEnvironment()
     return configured.isEmpty() ? tarvello::WorksCatalogue::defaultPath() : configured;
 }
 
-void CueSheetWindow::createHeader()
-{
-    auto label = [this] {
-        auto *l = new QLabel(this);
-        l->setTextFormat(Qt::PlainText);
-        l->setWordWrap(true);
-        return l;
-    };
-    reelsLabel = label();
-    fpsLabel = label();
-    rateBox = new QComboBox(this);
-    rateBox->setObjectName(QStringLiteral("rateBox"));
-    rateBox->addItem(QStringLiteral("Aus der Datei"), QString());
-    for (const char *rate : {"23.976", "24", "25", "29.97", "30", "50", "59.94", "60"})
-        rateBox->addItem(QString::fromLatin1(rate), QString::fromLatin1(rate));
-    rateBox->setToolTip(QStringLiteral("Bildrate, mit der die EDLs dieser Produktion gelesen werden; "
-                                       "\u201EAus der Datei\u201C nimmt die Bildrate jeder EDL "
-                                       "(29.97 DF bei DROP FRAME, sonst 25)"));
-    connect(rateBox, &QComboBox::activated, this, [this](int index) {
-        chooseRate(rateBox->itemData(index).toString());
-    });
-    catalogueLabel = label();
-    mediaLabel = label();
-    documentLabel = label();
-    headerPanel = createHeaderPanel();
-    productionEdit = headerEdits.value(QStringLiteral("production"));
-    productionEdit->setPlaceholderText(QStringLiteral("Titel der Produktion"));
-}
-
 void CueSheetWindow::createTables()
 {
-    cueView = createTable(cueModel, this);
+    // Number and title stay in sight when the table scrolls right; the title takes the width left free.
+    auto *cues = createTable<FrozenColumnsTable>(cueModel, this, int(CueSheetModel::Title + 1),
+                                                 int(CueSheetModel::Title));
+    cueView = cues;
     cueView->setItemDelegateForColumn(CueSheetModel::Usage, new UsageDelegate(cueView));
-    const int widths[CueSheetModel::ColumnCount] = {48, 170, 110, 90, 110, 95, 80, 100, 200, 80, 80, 60};
+    const int widths[CueSheetModel::ColumnCount] = {48, 280, 110, 90, 110, 95, 80, 100, 200, 80, 80, 60};
     for (int column = 0; column < CueSheetModel::ColumnCount; ++column)
-        cueView->horizontalHeader()->resizeSection(column, widths[column]);
+        cues->setColumnWidthOf(column, widths[column]);
     cueView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cueView->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { selectionChanged(); });
-    // Any change of a cue (its works data, its usage) can change its warnings.
-    connect(cueModel, &QAbstractItemModel::dataChanged, this, [this] { showHints(); });
+    connect(cueView->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { showSelectedCue(); });
+    connect(cueView, &QTableView::customContextMenuRequested, this, [this](const QPoint &position) {
+        const QModelIndex index = cueView->indexAt(position);
+        if (!index.isValid())
+            return;
+        cueView->setCurrentIndex(index);
+        workPanel->showCueMenu(cueView->viewport()->mapToGlobal(position));
+    });
 
-    worksView = createTable(worksModel, this);
+    worksView = createTable<ModelTable>(worksModel, this);
     worksView->setItemDelegateForColumn(WorkTotalsModel::DefaultUsage, new UsageDelegate(worksView));
     const int workWidths[WorkTotalsModel::ColumnCount] = {230, 50, 100, 200};
     for (int column = 0; column < WorkTotalsModel::ColumnCount; ++column)
         worksView->horizontalHeader()->resizeSection(column, workWidths[column]);
+
+    notMusicList = new QListWidget(this);
+    isMusicButton = new QPushButton(QStringLiteral("Ist Musik"), this);
+    connect(notMusicList, &QListWidget::currentRowChanged, this,
+            [this](int row) { isMusicButton->setEnabled(row >= 0); });
+    connect(isMusicButton, &QPushButton::clicked, this, [this] {
+        if (const QListWidgetItem *item = notMusicList->currentItem())
+            setClipIsMusic(item->text(), true);
+    });
 }
 
-void CueSheetWindow::createButtons()
+void CueSheetWindow::layOut()
 {
-    auto button = [this](const QString &text, void (CueSheetWindow::*handler)()) {
-        auto *b = new QPushButton(text, this);
-        connect(b, &QPushButton::clicked, this, handler);
-        return b;
-    };
-    mediaButton = button(QStringLiteral("Medienordner hinzuf\u00FCgen \u2026"), &CueSheetWindow::chooseMediaFolder);
-    readTagsButton = button(QStringLiteral("Tags lesen"), &CueSheetWindow::readTags);
-    cancelTagsButton = new QPushButton(QStringLiteral("Abbrechen"), this);
-    connect(cancelTagsButton, &QPushButton::clicked, this, [this] {
-        cancelTagReading();
-        cancelTagsButton->setEnabled(false);
-    });
-    importCatalogueButton = button(QStringLiteral("Katalog importieren \u2026"), &CueSheetWindow::importCatalogue);
-    exportCatalogueButton = button(QStringLiteral("Katalog exportieren \u2026"), &CueSheetWindow::exportCatalogue);
-    csvButton = button(QStringLiteral("Als CSV speichern"), &CueSheetWindow::saveAsCsv);
-    xlsxButton = button(QStringLiteral("Als Excel-Datei speichern"), &CueSheetWindow::saveAsXlsx);
-    pdfButton = button(QStringLiteral("Als PDF speichern"), &CueSheetWindow::saveAsPdf);
-    saveProductionButton = button(QStringLiteral("Produktion speichern unter \u2026"), &CueSheetWindow::saveProductionAs);
-    tagProgress = new QProgressBar(this);
-    tagProgress->setFormat(QStringLiteral("%v von %m Dateien"));
-    tagProgress->setVisible(false);
-    cancelTagsButton->setVisible(false);
-
-    auto *top = new QHBoxLayout;
-    top->addWidget(headerToggle);
-    top->addWidget(new QLabel(QStringLiteral("Produktion:"), this));
-    top->addWidget(productionEdit, 1);
-    top->addWidget(saveProductionButton);
-
-    // The sources of the sheet in two columns: EDLs and rate, catalogue and production document.
-    auto *sources = new QGridLayout;
-    sources->addWidget(new QLabel(QStringLiteral("EDL:"), this), 0, 0, Qt::AlignTop);
-    sources->addWidget(reelsLabel, 0, 1, Qt::AlignTop);
-    sources->addWidget(new QLabel(QStringLiteral("Bildrate:"), this), 1, 0, Qt::AlignTop);
-    auto *rate = new QHBoxLayout;
-    rate->addWidget(rateBox, 0, Qt::AlignTop);
-    rate->addWidget(fpsLabel, 1, Qt::AlignTop);
-    sources->addLayout(rate, 1, 1, Qt::AlignTop);
-    sources->addWidget(new QLabel(QStringLiteral("Werkekatalog:"), this), 0, 2, Qt::AlignTop);
-    sources->addWidget(catalogueLabel, 0, 3, Qt::AlignTop);
-    sources->addWidget(new QLabel(QStringLiteral("Produktionsdokument:"), this), 1, 2, Qt::AlignTop);
-    sources->addWidget(documentLabel, 1, 3, Qt::AlignTop);
-    sources->setColumnStretch(1, 1);
-    sources->setColumnStretch(3, 1);
-
     auto *notMusicPart = new QWidget(this);
     auto *notMusicLayout = new QVBoxLayout(notMusicPart);
     notMusicLayout->setContentsMargins(0, 0, 0, 0);
@@ -231,217 +189,95 @@ void CueSheetWindow::createButtons()
     tables->setChildrenCollapsible(false);
     auto *middle = new QSplitter(Qt::Horizontal, this);
     middle->addWidget(tables);
-    middle->addWidget(sidePanel);
+    middle->addWidget(workPanel);
     middle->setStretchFactor(0, 1);
     middle->setStretchFactor(1, 0);
     middle->setChildrenCollapsible(false);
     middle->setSizes({800, 480});
 
-    auto *media = new QHBoxLayout;
-    media->addWidget(new QLabel(QStringLiteral("Medienordner:"), this));
-    media->addWidget(mediaLabel, 1);
-    media->addWidget(tagProgress);
-    media->addWidget(cancelTagsButton);
-    media->addWidget(mediaButton);
-    media->addWidget(readTagsButton);
-
-    auto *exports = new QHBoxLayout;
-    exports->addWidget(importCatalogueButton);
-    exports->addWidget(exportCatalogueButton);
-    exports->addStretch();
-    for (QPushButton *b : {csvButton, xlsxButton, pdfButton})
-        exports->addWidget(b);
-
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(headerPanel);
-    layout->addLayout(sources);
+    layout->addWidget(productionPart);
     layout->addWidget(middle, 1);
-    layout->addLayout(media);
-    layout->addLayout(exports);
+    layout->addWidget(tagReader);
+    layout->addWidget(files);
 }
 
 void CueSheetWindow::showSheet(const QList<tarvello::MusicTimeline> &timelines, const QStringList &edlPaths,
                                bool withoutFrames)
 {
-    fEdlPaths = edlPaths;
-    fTimelines = timelines;
-    fWithoutFrames = withoutFrames;
-    const tarvello::CueSheetInputs inputs = tarvello::CueSheetInputsOf(timelines, withoutFrames);
-    reelsLabel->setText(inputs.reels.join(QStringLiteral(", ")));
-    QStringList warnings;
-    for (const tarvello::MusicTimeline &timeline : timelines)
-        for (const QString &warning : timeline.warnings)
-            warnings.append(QFileInfo(timeline.file).fileName() + QStringLiteral(": ") + warning);
-    // Where an EDL contradicts the rate, the user sees it beside the rate the lengths were computed at.
-    warnings.prepend(inputs.fps.isEmpty() ? QString() : inputs.fps + QStringLiteral(" fps"));
-    fpsLabel->setText(warnings.join(u'\n'));
-    openProduction(inputs.production);
-    bool edlsOnly = !timelines.isEmpty();
-    for (const tarvello::MusicTimeline &timeline : timelines)
-        edlsOnly = edlsOnly && timeline.format == QLatin1String("edl");
-    showChosenRate(edlsOnly);
-    if (!fCatalogue)
-        openCatalogue();
+    state->setTimelines(timelines, edlPaths, withoutFrames);
+    productionPart->showSources(timelines, tarvello::CueSheetInputsOf(timelines, withoutFrames));
+    state->openCatalogue();
     fillSheet();
     show();
     raise();
     activateWindow();
 }
 
-void CueSheetWindow::openCatalogue()
-{
-    try {
-        fCatalogue = std::make_unique<tarvello::WorksCatalogue>(fCataloguePath);
-    } catch (const tarvello::Error &e) {
-        fCatalogue.reset();
-        fPrompts.error(this, WithFullStop(e.message()) +
-                                 QStringLiteral("\nDie Musikfolge wird ohne Werkdaten gezeigt; "
-                                                "Eingaben werden nicht gespeichert."));
-    }
-    updateCatalogueState();
-}
-
-void CueSheetWindow::catalogueFailed(const QString &message)
-{
-    fCatalogue.reset();
-    updateCatalogueState();
-    fPrompts.error(this, WithFullStop(message) + QStringLiteral("\nEingaben werden nicht mehr gespeichert."));
-}
-
-void CueSheetWindow::updateCatalogueState()
-{
-    const bool writable = fCatalogue != nullptr;
-    const WorkEditor editor = writable ? WorkEditor([this](const QString &title, WorkField field, const QString &value) {
-        return storeTypedValue(title, field, value);
-    })
-                                       : WorkEditor();
-    cueModel->setWorkEditor(editor);
-    worksModel->setWorkEditor(editor);
-    readTagsButton->setEnabled(writable && !tagReadingRunning());
-    importCatalogueButton->setEnabled(writable && !tagReadingRunning());
-    exportCatalogueButton->setEnabled(writable);
-    catalogueLabel->setText(writable ? QDir::toNativeSeparators(fCataloguePath)
-                                     : QStringLiteral("nicht verf\u00FCgbar (%1): Werkdaten werden weder gezeigt "
-                                                      "noch gespeichert")
-                                           .arg(QDir::toNativeSeparators(fCataloguePath)));
-}
-
-tarvello::WorkLookup CueSheetWindow::catalogueLookup() const
-{
-    if (!fCatalogue)
-        return {};
-    return [this](const QString &title) -> std::optional<tarvello::WorkInfo> {
-        try {
-            return fCatalogue->find(title);
-        } catch (const tarvello::Error &) {
-            return std::nullopt; // reported by the next fillSheet or edit
-        }
-    };
-}
-
 void CueSheetWindow::fillSheet()
 {
     const QString selected = tarvello::WorkCatalogueKey(selectedClip());
-    // Each work looked up once, with the history of its fields for the tool tips.
-    QHash<QString, std::optional<tarvello::CatalogueEntry>> entries;
-    QString failure;
-    const tarvello::WorkLookup lookup = [&](const QString &title) -> std::optional<tarvello::WorkInfo> {
-        if (!fCatalogue || !failure.isEmpty())
-            return std::nullopt;
-        const QString key = tarvello::WorkCatalogueKey(title);
-        auto it = entries.constFind(key);
-        if (it == entries.cend()) {
-            try {
-                it = entries.insert(key, fCatalogue->entry(title));
-            } catch (const tarvello::Error &e) {
-                failure = e.message();
-                return std::nullopt;
-            }
-        }
-        return *it ? std::optional<tarvello::WorkInfo>((*it)->info) : std::nullopt;
-    };
-    tarvello::CueSheet sheet = tarvello::BuildProductionSheet(fTimelines, fDocument, lookup, fWithoutFrames);
-    if (!failure.isEmpty()) {
-        catalogueFailed(failure);
-        entries.clear();
-        sheet = tarvello::BuildProductionSheet(fTimelines, fDocument, {}, fWithoutFrames);
-    }
-    fReels = sheet.reels;
-    fFps = sheet.fps;
-    fNotMusic = sheet.notMusic;
-    fReadingWarnings = sheet.warnings;
-    // A cue's own usage comes from the production document; the others follow their work's default.
-    QList<bool> chosen;
-    for (const tarvello::CueSheetRow &row : std::as_const(sheet.rows))
-        chosen.append(fDocument.cueUsages.contains(tarvello::CueSheetUsageKey(row.cue)));
-    cueModel->setRows(sheet.rows, chosen);
-    QList<tarvello::MusicUsage> defaults;
-    for (const tarvello::CueSheetWork &work : std::as_const(sheet.works))
-        defaults.append(work.info->defaultUsage);
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-        if (*it)
-            cueModel->setFieldNotes(it.key(), notesOf(**it));
-    worksModel->setWorks(sheet.works, defaults);
+    state->rebuild();
     fillNotMusicList();
     for (int row = 0; row < cueModel->rowCount(); ++row) {
-        if (!selected.isEmpty() && tarvello::WorkCatalogueKey(clipOf(cueModel->rows()[row])) == selected) {
+        if (!selected.isEmpty() && tarvello::WorkCatalogueKey(CueSheetState::clipOf(cueModel->rows()[row])) == selected) {
             cueView->setCurrentIndex(cueModel->index(row, CueSheetModel::Title));
             break;
         }
     }
-    selectionChanged();
+    showSelectedCue();
 }
 
-void CueSheetWindow::refreshWork(const QString &title)
+void CueSheetWindow::fillNotMusicList()
 {
-    if (!fCatalogue)
-        return;
-    try {
-        const auto entry = fCatalogue->entry(title);
-        tarvello::WorkInfo info = entry ? entry->info : tarvello::WorkInfo{};
-        info.title = title;
-        cueModel->setWork(info);
-        cueModel->setFieldNotes(title, entry ? notesOf(*entry) : QMap<WorkField, QString>());
-        showHints();
-    } catch (const tarvello::Error &e) {
-        catalogueFailed(e.message());
-    }
+    // The same list the command line's sheet writes, by name: what "Ist Musik" can declare music.
+    notMusicList->clear();
+    notMusicList->addItems(state->notMusicNames());
+    isMusicButton->setEnabled(false);
 }
 
-bool CueSheetWindow::storeTypedValue(const QString &title, WorkField field, const QString &value)
+void CueSheetWindow::showSelectedCue()
 {
-    if (!fCatalogue)
-        return false;
-    try {
-        fCatalogue->setTypedValue(title, field, value);
-        if (auto entry = fCatalogue->entry(title)) {
-            cueModel->setFieldNotes(title, notesOf(*entry));
-            // Names typed into the table's party columns replace rights holders the editor shows.
-            if (tarvello::IsPartyField(field) &&
-                tarvello::WorkCatalogueKey(partiesEditor->title()) == tarvello::WorkCatalogueKey(title))
-                partiesEditor->setWork(title, entry->info, true);
-        }
-        showHints();
-    } catch (const tarvello::Error &e) {
-        // A refused value (a locked file, a full disk) leaves the catalogue open: the next edit may work.
-        fPrompts.error(this, WithFullStop(e.message()));
-        return false;
-    }
-    return true;
+    workPanel->showCue(cueView->currentIndex().row());
 }
 
-tarvello::CueSheet CueSheetWindow::sheet() const
+QString CueSheetWindow::selectedClip() const
 {
-    return tarvello::CueSheet{productionEdit->text().trimmed(), fReels, cueModel->rows(), worksModel->works(), fFps,
-                              fDocument.header, fNotMusic, fReadingWarnings};
+    const int row = cueView->currentIndex().row();
+    return row >= 0 && row < cueModel->rowCount() ? CueSheetState::clipOf(cueModel->rows()[row]) : QString();
 }
+
+tarvello::CueSheet CueSheetWindow::sheet() const { return state->sheet(); }
+const tarvello::ProductionDocument &CueSheetWindow::production() const { return state->production().document(); }
+QString CueSheetWindow::productionPath() const { return state->production().path(); }
+QString CueSheetWindow::cataloguePath() const { return state->cataloguePath(); }
+QStringList CueSheetWindow::edlPaths() const { return state->edlPaths(); }
+int CueSheetWindow::warningCount() const { return state->warningCount(); }
+bool CueSheetWindow::catalogueWritable() const { return state->catalogue() != nullptr; }
+void CueSheetWindow::saveProductionAs() { productionPart->saveProductionAs(); }
+void CueSheetWindow::chooseRate(const QString &rate) { productionPart->chooseRate(rate); }
+void CueSheetWindow::setClipIsMusic(const QString &clip, bool music) { state->setClipIsMusic(clip, music); }
+void CueSheetWindow::joinClipToWork(const QString &clip, const QString &other) { state->joinClipToWork(clip, other); }
+void CueSheetWindow::separateClip(const QString &clip) { state->separateClip(clip); }
+void CueSheetWindow::setFolderChooser(FolderChooser chooser) { tagReader->setFolderChooser(std::move(chooser)); }
+void CueSheetWindow::setTagReadHook(std::function<void(int, int)> hook) { tagReader->setTagReadHook(std::move(hook)); }
+bool CueSheetWindow::tagReadingRunning() const { return tagReader->running(); }
+void CueSheetWindow::cancelTagReading() { tagReader->cancel(); }
+bool CueSheetWindow::tagReadingCancelled() const { return tagReader->cancelled(); }
+QStringList CueSheetWindow::mediaFolders() const { return tagReader->mediaFolders(); }
+void CueSheetWindow::chooseMediaFolder() { tagReader->chooseMediaFolder(); }
+void CueSheetWindow::readTags() { tagReader->readTags(); }
+void CueSheetWindow::saveAsCsv() { files->saveAsCsv(); }
+void CueSheetWindow::saveAsXlsx() { files->saveAsXlsx(); }
+void CueSheetWindow::saveAsPdf() { files->saveAsPdf(); }
+void CueSheetWindow::importCatalogue() { files->importCatalogue(); }
+void CueSheetWindow::exportCatalogue() { files->exportCatalogue(); }
 
 void CueSheetWindow::closeEvent(QCloseEvent *event)
 {
     // Reading stops after the file being read; nothing of this window runs on once it is closed.
-    stopTagReading();
-    if (fDocumentUnsaved && fDocumentWritable)
-        saveProduction();
+    tagReader->stopAndWait();
+    if (state->production().unsaved() && state->production().writable())
+        state->production().write();
     QWidget::closeEvent(event);
 }

@@ -22,6 +22,8 @@ public:
     QQueue<int> itemAnswers;     ///< item indexes for chooseItem(); -1 (cancelled) when empty
     /// Runs while a withdrawable question is up, before its answer is taken: what happens meanwhile.
     std::function<void()> whileAsked;
+    QQueue<QString> rowAnswers;  ///< for chooseRow(): the first cell of the row to choose; none there cancels
+    QList<QList<QStringList>> rowLists; ///< the rows each chooseRow() offered
 
     QString openFileName(QWidget *, const QString &initialPath, const QString &filter) override
     {
@@ -70,5 +72,16 @@ public:
     {
         shown << QStringLiteral("list: ") + text + u'|' + items.join(u'|');
         return itemAnswers.isEmpty() ? -1 : itemAnswers.dequeue();
+    }
+    int chooseRow(QWidget *, const QString &, const QString &text, const QStringList &,
+                  const QList<QStringList> &rows, int) override
+    {
+        shown << QStringLiteral("rows: ") + text;
+        rowLists << rows;
+        const QString answer = rowAnswers.isEmpty() ? QString() : rowAnswers.dequeue();
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (!answer.isEmpty() && rows[i].value(0) == answer)
+                return int(i);
+        return -1;
     }
 };
