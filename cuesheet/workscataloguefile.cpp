@@ -74,6 +74,12 @@ const QList<Column> kExported{Column::Title, Column::Clip,  Column::Role,  Colum
                               Column::Ipi,   Column::Share, Column::Iswc,  Column::Isrc,        Column::Label,
                               Column::CatalogueNo, Column::Usage, Column::Notes};
 
+/// The columns of codes, which comma text marks as text for spreadsheet programs (SpreadsheetTextCode).
+bool isCode(Column column)
+{
+    return column == Column::Ipi || column == Column::Iswc || column == Column::Isrc || column == Column::CatalogueNo;
+}
+
 /// The rows of a file with the line each starts on; the header is the first.
 QList<SheetRow> readRows(const QString &path)
 {
@@ -141,6 +147,20 @@ QList<QStringList> CatalogueFileRows(const WorksCatalogue &catalogue)
     return rows;
 }
 
+QList<QStringList> CatalogueCsvRows(const WorksCatalogue &catalogue, QChar separator)
+{
+    QList<QStringList> rows = CatalogueFileRows(catalogue);
+    const qsizetype share = kExported.indexOf(Column::Share);
+    for (QStringList &row : rows) {
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            if (isCode(kExported[c]))
+                row[c] = SpreadsheetTextCode(row[c]);
+        }
+        row[share] = SpreadsheetDecimal(row[share], separator);
+    }
+    return rows;
+}
+
 QList<ImportedWork> ReadCatalogueFile(const QString &path)
 {
     QList<SheetRow> rows = readRows(path);
@@ -162,7 +182,10 @@ QList<ImportedWork> ReadCatalogueFile(const QString &path)
     QHash<QString, qsizetype> workOfKey;
     for (const SheetRow &row : std::as_const(rows)) {
         const auto cell = [&](Column column) {
-            return at.contains(column) ? UnguardedCell(row.cells.value(at.value(column))).trimmed() : QString();
+            if (!at.contains(column))
+                return QString();
+            const QString value = UnguardedCell(row.cells.value(at.value(column))).trimmed();
+            return isCode(column) ? CodeFromSpreadsheetCell(value) : value;
         };
         const auto refuse = [&](const QString &reason) {
             throw Error(QStringLiteral("\"%1\", Zeile %2: %3").arg(file).arg(row.line).arg(reason));

@@ -18,13 +18,19 @@ QStringList CatalogueFileHeader();
 /// full stop, usage as its code.
 QList<QStringList> CatalogueFileRows(const WorksCatalogue &catalogue);
 
+/// CatalogueFileRows as comma text with separator gives them to spreadsheet programs: IPI, ISWC, ISRC and
+/// catalogue number marked as text (SpreadsheetTextCode), the share as SpreadsheetDecimal. ReadCatalogueFile
+/// reads them back as CatalogueFileRows gives them.
+QList<QStringList> CatalogueCsvRows(const WorksCatalogue &catalogue, QChar separator);
+
 /// Reads a library's metadata: comma, semicolon or tab text (UTF-8, with or without BOM; the separator
 /// found from the header line) or an .xlsx workbook (its first sheet). Columns are found by their
 /// header, without case: our own headers and the usual English and German ones ("Work Title",
 /// "Werktitel", "Title", "Clip Name", "Role", "Rolle", "Society", "Gesellschaft", "Share", "Anteil",
 /// "Library", "Label", "Katalognr.", "Nutzung", ...). One row per rights holder; rows of one work
-/// title (else one clip name) make one work. Throws Error naming the file and the line of the first
-/// row that cannot be read.
+/// title (else one clip name) make one work. Codes marked as text for spreadsheet programs
+/// ("'00123456789") are read without the mark (CodeFromSpreadsheetCell). Throws Error naming the file
+/// and the line of the first row that cannot be read.
 QList<ImportedWork> ReadCatalogueFile(const QString &path);
 
 /// Reads path and stores its works in the catalogue in one transaction: all or nothing. Returns the

@@ -91,10 +91,10 @@ void CueSheetWindow::exportCatalogue()
         bool saved = false;
         {
             WaitCursor busy;
-            rows += tarvello::CatalogueFileRows(*fCatalogue);
-            saved = QFileInfo(path).suffix().compare(u"xlsx", Qt::CaseInsensitive) == 0
-                        ? tarvello::SaveRowsAsXlsx(rows, QStringLiteral("Werke"), path, &reason)
-                        : tarvello::SaveRowsAsCsv(rows, path, u';', &reason);
+            const bool xlsx = QFileInfo(path).suffix().compare(u"xlsx", Qt::CaseInsensitive) == 0;
+            rows += xlsx ? tarvello::CatalogueFileRows(*fCatalogue) : tarvello::CatalogueCsvRows(*fCatalogue, u';');
+            saved = xlsx ? tarvello::SaveRowsAsXlsx(rows, QStringLiteral("Werke"), path, &reason)
+                         : tarvello::SaveRowsAsCsv(rows, path, u';', &reason);
         }
         if (saved)
             fPrompts.message(this, QStringLiteral("Der Werkekatalog wurde gespeichert:\n%1").arg(QDir::toNativeSeparators(path)));
