@@ -163,6 +163,11 @@ QString CodeFromSpreadsheetCell(const QString &cell)
     return cell.startsWith(u'\'') && needsTextMark(QStringView(cell).mid(1)) ? cell.mid(1) : cell;
 }
 
+QString WorkbookTextCode(const QString &code)
+{
+    return code.startsWith(u'\'') ? u'\'' + code : code;
+}
+
 QString SpreadsheetDecimal(const QString &number, QChar separator)
 {
     return separator == u';' ? QString(number).replace(u'.', u',') : number;

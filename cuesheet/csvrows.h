@@ -26,6 +26,9 @@ QString UnguardedCell(const QString &cell);
 QString SpreadsheetTextCode(const QString &code);
 /// Undoes SpreadsheetTextCode: "'00050013231" gives "00050013231"; "T-1" and "'T-1" stay.
 QString CodeFromSpreadsheetCell(const QString &cell);
+/// A code as a workbook's text cell holds it, for CodeFromSpreadsheetCell to read back as it was: as it
+/// is, but for one starting with "'", which gets another ("'0042" gives "''0042").
+QString WorkbookTextCode(const QString &code);
 
 /// A decimal number written with a full stop ("33.33") as a spreadsheet program in the separator's
 /// country reads it: a decimal comma with ";" (German), the full stop with "," and tab.

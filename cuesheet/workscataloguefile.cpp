@@ -130,7 +130,10 @@ QStringList CatalogueFileHeader()
     return header;
 }
 
-QList<QStringList> CatalogueFileRows(const WorksCatalogue &catalogue)
+namespace {
+
+/// The catalogue's rows with the values as stored.
+QList<QStringList> storedRows(const WorksCatalogue &catalogue)
 {
     QList<QStringList> rows;
     for (const CatalogueEntry &entry : catalogue.entries()) {
@@ -147,17 +150,31 @@ QList<QStringList> CatalogueFileRows(const WorksCatalogue &catalogue)
     return rows;
 }
 
-QList<QStringList> CatalogueCsvRows(const WorksCatalogue &catalogue, QChar separator)
+/// rows with each code column's cells passed through mark.
+QList<QStringList> withCodes(QList<QStringList> rows, QString (*mark)(const QString &))
 {
-    QList<QStringList> rows = CatalogueFileRows(catalogue);
-    const qsizetype share = kExported.indexOf(Column::Share);
     for (QStringList &row : rows) {
         for (qsizetype c = 0; c < row.size(); ++c) {
             if (isCode(kExported[c]))
-                row[c] = SpreadsheetTextCode(row[c]);
+                row[c] = mark(row[c]);
         }
-        row[share] = SpreadsheetDecimal(row[share], separator);
     }
+    return rows;
+}
+
+} // namespace
+
+QList<QStringList> CatalogueFileRows(const WorksCatalogue &catalogue)
+{
+    return withCodes(storedRows(catalogue), WorkbookTextCode);
+}
+
+QList<QStringList> CatalogueCsvRows(const WorksCatalogue &catalogue, QChar separator)
+{
+    QList<QStringList> rows = withCodes(storedRows(catalogue), SpreadsheetTextCode);
+    const qsizetype share = kExported.indexOf(Column::Share);
+    for (QStringList &row : rows)
+        row[share] = SpreadsheetDecimal(row[share], separator);
     return rows;
 }
 

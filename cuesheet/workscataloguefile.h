@@ -15,12 +15,13 @@ QStringList CatalogueFileHeader();
 
 /// The catalogue as rows under CatalogueFileHeader(): per work as many rows as it has rights holders or
 /// clips (at least one), the work's values repeated on each; role as its code, share in percent with a
-/// full stop, usage as its code.
+/// full stop, usage as its code, a code as WorkbookTextCode writes it (as it is, unless it starts with
+/// "'"). The rows of the XLSX export.
 QList<QStringList> CatalogueFileRows(const WorksCatalogue &catalogue);
 
-/// CatalogueFileRows as comma text with separator gives them to spreadsheet programs: IPI, ISWC, ISRC and
-/// catalogue number marked as text (SpreadsheetTextCode), the share as SpreadsheetDecimal. ReadCatalogueFile
-/// reads them back as CatalogueFileRows gives them.
+/// The same rows as comma text with separator gives them to spreadsheet programs: IPI, ISWC, ISRC and
+/// catalogue number marked as text (SpreadsheetTextCode), the share as SpreadsheetDecimal. Either way
+/// ReadCatalogueFile reads back the values as stored.
 QList<QStringList> CatalogueCsvRows(const WorksCatalogue &catalogue, QChar separator);
 
 /// Reads a library's metadata: comma, semicolon or tab text (UTF-8, with or without BOM; the separator
