@@ -43,7 +43,7 @@ public:
             const QString why = libzipText(&error);
             zip_error_fini(&error);
             if (code == ZIP_ER_NOZIP)
-                fail(QStringLiteral("ist keine XLSX-Arbeitsmappe (kein ZIP-Archiv)"));
+                fail(QStringLiteral("ist keine XLSX-Arbeitsmappe (kein vollst\u00E4ndiges ZIP-Archiv)"));
             if (code == ZIP_ER_MEMORY)
                 fail(QStringLiteral("kann nicht gelesen werden: zu wenig Speicher"));
             fail(QStringLiteral("ist besch\u00E4digt (das ZIP-Archiv ist nicht lesbar: %1)").arg(why));
