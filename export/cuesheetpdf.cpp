@@ -402,7 +402,7 @@ private:
         if (!lines.isEmpty()) {
             paragraph(QStringLiteral("Hinweise vor der Einreichung"), font(11, true), 4);
             for (const QString &line : lines)
-                paragraph(QStringLiteral("\u2022 ") + line, fBody, 1);
+                paragraph(QStringLiteral("\u200E\u2022 ") + line, fBody, 1); // German sentences: left to right
             fY += 8;
         }
         paragraph(PdfCodesLegend(), font(7), 0);

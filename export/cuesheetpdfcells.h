@@ -48,7 +48,7 @@ QString PdfTotalTitle(const CueSheetWork &work);
 QStringList PdfParagraphs(const QString &text);
 /// How a paragraph is laid out: wrapped at words (inside one only where it must), in the direction of its
 /// first strong character, so that each line of a cell (an Arabic title, "Clip: ..." under it) reads in
-/// its own order rather than in that of the cell's first line, and is aligned to its own side.
+/// its own order rather than in that of the cell's first line.
 QTextOption PdfParagraphOption(const QString &paragraph);
 
 } // namespace tarvello
