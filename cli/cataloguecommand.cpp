@@ -91,10 +91,10 @@ int CatalogueCommand(const QStringList &args, std::FILE *out, std::FILE *err)
                        .arg(QDir::toNativeSeparators(a.file)));
         return 0;
     }
-    QList<QStringList> rows{CatalogueFileHeader()};
-    rows += CatalogueFileRows(catalogue);
-    QString reason;
     const bool xlsx = QFileInfo(a.file).suffix().compare(u"xlsx", Qt::CaseInsensitive) == 0;
+    QList<QStringList> rows{CatalogueFileHeader()};
+    rows += xlsx ? CatalogueFileRows(catalogue) : CatalogueCsvRows(catalogue, a.separator);
+    QString reason;
     const bool saved = xlsx ? SaveRowsAsXlsx(rows, QStringLiteral("Werke"), a.file, &reason)
                             : SaveRowsAsCsv(rows, a.file, a.separator, &reason);
     if (!saved) {

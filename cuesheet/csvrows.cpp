@@ -2,6 +2,8 @@
 
 #include "base/errors.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace tarvello {
@@ -44,6 +46,16 @@ bool startsFormula(QStringView cell)
         return false;
     const QChar c = cell.front();
     return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
+/// What a table's text is called in a message: "CSV-Text (Trennzeichen Semikolon)".
+QString tableTextName(QChar separator)
+{
+    const QString name = separator == u';'    ? QStringLiteral("Semikolon")
+                         : separator == u','  ? QStringLiteral("Komma")
+                         : separator == u'\t' ? QStringLiteral("Tabulator")
+                                              : QStringLiteral("\"%1\"").arg(separator);
+    return QStringLiteral("CSV-Text (Trennzeichen %1)").arg(name);
 }
 
 /// Splits text into rows; lines receives the line each kept row starts on.
@@ -99,7 +111,9 @@ QList<QStringList> parseRows(QStringView text, QChar separator, QList<int> *line
             endRow();
             ++line;
         } else if (afterQuote) {
-            throw Error(QStringLiteral("Kommatext, Zeile %1: Text nach dem schließenden Anführungszeichen").arg(line));
+            throw Error(QStringLiteral("%1, Zeile %2: Text nach dem schließenden Anführungszeichen")
+                            .arg(tableTextName(separator))
+                            .arg(line));
         } else if (c == u'"' && field.isEmpty()) {
             quoted = true;
             quoteLine = line;
@@ -110,7 +124,7 @@ QList<QStringList> parseRows(QStringView text, QChar separator, QList<int> *line
         }
     }
     if (quoted)
-        throw Error(QStringLiteral("Kommatext, Zeile %1: Anführungszeichen ohne Ende").arg(quoteLine));
+        throw Error(QStringLiteral("%1, Zeile %2: Anführungszeichen ohne Ende").arg(tableTextName(separator)).arg(quoteLine));
     endRow();
     return rows;
 }
@@ -125,6 +139,55 @@ QString SpreadsheetSafeCell(const QString &cell)
 QString UnguardedCell(const QString &cell)
 {
     return cell.startsWith(u'\'') && startsFormula(QStringView(cell).mid(1)) ? cell.mid(1) : cell;
+}
+
+namespace {
+
+bool needsTextMark(QStringView code)
+{
+    if (code.isEmpty())
+        return false;
+    const QChar c = code.front();
+    return c.isDigit() || c == u'.' || c == u',' || c == u'\'' || startsFormula(code);
+}
+
+} // namespace
+
+QString SpreadsheetTextCode(const QString &code)
+{
+    return needsTextMark(code) ? u'\'' + code : code;
+}
+
+QString CodeFromSpreadsheetCell(const QString &cell)
+{
+    return cell.startsWith(u'\'') && needsTextMark(QStringView(cell).mid(1)) ? cell.mid(1) : cell;
+}
+
+QString WorkbookTextCode(const QString &code)
+{
+    return code.startsWith(u'\'') ? u'\'' + code : code;
+}
+
+QString SpreadsheetDecimal(const QString &number, QChar separator)
+{
+    return separator == u';' ? QString(number).replace(u'.', u',') : number;
+}
+
+QString SpreadsheetLength(const QString &length)
+{
+    static const QRegularExpression minutesAndSeconds(QStringLiteral("^([0-9]{1,15}):([0-5][0-9])$"));
+    const QRegularExpressionMatch match = minutesAndSeconds.match(length);
+    if (!match.hasMatch())
+        return length;
+    const qint64 minutes = match.capturedView(1).toLongLong();
+    return QStringLiteral("%1:%2:%3").arg(minutes / 60).arg(minutes % 60, 2, 10, QChar(u'0')).arg(match.capturedView(2));
+}
+
+QString ExportCellText(const QString &text)
+{
+    if (!text.contains(QChar(u'\0')))
+        return text;
+    return QString(text).replace(QChar(u'\0'), QChar(QChar::ReplacementCharacter));
 }
 
 QList<QStringList> ParseCsvRows(QStringView text, QChar separator)

@@ -74,6 +74,12 @@ const QList<Column> kExported{Column::Title, Column::Clip,  Column::Role,  Colum
                               Column::Ipi,   Column::Share, Column::Iswc,  Column::Isrc,        Column::Label,
                               Column::CatalogueNo, Column::Usage, Column::Notes};
 
+/// The columns of codes, which comma text marks as text for spreadsheet programs (SpreadsheetTextCode).
+bool isCode(Column column)
+{
+    return column == Column::Ipi || column == Column::Iswc || column == Column::Isrc || column == Column::CatalogueNo;
+}
+
 /// The rows of a file with the line each starts on; the header is the first.
 QList<SheetRow> readRows(const QString &path)
 {
@@ -131,7 +137,10 @@ QStringList CatalogueFileHeader()
     return header;
 }
 
-QList<QStringList> CatalogueFileRows(const WorksCatalogue &catalogue)
+namespace {
+
+/// The catalogue's rows with the values as stored.
+QList<QStringList> storedRows(const WorksCatalogue &catalogue)
 {
     QList<QStringList> rows;
     for (const CatalogueEntry &entry : catalogue.entries()) {
@@ -145,6 +154,34 @@ QList<QStringList> CatalogueFileRows(const WorksCatalogue &catalogue)
                          work.label, work.catalogueNo, MusicUsageKey(work.defaultUsage), work.notes});
         }
     }
+    return rows;
+}
+
+/// rows with each code column's cells passed through mark.
+QList<QStringList> withCodes(QList<QStringList> rows, QString (*mark)(const QString &))
+{
+    for (QStringList &row : rows) {
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            if (isCode(kExported[c]))
+                row[c] = mark(row[c]);
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+QList<QStringList> CatalogueFileRows(const WorksCatalogue &catalogue)
+{
+    return withCodes(storedRows(catalogue), WorkbookTextCode);
+}
+
+QList<QStringList> CatalogueCsvRows(const WorksCatalogue &catalogue, QChar separator)
+{
+    QList<QStringList> rows = withCodes(storedRows(catalogue), SpreadsheetTextCode);
+    const qsizetype share = kExported.indexOf(Column::Share);
+    for (QStringList &row : rows)
+        row[share] = SpreadsheetDecimal(row[share], separator);
     return rows;
 }
 
@@ -169,7 +206,10 @@ QList<ImportedWork> ReadCatalogueFile(const QString &path)
     QHash<QString, qsizetype> workOfKey;
     for (const SheetRow &row : std::as_const(rows)) {
         const auto cell = [&](Column column) {
-            return at.contains(column) ? UnguardedCell(row.cells.value(at.value(column))).trimmed() : QString();
+            if (!at.contains(column))
+                return QString();
+            const QString value = UnguardedCell(row.cells.value(at.value(column))).trimmed();
+            return isCode(column) ? CodeFromSpreadsheetCell(value) : value;
         };
         const auto refuse = [&](const QString &reason) {
             throw Error(QStringLiteral("\"%1\", Zeile %2: %3").arg(file).arg(row.line).arg(reason));

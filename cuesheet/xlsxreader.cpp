@@ -4,71 +4,102 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
-#include <QtEndian>
 #include <QXmlStreamReader>
 
-#include <zlib.h>
+#include <zip.h>
+
+#include <algorithm>
 
 namespace tarvello {
 
 namespace {
 
-// A workbook or one of its parts larger than this is refused instead of being read into memory.
-constexpr qint64 kMaxBytes = 256 * 1024 * 1024;
-
-/// The parts of an .xlsx, which is a ZIP archive: its central directory read once, a part inflated
-/// when asked for. Stored and deflated parts are read; ZIP64 and encryption are refused.
+/// The parts of an .xlsx, which is a ZIP archive, read with libzip from the file's bytes in memory. A
+/// part is inflated when asked for, and never beyond the limits: what the archive says about a part's
+/// size is checked but not trusted, since a hostile file can claim anything there.
 class Workbook
 {
 public:
-    explicit Workbook(const QString &path) : fPath(path)
+    Workbook(const QString &path, const XlsxReadLimits &limits) : fPath(path), fLimits(limits)
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             fail(QStringLiteral("kann nicht gelesen werden: %1").arg(file.errorString()));
-        if (file.size() > kMaxBytes)
-            fail(QStringLiteral("ist zu groß"));
+        if (file.size() > fLimits.fileBytes)
+            fail(QStringLiteral("ist zu gro\u00DF (mehr als %1)").arg(sizeText(fLimits.fileBytes)));
         fBytes = file.readAll();
-        readDirectory();
+        if (file.error() != QFileDevice::NoError)
+            fail(QStringLiteral("kann nicht gelesen werden: %1").arg(file.errorString()));
+        zip_error_t error;
+        zip_error_init(&error);
+        // The source reads the bytes where they lie (they outlive the archive) and does not free them.
+        zip_source_t *source = zip_source_buffer_create(fBytes.constData(), zip_uint64_t(fBytes.size()), 0, &error);
+        if (source)
+            fArchive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        if (!fArchive) {
+            if (source)
+                zip_source_free(source);
+            const int code = zip_error_code_zip(&error);
+            const QString why = libzipText(&error);
+            zip_error_fini(&error);
+            if (code == ZIP_ER_NOZIP)
+                fail(QStringLiteral("ist keine XLSX-Arbeitsmappe (kein vollst\u00E4ndiges ZIP-Archiv)"));
+            if (code == ZIP_ER_MEMORY)
+                fail(QStringLiteral("kann nicht gelesen werden: zu wenig Speicher"));
+            fail(QStringLiteral("ist besch\u00E4digt (das ZIP-Archiv ist nicht lesbar: %1)").arg(why));
+        }
+        zip_error_fini(&error);
     }
 
-    bool has(const QString &part) const { return fParts.contains(part.toLower()); }
+    ~Workbook() { zip_discard(fArchive); } // read only: nothing to write back
 
-    QByteArray read(const QString &part) const
+    Workbook(const Workbook &) = delete;
+    Workbook &operator=(const Workbook &) = delete;
+
+    bool has(const QString &part) const { return locate(part) >= 0; }
+
+    /// The inflated bytes of part (its name compared without case).
+    QByteArray read(const QString &part)
     {
-        const auto it = fParts.constFind(part.toLower());
-        if (it == fParts.cend())
+        const zip_int64_t index = locate(part);
+        if (index < 0)
             fail(QStringLiteral("ist keine XLSX-Arbeitsmappe (\"%1\" fehlt)").arg(part));
-        const Part &p = *it;
-        const qint64 local = p.localOffset;
-        if (local + 30 > fBytes.size() || u32(local) != 0x04034b50)
-            damaged(part);
-        const qint64 data = local + 30 + u16(local + 26) + u16(local + 28);
-        if (data + p.packedSize > fBytes.size() || p.size > kMaxBytes)
-            damaged(part);
-        const QByteArray packed = fBytes.mid(data, p.packedSize);
-        if (p.method == 0) {
-            if (p.packedSize != p.size)
-                damaged(part);
-            return packed;
-        }
-        if (p.method != 8)
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(fArchive, zip_uint64_t(index), 0, &stat) != 0)
+            damaged(part, libzipText(zip_get_error(fArchive)));
+        if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+            fail(QStringLiteral("ist verschl\u00FCsselt"));
+        if ((stat.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(stat.comp_method, 0))
             fail(QStringLiteral("\"%1\" ist mit einem unbekannten Verfahren gepackt").arg(part));
-        QByteArray out(qsizetype(p.size), Qt::Uninitialized);
-        z_stream stream{};
-        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
-            damaged(part);
-        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData()));
-        stream.avail_in = uInt(packed.size());
-        stream.next_out = reinterpret_cast<Bytef *>(out.data());
-        stream.avail_out = uInt(out.size());
-        const int status = inflate(&stream, Z_FINISH);
-        const uLong produced = stream.total_out;
-        inflateEnd(&stream);
-        if (status != Z_STREAM_END || qint64(produced) != p.size)
-            damaged(part);
-        return out;
+        const qint64 left = std::min(fLimits.partBytes, fLimits.totalBytes - fRead);
+        // The declared size refuses a part early; the reading below stops at the limit whatever it says.
+        if ((stat.valid & ZIP_STAT_SIZE) && stat.size > zip_uint64_t(left))
+            tooLarge(part);
+        zip_file_t *file = zip_fopen_index(fArchive, zip_uint64_t(index), 0);
+        if (!file)
+            damaged(part, libzipText(zip_get_error(fArchive)));
+        QByteArray bytes;
+        bytes.reserve(qsizetype(std::min<zip_uint64_t>((stat.valid & ZIP_STAT_SIZE) ? stat.size : 0, 1 << 20)));
+        char buffer[64 * 1024];
+        for (;;) {
+            const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
+            if (got < 0) {
+                const QString why = libzipText(zip_file_get_error(file));
+                zip_fclose(file);
+                damaged(part, why);
+            }
+            if (got == 0)
+                break;
+            if (bytes.size() + got > left) {
+                zip_fclose(file);
+                tooLarge(part);
+            }
+            bytes.append(buffer, qsizetype(got));
+        }
+        zip_fclose(file);
+        fRead += bytes.size();
+        return bytes;
     }
 
     [[noreturn]] void fail(const QString &reason) const
@@ -77,57 +108,36 @@ public:
     }
 
 private:
-    struct Part
+    zip_int64_t locate(const QString &part) const
     {
-        int method = 0;
-        qint64 packedSize = 0;
-        qint64 size = 0;
-        qint64 localOffset = 0;
-    };
-
-    [[noreturn]] void damaged(const QString &part) const
-    {
-        fail(QStringLiteral("ist beschädigt (\"%1\" kann nicht entpackt werden)").arg(part));
+        return zip_name_locate(fArchive, part.toUtf8().constData(), ZIP_FL_NOCASE);
     }
-    quint32 u32(qint64 at) const { return qFromLittleEndian<quint32>(fBytes.constData() + at); }
-    quint16 u16(qint64 at) const { return qFromLittleEndian<quint16>(fBytes.constData() + at); }
 
-    void readDirectory()
+    [[noreturn]] void damaged(const QString &part, const QString &why) const
     {
-        // The end record is the last thing in the file, followed only by a comment of up to 64 KB.
-        qint64 end = -1;
-        for (qint64 at = fBytes.size() - 22; at >= 0 && at >= fBytes.size() - 22 - 65535; --at) {
-            if (u32(at) == 0x06054b50) {
-                end = at;
-                break;
-            }
-        }
-        if (end < 0)
-            fail(QStringLiteral("ist keine XLSX-Arbeitsmappe (kein ZIP-Archiv)"));
-        const int count = u16(end + 10);
-        qint64 at = u32(end + 16);
-        for (int i = 0; i < count; ++i) {
-            if (at + 46 > fBytes.size() || u32(at) != 0x02014b50)
-                fail(QStringLiteral("ist beschädigt (das Inhaltsverzeichnis des ZIP-Archivs ist unvollständig)"));
-            Part part;
-            part.method = u16(at + 10);
-            part.packedSize = u32(at + 20);
-            part.size = u32(at + 24);
-            part.localOffset = u32(at + 42);
-            const int nameLength = u16(at + 28);
-            if (at + 46 + nameLength > fBytes.size())
-                fail(QStringLiteral("ist beschädigt (das Inhaltsverzeichnis des ZIP-Archivs ist unvollständig)"));
-            if (u16(at + 8) & 1)
-                fail(QStringLiteral("ist verschlüsselt"));
-            const QString name = QString::fromUtf8(fBytes.constData() + at + 46, nameLength);
-            fParts.insert(name.toLower(), part);
-            at += 46 + nameLength + u16(at + 30) + u16(at + 32);
-        }
+        fail(QStringLiteral("ist besch\u00E4digt (\"%1\" kann nicht entpackt werden: %2)").arg(part, why));
     }
+
+    [[noreturn]] void tooLarge(const QString &part) const
+    {
+        const bool partLimit = fLimits.partBytes <= fLimits.totalBytes - fRead;
+        fail(partLimit ? QStringLiteral("ist zu gro\u00DF (\"%1\" ist entpackt mehr als %2)").arg(part, sizeText(fLimits.partBytes))
+                       : QStringLiteral("ist zu gro\u00DF (entpackt mehr als %1)").arg(sizeText(fLimits.totalBytes)));
+    }
+
+    static QString sizeText(qint64 bytes)
+    {
+        return bytes >= 1024 * 1024 ? QStringLiteral("%1 MB").arg(bytes / (1024 * 1024))
+                                    : QStringLiteral("%1 Bytes").arg(bytes);
+    }
+
+    static QString libzipText(zip_error_t *error) { return QString::fromUtf8(zip_error_strerror(error)); }
 
     QString fPath;
-    QByteArray fBytes;
-    QHash<QString, Part> fParts; ///< by name without case
+    XlsxReadLimits fLimits;
+    QByteArray fBytes; ///< the whole file; the archive reads from it
+    zip_t *fArchive = nullptr;
+    qint64 fRead = 0; ///< inflated bytes handed out so far
 };
 
 void checkXml(const QXmlStreamReader &xml, const Workbook &book, const QString &part)
@@ -219,9 +229,9 @@ int columnOf(QStringView reference)
 
 } // namespace
 
-QList<SheetRow> ReadFirstXlsxSheet(const QString &path)
+QList<SheetRow> ReadFirstXlsxSheet(const QString &path, const XlsxReadLimits &limits)
 {
-    Workbook book(path);
+    Workbook book(path, limits);
     const QStringList strings = sharedStrings(book);
     const QString part = firstSheetPart(book);
     QXmlStreamReader xml(book.read(part));

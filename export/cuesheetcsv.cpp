@@ -1,5 +1,6 @@
 #include "export/cuesheetexport.h"
 
+#include "cuesheet/csvrows.h"
 #include "cuesheet/productionheader.h"
 #include "export/savefile.h"
 #include "export/tablefile.h"
@@ -7,6 +8,32 @@
 #include <QIODevice>
 
 namespace tarvello {
+
+namespace {
+
+// Columns of CueSheetHolderCaptions() that a spreadsheet program would misread.
+enum HolderColumn { kIpi = 6, kShare = 7, kIswc = 8, kIsrc = 9, kCatalogueNo = 11, kLength = 15 };
+// The length among NotMusicCaptions(): clip, EDL, in, out, length, reason.
+constexpr int kNotMusicLength = 4;
+
+/// A rights holder's line as a spreadsheet program in the separator's country should read it: codes as
+/// text, the share as a number, the length as a time.
+QStringList spreadsheetHolderRow(QStringList cells, QChar separator)
+{
+    for (const int code : {kIpi, kIswc, kIsrc, kCatalogueNo})
+        cells[code] = SpreadsheetTextCode(cells[code]);
+    cells[kShare] = SpreadsheetDecimal(cells[kShare], separator);
+    cells[kLength] = SpreadsheetLength(cells[kLength]);
+    return cells;
+}
+
+/// The header's fields that hold numbers as typed ("007", "45:00"), kept as text.
+bool isTypedCode(const QString &key)
+{
+    return key == u"episode_number" || key == u"production_number" || key == u"programme_length";
+}
+
+} // namespace
 
 bool SaveCueSheetAsCsv(const CueSheet &sheet, const QString &path, QString *reason)
 {
@@ -23,7 +50,7 @@ bool SaveCueSheetAsCsvSeparated(const CueSheet &sheet, const QString &path, QCha
         for (const QString &key : ProductionHeaderKeys()) {
             const QString value = ProductionHeaderValue(sheet.header, key).trimmed();
             if (ok && key != u"production" && !value.isEmpty())
-                ok = row({ProductionHeaderCaption(key), value});
+                ok = row({ProductionHeaderCaption(key), isTypedCode(key) ? SpreadsheetTextCode(value) : value});
         }
         for (const QString &reel : sheet.reels)
             ok = ok && row({QStringLiteral("EDL"), reel});
@@ -32,22 +59,26 @@ bool SaveCueSheetAsCsvSeparated(const CueSheet &sheet, const QString &path, QCha
             if (!ok)
                 break;
             for (const QStringList &holderRow : CueSheetHolderRows(cue))
-                ok = ok && row(holderRow);
+                ok = ok && row(spreadsheetHolderRow(holderRow, separator));
         }
         ok = ok && row(QStringList()) && row({QStringLiteral("Summen je Werk")})
              && row({QStringLiteral("Werk"), QStringLiteral("Clip"), QStringLiteral("ISWC"), QStringLiteral("Cues"),
                      QStringLiteral("Gesamtl\u00E4nge")});
         for (const CueSheetWork &total : sheet.works) {
             const SharedWorkInfo::Reader work = total.info.read();
-            ok = ok && row({WorkTitleOf(*work), total.title, work->iswc, QString::number(total.cues), total.length});
+            ok = ok && row({WorkTitleOf(*work), total.title, SpreadsheetTextCode(work->iswc), QString::number(total.cues),
+                            SpreadsheetLength(total.length)});
         }
-        ok = ok && row({QStringLiteral("Musik gesamt"), {}, {}, {}, TotalMusicLengthText(sheet)});
+        ok = ok && row({QStringLiteral("Musik gesamt"), {}, {}, {}, SpreadsheetLength(TotalMusicLengthText(sheet))});
         // The audio left off the sheet, after everything else, so the sections before stay as they were.
         if (!sheet.notMusic.isEmpty()) {
             ok = ok && row(QStringList()) && row({QStringLiteral("Nicht als Musik gef\u00FChrt")})
                  && row(NotMusicCaptions());
-            for (const NotMusicUse &use : sheet.notMusic)
-                ok = ok && row(NotMusicCells(use));
+            for (const NotMusicUse &use : sheet.notMusic) {
+                QStringList cells = NotMusicCells(use);
+                cells[kNotMusicLength] = SpreadsheetLength(cells[kNotMusicLength]);
+                ok = ok && row(cells);
+            }
         }
         return ok && csv.finish(why);
     };

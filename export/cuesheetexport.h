@@ -10,7 +10,11 @@ namespace tarvello {
 /// The cue sheet as text for spreadsheet programs: UTF-8 with a byte-order mark (so the umlauts read
 /// right), CR LF, fields separated by semicolons (a German spreadsheet program opens them in columns) and
 /// quoted where they hold a semicolon, quote or line break; a cell that would start a formula ("=", "+",
-/// "-", "@", tab, CR) begins with "'". A header block
+/// "-", "@", tab, CR) begins with "'". What such a program would misread is written so that it reads it
+/// right: lengths as hours:minutes:seconds ("0:00:15", SpreadsheetLength; lengths with frames stay),
+/// shares with a decimal comma under ";" (SpreadsheetDecimal), IPI, ISWC, ISRC, catalogue number and the
+/// header's episode and production number and programme length marked as text (SpreadsheetTextCode). A
+/// NUL in any cell is written as U+FFFD. A header block
 /// ("Musikfolge", "Produktion", the header's filled fields, one "EDL" line per reel), a blank line, the
 /// table (CueSheetHolderCaptions, one line per rights holder with the cue's cells repeated), a blank
 /// line, then "Summen je Werk" (work, clip, ISWC, cues, length) and "Musik gesamt", then, where the sheet

@@ -1,5 +1,6 @@
 #include "export/cuesheetexport.h"
 
+#include "cuesheet/csvrows.h"
 #include "cuesheet/productionheader.h"
 #include "cuesheet/workfields.h"
 #include "export/cuesheetpdfcells.h"
@@ -86,20 +87,20 @@ private:
     qreal text(const QString &text, const QFont &f, qreal width, QPainter *painter = nullptr,
                QPointF topLeft = {}) const
     {
-        QTextLayout layout(QString(text).replace(u'\n', QChar::LineSeparator), f, &fDevice);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
         qreal height = 0;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(std::max<qreal>(width, 1));
-            line.setPosition(QPointF(0, height));
-            height += line.height();
+        for (const QString &paragraph : PdfParagraphs(text)) {
+            QTextLayout layout(paragraph, f, &fDevice);
+            layout.setTextOption(PdfParagraphOption(paragraph));
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(std::max<qreal>(width, 1));
+                line.setPosition(QPointF(0, height));
+                height += line.height();
+            }
+            layout.endLayout();
+            if (painter)
+                layout.draw(painter, topLeft);
         }
-        layout.endLayout();
-        if (painter)
-            layout.draw(painter, topLeft);
         return text.isEmpty() ? QFontMetricsF(f, &fDevice).height() : height;
     }
 
@@ -107,14 +108,17 @@ private:
     /// same layout that paints it.
     qreal naturalWidth(const QString &text, const QFont &f) const
     {
-        QTextLayout layout(QString(text).replace(u'\n', QChar::LineSeparator), f, &fDevice);
-        layout.beginLayout();
         qreal widest = 0;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(1e6);
-            widest = std::max(widest, line.naturalTextWidth());
+        for (const QString &paragraph : PdfParagraphs(text)) {
+            QTextLayout layout(paragraph, f, &fDevice);
+            layout.setTextOption(PdfParagraphOption(paragraph));
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(1e6);
+                widest = std::max(widest, line.naturalTextWidth());
+            }
+            layout.endLayout();
         }
-        layout.endLayout();
         return widest;
     }
 
@@ -220,7 +224,7 @@ private:
         fPainter->setPen(Qt::darkGray);
         const QRectF line(fPage.left(), fPage.bottom() - kFooter + 6, fPage.width(), kFooter - 6);
         fPainter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                           QStringLiteral("Musikfolge \u2013 %1").arg(fSheet.production));
+                           QStringLiteral("Musikfolge \u2013 %1").arg(ExportCellText(fSheet.production)));
         fPainter->drawText(line, Qt::AlignRight | Qt::AlignVCenter,
                            QStringLiteral("Seite %1 von %2").arg(fPageNumber).arg(fPageCount));
         fPainter->setPen(Qt::black);
@@ -383,13 +387,9 @@ private:
             newPage();
         paragraph(QStringLiteral("Summen je Werk"), font(11, true), 4);
         totalsCaptions();
-        for (const CueSheetWork &work : fSheet.works) {
-            const QString title = WorkTitleOf(work.info);
-            plainRow(workCells(QString::number(work.cues),
-                               WorkKey(title) == WorkKey(work.title) ? title : title + QStringLiteral(" (") + work.title + u')',
-                               work.length),
-                     fBody, QColor(), [this] { totalsCaptions(); });
-        }
+        for (const CueSheetWork &work : fSheet.works)
+            plainRow(workCells(QString::number(work.cues), PdfTotalTitle(work), work.length), fBody, QColor(),
+                     [this] { totalsCaptions(); });
         plainRow(workCells(QString(), QStringLiteral("Musik gesamt"), TotalMusicLengthText(fSheet)), fBold, QColor(0xE8, 0xEC, 0xF0),
                  [] {});
         fY += 10;
@@ -402,7 +402,7 @@ private:
         if (!lines.isEmpty()) {
             paragraph(QStringLiteral("Hinweise vor der Einreichung"), font(11, true), 4);
             for (const QString &line : lines)
-                paragraph(QStringLiteral("\u2022 ") + line, fBody, 1);
+                paragraph(QStringLiteral("\u200E\u2022 ") + line, fBody, 1); // German sentences: left to right
             fY += 8;
         }
         paragraph(PdfCodesLegend(), font(7), 0);
@@ -470,7 +470,7 @@ bool SaveCueSheetAsPdfWithWarnings(const CueSheet &sheet, const QString &path, Q
     {
         QPdfWriter writer(&file);
         writer.setResolution(kResolution);
-        writer.setTitle(QStringLiteral("Musikfolge \u2013 %1").arg(sheet.production));
+        writer.setTitle(QStringLiteral("Musikfolge \u2013 %1").arg(ExportCellText(sheet.production)));
         writer.setCreator(QStringLiteral("Tarvello"));
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                          QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Point));

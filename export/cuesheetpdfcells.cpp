@@ -1,5 +1,6 @@
 #include "export/cuesheetpdfcells.h"
 
+#include "cuesheet/csvrows.h"
 #include "cuesheet/productionheader.h"
 #include "cuesheet/workfields.h"
 
@@ -71,7 +72,32 @@ QStringList PdfSheetTexts(const CueSheet &sheet)
     texts += CueSheetWarnings(sheet);
     for (const NotMusicUse &use : sheet.notMusic)
         texts += NotMusicCells(use);
+    for (QString &text : texts)
+        text = ExportCellText(text); // as the PDF prints them: no NUL to find a font for
     return texts;
+}
+
+QString PdfTotalTitle(const CueSheetWork &work)
+{
+    const QString title = WorkTitleOf(work.info);
+    if (WorkKey(title) == WorkKey(work.title))
+        return title;
+    // The clip name is isolated (FSI .. PDI), so it keeps its own direction beside a title of the other
+    // one instead of having its words reordered around the title's.
+    return title + QStringLiteral(" (\u2068") + work.title + QStringLiteral("\u2069)");
+}
+
+QStringList PdfParagraphs(const QString &text)
+{
+    return ExportCellText(text).split(u'\n');
+}
+
+QTextOption PdfParagraphOption(const QString &paragraph)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(paragraph.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    return option;
 }
 
 } // namespace tarvello

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTextOption>
 
 namespace tarvello {
 
@@ -36,7 +37,18 @@ PdfCueTexts CueTextsForPdf(const CueSheetRow &row);
 /// What the codes mean, for the foot of the sheet: "Rollen: C Komponist, .... Nutzung: BI Hintergrund, ...".
 QString PdfCodesLegend();
 
-/// Every text the PDF of sheet prints, for choosing its fonts.
+/// Every text the PDF of sheet prints, for choosing its fonts (a NUL as U+FFFD, as it is printed).
 QStringList PdfSheetTexts(const CueSheet &sheet);
+
+/// A work's title in the totals: the work's title, with the clip name in parentheses where it differs,
+/// that name set off by Unicode's first-strong isolate so that it reads in its own direction.
+QString PdfTotalTitle(const CueSheetWork &work);
+
+/// The paragraphs of a cell's text, one per line, a NUL as U+FFFD (ExportCellText).
+QStringList PdfParagraphs(const QString &text);
+/// How a paragraph is laid out: wrapped at words (inside one only where it must), in the direction of its
+/// first strong character, so that each line of a cell (an Arabic title, "Clip: ..." under it) reads in
+/// its own order rather than in that of the cell's first line.
+QTextOption PdfParagraphOption(const QString &paragraph);
 
 } // namespace tarvello

@@ -1,5 +1,6 @@
 #include "export/cuesheetexport.h"
 
+#include "cuesheet/csvrows.h"
 #include "cuesheet/productionheader.h"
 #include "cuesheet/workfields.h"
 #include "export/xlsxfile.h"
@@ -36,7 +37,7 @@ public:
     {
         if (value.isEmpty() && !format)
             return;
-        const QByteArray utf8 = value.toUtf8();
+        const QByteArray utf8 = ExportCellText(value).toUtf8(); // a NUL would end the C string
         worksheet_write_string(fSheet, lxw_row_t(row), lxw_col_t(column), utf8.constData(), format);
         if (fits)
             fWidths.fit(column, value, format != nullptr);

@@ -18,7 +18,7 @@ QByteArray SpreadsheetCsvBytes(const QList<QStringList> &rows, QChar separator)
         QStringList cells;
         cells.reserve(row.size());
         for (const QString &cell : row)
-            cells.append(SpreadsheetSafeCell(cell));
+            cells.append(SpreadsheetSafeCell(ExportCellText(cell)));
         text += row.isEmpty() ? QStringLiteral("\r\n") : CsvRow(cells, separator);
     }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
@@ -51,7 +51,7 @@ bool SpreadsheetCsvWriter::writeRow(const QStringList &row, QString *reason)
         QStringList cells;
         cells.reserve(row.size());
         for (const QString &cell : row)
-            cells.append(SpreadsheetSafeCell(cell));
+            cells.append(SpreadsheetSafeCell(ExportCellText(cell)));
         text_ += CsvRow(cells, separator_);
     }
     return text_.size() < kCsvPieceChars || flush(reason);
@@ -127,7 +127,7 @@ bool SaveRowsAsXlsx(const QList<QStringList> &rows, const QString &sheetName, co
                 widths[c] = std::max(widths[c], int(cell.size()));
                 if (cell.isEmpty())
                     continue;
-                const QByteArray utf8 = cell.toUtf8();
+                const QByteArray utf8 = ExportCellText(cell).toUtf8();
                 worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), utf8.constData(), r == 0 ? bold : nullptr);
             }
         }

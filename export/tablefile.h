@@ -14,7 +14,8 @@ namespace tarvello {
 
 /// Rows as text a spreadsheet program opens in columns and never runs as formulas: UTF-8 with a
 /// byte-order mark, CR LF, fields joined by separator (quoted where needed), every cell guarded by
-/// SpreadsheetSafeCell. {{"a", "=1+1"}} with ';' gives BOM "a;'=1+1\r\n".
+/// SpreadsheetSafeCell, a NUL written as U+FFFD (ExportCellText). {{"a", "=1+1"}} with ';' gives BOM
+/// "a;'=1+1\r\n".
 QByteArray SpreadsheetCsvBytes(const QList<QStringList> &rows, QChar separator);
 
 /// Writes rows to a device a piece at a time, the same bytes SpreadsheetCsvBytes gives for all of them,
@@ -45,7 +46,8 @@ std::optional<QChar> CsvSeparatorFromText(const QString &text);
 /// *reason holds why.
 bool SaveRowsAsCsv(const QList<QStringList> &rows, const QString &path, QChar separator, QString *reason);
 
-/// Writes rows as a workbook with one sheet of that name (the first row bold), all cells as text.
+/// Writes rows as a workbook with one sheet of that name (the first row bold), all cells as text (a NUL
+/// as U+FFFD).
 /// Written beside path and renamed into place; on failure an earlier file stays and *reason holds why.
 bool SaveRowsAsXlsx(const QList<QStringList> &rows, const QString &sheetName, const QString &path, QString *reason);
 

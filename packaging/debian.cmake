@@ -1,6 +1,6 @@
 # The Debian package (scripts/package): what `cmake --install` puts in place, under /usr, with the
 # runtime packages of Debian 12 the program needs. The libraries come from the linked sonames
-# (libQt6*.so.6, libcurl.so.4, libxlsxwriter.so.4, libstdc++, libgcc_s, libc); the platform and SVG
+# (libQt6*.so.6, libcurl.so.4, libxlsxwriter.so.4, libzip.so.4, libstdc++, libgcc_s, libc); the platform and SVG
 # plugins, Qt's German translations and the database driver and tag reader are loaded at run time.
 
 set(CPACK_GENERATOR DEB)
@@ -38,7 +38,7 @@ set(tarvello_deb_depends
   "libcurl4"
   "libxlsxwriter4"
   "libfontconfig1"
-  "zlib1g"
+  "libzip4"
 )
 list(JOIN tarvello_deb_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # Opening the workbook and the maker's web site goes through the desktop's "open" command.

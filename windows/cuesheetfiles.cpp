@@ -124,10 +124,11 @@ void CueSheetFiles::exportCatalogue()
         bool saved = false;
         {
             WaitCursor busy;
-            rows += tarvello::CatalogueFileRows(*fState.catalogue());
-            saved = QFileInfo(path).suffix().compare(u"xlsx", Qt::CaseInsensitive) == 0
-                        ? tarvello::SaveRowsAsXlsx(rows, QStringLiteral("Werke"), path, &reason)
-                        : tarvello::SaveRowsAsCsv(rows, path, u';', &reason);
+            const bool xlsx = QFileInfo(path).suffix().compare(u"xlsx", Qt::CaseInsensitive) == 0;
+            rows += xlsx ? tarvello::CatalogueFileRows(*fState.catalogue())
+                         : tarvello::CatalogueCsvRows(*fState.catalogue(), u';');
+            saved = xlsx ? tarvello::SaveRowsAsXlsx(rows, QStringLiteral("Werke"), path, &reason)
+                         : tarvello::SaveRowsAsCsv(rows, path, u';', &reason);
         }
         if (saved)
             fState.prompts().message(window(), QStringLiteral("Der Werkekatalog wurde gespeichert:\n%1").arg(QDir::toNativeSeparators(path)));

@@ -135,6 +135,9 @@ void TestCatalogueFile::exportThenImportGivesSameCatalogue()
                          {{WorkField::Publisher, QStringLiteral("Verlag Süd")}, {WorkField::Title, QStringLiteral("Bee")}},
                          QStringLiteral("b.wav"));
         source.setTypedValue(QStringLiteral("C.WAV"), WorkField::Iswc, QStringLiteral("T-034.524.680-1"));
+        // Codes a spreadsheet would read as numbers, one typed with its own text mark.
+        source.setTypedValue(QStringLiteral("C.WAV"), WorkField::CatalogueNo, QStringLiteral("0312"));
+        source.setTypedValue(QStringLiteral("C.WAV"), WorkField::Isrc, QStringLiteral("'0042"));
     }
     const QString file = fDir.filePath(tag + u'-' + name);
     clitest::CliRun run = catalogueCommand(QStringList{QStringLiteral("export"), file, QStringLiteral("--catalogue"), sourcePath} + options);
@@ -196,7 +199,8 @@ void TestCatalogueFile::badRowStopsImportWithItsLine_data()
     QTest::newRow("neither title nor clip") << header + ";;C;Lu;;\r\n" << "Zeile 2: weder Werktitel noch Clip Name";
     QTest::newRow("line after a quoted line break")
         << header + "\"Hafen\r\nam Meer\";;C;Ina;;\r\nNacht;;X;Lu;;\r\n" << "Zeile 4: unbekannte Rolle \"X\"";
-    QTest::newRow("quote never ends") << header + good + "\"Nacht;;C;Lu;;\r\n" << "Zeile 3: Anführungszeichen ohne Ende";
+    QTest::newRow("quote never ends") << header + good + "\"Nacht;;C;Lu;;\r\n"
+                                      << "CSV-Text (Trennzeichen Semikolon), Zeile 3: Anführungszeichen ohne Ende";
     QTest::newRow("no title or clip column") << QByteArray("Name;Role\r\nLu;C\r\n") << "weder eine Spalte";
     QTest::newRow("not UTF-8") << header + "N\xE4" "cht;;C;Lu;;\r\n" << "kein UTF-8";
     QTest::newRow("zip that is no workbook") << QByteArray("PK\x03\x04garbage", 11) << "keine XLSX-Arbeitsmappe";

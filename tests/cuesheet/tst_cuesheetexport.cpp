@@ -99,20 +99,20 @@ void TestCueSheetExport::csvBytes()
         "Nr.;Werk;Clip;Rolle;Name;Gesellschaft;IPI;Anteil;ISWC;ISRC;Label/Library;Katalognr.;Nutzung;In;Out;"
         "Länge;EDL\r\n"
         "1;SUNRISE THEME;SUNRISE THEME.MP3;C;Jörg Ärmel;;;;;DEA122400001;Küstenklang;KKL 0312;"
-        "BI;01:00:00:00;01:00:00:12;00:30;R1.edl\r\n"
+        "BI;01:00:00:00;01:00:00:12;0:00:30;R1.edl\r\n"
         "1;SUNRISE THEME;SUNRISE THEME.MP3;A;Lena Öst;;;;;DEA122400001;Küstenklang;KKL 0312;"
-        "BI;01:00:00:00;01:00:00:12;00:30;R1.edl\r\n"
+        "BI;01:00:00:00;01:00:00:12;0:00:30;R1.edl\r\n"
         "1;SUNRISE THEME;SUNRISE THEME.MP3;E;Nordton Musikverlag;;;;;DEA122400001;Küstenklang;KKL 0312;"
-        "BI;01:00:00:00;01:00:00:12;00:30;R1.edl\r\n"
-        "2;\"LIED, \"\"ALT\"\"\";\"LIED, \"\"ALT\"\".WAV\";;;;;;;;;;;01:00:01:00;01:00:01:12;00:30;R1.edl\r\n"
-        "3;CLAUDIA;CLAUDIA.WAV;;;;;;;;;;;01:00:02:00;01:00:02:12;00:30;R1.edl\r\n"
+        "BI;01:00:00:00;01:00:00:12;0:00:30;R1.edl\r\n"
+        "2;\"LIED, \"\"ALT\"\"\";\"LIED, \"\"ALT\"\".WAV\";;;;;;;;;;;01:00:01:00;01:00:01:12;0:00:30;R1.edl\r\n"
+        "3;CLAUDIA;CLAUDIA.WAV;;;;;;;;;;;01:00:02:00;01:00:02:12;0:00:30;R1.edl\r\n"
         "\r\n"
         "Summen je Werk\r\n"
         "Werk;Clip;ISWC;Cues;Gesamtlänge\r\n"
-        "SUNRISE THEME;SUNRISE THEME.MP3;;1;01:30\r\n"
-        "\"LIED, \"\"ALT\"\"\";\"LIED, \"\"ALT\"\".WAV\";;1;01:30\r\n"
-        "CLAUDIA;CLAUDIA.WAV;;1;01:30\r\n"
-        "Musik gesamt;;;;04:30\r\n";
+        "SUNRISE THEME;SUNRISE THEME.MP3;;1;0:01:30\r\n"
+        "\"LIED, \"\"ALT\"\"\";\"LIED, \"\"ALT\"\".WAV\";;1;0:01:30\r\n"
+        "CLAUDIA;CLAUDIA.WAV;;1;0:01:30\r\n"
+        "Musik gesamt;;;;0:04:30\r\n";
     QCOMPARE(readAll(path), expected);
 }
 

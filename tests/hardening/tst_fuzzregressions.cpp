@@ -18,6 +18,7 @@ namespace fuzz_audiotags { int TestOneInput(const uint8_t *data, size_t size); }
 namespace fuzz_xmeml { int TestOneInput(const uint8_t *data, size_t size); }
 namespace fuzz_fcpxml { int TestOneInput(const uint8_t *data, size_t size); }
 namespace fuzz_otio { int TestOneInput(const uint8_t *data, size_t size); }
+namespace fuzz_xlsx { int TestOneInput(const uint8_t *data, size_t size); }
 
 namespace {
 
@@ -35,6 +36,7 @@ const QMap<QString, Target> &targets()
         {QStringLiteral("fuzz_xmeml"), fuzz_xmeml::TestOneInput},
         {QStringLiteral("fuzz_fcpxml"), fuzz_fcpxml::TestOneInput},
         {QStringLiteral("fuzz_otio"), fuzz_otio::TestOneInput},
+        {QStringLiteral("fuzz_xlsx"), fuzz_xlsx::TestOneInput},
     };
     return all;
 }
