@@ -195,7 +195,7 @@ QString writeWorkbook(const CueSheet &cueSheet, const QByteArray &fileName)
 {
     lxw_workbook *book = workbook_new(fileName.constData());
     if (!book)
-        return QStringLiteral("Out of memory");
+        return QStringLiteral("Die Arbeitsmappe l\u00E4sst sich nicht anlegen");
     lxw_worksheet *ws = workbook_add_worksheet(book, "Musikfolge");
     const Formats f(book);
     Widths widths(kColumns);

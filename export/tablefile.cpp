@@ -111,7 +111,7 @@ bool SaveRowsAsXlsx(const QList<QStringList> &rows, const QString &sheetName, co
         lxw_workbook *book = workbook_new(QFile::encodeName(temporaryPath).constData());
         if (!book) {
             if (why)
-                *why = QStringLiteral("Out of memory");
+                *why = QStringLiteral("Die Arbeitsmappe l\u00E4sst sich nicht anlegen");
             return false;
         }
         const QByteArray name = sheetName.toUtf8();

@@ -53,7 +53,7 @@ static int chooseInBox(QWidget *parent, const QString &text, const QStringList &
             return -1;
         QObject::connect(withdrawal, &QuestionWithdrawal::withdrawn, &box, [&box, &withdrawn] {
             withdrawn = true;
-            box.done(-1);
+            box.reject(); // the answer is "withdrawn", whatever the box returns
         });
     }
     box.exec();

@@ -50,7 +50,8 @@ ProductionHeaderPanel::ProductionHeaderPanel(CueSheetState &state, QWidget *pare
 
     // The sources of the sheet in two columns: EDLs and rate, catalogue and production document.
     auto *sources = new QGridLayout;
-    sources->addWidget(new QLabel(QStringLiteral("EDL:"), this), 0, 0, Qt::AlignTop);
+    reelsCaption = new QLabel(QStringLiteral("EDL:"), this);
+    sources->addWidget(reelsCaption, 0, 0, Qt::AlignTop);
     sources->addWidget(reelsLabel, 0, 1, Qt::AlignTop);
     sources->addWidget(new QLabel(QStringLiteral("Bildrate:"), this), 1, 0, Qt::AlignTop);
     auto *rate = new QHBoxLayout;
@@ -147,6 +148,8 @@ void ProductionHeaderPanel::showSources(const QList<tarvello::MusicTimeline> &ti
             warnings.append(QFileInfo(timeline.file).fileName() + QStringLiteral(": ") + warning);
         edlsOnly = edlsOnly && timeline.format == QLatin1String("edl");
     }
+    // A sheet of editors' timelines names them as such, not as EDLs.
+    reelsCaption->setText(edlsOnly || timelines.isEmpty() ? QStringLiteral("EDL:") : QStringLiteral("Dateien:"));
     // Where an EDL contradicts the rate, the user sees it beside the rate the lengths were computed at.
     warnings.prepend(inputs.fps.isEmpty() ? QString() : inputs.fps + QStringLiteral(" fps"));
     fpsLabel->setText(warnings.join(u'\n'));

@@ -40,6 +40,7 @@ class ProductionHeaderPanel : public QWidget
     QWidget *headerPanel = nullptr;
     QLabel *documentLabel = nullptr;
     QPushButton *saveProductionButton = nullptr;
+    QLabel *reelsCaption = nullptr; ///< "EDL:" over EDLs only, "Dateien:" where a timeline is among them
     QLabel *reelsLabel = nullptr;
     QLabel *fpsLabel = nullptr; ///< the rate the reels were read at, with what the reels say against it
     /// "Aus der Datei" (each EDL's own rate) or one chosen for the production. Timelines of other formats

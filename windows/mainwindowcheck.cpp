@@ -162,7 +162,7 @@ void MainWindow::startCheck(bool evenIfLarge)
         } catch (const tarvello::Error &e) {
             outcome.error = e.message();
         } catch (const std::bad_alloc &) {
-            outcome.error = QStringLiteral("Out of memory");
+            outcome.error = QStringLiteral("Zu wenig Arbeitsspeicher f\u00FCr die Pr\u00FCfung");
         } catch (const std::exception &e) {
             outcome.error = QString::fromUtf8(e.what());
         }

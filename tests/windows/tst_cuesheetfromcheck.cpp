@@ -7,6 +7,7 @@
 #include "mainwindowfixture.h"
 #include "windows/cuesheetmodel.h"
 #include "windows/checkreportwindow.h"
+#include "windows/cuesheetproduction.h"
 #include "windows/cuesheetwindow.h"
 
 #include <QFutureWatcherBase>
@@ -78,6 +79,7 @@ void TestCueSheetFromCheck::reportOpensCueSheetOfTheSameEdl()
     QVERIFY(sheet && sheet->isVisible());
     QVERIFY2(f.prompts.errors.isEmpty(), qPrintable(f.prompts.errors.join(u'\n')));
     QCOMPARE(sheet->reelsLabel->text(), QStringLiteral("eleven-line-example.edl"));
+    QCOMPARE(sheet->productionPart->reelsCaption->text(), QStringLiteral("EDL:"));
     QCOMPARE(sheet->productionEdit->text(), QStringLiteral("FILM 01"));
     QCOMPARE(sheet->cueModel->rowCount(), 3);
     QCOMPARE(sheet->cueModel->index(1, CueSheetModel::Title).data().toString(), QStringLiteral("Night Drive.mp3"));

@@ -5,6 +5,7 @@
 
 #include "mainwindowfixture.h"
 #include "windows/cuesheetmodel.h"
+#include "windows/cuesheetproduction.h"
 #include "windows/cuesheetwindow.h"
 
 namespace {
@@ -91,6 +92,7 @@ class TestTimelineWindow : public QObject
         const CueSheetWindow *sheet = f.form.cueSheetWindow();
         QCOMPARE(sheetTitles(sheet), titles);
         QCOMPARE(sheet->reelsLabel->text(), QFileInfo(path).fileName());
+        QCOMPARE(sheet->productionPart->reelsCaption->text(), QStringLiteral("Dateien:")); // a timeline is no EDL
         QVERIFY(!f.form.readingTimeline());
         QCOMPARE(f.form.edlPath(), kExample);
         QCOMPARE(f.form.eventListing(), listing);
