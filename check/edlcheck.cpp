@@ -447,15 +447,8 @@ CheckReport CheckEdls(const QList<EdlSource> &sources, const QString &frameRateT
 
 void CheckEdlFile(const QString &path, std::optional<double> rate, bool withoutFrames, CheckReport &report)
 {
-    QByteArray bytes = ReadInputBytes(path);
-    EdlTextLines lines;
-    try {
-        // Held as the file's bytes and decoded a block at a time: half the room of the decoded text.
-        lines = EdlTextLines::fromBytes(std::move(bytes));
-    } catch (const Error &e) { // the decoder's message does not say which of the files it was
-        throw Error(QStringLiteral("\"%1\": %2").arg(path, e.message()));
-    }
-    FileCheck check(path, std::move(lines), rate, withoutFrames, report);
+    // Held as the file's bytes and decoded a block at a time: half the room of the decoded text.
+    FileCheck check(path, EdlTextLines::fromFile(path), rate, withoutFrames, report);
     check.run();
     check.moveFindingsTo(report.findings);
 }

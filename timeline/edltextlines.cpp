@@ -1,5 +1,6 @@
 #include "timeline/edltextlines.h"
 
+#include "base/errors.h"
 #include "edl/edlfile.h"
 
 #include <algorithm>
@@ -81,6 +82,16 @@ EdlTextLines EdlTextLines::fromText(QString text)
     lines.fSize = n;
     lines.fText = std::move(text);
     return lines;
+}
+
+EdlTextLines EdlTextLines::fromFile(const QString &path)
+{
+    QByteArray bytes = ReadInputBytes(path);
+    try {
+        return fromBytes(std::move(bytes));
+    } catch (const Error &e) {
+        throw Error(QStringLiteral("\"%1\": %2").arg(path, e.message()));
+    }
 }
 
 EdlTextLines EdlTextLines::fromBytes(QByteArray bytes)

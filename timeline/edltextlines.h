@@ -27,6 +27,9 @@ public:
     /// A file's bytes as read: throws the readers' UTF-8 Error, as DecodeEdlText does, for bytes that are
     /// not well-formed UTF-8.
     static EdlTextLines fromBytes(QByteArray bytes);
+    /// The file at path held as its bytes (ReadInputBytes' errors); the UTF-8 Error names the file, since
+    /// the decoder's message does not say which of several reels it was.
+    static EdlTextLines fromFile(const QString &path);
 
     /// Lines ended by a line break.
     int lineCount() const { return int(fStarts.size()) - 1; }

@@ -359,13 +359,7 @@ MusicTimeline EdlTimelineReader::finish(EdlDocument *doc)
 MusicTimeline ReadEdlTimelineFile(const QString &path, std::optional<double> fps)
 {
     // The file is held as its bytes and decoded a block of lines at a time, not as one decoded text.
-    QByteArray bytes = ReadInputBytes(path);
-    EdlTextLines lines;
-    try {
-        lines = EdlTextLines::fromBytes(std::move(bytes));
-    } catch (const Error &e) { // the decoder's message does not say which of the reels it was
-        throw Error(QStringLiteral("\"%1\": %2").arg(path, e.message()));
-    }
+    const EdlTextLines lines = EdlTextLines::fromFile(path);
     EdlTimelineReader reader(path, fps);
     lines.forEachRun(kEdlReadLines, [&](QStringView run) { reader.read(run); });
     return reader.finish();

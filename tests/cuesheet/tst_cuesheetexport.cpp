@@ -1,3 +1,4 @@
+#include "common/runprogram.h"
 #include "common/testfiles.h"
 #include "export/cuesheetexport.h"
 
@@ -40,16 +41,6 @@ CueSheet sampleSheet(int cueCount = 3)
                                              QStringLiteral("KKL 0312"), QStringLiteral("DEA122400001"),
                                              MusicUsage::BackgroundInstrumental, QString(), QString(), {}, QString(), QString()};
                          });
-}
-
-/// Runs a program to its end and returns its standard output.
-QByteArray run(const QString &program, const QStringList &args)
-{
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(120000) || process.exitCode() != 0)
-        qWarning() << program << args << process.readAllStandardError();
-    return process.readAllStandardOutput();
 }
 
 QString pdfText(const QString &path, int page)

@@ -1,6 +1,7 @@
 // Text the cue sheet's and catalogue's exports used to get wrong in every format: a NUL inside a name,
 // and a right-to-left title beside a left-to-right clip name in the PDF.
 
+#include "common/runprogram.h"
 #include "common/testfiles.h"
 #include "export/cuesheetexport.h"
 #include "export/tablefile.h"
@@ -18,16 +19,6 @@ namespace {
 
 const QString kNul = QStringLiteral("NIGHT") + QChar(u'\0') + QStringLiteral("DRIVE");
 const QString kShown = QStringLiteral("NIGHT\uFFFDDRIVE");
-
-/// Runs a program to its end and returns its standard output.
-QByteArray run(const QString &program, const QStringList &args)
-{
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(120000) || process.exitCode() != 0)
-        qWarning() << program << args << process.readAllStandardError();
-    return process.readAllStandardOutput();
-}
 
 /// A sheet of one cue of clip, whose work has that title and a rights holder of that name.
 CueSheet oneCueSheet(const QString &clip, const QString &workTitle, const QString &holder)

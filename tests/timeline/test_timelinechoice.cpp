@@ -2,6 +2,7 @@
 // file and the choice of one, offline media named only by its file, times counted at an audio rate, and
 // clips that cannot be placed or begin before the timeline: each is read or told, never dropped unseen.
 
+#include "common/errorof.h"
 #include "base/errors.h"
 #include "timeline/timelinefile.h"
 
@@ -37,16 +38,6 @@ QStringList describeNotices(const MusicTimeline &timeline)
         notices.append(QStringLiteral("%1 %2 %3").arg(kind, notice.clip).arg(notice.line));
     }
     return notices;
-}
-
-QString errorOf(const std::function<void()> &read)
-{
-    try {
-        read();
-    } catch (const Error &error) {
-        return error.message();
-    }
-    return QStringLiteral("(no error)");
 }
 
 QByteArray xmemlClips(const QByteArray &clips)

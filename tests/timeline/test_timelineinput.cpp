@@ -1,6 +1,7 @@
 // Timeline files of an unexpected shape, encoding or size: read when they are a timeline after all, else
 // refused with the file named and what is wrong.
 
+#include "common/errorof.h"
 #include "base/errors.h"
 #include "common/testfiles.h"
 #include "timeline/timelinefile.h"
@@ -17,16 +18,6 @@ namespace {
 
 const QString kData = QStringLiteral(TARVELLO_TEST_DATA "/timelines/");
 const QString kFile = QStringLiteral("/cuts/reel1.otio");
-
-QString errorOf(const std::function<void()> &read)
-{
-    try {
-        read();
-    } catch (const Error &error) {
-        return error.message();
-    }
-    return QStringLiteral("(no error)");
-}
 
 // "A1 Theme.wav 0-48": track, title and record range of each use.
 QStringList describeUses(const MusicTimeline &timeline)

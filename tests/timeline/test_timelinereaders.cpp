@@ -1,3 +1,4 @@
+#include "common/errorof.h"
 #include "base/errors.h"
 #include "timeline/fcpxmltime.h"
 #include "timeline/timelinefile.h"
@@ -59,16 +60,6 @@ QByteArray doublingSequences(int level, int levels)
            "<clipitem><start>0</start><end>10</end>" + doublingSequences(level + 1, levels) + "</clipitem>"
            "<clipitem><start>0</start><end>10</end><sequence id=\"" + inner + "\"/></clipitem>"
            "</track></audio></media></sequence>";
-}
-
-QString errorOf(const std::function<void()> &read)
-{
-    try {
-        read();
-    } catch (const Error &error) {
-        return error.message();
-    }
-    return QStringLiteral("(no error)");
 }
 
 } // namespace

@@ -32,6 +32,13 @@ namespace {
 
 const QString kExample = QStringLiteral(TARVELLO_SOURCE_DIR "/examples/film01.edl");
 
+/// Points the windows' works catalogue and the user's data folder into dir: no test touches real user data.
+inline void UseTemporaryUserData(const QTemporaryDir &dir)
+{
+    qputenv("XDG_DATA_HOME", dir.filePath("xdg").toLocal8Bit());
+    qputenv("TARVELLO_CATALOGUE", dir.filePath("works.sqlite").toLocal8Bit());
+}
+
 const QStringList kExampleListing{
     QStringLiteral("01:00:05:00      01:00:35:12         SUNRISE THEME.MP3"),
     QStringLiteral("01:00:35:12      01:00:40:12         CLIA.WAV"),

@@ -55,9 +55,7 @@ void TestCueSheetFromCheck::initTestCase()
 {
     QApplication::setQuitOnLastWindowClosed(false);
     QVERIFY(fData.isValid());
-    // The windows' catalogue and the user's data folder are temporary: no test touches real user data.
-    qputenv("XDG_DATA_HOME", fData.filePath("xdg").toLocal8Bit());
-    qputenv("TARVELLO_CATALOGUE", fData.filePath("works.sqlite").toLocal8Bit());
+    UseTemporaryUserData(fData);
 }
 
 void TestCueSheetFromCheck::reportOpensCueSheetOfTheSameEdl()

@@ -92,8 +92,7 @@ void TestCueSheetWindow::initTestCase()
 {
     QApplication::setQuitOnLastWindowClosed(false);
     QVERIFY(fData.isValid());
-    qputenv("XDG_DATA_HOME", fData.filePath("xdg").toLocal8Bit());
-    qputenv("TARVELLO_CATALOGUE", fData.filePath("works.sqlite").toLocal8Bit());
+    UseTemporaryUserData(fData);
 }
 
 // A header field edited and a cue's own usage chosen are in the document beside the EDL at once, and a

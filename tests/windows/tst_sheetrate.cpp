@@ -47,8 +47,7 @@ class TestSheetRate : public QObject
     {
         QApplication::setQuitOnLastWindowClosed(false);
         QVERIFY(fData.isValid());
-        qputenv("XDG_DATA_HOME", fData.filePath("xdg").toLocal8Bit());
-        qputenv("TARVELLO_CATALOGUE", fData.filePath("works.sqlite").toLocal8Bit());
+        UseTemporaryUserData(fData);
     }
 
     // The Film box at 25 leaves the sheet and the report at the EDL's own 29.97 DF; a rate chosen in the

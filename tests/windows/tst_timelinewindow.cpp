@@ -45,8 +45,7 @@ class TestTimelineWindow : public QObject
     {
         QApplication::setQuitOnLastWindowClosed(false);
         QVERIFY(fData.isValid());
-        qputenv("XDG_DATA_HOME", fData.filePath("xdg").toLocal8Bit());
-        qputenv("TARVELLO_CATALOGUE", fData.filePath("works.sqlite").toLocal8Bit());
+        UseTemporaryUserData(fData);
     }
 
     // From the menu or dropped, whatever the file's name: the cue sheet of the timeline, read on the worker
