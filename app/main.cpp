@@ -74,7 +74,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIntValue("TARVELLO_QUIT_AFTER_SHOW") == 1) {
         QTimer::singleShot(0, &mainWindow, [&mainWindow] {
             std::fprintf(stderr, "main window shown: %s, %lld music events listed\n",
-                         qPrintable(mainWindow.windowTitle()), static_cast<long long>(mainWindow.listing().size()));
+                         qPrintable(mainWindow.windowTitle()),
+                         static_cast<long long>(mainWindow.listing().size()));
             QCoreApplication::exit(mainWindow.isVisible() ? 0 : 1);
         });
     }

@@ -10,7 +10,7 @@ namespace tarvello {
 /// browser or helper started by the program cannot keep the lock alive after the program is gone.
 class InstanceLock
 {
-  public:
+public:
     enum class Outcome {
         Acquired,       ///< this process now owns the lock for as long as the object lives
         AlreadyRunning, ///< another live process holds the lock for the same file name
@@ -32,7 +32,7 @@ class InstanceLock
     /// per-user fallback below the temporary folder, or empty when Qt finds that one unusable.
     static QString defaultRuntimeDir();
 
-  private:
+private:
     int fFd = -1;
     QString fPath;
 };

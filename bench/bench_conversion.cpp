@@ -69,7 +69,8 @@ CliRun runCli(const QByteArray &cli, QList<QByteArray> arguments)
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    return {double(timer.nsecsElapsed()) / 1e6, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    return {double(timer.nsecsElapsed()) / 1e6, usage.ru_maxrss,
+            WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
 /// The median of three runs, with the peak of the last.
@@ -92,9 +93,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc == 5 && QByteArray(argv[1]) == "--generate") { // --generate EVENTS normal|pathological FILE
         QFile out(QString::fromLocal8Bit(argv[4]));
-        const auto shape = QByteArray(argv[3]) == "pathological" ? bench::EdlShape::Pathological
-                                                                 : bench::EdlShape::Normal;
-        return out.open(QIODevice::WriteOnly) && out.write(bench::GenerateEdl(atoi(argv[2]), shape)) > 0 ? 0 : 1;
+        const auto shape =
+            QByteArray(argv[3]) == "pathological" ? bench::EdlShape::Pathological : bench::EdlShape::Normal;
+        return out.open(QIODevice::WriteOnly) && out.write(bench::GenerateEdl(atoi(argv[2]), shape)) > 0 ? 0
+                                                                                                         : 1;
     }
     const QByteArray cli = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     QTemporaryDir dir;
@@ -135,13 +137,15 @@ int main(int argc, char **argv)
                 continue;
             const QByteArray edl = QFile::encodeName(c.path);
             commands.push_back({"check --json", &c, medianCliRun(cli, {"check", "--json", edl})});
-            commands.push_back({"export --xlsx", &c, medianCliRun(cli, {"export", edl, "--xlsx", out + ".xlsx"})});
-            commands.push_back({"export --txt --html", &c,
-                                medianCliRun(cli, {"export", edl, "--txt", out + ".txt", "--html", out + ".html"})});
+            commands.push_back(
+                {"export --xlsx", &c, medianCliRun(cli, {"export", edl, "--xlsx", out + ".xlsx"})});
+            commands.push_back(
+                {"export --txt --html", &c,
+                 medianCliRun(cli, {"export", edl, "--txt", out + ".txt", "--html", out + ".html"})});
         }
     }
-    std::printf("%-13s %8s %9s %10s %12s %10s %10s %9s\n", "shape", "events", "size MB", "rows", "in-process ms",
-                "cli ms", "peak MB", "peak/size");
+    std::printf("%-13s %8s %9s %10s %12s %10s %10s %9s\n", "shape", "events", "size MB", "rows",
+                "in-process ms", "cli ms", "peak MB", "peak/size");
     for (const Case &c : cases) {
         std::vector<double> samples;
         qsizetype rows = 0;
@@ -157,12 +161,12 @@ int main(int argc, char **argv)
                     c.cli.peakKb / 1024.0 / c.mb);
     }
     if (!commands.empty()) {
-        std::printf("\n%-20s %-13s %8s %10s %10s %9s %7s\n", "command", "shape", "events", "cli ms", "peak MB",
-                    "peak/size", "status");
+        std::printf("\n%-20s %-13s %8s %10s %10s %9s %7s\n", "command", "shape", "events", "cli ms",
+                    "peak MB", "peak/size", "status");
         for (const CommandRun &c : commands)
             std::printf("%-20s %-13s %8d %10.1f %10.1f %9.1f %7d\n", c.name,
-                        c.edl->shape == bench::EdlShape::Normal ? "normal" : "pathological", c.edl->events, c.run.ms,
-                        c.run.peakKb / 1024.0, c.run.peakKb / 1024.0 / c.edl->mb, c.run.status);
+                        c.edl->shape == bench::EdlShape::Normal ? "normal" : "pathological", c.edl->events,
+                        c.run.ms, c.run.peakKb / 1024.0, c.run.peakKb / 1024.0 / c.edl->mb, c.run.status);
     }
     return 0;
 }

@@ -42,14 +42,16 @@ void printMemory(const char *stage)
         else if (line.startsWith("VmHWM:"))
             hwm = line.mid(6).trimmed();
     }
-    std::printf("  window %s: %lld ms, resident %s, peak so far %s\n", stage, ms, rss.constData(), hwm.constData());
+    std::printf("  window %s: %lld ms, resident %s, peak so far %s\n", stage, ms, rss.constData(),
+                hwm.constData());
 }
 
 int windowChild(int argc, char **argv, const QString &path)
 {
     QApplication app(argc, argv);
     ScriptedPrompts prompts;
-    MainWindow form(prompts, [](const QUrl &) { return true; }, QLocale::c());
+    MainWindow form(
+        prompts, [](const QUrl &) { return true; }, QLocale::c());
     form.show();
     QCoreApplication::processEvents();
     // The longest time the event loop did not come round: how long the window was frozen at most.
@@ -57,7 +59,8 @@ int windowChild(int argc, char **argv, const QString &path)
     qint64 longestGap = 0;
     QTimer heartbeat;
     heartbeat.setInterval(20);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] { longestGap = std::max(longestGap, sinceBeat.restart()); });
+    QObject::connect(&heartbeat, &QTimer::timeout,
+                     [&] { longestGap = std::max(longestGap, sinceBeat.restart()); });
     sinceBeat.start();
     heartbeat.start();
     stageClock.start();
@@ -79,8 +82,8 @@ int windowChild(int argc, char **argv, const QString &path)
     longestGap = std::max(longestGap, sinceBeat.elapsed());
     std::printf("  window: longest time without an event-loop turn %lld ms\n", longestGap);
     std::printf("  window: %lld listed, %d cue rows, %lld error boxes%s%s\n", qint64(form.listing().size()),
-                form.cueTable().rowCount(), qint64(prompts.errors.size()), prompts.errors.isEmpty() ? "" : ": ",
-                qPrintable(prompts.errors.join(u" | ")));
+                form.cueTable().rowCount(), qint64(prompts.errors.size()),
+                prompts.errors.isEmpty() ? "" : ": ", qPrintable(prompts.errors.join(u" | ")));
     return 0;
 }
 
@@ -132,7 +135,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("large.edl"));
     {
-        const qint64 perEvent = tarvello::bench::GenerateEdl(1000, tarvello::bench::EdlShape::Normal).size() / 1000;
+        const qint64 perEvent =
+            tarvello::bench::GenerateEdl(1000, tarvello::bench::EdlShape::Normal).size() / 1000;
         const QByteArray edl = tarvello::bench::GenerateEdl(int(qint64(megabytes) * 1024 * 1024 / perEvent),
                                                             tarvello::bench::EdlShape::Normal);
         QFile file(path);

@@ -37,27 +37,37 @@ qint64 peakKilobytes()
 // fourth clip names a new file, the others refer to one given before, as editing systems write them.
 QByteArray xmeml(int clips)
 {
-    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE xmeml>\n<xmeml version=\"4\">\n"
-                     "<sequence id=\"sequence-1\">\n<name>Bench</name>\n<rate><timebase>25</timebase><ntsc>FALSE</ntsc></rate>\n"
-                     "<media>\n<audio>\n";
+    QByteArray out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE xmeml>\n<xmeml version=\"4\">\n"
+        "<sequence "
+        "id=\"sequence-1\">\n<name>Bench</name>\n<rate><timebase>25</timebase><ntsc>FALSE</ntsc></rate>\n"
+        "<media>\n<audio>\n";
     for (int track = 0; track < 2; ++track) {
         out += "<track>\n";
         for (int c = track; c < clips; c += 2) {
             const QByteArray n = QByteArray::number(c);
             const QByteArray file = QByteArray::number(c / 4);
             const QByteArray name = c % 3 == 0 ? "Interview " + n + ".mov" : "Song " + file + ".wav";
-            out += "<clipitem id=\"clipitem-" + n + "\" premiereChannelType=\"stereo\">\n<masterclipid>masterclip-" + file
-                   + "</masterclipid>\n<name>" + name + "</name>\n<enabled>TRUE</enabled>\n<duration>1000</duration>\n"
-                   "<rate><timebase>25</timebase><ntsc>FALSE</ntsc></rate>\n<start>" + QByteArray::number(c * 100)
-                   + "</start>\n<end>" + QByteArray::number(c * 100 + 100) + "</end>\n<in>0</in>\n<out>100</out>\n";
+            out += "<clipitem id=\"clipitem-" + n +
+                   "\" premiereChannelType=\"stereo\">\n<masterclipid>masterclip-" + file +
+                   "</masterclipid>\n<name>" + name +
+                   "</name>\n<enabled>TRUE</enabled>\n<duration>1000</duration>\n"
+                   "<rate><timebase>25</timebase><ntsc>FALSE</ntsc></rate>\n<start>" +
+                   QByteArray::number(c * 100) + "</start>\n<end>" + QByteArray::number(c * 100 + 100) +
+                   "</end>\n<in>0</in>\n<out>100</out>\n";
             if (c % 4 < 2)
-                out += "<file id=\"file-" + file + "\">\n<name>" + name + "</name>\n<pathurl>file://localhost/D%3a/media/"
-                       + QByteArray(name).replace(" ", "%20") + "</pathurl>\n<rate><timebase>25</timebase><ntsc>FALSE</ntsc></rate>\n"
-                       "<duration>1000</duration>\n<media><audio><channelcount>2</channelcount></audio></media>\n</file>\n";
+                out += "<file id=\"file-" + file + "\">\n<name>" + name +
+                       "</name>\n<pathurl>file://localhost/D%3a/media/" +
+                       QByteArray(name).replace(" ", "%20") +
+                       "</pathurl>\n<rate><timebase>25</timebase><ntsc>FALSE</ntsc></rate>\n"
+                       "<duration>1000</duration>\n<media><audio><channelcount>2</channelcount></audio></"
+                       "media>\n</file>\n";
             else
                 out += "<file id=\"file-" + file + "\"/>\n";
             out += "<sourcetrack><mediatype>audio</mediatype><trackindex>1</trackindex></sourcetrack>\n"
-                   "<link><linkclipref>clipitem-" + n + "</linkclipref><mediatype>audio</mediatype><trackindex>1</trackindex></link>\n"
+                   "<link><linkclipref>clipitem-" +
+                   n +
+                   "</linkclipref><mediatype>audio</mediatype><trackindex>1</trackindex></link>\n"
                    "</clipitem>\n";
         }
         out += "<enabled>TRUE</enabled>\n</track>\n";
@@ -69,26 +79,36 @@ QByteArray xmeml(int clips)
 
 QByteArray fcpxml(int clips)
 {
-    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml version=\"1.10\">\n<resources>\n"
-                     "<format id=\"r1\" name=\"FFVideoFormat1080p25\" frameDuration=\"100/2500s\" width=\"1920\" height=\"1080\"/>\n";
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE fcpxml>\n<fcpxml "
+                     "version=\"1.10\">\n<resources>\n"
+                     "<format id=\"r1\" name=\"FFVideoFormat1080p25\" frameDuration=\"100/2500s\" "
+                     "width=\"1920\" height=\"1080\"/>\n";
     for (int a = 0; a < clips / 4 + 1; ++a) {
         const QByteArray n = QByteArray::number(a);
-        out += "<asset id=\"a" + n + "\" name=\"Song " + n + "\" uid=\"6F2C0C1E3A5B4D7E8F9A0B1C2D3E" + n.rightJustified(4, '0')
-               + "\" start=\"0s\" duration=\"40s\" hasAudio=\"1\" audioSources=\"1\" audioChannels=\"2\" audioRate=\"48000\">\n"
-               "<media-rep kind=\"original-media\" sig=\"6F2C0C1E3A5B4D7E8F9A0B1C2D3E" + n.rightJustified(4, '0')
-               + "\" src=\"file:///Volumes/Media/Song%20" + n + ".wav\"/>\n<metadata>\n"
-               "<md key=\"com.apple.proapps.mio.ingestDate\" value=\"2024-05-02 10:11:12 +0200\"/>\n</metadata>\n</asset>\n";
+        out += "<asset id=\"a" + n + "\" name=\"Song " + n + "\" uid=\"6F2C0C1E3A5B4D7E8F9A0B1C2D3E" +
+               n.rightJustified(4, '0') +
+               "\" start=\"0s\" duration=\"40s\" hasAudio=\"1\" audioSources=\"1\" audioChannels=\"2\" "
+               "audioRate=\"48000\">\n"
+               "<media-rep kind=\"original-media\" sig=\"6F2C0C1E3A5B4D7E8F9A0B1C2D3E" +
+               n.rightJustified(4, '0') + "\" src=\"file:///Volumes/Media/Song%20" + n +
+               ".wav\"/>\n<metadata>\n"
+               "<md key=\"com.apple.proapps.mio.ingestDate\" value=\"2024-05-02 10:11:12 "
+               "+0200\"/>\n</metadata>\n</asset>\n";
     }
     out += "</resources>\n<library>\n<event name=\"Bench\">\n<project name=\"Bench\">\n"
-           "<sequence format=\"r1\" tcStart=\"3600s\" tcFormat=\"NDF\" audioLayout=\"stereo\" audioRate=\"48k\">\n<spine>\n";
+           "<sequence format=\"r1\" tcStart=\"3600s\" tcFormat=\"NDF\" audioLayout=\"stereo\" "
+           "audioRate=\"48k\">\n<spine>\n";
     for (int c = 0; c < clips; c += 2) {
         const QByteArray n = QByteArray::number(c / 4);
-        out += "<asset-clip ref=\"a" + n + "\" offset=\"" + QByteArray::number(3600 + c * 4) + "s\" name=\"Song " + n
-               + "\" start=\"0s\" duration=\"4s\" format=\"r1\" tcFormat=\"NDF\" audioRole=\"music\" "
-               "modDate=\"2024-05-02 10:11:12 +0200\">\n<conform-rate scaleEnabled=\"0\"/>\n<adjust-volume amount=\"-6dB\"/>\n"
+        out += "<asset-clip ref=\"a" + n + "\" offset=\"" + QByteArray::number(3600 + c * 4) +
+               "s\" name=\"Song " + n +
+               "\" start=\"0s\" duration=\"4s\" format=\"r1\" tcFormat=\"NDF\" audioRole=\"music\" "
+               "modDate=\"2024-05-02 10:11:12 +0200\">\n<conform-rate scaleEnabled=\"0\"/>\n<adjust-volume "
+               "amount=\"-6dB\"/>\n"
                "<audio-channel-source srcCh=\"1, 2\" role=\"music.music-1\"/>\n"
-               "<asset-clip ref=\"a" + n + "\" lane=\"-1\" offset=\"1s\" name=\"Song " + n
-               + " B\" duration=\"2s\" format=\"r1\" tcFormat=\"NDF\" audioRole=\"dialogue\"/>\n"
+               "<asset-clip ref=\"a" +
+               n + "\" lane=\"-1\" offset=\"1s\" name=\"Song " + n +
+               " B\" duration=\"2s\" format=\"r1\" tcFormat=\"NDF\" audioRole=\"dialogue\"/>\n"
                "<marker start=\"1s\" duration=\"1/25s\" value=\"M\"/>\n</asset-clip>\n";
     }
     out += "</spine>\n</sequence>\n</project>\n</event>\n</library>\n</fcpxml>\n";
@@ -98,27 +118,39 @@ QByteArray fcpxml(int clips)
 QByteArray otio(int clips)
 {
     const auto time = [](int value) {
-        return "{\"OTIO_SCHEMA\": \"RationalTime.1\", \"rate\": 25.0, \"value\": " + QByteArray::number(value) + ".0}";
+        return "{\"OTIO_SCHEMA\": \"RationalTime.1\", \"rate\": 25.0, \"value\": " +
+               QByteArray::number(value) + ".0}";
     };
     const auto range = [&](int start, int duration) {
-        return "{\"OTIO_SCHEMA\": \"TimeRange.1\", \"duration\": " + time(duration) + ", \"start_time\": " + time(start) + "}";
+        return "{\"OTIO_SCHEMA\": \"TimeRange.1\", \"duration\": " + time(duration) +
+               ", \"start_time\": " + time(start) + "}";
     };
-    QByteArray out = "{\"OTIO_SCHEMA\": \"Timeline.1\", \"metadata\": {}, \"name\": \"Bench\", \"global_start_time\": "
-                     + time(90000) + ", \"tracks\": {\"OTIO_SCHEMA\": \"Stack.1\", \"metadata\": {}, \"name\": \"tracks\", "
-                     "\"source_range\": null, \"effects\": [], \"markers\": [], \"enabled\": true, \"children\": [";
+    QByteArray out =
+        "{\"OTIO_SCHEMA\": \"Timeline.1\", \"metadata\": {}, \"name\": \"Bench\", \"global_start_time\": " +
+        time(90000) +
+        ", \"tracks\": {\"OTIO_SCHEMA\": \"Stack.1\", \"metadata\": {}, \"name\": \"tracks\", "
+        "\"source_range\": null, \"effects\": [], \"markers\": [], \"enabled\": true, \"children\": [";
     for (int track = 0; track < 2; ++track) {
-        out += QByteArray(track ? ", " : "") + "{\"OTIO_SCHEMA\": \"Track.1\", \"metadata\": {}, \"name\": \"A"
-               + QByteArray::number(track + 1) + "\", \"source_range\": null, \"effects\": [], \"markers\": [], "
+        out += QByteArray(track ? ", " : "") +
+               "{\"OTIO_SCHEMA\": \"Track.1\", \"metadata\": {}, \"name\": \"A" +
+               QByteArray::number(track + 1) +
+               "\", \"source_range\": null, \"effects\": [], \"markers\": [], "
                "\"enabled\": true, \"kind\": \"Audio\", \"children\": [";
         for (int c = track; c < clips; c += 2) {
             const QByteArray n = QByteArray::number(c / 4);
-            out += QByteArray(c > track ? ", " : "") + "{\"OTIO_SCHEMA\": \"Clip.2\", \"metadata\": {\"fcp_xml\": {\"@id\": "
-                   "\"clipitem-" + QByteArray::number(c) + "\", \"enabled\": \"TRUE\"}}, \"name\": \"Song " + n
-                   + ".wav\", \"source_range\": " + range(0, 100) + ", \"effects\": [], \"markers\": [], \"enabled\": true, "
-                   "\"media_references\": {\"DEFAULT_MEDIA\": {\"OTIO_SCHEMA\": \"ExternalReference.1\", \"metadata\": {}, "
-                   "\"name\": \"Song " + n + ".wav\", \"available_range\": " + range(0, 1000)
-                   + ", \"available_image_bounds\": null, \"target_url\": \"file://localhost/D%3a/media/Song%20" + n
-                   + ".wav\"}}, \"active_media_reference_key\": \"DEFAULT_MEDIA\"}";
+            out +=
+                QByteArray(c > track ? ", " : "") +
+                "{\"OTIO_SCHEMA\": \"Clip.2\", \"metadata\": {\"fcp_xml\": {\"@id\": "
+                "\"clipitem-" +
+                QByteArray::number(c) + "\", \"enabled\": \"TRUE\"}}, \"name\": \"Song " + n +
+                ".wav\", \"source_range\": " + range(0, 100) +
+                ", \"effects\": [], \"markers\": [], \"enabled\": true, "
+                "\"media_references\": {\"DEFAULT_MEDIA\": {\"OTIO_SCHEMA\": \"ExternalReference.1\", "
+                "\"metadata\": {}, "
+                "\"name\": \"Song " +
+                n + ".wav\", \"available_range\": " + range(0, 1000) +
+                ", \"available_image_bounds\": null, \"target_url\": \"file://localhost/D%3a/media/Song%20" +
+                n + ".wav\"}}, \"active_media_reference_key\": \"DEFAULT_MEDIA\"}";
         }
         out += "]}";
     }
@@ -131,8 +163,8 @@ int readChild(const QString &path)
     const qint64 before = peakKilobytes();
     rusage startUsage{};
     getrusage(RUSAGE_SELF, &startUsage);
-    const qint64 startCpuMs = (startUsage.ru_utime.tv_sec + startUsage.ru_stime.tv_sec) * 1000
-                              + (startUsage.ru_utime.tv_usec + startUsage.ru_stime.tv_usec) / 1000;
+    const qint64 startCpuMs = (startUsage.ru_utime.tv_sec + startUsage.ru_stime.tv_sec) * 1000 +
+                              (startUsage.ru_utime.tv_usec + startUsage.ru_stime.tv_usec) / 1000;
     QElapsedTimer clock;
     clock.start();
     const tarvello::MusicTimeline timeline = tarvello::ReadTimelineFile(path);
@@ -141,12 +173,13 @@ int readChild(const QString &path)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double size = double(QFile(path).size()) / 1024.0;
-    const qint64 cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
-                         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000 - startCpuMs;
-    std::printf("  %-7s %7.0f KB, %6lld uses, %5lld cues: wall %4lld ms, processor %4lld ms, peak grew %6lld KB = "
-                "%.2f x the file\n",
-                qPrintable(timeline.format), size, qlonglong(timeline.uses.size()),
-                qlonglong(tarvello::JoinUsesIntoCues(timeline).size()), ms, cpuMs, grown, double(grown) / size);
+    const qint64 cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+                         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000 - startCpuMs;
+    std::printf(
+        "  %-7s %7.0f KB, %6lld uses, %5lld cues: wall %4lld ms, processor %4lld ms, peak grew %6lld KB = "
+        "%.2f x the file\n",
+        qPrintable(timeline.format), size, qlonglong(timeline.uses.size()),
+        qlonglong(tarvello::JoinUsesIntoCues(timeline).size()), ms, cpuMs, grown, double(grown) / size);
     // Processor time, not wall time, against the budget: on a shared machine the wall clock says more
     // about the neighbours than about the reader.
     return cpuMs <= 500 && double(grown) <= 3 * size ? 0 : 1;

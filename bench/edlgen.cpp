@@ -39,7 +39,8 @@ QByteArray GenerateEdl(int events, EdlShape shape)
         out += "\r\n* FROM CLIP NAME:  ";
         char name[64];
         if (music)
-            std::snprintf(name, sizeof name, "SCORE CUE %d %s", e, e % 4 == 0 ? "FINAL MIX.MP3" : "STEM A.WAV");
+            std::snprintf(name, sizeof name, "SCORE CUE %d %s", e,
+                          e % 4 == 0 ? "FINAL MIX.MP3" : "STEM A.WAV");
         else
             std::snprintf(name, sizeof name, "A001C003_220101_take %d.mov", e);
         out += name;

@@ -5,8 +5,8 @@
 namespace tarvello::bench {
 
 enum class EdlShape {
-    Normal,        ///< half music events (upper-case .WAV/.MP3 names), half video events
-    Pathological,  ///< one music cue at the top, then video events whose names never match
+    Normal,       ///< half music events (upper-case .WAV/.MP3 names), half video events
+    Pathological, ///< one music cue at the top, then video events whose names never match
 };
 
 /// An EDL in the style of an EDL manager export (title, FCM line, event lines with four timecodes,

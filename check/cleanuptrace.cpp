@@ -18,7 +18,10 @@ struct SearchChar
     bool exact;
     bool ignoreCase;
     bool operator==(const SearchChar &) const = default;
-    bool matches(char16_t textChar) const { return exact ? textChar == c : CleanupSameChar(textChar, c, ignoreCase); }
+    bool matches(char16_t textChar) const
+    {
+        return exact ? textChar == c : CleanupSameChar(textChar, c, ignoreCase);
+    }
 };
 
 bool startsWithLetter(const CleanupDeletion &d)
@@ -96,8 +99,8 @@ CleanupTrace TraceCleanup(QStringView text)
             while (k < length) {
                 while (p < size && removed[p] != 0)
                     ++p;
-                if (p == size
-                    || !CleanupSameChar(chars[p].unicode(), deletion.text[k].unicode(), deletion.ignoreCase))
+                if (p == size ||
+                    !CleanupSameChar(chars[p].unicode(), deletion.text[k].unicode(), deletion.ignoreCase))
                     return -1;
                 matched[k++] = p++;
             }
@@ -172,9 +175,10 @@ quint8 CleanupTrace::RemovedByCursor::at(qsizetype position)
 {
     const auto startsAfter = [&](size_t run) { return fRuns[run].textStart > position; };
     if (!fPlaced) {
-        fNext = size_t(std::upper_bound(fRuns.begin(), fRuns.end(), position,
-                                        [](qsizetype p, const RemovedRun &run) { return p < run.textStart; })
-                       - fRuns.begin());
+        fNext =
+            size_t(std::upper_bound(fRuns.begin(), fRuns.end(), position,
+                                    [](qsizetype p, const RemovedRun &run) { return p < run.textStart; }) -
+                   fRuns.begin());
         fPlaced = true;
     }
     while (fNext < fRuns.size() && !startsAfter(fNext))

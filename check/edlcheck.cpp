@@ -65,7 +65,8 @@ bool timecodeBefore(QStringView a, QStringView b)
 
 bool isListedExtension(QStringView nameUpToExtension)
 {
-    const QString extension = nameUpToExtension.sliced(nameUpToExtension.lastIndexOf(u'.') + 1).toString().toUpper();
+    const QString extension =
+        nameUpToExtension.sliced(nameUpToExtension.lastIndexOf(u'.') + 1).toString().toUpper();
     return extension == u"MP3" || extension == u"WAV" || extension == u"M4A" || extension == u"AIFF";
 }
 
@@ -81,7 +82,9 @@ bool isDropFrameRate(double rate)
 
 int framesField(const QString &timecode)
 {
-    const auto digit = [&](qsizetype at) { return at < timecode.size() && timecode[at] >= u'0' && timecode[at] <= u'9'; };
+    const auto digit = [&](qsizetype at) {
+        return at < timecode.size() && timecode[at] >= u'0' && timecode[at] <= u'9';
+    };
     if (digit(9) && digit(10)) // as nearly always: read without a copy of the two characters
         return (timecode[9].unicode() - u'0') * 10 + (timecode[10].unicode() - u'0');
     return timecode.mid(9, 2).toInt();
@@ -113,8 +116,7 @@ public:
         fPlaces.setLineCount(doc.lineCount);
         fRate = fGivenRate.value_or(fTimeline.rate.fps());
         for (PendingRateFinding &pending : fPendingRate) {
-            if (pending.frames >= fRate)
-            {
+            if (pending.frames >= fRate) {
                 fFindingOrder.push_back(pending.order);
                 fFindings.push_back(std::move(pending.finding));
             }
@@ -128,8 +130,8 @@ public:
         fListed.clearTitleLines();
         const int events = int(fPlaces.events());
         checkUses();
-        fReport.files.append({fFile, events, fListedCount, doc.title.trimmed(),
-                              fTimeline.rate.text(), fTimeline.warnings});
+        fReport.files.append(
+            {fFile, events, fListedCount, doc.title.trimmed(), fTimeline.rate.text(), fTimeline.warnings});
         fReport.timelines.append(std::move(fTimeline));
     }
 
@@ -141,8 +143,8 @@ private:
         fListedCount = int(fListed.size());
     }
 
-    void add(FindingStep step, qint64 sequence, QStringView kind, const QString &event, int line, const QString &clip,
-             std::optional<QString> listed)
+    void add(FindingStep step, qint64 sequence, QStringView kind, const QString &event, int line,
+             const QString &clip, std::optional<QString> listed)
     {
         fFindingOrder.push_back(FindingOrder{line, step, sequence});
         fFindings.push_back(Finding{kindText(kind), fFile, event, line, clip, std::move(listed)});
@@ -159,7 +161,8 @@ private:
             event = use->event;
         QString clip = fPlaces.clipAt(cue.titleLine, titleOwner);
         QString listed = cue.title;
-        for (const MusicUse *use = firstUseOf(titleOwner.event); use; use = nextUseOf(use, titleOwner.event)) {
+        for (const MusicUse *use = firstUseOf(titleOwner.event); use;
+             use = nextUseOf(use, titleOwner.event)) {
             if (use->line != cue.titleLine)
                 continue;
             // The use's name is this line's, with a name the editing system wrapped joined: it is told whole.
@@ -211,8 +214,8 @@ private:
             qsizetype owner = next;
             if (next > 0 && fPlaces.span(next - 1).lastEventLine > mode.line)
                 owner = next - 1;
-            add(ModeStep, i, FindingKind::FrameRateMismatch, fPlaces.eventNumber(owner < events ? int(owner) : -1),
-                mode.line, QString(), std::nullopt);
+            add(ModeStep, i, FindingKind::FrameRateMismatch,
+                fPlaces.eventNumber(owner < events ? int(owner) : -1), mode.line, QString(), std::nullopt);
         }
     }
 
@@ -247,7 +250,8 @@ private:
             for (const QString *tc : {&line.sourceIn, &line.sourceOut, &line.recordIn, &line.recordOut})
                 frames = std::max(frames, framesField(*tc));
             if (frames >= fGivenRate.value_or(kLowestDefaultRate)) {
-                fPendingRate.push_back({frames, {line.line, EventStep, ++fEventSequence},
+                fPendingRate.push_back({frames,
+                                        {line.line, EventStep, ++fEventSequence},
                                         Finding{kindText(FindingKind::FrameRateMismatch), fFile, event.number,
                                                 line.line, clip, listed}});
             }
@@ -331,8 +335,9 @@ public:
         // The findings are put in order where they stand, so a long EDL's findings are held only once.
         std::vector<qsizetype> order(fFindingOrder.size());
         std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(),
-                         [&](qsizetype a, qsizetype b) { return fFindingOrder[size_t(a)] < fFindingOrder[size_t(b)]; });
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            return fFindingOrder[size_t(a)] < fFindingOrder[size_t(b)];
+        });
         fFindingOrder = decltype(fFindingOrder)();
         for (qsizetype start = 0; start < qsizetype(order.size()); ++start) {
             // Follow the cycle from start: position p takes the finding at order[p].

@@ -55,13 +55,13 @@ QString FindingKindText(QStringView kind);
 /// One disagreement between the listed cues and the EDL.
 struct Finding
 {
-    QString kind; ///< one of FindingKind
-    QString file; ///< the EDL as named by the caller
+    QString kind;  ///< one of FindingKind
+    QString file;  ///< the EDL as named by the caller
     QString event; ///< the event number as written ("003"); for an FCM line the event that follows it,
                    ///< or the dissolve whose two lines it stands between
-    int line = 0; ///< 1-based line of the clip name (or of the event or FCM line) the finding is about
-    QString clip; ///< the clip name as it stands on that line, trimmed (a name the editing system wrapped over
-                  ///< several lines joined); empty for an FCM line
+    int line = 0;  ///< 1-based line of the clip name (or of the event or FCM line) the finding is about
+    QString clip;  ///< the clip name as it stands on that line, trimmed (a name the editing system wrapped
+                   ///< over several lines joined); empty for an FCM line
     std::optional<QString> listed; ///< the listed title (without the spaces before it), when listed
     bool operator==(const Finding &) const = default;
 };
@@ -75,12 +75,12 @@ QList<std::pair<QString, int>> FindingCounts(const QList<Finding> &findings);
 struct CorrectedRow
 {
     QString file;
-    QString event; ///< event number as written
-    int line = 0; ///< line of the clip name
+    QString event;   ///< event number as written
+    int line = 0;    ///< line of the clip name
     QString in, out; ///< record in and out as timecode labels at the rate (out: where the music ends, the
                      ///< end of a dissolve for the line it comes from)
-    QString length; ///< real time: seconds begun as "MM:SS", or "HH:MM:SS:FF" in frames mode
-    QString title; ///< the clip name (a wrapped one joined), trimmed, up to its audio extension
+    QString length;  ///< real time: seconds begun as "MM:SS", or "HH:MM:SS:FF" in frames mode
+    QString title;   ///< the clip name (a wrapped one joined), trimmed, up to its audio extension
     bool operator==(const CorrectedRow &) const = default;
 
     /// The row in the cue table's form {In, Out, Länge, title}; the title without the listing's spaces.
@@ -94,7 +94,8 @@ struct TitleTotal
     QString title; ///< as its first cue writes it
     int cues = 0;
     qint64 seconds = 0; ///< sum of the cues' seconds begun
-    QString length; ///< seconds as minutes:seconds (minutes not wrapped at the hour), or HH:MM:SS in frames mode
+    QString
+        length; ///< seconds as minutes:seconds (minutes not wrapped at the hour), or HH:MM:SS in frames mode
     bool operator==(const TitleTotal &) const = default;
 };
 
@@ -109,10 +110,10 @@ struct EdlSource
 struct CheckedFile
 {
     QString file;
-    int events = 0; ///< events the tolerant reader found
-    int listed = 0; ///< lines of the event listing (rows of the cue table)
-    QString title;  ///< the text of its TITLE line, trimmed; "" without one
-    QString fps;    ///< the rate its timeline was read at (TimelineRate::text(): "25", "29.97 DF")
+    int events = 0;       ///< events the tolerant reader found
+    int listed = 0;       ///< lines of the event listing (rows of the cue table)
+    QString title;        ///< the text of its TITLE line, trimmed; "" without one
+    QString fps;          ///< the rate its timeline was read at (TimelineRate::text(): "25", "29.97 DF")
     QStringList warnings; ///< where the EDL contradicts the given rate, or a timecode does not exist at it
 };
 
@@ -120,10 +121,11 @@ struct CheckedFile
 struct CheckReport
 {
     QList<CheckedFile> files;
-    QList<Finding> findings; ///< by file, then by line
+    QList<Finding> findings;       ///< by file, then by line
     QList<CorrectedRow> corrected; ///< by file, in the order of the EDL
-    QList<TitleTotal> totals; ///< over all files, in the order each work's first cue comes
-    QList<MusicTimeline> timelines; ///< the music timeline of each file, read once for the totals and the sheet
+    QList<TitleTotal> totals;      ///< over all files, in the order each work's first cue comes
+    QList<MusicTimeline>
+        timelines; ///< the music timeline of each file, read once for the totals and the sheet
     bool withoutFrames = true;
 
     int events() const;
@@ -166,8 +168,9 @@ QString UsableStoredFrameRate(const QString &stored);
 std::optional<double> GivenFrameRate(const QString &frameRateText, const QLocale &locale);
 
 /// CheckEdls on files: each is read as the open command reads it (ReadEdlText) and named by its path as
-/// given. Throws the reader's Error ("Die Datei ... kann nicht gelesen werden: ...") for the first file that cannot be read; a
-/// file that is no UTF-8 gives the reader's message after the file's name ("\"a.edl\": No mapping ...").
+/// given. Throws the reader's Error ("Die Datei ... kann nicht gelesen werden: ...") for the first file that
+/// cannot be read; a file that is no UTF-8 gives the reader's message after the file's name ("\"a.edl\": No
+/// mapping ...").
 CheckReport CheckEdlFiles(const QStringList &paths, const QString &frameRateText, bool withoutFrames,
                           const QLocale &locale);
 

@@ -30,8 +30,8 @@ public:
     {
         int firstLine = 0;
         int lastEventLine = 0;
-        int fromLine = 0; ///< line of its first FROM CLIP NAME comment; 0 without one
-        int toLine = 0; ///< line of its first TO CLIP NAME comment; 0 without one
+        int fromLine = 0;             ///< line of its first FROM CLIP NAME comment; 0 without one
+        int toLine = 0;               ///< line of its first TO CLIP NAME comment; 0 without one
         qsizetype firstEventLine = 0; ///< index of its first event line in the list of event lines
     };
 

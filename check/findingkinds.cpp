@@ -48,7 +48,8 @@ QList<std::pair<QString, int>> FindingCounts(const QList<Finding> &findings)
     QList<std::pair<QString, int>> counts;
     for (const KindText &k : kKindTexts) {
         const QStringView kind(k.kind);
-        const auto n = std::count_if(findings.begin(), findings.end(), [&](const Finding &f) { return f.kind == kind; });
+        const auto n =
+            std::count_if(findings.begin(), findings.end(), [&](const Finding &f) { return f.kind == kind; });
         if (n > 0)
             counts.append({kind.toString(), int(n)});
     }

@@ -40,8 +40,8 @@ int blockEnd(const EdlTextLines &lines, int first)
 
 /// A listed cue's lines, and what the clean-up removed from its title. trace is that of the block at
 /// blockStart; the title is a span of its cleaned text.
-ListedCue tracedCue(const EdlTextLines &lines, const CleanupTrace &trace, QStringView block, qsizetype blockStart,
-                    int timecodeLine, TextSpan title)
+ListedCue tracedCue(const EdlTextLines &lines, const CleanupTrace &trace, QStringView block,
+                    qsizetype blockStart, int timecodeLine, TextSpan title)
 {
     const QStringView text(trace.cleaned);
     qsizetype first = title.begin;
@@ -146,13 +146,15 @@ void ListedCues::trace(const EdlTextLines &lines)
 
 int ListedCues::cueOfEventLine(int line) const
 {
-    const auto after = std::upper_bound(fCueLines.begin(), fCueLines.end(), std::pair<int, int>{line, INT_MAX});
+    const auto after =
+        std::upper_bound(fCueLines.begin(), fCueLines.end(), std::pair<int, int>{line, INT_MAX});
     return after != fCueLines.begin() && (after - 1)->first == line ? (after - 1)->second : -1;
 }
 
 bool ListedCues::inListedTitle(int line) const
 {
-    const auto after = std::upper_bound(fTitleLines.begin(), fTitleLines.end(), std::pair<int, int>{line, INT_MAX});
+    const auto after =
+        std::upper_bound(fTitleLines.begin(), fTitleLines.end(), std::pair<int, int>{line, INT_MAX});
     return after != fTitleLines.begin() && (after - 1)->second >= line;
 }
 

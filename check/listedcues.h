@@ -14,11 +14,11 @@ namespace tarvello {
 struct ListedCue
 {
     int timecodeLine = 0; ///< line of the record-in timecode (the event line)
-    int titleLine = 0; ///< line of the title's first non-blank character
+    int titleLine = 0;    ///< line of the title's first non-blank character
     int titleLastLine = 0;
     bool textRemoved = false; ///< the clean-up cut text out of the title or right before it
     bool nameCut = false; ///< kept text of a comment's value stands before the title (when its line is one)
-    QString title; ///< as listed, without the blanks before it
+    QString title;        ///< as listed, without the blanks before it
 };
 
 } // namespace tarvello
@@ -59,7 +59,8 @@ public:
 private:
     QList<ListedCue> fCues;
     std::vector<std::pair<int, int>> fCueLines; ///< record-in line and index of each listed cue, sorted
-    std::vector<std::pair<int, int>> fTitleLines; ///< the lines of the listed titles, as sorted disjoint ranges
+    std::vector<std::pair<int, int>>
+        fTitleLines; ///< the lines of the listed titles, as sorted disjoint ranges
 };
 
 } // namespace tarvello

@@ -46,8 +46,9 @@ void CheckTimeline(MusicTimeline timeline, std::optional<double> fps, bool witho
         // The timeline's clips stand at its own rate; a different rate asked for is told, not used.
         const std::optional<TimelineRate> asked = TimelineRate::fromFps(*fps);
         if (asked && (asked->numerator != rate.numerator || asked->denominator != rate.denominator))
-            warnings.append(QStringLiteral("Die Zeitleiste hat %1 Bilder je Sekunde, nicht %2; gerechnet mit %1.")
-                                .arg(rate.text(), asked->text()));
+            warnings.append(
+                QStringLiteral("Die Zeitleiste hat %1 Bilder je Sekunde, nicht %2; gerechnet mit %1.")
+                    .arg(rate.text(), asked->text()));
     }
     // The warnings that are notes about a clip or the choice of edit are told as those; the rest are about
     // the rate.
@@ -71,7 +72,8 @@ void CheckTimeline(MusicTimeline timeline, std::optional<double> fps, bool witho
         const char16_t *kind = note.kind == TimelineNote::Kind::NotPlaced     ? FindingKind::ClipNotPlaced
                                : note.kind == TimelineNote::Kind::BeforeStart ? FindingKind::ClipBeforeStart
                                                                               : FindingKind::RoleByExtension;
-        report.findings.append({QString::fromUtf16(kind), file, note.event, note.line, note.clip, std::nullopt});
+        report.findings.append(
+            {QString::fromUtf16(kind), file, note.event, note.line, note.clip, std::nullopt});
     }
     for (const MusicUse &use : timeline.uses) {
         // Only music has its tags read from its file; production sound and effects may be anywhere.

@@ -34,7 +34,8 @@ inline constexpr char16_t RoleByExtension[] = u"role-by-extension";
 /// media-missing finding for each music clip whose named media file does not exist, a name-without-extension
 /// finding for each use on an audio track without a music name, and its music uses as corrected rows.
 /// The totals are left to the caller (TotalsPerTitle over all the report's timelines).
-void CheckTimeline(MusicTimeline timeline, std::optional<double> fps, bool withoutFrames, CheckReport &report);
+void CheckTimeline(MusicTimeline timeline, std::optional<double> fps, bool withoutFrames,
+                   CheckReport &report);
 
 /// The format of the report's file number `file`: "edl", "xmeml", "fcpxml" or "otio".
 QString CheckedFileFormat(const CheckReport &report, qsizetype file);

@@ -76,7 +76,8 @@ int CatalogueCommand(const QStringList &args, std::FILE *out, std::FILE *err)
     if (IsOneOfInputs(a.file, {cataloguePath}))
         throw UsageError{QStringLiteral("die Datei ist der Werkekatalog selbst: ") + a.file};
     const QFileInfo target(a.file);
-    if (a.action == u"export" && target.exists() && !(target.isFile() && target.size() == 0) && !IsCatalogueTable(a.file)) {
+    if (a.action == u"export" && target.exists() && !(target.isFile() && target.size() == 0) &&
+        !IsCatalogueTable(a.file)) {
         // Only an earlier export of the catalogue is replaced: anything else there is someone's work.
         write(err, QStringLiteral("tarvello-cli: \"%1\" ist keine Tabelle des Werkekatalogs und wird nicht "
                                   "\u00FCberschrieben\n")

@@ -20,12 +20,14 @@ const char kCheckUsage[] =
     "  tarvello-cli check EDL... [--fps TEXT] [--frames] [--sequence NAME] [--json]\n"
     "                                            where the cue list and the EDLs disagree (findings), the\n"
     "                                            corrected list and the totals per work (its cues) over all\n"
-    "                                            EDLs in real time, at --fps or the EDL's own rate (29.97 DF\n"
+    "                                            EDLs in real time, at --fps or the EDL's own rate (29.97 "
+    "DF\n"
     "                                            for DROP FRAME, else 25), as text or as one JSON object;\n"
     "                                            FCP7 XML, FCPXML and OpenTimelineIO files are checked\n"
     "                                            wherever an EDL is (known by their content, at their own\n"
     "                                            rate; missing media files, names without extension)\n"
-    "                                            --sequence: die Sequenz (das Projekt) NAME jeder Datei, die\n"
+    "                                            --sequence: die Sequenz (das Projekt) NAME jeder Datei, "
+    "die\n"
     "                                            mehrere enthält; ohne sie die erste, mit einer Warnung\n";
 
 namespace {
@@ -98,7 +100,8 @@ QString reportText(const CheckReport &report)
         const CheckedFile &f = report.files[i];
         const QString format = CheckedFileFormat(report, i);
         if (format == u"edl") // an EDL's listing; a timeline has none
-            text += QStringLiteral("%1: %2 Ereignisse, %3 gelistet\n").arg(f.file).arg(f.events).arg(f.listed);
+            text +=
+                QStringLiteral("%1: %2 Ereignisse, %3 gelistet\n").arg(f.file).arg(f.events).arg(f.listed);
         else
             text += QStringLiteral("%1: Zeitleiste (%2), %3 Audioclips\n").arg(f.file, format).arg(f.events);
         for (const QString &warning : f.warnings)
@@ -119,7 +122,8 @@ QString reportText(const CheckReport &report)
     }
     text += QStringLiteral("\nKorrigierte Liste: %1 Zeilen\n").arg(report.corrected.size());
     if (!report.corrected.isEmpty()) {
-        QList<QStringList> rows{withFile("Datei", {"Ereignis", "In", "Out", QStringLiteral("L\u00E4nge"), "Titel"})};
+        QList<QStringList> rows{
+            withFile("Datei", {"Ereignis", "In", "Out", QStringLiteral("L\u00E4nge"), "Titel"})};
         for (const CorrectedRow &r : report.corrected)
             rows.append(withFile(r.file, {r.event, r.in, r.out, r.length, r.title}));
         text += table(rows);
@@ -141,7 +145,8 @@ int CheckCommand(const QStringList &args, std::FILE *out, std::FILE *err)
     CheckArguments a;
     const QString usage = parse(args, &a);
     const auto usageError = [&](const QString &why) {
-        write(err, QStringLiteral("tarvello-cli: ") + why + QStringLiteral("\nUsage:\n") + QString::fromUtf8(kCheckUsage));
+        write(err, QStringLiteral("tarvello-cli: ") + why + QStringLiteral("\nUsage:\n") +
+                       QString::fromUtf8(kCheckUsage));
         return int(kUsage);
     };
     if (!usage.isEmpty())

@@ -56,16 +56,18 @@ void RefuseRepeatedFiles(const QStringList &paths)
     }
 }
 
-void WarnUnusedSequenceChoice(const TimelineChoice &choice, const QList<MusicTimeline> &timelines, std::FILE *err)
+void WarnUnusedSequenceChoice(const TimelineChoice &choice, const QList<MusicTimeline> &timelines,
+                              std::FILE *err)
 {
     if (choice.sequence.isEmpty())
         return;
     for (const MusicTimeline &timeline : timelines)
         if (!timeline.sequences.isEmpty())
             return;
-    write(err, QStringLiteral("tarvello-cli: --sequence \"%1\" nicht angewandt: keine der Dateien enthält mehrere "
-                              "Sequenzen oder Projekte\n")
-                   .arg(choice.sequence));
+    write(err,
+          QStringLiteral("tarvello-cli: --sequence \"%1\" nicht angewandt: keine der Dateien enthält mehrere "
+                         "Sequenzen oder Projekte\n")
+              .arg(choice.sequence));
 }
 
 void RequireEventLines(const QString &file, qsizetype events)

@@ -26,7 +26,8 @@ void RefuseRepeatedFiles(const QStringList &paths);
 
 /// Writes a German warning to err when "--sequence" was given and none of the timelines read holds several
 /// edits: the name chose nothing.
-void WarnUnusedSequenceChoice(const TimelineChoice &choice, const QList<MusicTimeline> &timelines, std::FILE *err);
+void WarnUnusedSequenceChoice(const TimelineChoice &choice, const QList<MusicTimeline> &timelines,
+                              std::FILE *err);
 
 /// Throws Error naming the first file read as an EDL in which no event line was found (an empty file, a
 /// text that is no EDL), so that it is not taken for an EDL without music.

@@ -58,8 +58,7 @@ public:
         item();
         fBytes += "null";
     }
-    template <typename Value>
-    void member(const char *name, const Value &v)
+    template <typename Value> void member(const char *name, const Value &v)
     {
         key(name);
         value(v);

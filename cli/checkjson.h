@@ -10,8 +10,8 @@ namespace tarvello::cli {
 /// the document first: {"corrected", "events", "files", "findings", "fps", "listed", "totals"} (each
 /// file with "events", "file", "format" (CheckedFileFormat), "fps", "listed" and "warnings"; "fps" as
 /// CheckReport::fps()), every object's keys in alphabetical order, four spaces a level, strings escaped
-/// as QJsonDocument escapes them, so the bytes equal QJsonDocument::toJson(Indented) of the same objects. A "file" key is added to each
-/// finding and corrected row only when the report covers more than one file.
+/// as QJsonDocument escapes them, so the bytes equal QJsonDocument::toJson(Indented) of the same objects. A
+/// "file" key is added to each finding and corrected row only when the report covers more than one file.
 void WriteCheckReportJson(const CheckReport &report, std::FILE *out);
 
 } // namespace tarvello::cli

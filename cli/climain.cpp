@@ -46,9 +46,9 @@ const char kUsageText[] =
 
 QString usageText()
 {
-    return QString::fromLatin1(kUsageText) + QString::fromUtf8(kCheckUsage) + QString::fromUtf8(kCueSheetUsage)
-           + QString::fromUtf8(kCatalogueUsage)
-           + QStringLiteral("  tarvello-cli --help | --version\n");
+    return QString::fromLatin1(kUsageText) + QString::fromUtf8(kCheckUsage) +
+           QString::fromUtf8(kCueSheetUsage) + QString::fromUtf8(kCatalogueUsage) +
+           QStringLiteral("  tarvello-cli --help | --version\n");
 }
 
 /// The arguments of one command: the EDL, then options. Options with a value take the next argument;
@@ -206,7 +206,6 @@ int listCommand(const QStringList &args, std::FILE *out, std::FILE *err)
     return kSuccess;
 }
 
-
 int cuesCommand(const QStringList &args, std::FILE *out, std::FILE *err)
 {
     const Arguments a = parse(args, kCueOptions);
@@ -248,7 +247,9 @@ int exportCommand(const QStringList &args, std::FILE *, std::FILE *err)
     const Arguments a = parse(args, kCueOptions | kExportOptions);
     if (!a.txt && !a.html && !a.xlsx)
         throw UsageError{QStringLiteral("export braucht --txt, --html oder --xlsx")};
-    const QString htmlPath = !a.html ? QString() : a.html->isEmpty() ? a.edl + QStringLiteral(".html") : *a.html;
+    const QString htmlPath = !a.html             ? QString()
+                             : a.html->isEmpty() ? a.edl + QStringLiteral(".html")
+                                                 : *a.html;
     // The text export first moves an existing file to its backup name, which must not be the EDL either.
     const QString txtBackup = a.txt ? TextBackupName(*a.txt) : QString();
     for (const QString &target :
@@ -305,12 +306,9 @@ int Run(const QStringList &arguments, std::FILE *out, std::FILE *err, const EdlL
     const auto forget = qScopeGuard([] { gLister = nullptr; });
     using Command = std::function<int(const QStringList &, std::FILE *, std::FILE *)>;
     const QList<std::pair<QString, Command>> commands = {
-        {QStringLiteral("list"), listCommand},
-        {QStringLiteral("cues"), cuesCommand},
-        {QStringLiteral("export"), exportCommand},
-        {QStringLiteral("check"), CheckCommand},
-        {QStringLiteral("cuesheet"), CueSheetCommand},
-        {QStringLiteral("catalogue"), CatalogueCommand},
+        {QStringLiteral("list"), listCommand},         {QStringLiteral("cues"), cuesCommand},
+        {QStringLiteral("export"), exportCommand},     {QStringLiteral("check"), CheckCommand},
+        {QStringLiteral("cuesheet"), CueSheetCommand}, {QStringLiteral("catalogue"), CatalogueCommand},
     };
     if (arguments.isEmpty()) {
         write(err, usageText());

@@ -34,7 +34,8 @@ const char kCueSheetUsage[] =
     "                                            (a work's continuous use over any tracks), lengths in\n"
     "                                            real time (seconds begun; --frames: HH:MM:SS:FF), at\n"
     "                                            --fps or the EDL's own rate (29.97 DF for DROP FRAME,\n"
-    "                                            else 25); with composer, publisher and other works data from\n"
+    "                                            else 25); with composer, publisher and other works data "
+    "from\n"
     "                                            the works catalogue; --media reads the tags of the audio\n"
     "                                            files under DIR into the catalogue first; --catalogue\n"
     "                                            uses FILE instead of the one in the user's data folder;\n"
@@ -165,7 +166,8 @@ QString readableText(const CueSheet &sheet)
     const QStringList captions = CueSheetColumnCaptions();
     for (const CueSheetRow &row : sheet.rows) {
         const QStringList cells = CueSheetRowCells(row);
-        text += QStringLiteral("%1. %2  %3 - %4  (%5)\n").arg(cells[0], row.cue.title, row.cue.in, row.cue.out, row.cue.length);
+        text += QStringLiteral("%1. %2  %3 - %4  (%5)\n")
+                    .arg(cells[0], row.cue.title, row.cue.in, row.cue.out, row.cue.length);
         for (qsizetype c = 2; c < 9; ++c) {
             if (!cells[c].isEmpty())
                 text += QStringLiteral("    %1: %2\n").arg(captions[c], cells[c]);
@@ -178,8 +180,8 @@ QString readableText(const CueSheet &sheet)
         text += QStringLiteral("\nNicht als Musik gef\u00FChrt\n");
         for (const NotMusicUse &use : sheet.notMusic) {
             text += QStringLiteral("%1  %2 - %3  (%4)  %5: %6\n")
-                        .arg(use.clip.isEmpty() ? QStringLiteral("(ohne Clipname)") : use.clip, use.in, use.out,
-                             use.length, use.reel, LeftOutReasonText(use.reason));
+                        .arg(use.clip.isEmpty() ? QStringLiteral("(ohne Clipname)") : use.clip, use.in,
+                             use.out, use.length, use.reel, LeftOutReasonText(use.reason));
         }
     }
     return text;
@@ -197,7 +199,8 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         if (a.edls.isEmpty())
             a.edls = documentEdls(document, *a.production);
         if (a.edls.isEmpty())
-            throw UsageError{QStringLiteral("keine EDL-Datei angegeben, und das Produktionsdokument nennt keine")};
+            throw UsageError{
+                QStringLiteral("keine EDL-Datei angegeben, und das Produktionsdokument nennt keine")};
         if (!a.fps && !document.fps.trimmed().isEmpty()) {
             // The window stores the rate it read at ("29.97 DF") or as typed, with a decimal comma or point.
             a.fps = StoredFrameRateNumber(document.fps);
@@ -213,7 +216,8 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
     if (a.production)
         inputFiles.append(*a.production);
     const auto refuse = [&](const QString &target) {
-        write(err, QStringLiteral("tarvello-cli: ein Export w\u00FCrde eine gelesene Datei ersetzen: %1\n").arg(target));
+        write(err, QStringLiteral("tarvello-cli: ein Export w\u00FCrde eine gelesene Datei ersetzen: %1\n")
+                       .arg(target));
         return 2;
     };
     if (const std::optional<QString> target = targetReplacingInput(a, inputFiles))
@@ -242,8 +246,8 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
     WorksCatalogue catalogue(a.catalogue.value_or(WorksCatalogue::defaultPath()));
     const WorkLookup lookup = [&](const QString &title) { return catalogue.find(title); };
     if (!a.media.isEmpty()) {
-        const TagReadReport tags =
-            ReadTagsIntoCatalogue(catalogue, ProductionClipMedia(timelines, document, lookup), MediaFolders(a.media));
+        const TagReadReport tags = ReadTagsIntoCatalogue(
+            catalogue, ProductionClipMedia(timelines, document, lookup), MediaFolders(a.media));
         for (const QString &line : DescribeTagReadReport(tags))
             write(err, line + u'\n');
         for (const TagReadReport::Read &read : tags.read)
@@ -302,7 +306,8 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         write(err, *a.pdf + QStringLiteral(": ") + warning + u'\n');
 
     if (a.json)
-        WriteCueSheetJson(sheet, [out](QByteArrayView bytes) { std::fwrite(bytes.data(), 1, size_t(bytes.size()), out); });
+        WriteCueSheetJson(
+            sheet, [out](QByteArrayView bytes) { std::fwrite(bytes.data(), 1, size_t(bytes.size()), out); });
     else if (!a.csv && !a.xlsx && !a.pdf)
         write(out, readableText(sheet));
     return status;

@@ -141,7 +141,8 @@ MediaFolders::MediaFolders(const QStringList &folders)
             continue;
         }
         QStringList paths;
-        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
         while (it.hasNext())
             paths.append(it.next());
         paths.sort();
@@ -157,7 +158,8 @@ QStringList MediaFolders::filesNamed(const QString &name) const
     return fByName.value(nameKey(last));
 }
 
-TagReadReport ReadTagsIntoCatalogue(WorksCatalogue &catalogue, const QStringList &titles, const MediaFolders &media)
+TagReadReport ReadTagsIntoCatalogue(WorksCatalogue &catalogue, const QStringList &titles,
+                                    const MediaFolders &media)
 {
     QList<ClipMedia> clips;
     for (const QString &title : titles)
@@ -165,8 +167,8 @@ TagReadReport ReadTagsIntoCatalogue(WorksCatalogue &catalogue, const QStringList
     return ReadTagsIntoCatalogue(catalogue, clips, media);
 }
 
-TagReadReport ReadTagsIntoCatalogue(WorksCatalogue &catalogue, const QList<ClipMedia> &clips, const MediaFolders &media,
-                                    const TagReadProgress &progress)
+TagReadReport ReadTagsIntoCatalogue(WorksCatalogue &catalogue, const QList<ClipMedia> &clips,
+                                    const MediaFolders &media, const TagReadProgress &progress)
 {
     TagReadReport report;
     report.missingFolders = media.missing();
@@ -201,7 +203,8 @@ TagReadReport ReadTagsIntoCatalogue(WorksCatalogue &catalogue, const QList<ClipM
             report.unreadable.append({files.first(), e.message()});
             continue;
         }
-        report.read.append({title, files.first(), catalogue.applyTags(title, tags.asWorkFields(), files.first())});
+        report.read.append(
+            {title, files.first(), catalogue.applyTags(title, tags.asWorkFields(), files.first())});
     }
     if (progress)
         progress(total, total);

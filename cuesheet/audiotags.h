@@ -76,9 +76,9 @@ struct TagReadReport
     QList<Read> read;
     QList<Ambiguous> ambiguous;
     QList<Unreadable> unreadable;
-    QStringList notFound;      ///< titles without a file of that name
+    QStringList notFound;       ///< titles without a file of that name
     QStringList missingFolders; ///< media folders that could not be listed
-    bool cancelled = false;    ///< the progress callback asked to stop; the clips read so far are stored
+    bool cancelled = false;     ///< the progress callback asked to stop; the clips read so far are stored
 };
 
 /// Told before each clip is read and once at the end (done == total): how many of the clips are done.

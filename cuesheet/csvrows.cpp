@@ -124,7 +124,9 @@ QList<QStringList> parseRows(QStringView text, QChar separator, QList<int> *line
         }
     }
     if (quoted)
-        throw Error(QStringLiteral("%1, Zeile %2: Anführungszeichen ohne Ende").arg(tableTextName(separator)).arg(quoteLine));
+        throw Error(QStringLiteral("%1, Zeile %2: Anführungszeichen ohne Ende")
+                        .arg(tableTextName(separator))
+                        .arg(quoteLine));
     endRow();
     return rows;
 }
@@ -180,7 +182,10 @@ QString SpreadsheetLength(const QString &length)
     if (!match.hasMatch())
         return length;
     const qint64 minutes = match.capturedView(1).toLongLong();
-    return QStringLiteral("%1:%2:%3").arg(minutes / 60).arg(minutes % 60, 2, 10, QChar(u'0')).arg(match.capturedView(2));
+    return QStringLiteral("%1:%2:%3")
+        .arg(minutes / 60)
+        .arg(minutes % 60, 2, 10, QChar(u'0'))
+        .arg(match.capturedView(2));
 }
 
 QString ExportCellText(const QString &text)

@@ -134,8 +134,8 @@ std::optional<MusicUsage> MusicUsageFromText(const QString &text)
 {
     const QString wanted = text.trimmed();
     const auto matches = [&](const UsageText &t) {
-        return wanted.compare(QString::fromUtf16(t.key), Qt::CaseInsensitive) == 0
-               || wanted.compare(QString::fromUtf16(t.label), Qt::CaseInsensitive) == 0;
+        return wanted.compare(QString::fromUtf16(t.key), Qt::CaseInsensitive) == 0 ||
+               wanted.compare(QString::fromUtf16(t.label), Qt::CaseInsensitive) == 0;
     };
     for (const UsageText &t : kUsages) {
         if (matches(t))
@@ -150,18 +150,27 @@ std::optional<MusicUsage> MusicUsageFromText(const QString &text)
 
 QStringList CueSheetColumnCaptions()
 {
-    return {QStringLiteral("Nr."),        QStringLiteral("Titel"),   QStringLiteral("Komponist"),
-            QStringLiteral("Texter"),     QStringLiteral("Verlag"),  QStringLiteral("Label/Library"),
-            QStringLiteral("Katalognr."), QStringLiteral("ISRC"),    QStringLiteral("Nutzung"),
-            QStringLiteral("In"),         QStringLiteral("Out"),     QStringLiteral("L\u00E4nge")};
+    return {QStringLiteral("Nr."),        QStringLiteral("Titel"),  QStringLiteral("Komponist"),
+            QStringLiteral("Texter"),     QStringLiteral("Verlag"), QStringLiteral("Label/Library"),
+            QStringLiteral("Katalognr."), QStringLiteral("ISRC"),   QStringLiteral("Nutzung"),
+            QStringLiteral("In"),         QStringLiteral("Out"),    QStringLiteral("L\u00E4nge")};
 }
 
 QStringList CueSheetRowCells(const CueSheetRow &row)
 {
     const SharedWorkInfo::Reader work = row.work.read();
-    return {QString::number(row.number), row.cue.title,      work->composer,     work->lyricist,
-            work->publisher,              work->label,         work->catalogueNo,  work->isrc,
-            MusicUsageKey(row.usage),    row.cue.in,         row.cue.out,       row.cue.length};
+    return {QString::number(row.number),
+            row.cue.title,
+            work->composer,
+            work->lyricist,
+            work->publisher,
+            work->label,
+            work->catalogueNo,
+            work->isrc,
+            MusicUsageKey(row.usage),
+            row.cue.in,
+            row.cue.out,
+            row.cue.length};
 }
 
 QStringList CueSheetWorkCaptions()
@@ -234,7 +243,7 @@ CueSheetInputs inputsOf(const QList<MusicTimeline> &timelines, bool withoutFrame
         inputs.production = QFileInfo(timelines.first().file).completeBaseName();
     // The totals per work (as TotalsPerTitle counts them) are added up from the same cues, in the order
     // their works first play; a work with a single cue shares that cue's length text.
-    WorkNumbers numbers; // the works by WorkKey, over all reels
+    WorkNumbers numbers;           // the works by WorkKey, over all reels
     std::vector<qsizetype> workAt; // per work number, its index in inputs.works
     for (const MusicTimeline &timeline : timelines) {
         const QString reel = QFileInfo(timeline.file).fileName();
@@ -262,9 +271,9 @@ CueSheetInputs inputsOf(const QList<MusicTimeline> &timelines, bool withoutFrame
             ++total.cues;
             total.seconds += seconds;
             take(total, CueSheetInput{title, FrameToTimecodeLabel(cue.in, timeline.rate),
-                               FrameToTimecodeLabel(cue.out, timeline.rate), std::move(length), reel,
-                               first.clip.trimmed(), MediaFileOf(first, timeline.file), seconds,
-                               double(cue.frames()) / timeline.rate.fps()});
+                                      FrameToTimecodeLabel(cue.out, timeline.rate), std::move(length), reel,
+                                      first.clip.trimmed(), MediaFileOf(first, timeline.file), seconds,
+                                      double(cue.frames()) / timeline.rate.fps()});
         }
     }
     for (CueSheetWork &work : inputs.works) {
@@ -326,7 +335,8 @@ QString MediaFileOf(const MusicUse &use, const QString &timelineFile)
 
 QString WorkTitleOf(const WorkInfo &work)
 {
-    return work.workTitle.trimmed().isEmpty() ? ClipNameWithoutExtension(work.title.trimmed()) : work.workTitle.trimmed();
+    return work.workTitle.trimmed().isEmpty() ? ClipNameWithoutExtension(work.title.trimmed())
+                                              : work.workTitle.trimmed();
 }
 
 QString TotalMusicLengthText(const CueSheet &sheet)
@@ -346,18 +356,30 @@ QList<RightsHolder> SheetParties(const WorkInfo &work)
         return work.parties;
     if (work.composer.isEmpty() && work.lyricist.isEmpty() && work.publisher.isEmpty())
         return {}; // most works of a sheet without a catalogue: no names to split
-    return PartiesFromNames(PartyRole::Composer, work.composer) + PartiesFromNames(PartyRole::Author, work.lyricist)
-           + PartiesFromNames(PartyRole::Publisher, work.publisher);
+    return PartiesFromNames(PartyRole::Composer, work.composer) +
+           PartiesFromNames(PartyRole::Author, work.lyricist) +
+           PartiesFromNames(PartyRole::Publisher, work.publisher);
 }
 
 QStringList CueSheetHolderCaptions()
 {
-    return {QStringLiteral("Nr."),        QStringLiteral("Werk"),    QStringLiteral("Clip"),
-            QStringLiteral("Rolle"),      QStringLiteral("Name"),    QStringLiteral("Gesellschaft"),
-            QStringLiteral("IPI"),        QStringLiteral("Anteil"),  QStringLiteral("ISWC"),
-            QStringLiteral("ISRC"),       QStringLiteral("Label/Library"), QStringLiteral("Katalognr."),
-            QStringLiteral("Nutzung"),    QStringLiteral("In"),      QStringLiteral("Out"),
-            QStringLiteral("L\u00E4nge"), QStringLiteral("EDL")};
+    return {QStringLiteral("Nr."),
+            QStringLiteral("Werk"),
+            QStringLiteral("Clip"),
+            QStringLiteral("Rolle"),
+            QStringLiteral("Name"),
+            QStringLiteral("Gesellschaft"),
+            QStringLiteral("IPI"),
+            QStringLiteral("Anteil"),
+            QStringLiteral("ISWC"),
+            QStringLiteral("ISRC"),
+            QStringLiteral("Label/Library"),
+            QStringLiteral("Katalognr."),
+            QStringLiteral("Nutzung"),
+            QStringLiteral("In"),
+            QStringLiteral("Out"),
+            QStringLiteral("L\u00E4nge"),
+            QStringLiteral("EDL")};
 }
 
 QList<QStringList> CueSheetHolderRows(const CueSheetRow &row)
@@ -405,7 +427,8 @@ QStringList CueSheetWarnings(const CueSheet &sheet)
         const QStringList ofWork = WorkFilingWarnings(*work);
         for (const QString &warning : CueFilingWarnings(*work, row.usage)) {
             if (!ofWork.contains(warning))
-                lines.append(QStringLiteral("Cue %1 (%2): %3").arg(row.number).arg(WorkTitleOf(*work), warning));
+                lines.append(
+                    QStringLiteral("Cue %1 (%2): %3").arg(row.number).arg(WorkTitleOf(*work), warning));
         }
     }
     return lines;

@@ -51,8 +51,8 @@ struct RightsHolder
 {
     PartyRole role = PartyRole::Composer;
     QString name;
-    QString society; ///< "GEMA", "PRS", ... or any text
-    QString ipi;     ///< IPI name number, digits only as typed
+    QString society;             ///< "GEMA", "PRS", ... or any text
+    QString ipi;                 ///< IPI name number, digits only as typed
     std::optional<double> share; ///< percent of the work; nothing when unknown
     bool operator==(const RightsHolder &) const = default;
 };
@@ -60,7 +60,7 @@ struct RightsHolder
 /// The works data of one piece of music, as the catalogue holds it and the cue sheet prints it.
 struct WorkInfo
 {
-    QString title; ///< as the EDL writes it; the catalogue's key
+    QString title;     ///< as the EDL writes it; the catalogue's key
     QString composer;  ///< the names of the composers among the parties, joined with " / "
     QString lyricist;  ///< the names of the authors
     QString publisher; ///< the names of the publishers ("Verlag")
@@ -69,7 +69,8 @@ struct WorkInfo
     QString isrc;
     MusicUsage defaultUsage = MusicUsage::Unspecified;
     QString notes;
-    QString workTitle; ///< the work's own title: typed, imported or tagged, else the clip name without extension
+    QString
+        workTitle; ///< the work's own title: typed, imported or tagged, else the clip name without extension
     QList<RightsHolder> parties;
     QString iswc;
     /// The catalogue's key of the work, as find, findAll and entry give it: every clip name of one work
@@ -138,13 +139,13 @@ private:
 /// abut, on any tracks).
 struct CueSheetInput
 {
-    QString title; ///< the title of the cue's first use
-    QString in;    ///< where the cue starts: a timecode label at the timeline's rate
-    QString out;   ///< where it ends (exclusive)
+    QString title;  ///< the title of the cue's first use
+    QString in;     ///< where the cue starts: a timecode label at the timeline's rate
+    QString out;    ///< where it ends (exclusive)
     QString length; ///< real time: seconds begun as "MM:SS", or "HH:MM:SS:FF" in frames mode
-    QString reel;  ///< the EDL it comes from
-    QString clip;  ///< the clip name of the cue's first use, as the timeline writes it
-    QString media; ///< the media file the timeline names for that use (an EDL's SOURCE FILE); "" when none
+    QString reel;   ///< the EDL it comes from
+    QString clip;   ///< the clip name of the cue's first use, as the timeline writes it
+    QString media;  ///< the media file the timeline names for that use (an EDL's SOURCE FILE); "" when none
     qint64 seconds = 0;     ///< real length in seconds begun
     double realSeconds = 0; ///< real length in seconds, frames included
 };
@@ -155,7 +156,7 @@ struct CueSheetWork
     QString title;
     int cues = 0;
     QString length;
-    qint64 seconds = 0; ///< the sum of the cues' seconds begun
+    qint64 seconds = 0;  ///< the sum of the cues' seconds begun
     SharedWorkInfo info; ///< the work's data as the look-up found it (title only when nothing was found)
     bool operator==(const CueSheetWork &) const = default;
 };
@@ -177,7 +178,7 @@ struct CueSheet
     QStringList reels;
     QList<CueSheetRow> rows;
     QList<CueSheetWork> works;
-    QString fps; ///< the rate the reels were read at: "25", "29.97 DF"; several joined with ", "
+    QString fps;             ///< the rate the reels were read at: "25", "29.97 DF"; several joined with ", "
     ProductionHeader header; ///< what the user typed about the production; header.production may be ""
     QList<NotMusicUse> notMusic; ///< the audio left off the sheet and why ("Nicht als Musik geführt")
     /// What the reels' readers told, each as "FILE: text": a rate the EDL contradicts, event lines the
@@ -206,11 +207,11 @@ CueSheet BuildCueSheet(const QString &production, const QStringList &reels, QLis
 /// What a cue sheet is made of, taken from the music timelines of its reels.
 struct CueSheetInputs
 {
-    QString production;          ///< the title of the first timeline with one, else the first file's name
-    QStringList reels;           ///< the timelines' file names, in the order given
-    QList<CueSheetInput> cues;   ///< the cues of each timeline (JoinUsesIntoCues), reel by reel
-    QList<CueSheetWork> works;   ///< the totals per work over all reels (TotalsPerTitle)
-    QString fps;                 ///< RatesText of the timelines
+    QString production;        ///< the title of the first timeline with one, else the first file's name
+    QStringList reels;         ///< the timelines' file names, in the order given
+    QList<CueSheetInput> cues; ///< the cues of each timeline (JoinUsesIntoCues), reel by reel
+    QList<CueSheetWork> works; ///< the totals per work over all reels (TotalsPerTitle)
+    QString fps;               ///< RatesText of the timelines
 };
 
 /// The inputs of the cue sheet of the timelines (one per reel, from any reader), lengths in real time:

@@ -23,7 +23,9 @@ QString withoutSeparators(const QString &text)
 
 QString percent(double value)
 {
-    return QLocale(QLocale::German).toString(value, 'f', 2).remove(QRegularExpression(QStringLiteral(",?0+$")));
+    return QLocale(QLocale::German)
+        .toString(value, 'f', 2)
+        .remove(QRegularExpression(QStringLiteral(",?0+$")));
 }
 
 } // namespace
@@ -33,8 +35,8 @@ bool IsUnpublishedMark(const QString &name)
     QString bare = name.trimmed();
     if (bare.startsWith(u'(') && bare.endsWith(u')'))
         bare = bare.mid(1, bare.size() - 2).trimmed();
-    return bare.compare(u"unverlegt", Qt::CaseInsensitive) == 0
-           || bare.compare(u"unpublished", Qt::CaseInsensitive) == 0;
+    return bare.compare(u"unverlegt", Qt::CaseInsensitive) == 0 ||
+           bare.compare(u"unpublished", Qt::CaseInsensitive) == 0;
 }
 
 bool IsValidIswc(const QString &iswc)
@@ -92,10 +94,12 @@ QStringList WorkFilingWarnings(const WorkInfo &work)
                                 .arg(party.name, party.ipi));
     }
     if (!work.iswc.isEmpty() && !IsValidIswc(work.iswc))
-        warnings.append(QStringLiteral("ISWC \"%1\" ist fehlerhaft (erwartet T, neun Ziffern und die Prüfziffer)")
-                            .arg(work.iswc));
+        warnings.append(
+            QStringLiteral("ISWC \"%1\" ist fehlerhaft (erwartet T, neun Ziffern und die Prüfziffer)")
+                .arg(work.iswc));
     if (!work.isrc.isEmpty() && !IsValidIsrc(work.isrc))
-        warnings.append(QStringLiteral("ISRC \"%1\" ist fehlerhaft (erwartet wie DE-A12-24-00017)").arg(work.isrc));
+        warnings.append(
+            QStringLiteral("ISRC \"%1\" ist fehlerhaft (erwartet wie DE-A12-24-00017)").arg(work.isrc));
     return warnings;
 }
 

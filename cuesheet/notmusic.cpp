@@ -93,8 +93,7 @@ QList<NotMusicUse> NotMusicUsesOf(const QList<MusicTimeline> &timelines, bool wi
         for (const UnreadableUse &u : timeline.unreadable)
             unreadable.append({u.use.clip.trimmed(),
                                u.use.title.trimmed().isEmpty() ? u.use.clip.trimmed() : u.use.title.trimmed(),
-                               reel, u.recordIn, u.recordOut, QString(), 0,
-                               LeftOutReason::LeftOutByRate});
+                               reel, u.recordIn, u.recordOut, QString(), 0, LeftOutReason::LeftOutByRate});
         if (pieces.empty()) {
             all.append(unreadable);
             continue;
@@ -114,20 +113,21 @@ QList<NotMusicUse> NotMusicUsesOf(const QList<MusicTimeline> &timelines, bool wi
         for (size_t i = 0; i < pieces.size();) {
             qint64 out = pieces[i].out;
             size_t j = i + 1;
-            while (j < pieces.size() && pieces[j].reason == pieces[i].reason && pieces[j].key == pieces[i].key
-                   && pieces[j].in <= out) {
+            while (j < pieces.size() && pieces[j].reason == pieces[i].reason &&
+                   pieces[j].key == pieces[i].key && pieces[j].in <= out) {
                 out = std::max(out, pieces[j].out);
                 ++j;
             }
             const MusicUse &first = timeline.uses[pieces[i].use];
             const qint64 frames = out - pieces[i].in;
-            ofReel.push_back({pieces[i].in, &pieces[i],
-                              NotMusicUse{first.clip.trimmed(),
-                                          first.title.trimmed().isEmpty() ? first.clip.trimmed() : first.title.trimmed(),
-                                          reel, FrameToTimecodeLabel(pieces[i].in, timeline.rate),
-                                          FrameToTimecodeLabel(out, timeline.rate),
-                                          RealLengthText(frames, timeline.rate, withoutFrames),
-                                          SecondsBegun(frames, timeline.rate), pieces[i].reason}});
+            ofReel.push_back(
+                {pieces[i].in, &pieces[i],
+                 NotMusicUse{first.clip.trimmed(),
+                             first.title.trimmed().isEmpty() ? first.clip.trimmed() : first.title.trimmed(),
+                             reel, FrameToTimecodeLabel(pieces[i].in, timeline.rate),
+                             FrameToTimecodeLabel(out, timeline.rate),
+                             RealLengthText(frames, timeline.rate, withoutFrames),
+                             SecondsBegun(frames, timeline.rate), pieces[i].reason}});
             i = j;
         }
         std::stable_sort(ofReel.begin(), ofReel.end(), [](const Stretch &a, const Stretch &b) {
@@ -159,7 +159,7 @@ QStringList NotMusicNames(const QList<NotMusicUse> &uses)
 
 QStringList NotMusicCaptions()
 {
-    return {QStringLiteral("Clip"), QStringLiteral("EDL"),         QStringLiteral("In"),
+    return {QStringLiteral("Clip"), QStringLiteral("EDL"),        QStringLiteral("In"),
             QStringLiteral("Out"),  QStringLiteral("L\u00E4nge"), QStringLiteral("Grund")};
 }
 

@@ -28,12 +28,12 @@ QString LeftOutReasonText(LeftOutReason reason);
 /// overlap or abut on any tracks (as a cue joins a work's uses), so that a stereo pair is one entry.
 struct NotMusicUse
 {
-    QString clip;   ///< the clip name as the timeline writes it, trimmed ("" when it names none)
-    QString title;  ///< the name it is declared music or not music by: its title, else its clip name
-    QString reel;   ///< the timeline's file name
-    QString in;     ///< a timecode label at the timeline's rate
-    QString out;    ///< exclusive
-    QString length; ///< real time, as a cue's length is written
+    QString clip;       ///< the clip name as the timeline writes it, trimmed ("" when it names none)
+    QString title;      ///< the name it is declared music or not music by: its title, else its clip name
+    QString reel;       ///< the timeline's file name
+    QString in;         ///< a timecode label at the timeline's rate
+    QString out;        ///< exclusive
+    QString length;     ///< real time, as a cue's length is written
     qint64 seconds = 0; ///< real length in seconds begun
     LeftOutReason reason = LeftOutReason::NoAudioExtension;
     bool operator==(const NotMusicUse &) const = default;

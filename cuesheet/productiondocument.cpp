@@ -162,7 +162,8 @@ ProductionDocument ReadProductionDocument(const QString &path)
     QJsonParseError error;
     const QJsonDocument json = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError)
-        refuse(path, QStringLiteral("ist beschädigt (%1 an Stelle %2)").arg(error.errorString()).arg(error.offset));
+        refuse(path,
+               QStringLiteral("ist beschädigt (%1 an Stelle %2)").arg(error.errorString()).arg(error.offset));
     if (!json.isObject() || json.object().value(u"format").toString() != kFormat)
         refuse(path, QStringLiteral("ist kein Produktionsdokument von Tarvello"));
     const QJsonObject root = json.object();
@@ -170,9 +171,11 @@ ProductionDocument ReadProductionDocument(const QString &path)
     if (!version.isDouble() || version.toDouble() < 1 || version.toDouble() != double(version.toInt()))
         refuse(path, QStringLiteral("ist beschädigt (\"version\" ist keine Versionsnummer)"));
     if (version.toInt() > ProductionDocument::kVersion)
-        refuse(path, QStringLiteral("stammt von einer neueren Tarvello-Version (Version %1, dieses Programm kennt bis %2)")
-                         .arg(version.toInt())
-                         .arg(ProductionDocument::kVersion));
+        refuse(path,
+               QStringLiteral(
+                   "stammt von einer neueren Tarvello-Version (Version %1, dieses Programm kennt bis %2)")
+                   .arg(version.toInt())
+                   .arg(ProductionDocument::kVersion));
 
     const Reader read(path, root);
     ProductionDocument document;
@@ -186,14 +189,16 @@ ProductionDocument ReadProductionDocument(const QString &path)
         const std::optional<MusicUsage> usage = MusicUsageFromText(code);
         if (!usage)
             read.damaged(QStringLiteral("unbekannte Nutzung \"%1\"").arg(code));
-        document.cueUsages.insert(CueUsageKey(read.text(cue, QStringLiteral("reel")), read.text(cue, QStringLiteral("in")),
+        document.cueUsages.insert(CueUsageKey(read.text(cue, QStringLiteral("reel")),
+                                              read.text(cue, QStringLiteral("in")),
                                               read.text(cue, QStringLiteral("clip"))),
                                   *usage);
     }
     document.excluded = read.texts(QStringLiteral("excluded"));
     document.music = read.texts(QStringLiteral("music"));
     for (const QJsonObject &merge : read.objects(QStringLiteral("merges")))
-        document.merges.append({read.text(merge, QStringLiteral("clip")), read.text(merge, QStringLiteral("work"))});
+        document.merges.append(
+            {read.text(merge, QStringLiteral("clip")), read.text(merge, QStringLiteral("work"))});
     return document;
 }
 
@@ -214,7 +219,8 @@ void SaveProductionDocument(const ProductionDocument &document, const QString &p
     }
     QJsonArray merges;
     for (const WorkMerge &merge : document.merges)
-        merges.append(QJsonObject{{QStringLiteral("clip"), merge.clip}, {QStringLiteral("work"), merge.work}});
+        merges.append(
+            QJsonObject{{QStringLiteral("clip"), merge.clip}, {QStringLiteral("work"), merge.work}});
     const QJsonObject root{
         {QStringLiteral("format"), kFormat},
         {QStringLiteral("version"), ProductionDocument::kVersion},

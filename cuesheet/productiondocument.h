@@ -26,11 +26,11 @@ struct ProductionDocument
     static constexpr int kVersion = 1;
 
     ProductionHeader header;
-    QStringList edls; ///< as given (absolute, or relative to the document's folder)
-    QString fps;      ///< the frame rate as typed ("25", "29,97")
+    QStringList edls;                    ///< as given (absolute, or relative to the document's folder)
+    QString fps;                         ///< the frame rate as typed ("25", "29,97")
     QMap<QString, MusicUsage> cueUsages; ///< by CueUsageKey
-    QStringList excluded; ///< clip names or work titles that are no music ("Kein Musikwerk")
-    QStringList music;    ///< clip names declared music although their name says otherwise ("Ist Musik")
+    QStringList excluded;                ///< clip names or work titles that are no music ("Kein Musikwerk")
+    QStringList music; ///< clip names declared music although their name says otherwise ("Ist Musik")
     QList<WorkMerge> merges;
     bool operator==(const ProductionDocument &) const = default;
 };

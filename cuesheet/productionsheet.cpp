@@ -72,7 +72,8 @@ QList<MusicTimeline> decideMusic(QList<MusicTimeline> timelines, const Productio
             const auto named = [&](const QSet<QString> &keys) {
                 return keys.contains(clipKey) || keys.contains(titleKey);
             };
-            if (named(excluded) || (!excluded.isEmpty() && excluded.contains(WorkKey(workTitles.of(use.title)))))
+            if (named(excluded) ||
+                (!excluded.isEmpty() && excluded.contains(WorkKey(workTitles.of(use.title)))))
                 use.kind = UseKind::Declared;
             else if (named(music))
                 use.kind = UseKind::Music;
@@ -85,7 +86,7 @@ void applyMerges(QList<MusicTimeline> &timelines, const ProductionDocument &docu
 {
     if (document.merges.isEmpty())
         return;
-    QHash<QString, QString> joins; // clip key -> key of the work it joins
+    QHash<QString, QString> joins;     // clip key -> key of the work it joins
     QHash<QString, QString> mergeText; // work key -> the merge's own text for it
     for (const WorkMerge &merge : document.merges) {
         const QString clip = WorkKey(merge.clip);
@@ -102,7 +103,8 @@ void applyMerges(QList<MusicTimeline> &timelines, const ProductionDocument &docu
             if (use.kind != UseKind::Music)
                 continue;
             const QString title = use.title.trimmed();
-            for (const QString &key : {WorkKey(use.clip), WorkKey(use.title), WorkKey(workTitles.of(use.title))}) {
+            for (const QString &key :
+                 {WorkKey(use.clip), WorkKey(use.title), WorkKey(workTitles.of(use.title))}) {
                 if (!key.isEmpty() && !titleOf.contains(key))
                     titleOf.insert(key, title);
             }
@@ -240,8 +242,8 @@ CueSheet BuildProductionSheet(QList<MusicTimeline> timelines, const ProductionDo
     return sheet;
 }
 
-QList<ClipMedia> ProductionClipMedia(const QList<MusicTimeline> &timelines, const ProductionDocument &document,
-                                     const WorkLookup &lookup)
+QList<ClipMedia> ProductionClipMedia(const QList<MusicTimeline> &timelines,
+                                     const ProductionDocument &document, const WorkLookup &lookup)
 {
     WorkTitles workTitles(lookup);
     QList<ClipMedia> clips;

@@ -40,7 +40,7 @@ QString CueSheetUsageKey(const CueSheetInput &cue);
 /// Every music use of the production once (by title), after the decisions, with the media file its
 /// timeline names: what tag reading reads (ReadTagsIntoCatalogue). Uses keep their own titles, so a
 /// merged clip's tags go to its own catalogue entry.
-QList<ClipMedia> ProductionClipMedia(const QList<MusicTimeline> &timelines, const ProductionDocument &document,
-                                     const WorkLookup &lookup);
+QList<ClipMedia> ProductionClipMedia(const QList<MusicTimeline> &timelines,
+                                     const ProductionDocument &document, const WorkLookup &lookup);
 
 } // namespace tarvello

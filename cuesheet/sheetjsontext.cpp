@@ -46,14 +46,29 @@ void appendString(QByteArray &out, QStringView text)
         if (u < 0x80) {
             char escaped = 0;
             switch (u) {
-            case u'"': escaped = '"'; break;
-            case u'\\': escaped = '\\'; break;
-            case u'\b': escaped = 'b'; break;
-            case u'\f': escaped = 'f'; break;
-            case u'\n': escaped = 'n'; break;
-            case u'\r': escaped = 'r'; break;
-            case u'\t': escaped = 't'; break;
-            default: break;
+            case u'"':
+                escaped = '"';
+                break;
+            case u'\\':
+                escaped = '\\';
+                break;
+            case u'\b':
+                escaped = 'b';
+                break;
+            case u'\f':
+                escaped = 'f';
+                break;
+            case u'\n':
+                escaped = 'n';
+                break;
+            case u'\r':
+                escaped = 'r';
+                break;
+            case u'\t':
+                escaped = 't';
+                break;
+            default:
+                break;
             }
             if (escaped) {
                 *o++ = '\\';
@@ -131,8 +146,13 @@ void appendParties(QByteArray &out, const QList<RightsHolder> &parties)
     one.info->parties = parties;
     CueSheet sheet;
     sheet.works.append(one);
-    const QJsonArray array = CueSheetToJson(sheet).value(QStringLiteral("works")).toArray().at(0).toObject().value(
-        QStringLiteral("parties")).toArray();
+    const QJsonArray array = CueSheetToJson(sheet)
+                                 .value(QStringLiteral("works"))
+                                 .toArray()
+                                 .at(0)
+                                 .toObject()
+                                 .value(QStringLiteral("parties"))
+                                 .toArray();
     out += QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
@@ -231,7 +251,9 @@ void WriteCueSheetJson(const CueSheet &sheet, const std::function<void(QByteArra
         put(piece);
         piece.truncate(0);
     };
-    const auto between = [&](qsizetype from, qsizetype to) { put(QByteArrayView(text).sliced(from, to - from)); };
+    const auto between = [&](qsizetype from, qsizetype to) {
+        put(QByteArrayView(text).sliced(from, to - from));
+    };
     put(QByteArrayView(text).first(cuesAt + cuesMark.size()));
     putItems(sheet.rows, AppendCueSheetRowJson);
     between(cuesAt + cuesMark.size(), notMusicAt + notMusicMark.size());

@@ -51,7 +51,8 @@ struct RoleText
 const RoleText kRoles[] = {
     {PartyRole::Composer, u"C", u"Komponist", u"Composer", u"Music"},
     {PartyRole::Author, u"A", u"Textdichter", u"Author", u"Lyricist"},
-    {PartyRole::ComposerAuthor, u"CA", u"Komponist und Textdichter", u"Composer/Author", u"Composer/Lyricist"},
+    {PartyRole::ComposerAuthor, u"CA", u"Komponist und Textdichter", u"Composer/Author",
+     u"Composer/Lyricist"},
     {PartyRole::Arranger, u"AR", u"Bearbeiter", u"Arranger", u"Arrangement"},
     {PartyRole::Publisher, u"E", u"Verlag", u"Publisher", u"Original Publisher"},
     {PartyRole::SubPublisher, u"SE", u"Subverlag", u"Sub-Publisher", u"Subpublisher"},
@@ -80,16 +81,36 @@ std::optional<WorkField> WorkFieldFromKey(const QString &key)
 void SetWorkFieldValue(WorkInfo &info, WorkField field, const QString &value)
 {
     switch (field) {
-    case WorkField::Title: info.workTitle = value; break;
-    case WorkField::Composer: info.composer = value; break;
-    case WorkField::Lyricist: info.lyricist = value; break;
-    case WorkField::Publisher: info.publisher = value; break;
-    case WorkField::Label: info.label = value; break;
-    case WorkField::CatalogueNo: info.catalogueNo = value; break;
-    case WorkField::Isrc: info.isrc = value; break;
-    case WorkField::Iswc: info.iswc = value; break;
-    case WorkField::DefaultUsage: info.defaultUsage = MusicUsageFromText(value).value_or(MusicUsage::Unspecified); break;
-    case WorkField::Notes: info.notes = value; break;
+    case WorkField::Title:
+        info.workTitle = value;
+        break;
+    case WorkField::Composer:
+        info.composer = value;
+        break;
+    case WorkField::Lyricist:
+        info.lyricist = value;
+        break;
+    case WorkField::Publisher:
+        info.publisher = value;
+        break;
+    case WorkField::Label:
+        info.label = value;
+        break;
+    case WorkField::CatalogueNo:
+        info.catalogueNo = value;
+        break;
+    case WorkField::Isrc:
+        info.isrc = value;
+        break;
+    case WorkField::Iswc:
+        info.iswc = value;
+        break;
+    case WorkField::DefaultUsage:
+        info.defaultUsage = MusicUsageFromText(value).value_or(MusicUsage::Unspecified);
+        break;
+    case WorkField::Notes:
+        info.notes = value;
+        break;
     }
 }
 
@@ -125,10 +146,14 @@ bool IsPartyField(WorkField field)
 QList<PartyRole> RolesOfPartyField(WorkField field)
 {
     switch (field) {
-    case WorkField::Composer: return {PartyRole::Composer, PartyRole::ComposerAuthor, PartyRole::Arranger};
-    case WorkField::Lyricist: return {PartyRole::Author, PartyRole::ComposerAuthor};
-    case WorkField::Publisher: return {PartyRole::Publisher, PartyRole::SubPublisher};
-    default: return {};
+    case WorkField::Composer:
+        return {PartyRole::Composer, PartyRole::ComposerAuthor, PartyRole::Arranger};
+    case WorkField::Lyricist:
+        return {PartyRole::Author, PartyRole::ComposerAuthor};
+    case WorkField::Publisher:
+        return {PartyRole::Publisher, PartyRole::SubPublisher};
+    default:
+        return {};
     }
 }
 
@@ -178,16 +203,26 @@ QString WorkFieldCaption(WorkField field)
 QString WorkFieldValue(const WorkInfo &info, WorkField field)
 {
     switch (field) {
-    case WorkField::Title: return info.workTitle;
-    case WorkField::Composer: return info.composer;
-    case WorkField::Lyricist: return info.lyricist;
-    case WorkField::Publisher: return info.publisher;
-    case WorkField::Label: return info.label;
-    case WorkField::CatalogueNo: return info.catalogueNo;
-    case WorkField::Isrc: return info.isrc;
-    case WorkField::Iswc: return info.iswc;
-    case WorkField::DefaultUsage: return MusicUsageKey(info.defaultUsage);
-    case WorkField::Notes: return info.notes;
+    case WorkField::Title:
+        return info.workTitle;
+    case WorkField::Composer:
+        return info.composer;
+    case WorkField::Lyricist:
+        return info.lyricist;
+    case WorkField::Publisher:
+        return info.publisher;
+    case WorkField::Label:
+        return info.label;
+    case WorkField::CatalogueNo:
+        return info.catalogueNo;
+    case WorkField::Isrc:
+        return info.isrc;
+    case WorkField::Iswc:
+        return info.iswc;
+    case WorkField::DefaultUsage:
+        return MusicUsageKey(info.defaultUsage);
+    case WorkField::Notes:
+        return info.notes;
     }
     return {};
 }
@@ -224,11 +259,12 @@ std::optional<PartyRole> PartyRoleFromText(const QString &text)
 
 QStringList CommonSocieties()
 {
-    return {QStringLiteral("GEMA"),  QStringLiteral("AKM"),    QStringLiteral("SUISA"), QStringLiteral("ASCAP"),
-            QStringLiteral("BMI"),   QStringLiteral("SESAC"),  QStringLiteral("GMR"),   QStringLiteral("PRS"),
-            QStringLiteral("SACEM"), QStringLiteral("SIAE"),   QStringLiteral("SGAE"),  QStringLiteral("SABAM"),
-            QStringLiteral("BUMA"),  QStringLiteral("STIM"),   QStringLiteral("TONO"),  QStringLiteral("KODA"),
-            QStringLiteral("TEOSTO"), QStringLiteral("SOCAN"), QStringLiteral("APRA"),  QStringLiteral("JASRAC")};
+    return {
+        QStringLiteral("GEMA"),   QStringLiteral("AKM"),   QStringLiteral("SUISA"), QStringLiteral("ASCAP"),
+        QStringLiteral("BMI"),    QStringLiteral("SESAC"), QStringLiteral("GMR"),   QStringLiteral("PRS"),
+        QStringLiteral("SACEM"),  QStringLiteral("SIAE"),  QStringLiteral("SGAE"),  QStringLiteral("SABAM"),
+        QStringLiteral("BUMA"),   QStringLiteral("STIM"),  QStringLiteral("TONO"),  QStringLiteral("KODA"),
+        QStringLiteral("TEOSTO"), QStringLiteral("SOCAN"), QStringLiteral("APRA"),  QStringLiteral("JASRAC")};
 }
 
 std::optional<double> ShareFromText(const QString &text, bool *ok)

@@ -12,7 +12,18 @@ namespace tarvello {
 
 /// The fields of a work the catalogue keeps. Composer, Lyricist and Publisher are the rights holders of
 /// those roles (a typed or tagged text of names joined with " / "); the other fields are single values.
-enum class WorkField { Title, Composer, Lyricist, Publisher, Label, CatalogueNo, Isrc, Iswc, DefaultUsage, Notes };
+enum class WorkField {
+    Title,
+    Composer,
+    Lyricist,
+    Publisher,
+    Label,
+    CatalogueNo,
+    Isrc,
+    Iswc,
+    DefaultUsage,
+    Notes
+};
 
 /// Every field in column order.
 QList<WorkField> AllWorkFields();

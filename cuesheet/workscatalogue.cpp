@@ -19,13 +19,15 @@ namespace tarvello {
 
 namespace {
 
-
 QString sourceKey(ValueSource source)
 {
     switch (source) {
-    case ValueSource::Tag: return QStringLiteral("tag");
-    case ValueSource::Typed: return QStringLiteral("typed");
-    case ValueSource::Imported: return QStringLiteral("import");
+    case ValueSource::Tag:
+        return QStringLiteral("tag");
+    case ValueSource::Typed:
+        return QStringLiteral("typed");
+    case ValueSource::Imported:
+        return QStringLiteral("import");
     }
     return QStringLiteral("typed");
 }
@@ -39,19 +41,18 @@ ValueSource sourceOfKey(const QString &key)
     return ValueSource::Typed;
 }
 
-
 // The schema, one step per version: step i brings a file from version i to version i + 1.
 const char *const kMigrations[] = {
     "CREATE TABLE works ("
-    " key TEXT PRIMARY KEY,"           // title without case and surrounding blanks
-    " title TEXT NOT NULL,"            // title as first written
+    " key TEXT PRIMARY KEY," // title without case and surrounding blanks
+    " title TEXT NOT NULL,"  // title as first written
     " created TEXT NOT NULL,"
     " updated TEXT NOT NULL);"
     "CREATE TABLE work_values ("
     " key TEXT NOT NULL REFERENCES works(key) ON DELETE CASCADE,"
     " field TEXT NOT NULL,"
     " value TEXT NOT NULL,"
-    " source TEXT NOT NULL,"           // tag, typed, import
+    " source TEXT NOT NULL," // tag, typed, import
     " origin TEXT NOT NULL DEFAULT '',"
     " changed TEXT NOT NULL,"
     " tag_value TEXT NOT NULL DEFAULT '',"
@@ -68,12 +69,12 @@ const char *const kMigrations[] = {
     "CREATE TABLE parties ("
     " key TEXT NOT NULL REFERENCES works(key) ON DELETE CASCADE,"
     " position INTEGER NOT NULL,"
-    " role TEXT NOT NULL,"             // C, A, CA, AR, E, SE
+    " role TEXT NOT NULL," // C, A, CA, AR, E, SE
     " name TEXT NOT NULL,"
     " society TEXT NOT NULL DEFAULT '',"
     " ipi TEXT NOT NULL DEFAULT '',"
     " share REAL,"
-    " field TEXT NOT NULL,"            // composer, lyricist or publisher: whose record owns the row
+    " field TEXT NOT NULL," // composer, lyricist or publisher: whose record owns the row
     " PRIMARY KEY (key, position));"
     "UPDATE work_values SET value = CASE value WHEN 'background' THEN 'BI' WHEN 'featured' THEN 'VI'"
     " WHEN 'titles' THEN 'MT' WHEN 'source' THEN 'VI' ELSE value END WHERE field = 'usage';",
@@ -84,11 +85,10 @@ const QByteArray kSqliteMagic("SQLite format 3\0", 16);
 
 } // namespace
 
-
 QString WorksCatalogue::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-           + QStringLiteral("/tarvello/works.sqlite");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/tarvello/works.sqlite");
 }
 
 WorksCatalogue::WorksCatalogue(const QString &path, int busyTimeoutMs) : fPath(path)
@@ -113,7 +113,8 @@ WorksCatalogue::~WorksCatalogue()
 
 void WorksCatalogue::fail(const QString &what, const QString &reason) const
 {
-    throw Error(QStringLiteral("Werkekatalog \"%1\" %2: %3").arg(QDir::toNativeSeparators(fPath), what, reason));
+    throw Error(
+        QStringLiteral("Werkekatalog \"%1\" %2: %3").arg(QDir::toNativeSeparators(fPath), what, reason));
 }
 
 void WorksCatalogue::open(int busyTimeoutMs)
@@ -146,8 +147,8 @@ void WorksCatalogue::open(int busyTimeoutMs)
         const QSqlError error = check.lastError();
         // SQLITE_BUSY and SQLITE_LOCKED: another program holds the file.
         if (error.nativeErrorCode() == u"5" || error.nativeErrorCode() == u"6")
-            fail(QStringLiteral("ist gesperrt"), QStringLiteral("ein anderes Programm benutzt ihn gerade (%1)")
-                                                     .arg(error.text()));
+            fail(QStringLiteral("ist gesperrt"),
+                 QStringLiteral("ein anderes Programm benutzt ihn gerade (%1)").arg(error.text()));
         fail(QStringLiteral("ist beschädigt oder kein Werkekatalog"),
              error.text() + QStringLiteral("; die Datei bleibt unverändert"));
     }
@@ -183,7 +184,8 @@ void WorksCatalogue::migrate()
     }
     Transaction transaction(*this);
     for (int step = version; step < kSchemaVersion; ++step) {
-        for (const QString &statement : QString::fromLatin1(kMigrations[step]).split(u';', Qt::SkipEmptyParts)) {
+        for (const QString &statement :
+             QString::fromLatin1(kMigrations[step]).split(u';', Qt::SkipEmptyParts)) {
             if (!query.exec(statement))
                 fail(QStringLiteral("kann nicht eingerichtet werden"), query.lastError().text());
         }
@@ -212,8 +214,9 @@ void WorksCatalogue::keepCopyBeforeMigration(int version)
 void WorksCatalogue::splitOldPartyFields()
 {
     QSqlQuery query(QSqlDatabase::database(fConnection, false));
-    if (!query.exec(QStringLiteral("SELECT key, field, value FROM work_values "
-                                   "WHERE field IN ('composer', 'lyricist', 'publisher') ORDER BY key, field")))
+    if (!query.exec(
+            QStringLiteral("SELECT key, field, value FROM work_values "
+                           "WHERE field IN ('composer', 'lyricist', 'publisher') ORDER BY key, field")))
         fail(QStringLiteral("kann nicht eingerichtet werden"), query.lastError().text());
     QMap<QString, QList<RightsHolder>> byKey;
     while (query.next()) {
@@ -248,7 +251,8 @@ QMap<WorkField, FieldRecord> WorksCatalogue::fieldsOf(const QString &key) const
 QList<RightsHolder> WorksCatalogue::partiesOf(const QString &key) const
 {
     QSqlQuery query(QSqlDatabase::database(fConnection, false));
-    query.prepare(QStringLiteral("SELECT role, name, society, ipi, share FROM parties WHERE key = ? ORDER BY position"));
+    query.prepare(QStringLiteral(
+        "SELECT role, name, society, ipi, share FROM parties WHERE key = ? ORDER BY position"));
     query.addBindValue(key);
     if (!query.exec())
         fail(QStringLiteral("kann nicht gelesen werden"), query.lastError().text());
@@ -336,8 +340,9 @@ QList<CatalogueEntry> WorksCatalogue::entries() const
 {
     // A work whose own clip was joined to another work is kept for separateClip but not listed.
     QSqlQuery query(QSqlDatabase::database(fConnection, false));
-    if (!query.exec(QStringLiteral("SELECT key FROM works w WHERE EXISTS (SELECT 1 FROM clips c WHERE c.work_key = w.key) "
-                                   "OR NOT EXISTS (SELECT 1 FROM clips c WHERE c.clip_key = w.key) ORDER BY key")))
+    if (!query.exec(QStringLiteral(
+            "SELECT key FROM works w WHERE EXISTS (SELECT 1 FROM clips c WHERE c.work_key = w.key) "
+            "OR NOT EXISTS (SELECT 1 FROM clips c WHERE c.clip_key = w.key) ORDER BY key")))
         fail(QStringLiteral("kann nicht gelesen werden"), query.lastError().text());
     QStringList keys;
     while (query.next())
@@ -439,8 +444,9 @@ void WorksCatalogue::replaceParties(const QString &key, const QList<WorkField> &
         fail(QStringLiteral("kann nicht geändert werden"), query.lastError().text());
     int position = 0;
     for (const RightsHolder &party : kept + parties) {
-        query.prepare(QStringLiteral("INSERT INTO parties (key, position, role, name, society, ipi, share, field) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        query.prepare(
+            QStringLiteral("INSERT INTO parties (key, position, role, name, society, ipi, share, field) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
         query.addBindValue(key);
         query.addBindValue(position++);
         query.addBindValue(PartyRoleCode(party.role));

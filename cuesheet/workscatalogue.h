@@ -48,10 +48,10 @@ struct TagMergeOutcome
 /// A work as a library's metadata file describes it, for WorksCatalogue::importWorks.
 struct ImportedWork
 {
-    QString title;               ///< the work's title; may be empty when clips are given
-    QStringList clips;           ///< clip names (file names) of the work
+    QString title;                   ///< the work's title; may be empty when clips are given
+    QStringList clips;               ///< clip names (file names) of the work
     QMap<WorkField, QString> values; ///< single values (no party fields); empty values change nothing
-    QList<RightsHolder> parties; ///< when not empty, they replace the work's rights holders
+    QList<RightsHolder> parties;     ///< when not empty, they replace the work's rights holders
 };
 
 /// The works catalogue: one SQLite file (Qt SQL) holding works and the clip names that belong to them;
@@ -114,7 +114,8 @@ public:
     /// refreshes a field that came from a tag; a field the user typed, imported or cleared keeps its
     /// value and a differing tag is stored beside it. A field missing from tags, or empty there, is
     /// dropped when its value came from origin's tag. Throws Error.
-    TagMergeOutcome applyTags(const QString &title, const QMap<WorkField, QString> &tags, const QString &origin);
+    TagMergeOutcome applyTags(const QString &title, const QMap<WorkField, QString> &tags,
+                              const QString &origin);
 
     /// Stores works read from a library's metadata as the user's own values, all in one transaction: a
     /// work is found by one of its clips, else by its title; clips not yet known are joined to it. An
@@ -134,7 +135,8 @@ private:
     void linkClip(const QString &clip, const QString &workKey);
     void storeValue(const QString &key, WorkField field, const FieldRecord &record);
     void deleteValue(const QString &key, WorkField field);
-    void replaceParties(const QString &key, const QList<WorkField> &fields, const QList<RightsHolder> &parties);
+    void replaceParties(const QString &key, const QList<WorkField> &fields,
+                        const QList<RightsHolder> &parties);
     QList<RightsHolder> partiesOf(const QString &key) const;
     QMap<WorkField, FieldRecord> fieldsOf(const QString &key) const;
     CatalogueEntry entryOfKey(const QString &key, const QString &title) const;

@@ -81,8 +81,8 @@ void WorksCatalogue::separateClip(const QString &clip)
 TagMergeOutcome WorksCatalogue::applyTags(const QString &title, const QMap<WorkField, QString> &tags,
                                           const QString &origin)
 {
-    static const QList<WorkField> kTagged{WorkField::Title, WorkField::Composer, WorkField::Lyricist,
-                                          WorkField::Publisher, WorkField::Label, WorkField::CatalogueNo,
+    static const QList<WorkField> kTagged{WorkField::Title,     WorkField::Composer, WorkField::Lyricist,
+                                          WorkField::Publisher, WorkField::Label,    WorkField::CatalogueNo,
                                           WorkField::Isrc};
     TagMergeOutcome outcome;
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -96,7 +96,8 @@ TagMergeOutcome WorksCatalogue::applyTags(const QString &title, const QMap<WorkF
         FieldRecord record = stored.value(field);
         if (known && record.source != ValueSource::Tag) {
             // The user's own value, also an empty one, stays; a differing tag is kept beside it.
-            const QString current = IsPartyField(field) ? PartyNames(parties, RolesOfPartyField(field)) : record.value;
+            const QString current =
+                IsPartyField(field) ? PartyNames(parties, RolesOfPartyField(field)) : record.value;
             QString beside = tag == current ? QString() : tag;
             if (beside.isEmpty() && !record.differingTag.isEmpty() && record.differingTagOrigin != origin)
                 beside = record.differingTag; // another file's tag still differs
@@ -137,7 +138,8 @@ void WorksCatalogue::importWorks(const QList<ImportedWork> &works, const QString
                 break;
         }
         if (key.isEmpty())
-            key = work.clips.isEmpty() ? ensureWork(work.title, now, false) : ensureWork(work.clips.first(), now);
+            key = work.clips.isEmpty() ? ensureWork(work.title, now, false)
+                                       : ensureWork(work.clips.first(), now);
         for (const QString &clip : work.clips)
             linkClip(clip, key);
         const QMap<WorkField, FieldRecord> stored = fieldsOf(key);

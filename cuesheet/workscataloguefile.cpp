@@ -18,8 +18,24 @@ namespace tarvello {
 
 namespace {
 
-enum class Column { Title, Clip, Role, Name, Society, Ipi, Share, Iswc, Isrc, Label, CatalogueNo, Usage, Notes,
-                    Composer, Lyricist, Publisher };
+enum class Column {
+    Title,
+    Clip,
+    Role,
+    Name,
+    Society,
+    Ipi,
+    Share,
+    Iswc,
+    Isrc,
+    Label,
+    CatalogueNo,
+    Usage,
+    Notes,
+    Composer,
+    Lyricist,
+    Publisher
+};
 
 struct ColumnNames
 {
@@ -40,8 +56,9 @@ const ColumnNames kColumns[] = {
     {Column::Iswc, {u"ISWC"}},
     {Column::Isrc, {u"ISRC"}},
     {Column::Label, {u"Library", u"Label", u"Label/Library"}},
-    {Column::CatalogueNo, {u"Catalogue No", u"Katalognr.", u"Katalognummer", u"Catalog No", u"Catalogue Number",
-                           u"Catalog Number", u"catalogue_no"}},
+    {Column::CatalogueNo,
+     {u"Catalogue No", u"Katalognr.", u"Katalognummer", u"Catalog No", u"Catalogue Number", u"Catalog Number",
+      u"catalogue_no"}},
     {Column::Usage, {u"Usage", u"Nutzung"}},
     {Column::Notes, {u"Notes", u"Notizen", u"Bemerkungen"}},
     {Column::Composer, {u"composer", u"Komponist"}},
@@ -70,14 +87,15 @@ QString headerOf(Column column)
     return {};
 }
 
-const QList<Column> kExported{Column::Title, Column::Clip,  Column::Role,  Column::Name,        Column::Society,
-                              Column::Ipi,   Column::Share, Column::Iswc,  Column::Isrc,        Column::Label,
+const QList<Column> kExported{Column::Title,       Column::Clip,  Column::Role, Column::Name, Column::Society,
+                              Column::Ipi,         Column::Share, Column::Iswc, Column::Isrc, Column::Label,
                               Column::CatalogueNo, Column::Usage, Column::Notes};
 
 /// The columns of codes, which comma text marks as text for spreadsheet programs (SpreadsheetTextCode).
 bool isCode(Column column)
 {
-    return column == Column::Ipi || column == Column::Iswc || column == Column::Isrc || column == Column::CatalogueNo;
+    return column == Column::Ipi || column == Column::Iswc || column == Column::Isrc ||
+           column == Column::CatalogueNo;
 }
 
 /// The rows of a file with the line each starts on; the header is the first.
@@ -116,8 +134,8 @@ QList<SheetRow> readRows(const QString &path)
 /// without case and surrounding blanks (as work titles are compared).
 bool sameHolder(const RightsHolder &a, const RightsHolder &b)
 {
-    return a.role == b.role && WorkKey(a.name) == WorkKey(b.name) && WorkKey(a.society) == WorkKey(b.society)
-           && WorkKey(a.ipi) == WorkKey(b.ipi);
+    return a.role == b.role && WorkKey(a.name) == WorkKey(b.name) &&
+           WorkKey(a.society) == WorkKey(b.society) && WorkKey(a.ipi) == WorkKey(b.ipi);
 }
 
 } // namespace
@@ -149,9 +167,10 @@ QList<QStringList> storedRows(const WorksCatalogue &catalogue)
         for (qsizetype i = 0; i < count; ++i) {
             const RightsHolder party = work.parties.value(i);
             const bool hasParty = i < work.parties.size();
-            rows.append({work.workTitle, entry.clips.value(i), hasParty ? PartyRoleCode(party.role) : QString(),
-                         party.name, party.society, party.ipi, ShareText(party.share), work.iswc, work.isrc,
-                         work.label, work.catalogueNo, MusicUsageKey(work.defaultUsage), work.notes});
+            rows.append({work.workTitle, entry.clips.value(i),
+                         hasParty ? PartyRoleCode(party.role) : QString(), party.name, party.society,
+                         party.ipi, ShareText(party.share), work.iswc, work.isrc, work.label,
+                         work.catalogueNo, MusicUsageKey(work.defaultUsage), work.notes});
         }
     }
     return rows;
@@ -199,8 +218,9 @@ QList<ImportedWork> ReadCatalogueFile(const QString &path)
             at.insert(*column, i);
     }
     if (!at.contains(Column::Title) && !at.contains(Column::Clip))
-        throw Error(QStringLiteral("\"%1\" hat weder eine Spalte \"Work Title\" noch \"Clip Name\" (Kopfzeile: %2)")
-                        .arg(file, header.cells.join(QStringLiteral(", "))));
+        throw Error(
+            QStringLiteral("\"%1\" hat weder eine Spalte \"Work Title\" noch \"Clip Name\" (Kopfzeile: %2)")
+                .arg(file, header.cells.join(QStringLiteral(", "))));
 
     QList<ImportedWork> works;
     QHash<QString, qsizetype> workOfKey;
@@ -239,7 +259,8 @@ QList<ImportedWork> ReadCatalogueFile(const QString &path)
         const QString usage = cell(Column::Usage);
         if (!usage.isEmpty()) {
             if (!MusicUsageFromText(usage))
-                refuse(QStringLiteral("unbekannte Nutzung \"%1\" (erwartet: BI, BV, VI, VV, MT, ET)").arg(usage));
+                refuse(QStringLiteral("unbekannte Nutzung \"%1\" (erwartet: BI, BV, VI, VV, MT, ET)")
+                           .arg(usage));
             work.values.insert(WorkField::DefaultUsage, usage);
         }
 
@@ -248,18 +269,22 @@ QList<ImportedWork> ReadCatalogueFile(const QString &path)
         if (!name.isEmpty()) {
             const std::optional<PartyRole> parsed = PartyRoleFromText(role);
             if (!parsed)
-                refuse(role.isEmpty() ? QStringLiteral("Rolle fehlt für \"%1\"").arg(name)
-                                      : QStringLiteral("unbekannte Rolle \"%1\" (erwartet: C, A, CA, AR, E, SE)").arg(role));
+                refuse(role.isEmpty()
+                           ? QStringLiteral("Rolle fehlt für \"%1\"").arg(name)
+                           : QStringLiteral("unbekannte Rolle \"%1\" (erwartet: C, A, CA, AR, E, SE)")
+                                 .arg(role));
             bool ok = true;
             const std::optional<double> share = ShareFromText(cell(Column::Share), &ok);
             if (!ok)
-                refuse(QStringLiteral("Anteil \"%1\" ist keine Zahl zwischen 0 und 100").arg(cell(Column::Share)));
+                refuse(QStringLiteral("Anteil \"%1\" ist keine Zahl zwischen 0 und 100")
+                           .arg(cell(Column::Share)));
             // A library that lists a work's rights holders again for each of its files (mixes, stems) names
             // the same holder several times: the work takes them once. The same holder with another
             // share is a contradiction the file has to settle.
             const RightsHolder party{*parsed, name, cell(Column::Society), cell(Column::Ipi), share};
-            const auto same = std::find_if(work.parties.begin(), work.parties.end(),
-                                           [&](const RightsHolder &known) { return sameHolder(known, party); });
+            const auto same =
+                std::find_if(work.parties.begin(), work.parties.end(),
+                             [&](const RightsHolder &known) { return sameHolder(known, party); });
             if (same == work.parties.end())
                 work.parties.append(party);
             else if (!same->share)
@@ -267,8 +292,8 @@ QList<ImportedWork> ReadCatalogueFile(const QString &path)
             else if (share && *share != *same->share)
                 refuse(QStringLiteral("\"%1\" (%2) steht mit zwei Anteilen in diesem Werk: %3 % und %4 %")
                            .arg(name, PartyRoleCode(*parsed), ShareText(same->share), ShareText(share)));
-        } else if (!role.isEmpty() || !cell(Column::Society).isEmpty() || !cell(Column::Ipi).isEmpty()
-                   || !cell(Column::Share).isEmpty()) {
+        } else if (!role.isEmpty() || !cell(Column::Society).isEmpty() || !cell(Column::Ipi).isEmpty() ||
+                   !cell(Column::Share).isEmpty()) {
             refuse(QStringLiteral("Rechteinhaber ohne Name"));
         }
         const std::pair<Column, PartyRole> roleColumns[] = {{Column::Composer, PartyRole::Composer},

@@ -28,7 +28,7 @@ QHash<QString, WorkInfo> WorksCatalogue::findAll(const QStringList &titles) cons
         QString clip;
         QString workKey;
     };
-    QHash<QString, Clip> clips; // by clip key
+    QHash<QString, Clip> clips;         // by clip key
     QHash<QString, QString> firstClips; // a work's clip of the smallest key, as entry() names a work
     run(QStringLiteral("SELECT clip_key, clip, work_key FROM clips ORDER BY work_key, clip_key"));
     while (query.next()) {
@@ -104,7 +104,8 @@ QHash<QString, WorkInfo> WorksCatalogue::findAll(const QStringList &titles) cons
 bool WorksCatalogue::isEmpty() const
 {
     QSqlQuery query(QSqlDatabase::database(fConnection, false));
-    if (!query.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM works) OR EXISTS (SELECT 1 FROM clips)")) || !query.next())
+    if (!query.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM works) OR EXISTS (SELECT 1 FROM clips)")) ||
+        !query.next())
         fail(QStringLiteral("kann nicht gelesen werden"), query.lastError().text());
     return !query.value(0).toBool();
 }

@@ -19,10 +19,13 @@ namespace tarvello {
 inline WorkField partyFieldOf(PartyRole role)
 {
     switch (role) {
-    case PartyRole::Author: return WorkField::Lyricist;
+    case PartyRole::Author:
+        return WorkField::Lyricist;
     case PartyRole::Publisher:
-    case PartyRole::SubPublisher: return WorkField::Publisher;
-    default: return WorkField::Composer;
+    case PartyRole::SubPublisher:
+        return WorkField::Publisher;
+    default:
+        return WorkField::Composer;
     }
 }
 
@@ -31,9 +34,12 @@ inline WorkField partyFieldOf(PartyRole role)
 inline PartyRole mainRoleOf(WorkField field)
 {
     switch (field) {
-    case WorkField::Lyricist: return PartyRole::Author;
-    case WorkField::Publisher: return PartyRole::Publisher;
-    default: return PartyRole::Composer;
+    case WorkField::Lyricist:
+        return PartyRole::Author;
+    case WorkField::Publisher:
+        return PartyRole::Publisher;
+    default:
+        return PartyRole::Composer;
     }
 }
 

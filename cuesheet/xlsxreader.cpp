@@ -33,7 +33,8 @@ public:
         zip_error_t error;
         zip_error_init(&error);
         // The source reads the bytes where they lie (they outlive the archive) and does not free them.
-        zip_source_t *source = zip_source_buffer_create(fBytes.constData(), zip_uint64_t(fBytes.size()), 0, &error);
+        zip_source_t *source =
+            zip_source_buffer_create(fBytes.constData(), zip_uint64_t(fBytes.size()), 0, &error);
         if (source)
             fArchive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
         if (!fArchive) {
@@ -80,7 +81,8 @@ public:
         if (!file)
             damaged(part, libzipText(zip_get_error(fArchive)));
         QByteArray bytes;
-        bytes.reserve(qsizetype(std::min<zip_uint64_t>((stat.valid & ZIP_STAT_SIZE) ? stat.size : 0, 1 << 20)));
+        bytes.reserve(
+            qsizetype(std::min<zip_uint64_t>((stat.valid & ZIP_STAT_SIZE) ? stat.size : 0, 1 << 20)));
         char buffer[64 * 1024];
         for (;;) {
             const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
@@ -121,8 +123,10 @@ private:
     [[noreturn]] void tooLarge(const QString &part) const
     {
         const bool partLimit = fLimits.partBytes <= fLimits.totalBytes - fRead;
-        fail(partLimit ? QStringLiteral("ist zu gro\u00DF (\"%1\" ist entpackt mehr als %2)").arg(part, sizeText(fLimits.partBytes))
-                       : QStringLiteral("ist zu gro\u00DF (entpackt mehr als %1)").arg(sizeText(fLimits.totalBytes)));
+        fail(partLimit ? QStringLiteral("ist zu gro\u00DF (\"%1\" ist entpackt mehr als %2)")
+                             .arg(part, sizeText(fLimits.partBytes))
+                       : QStringLiteral("ist zu gro\u00DF (entpackt mehr als %1)")
+                             .arg(sizeText(fLimits.totalBytes)));
     }
 
     static QString sizeText(qint64 bytes)
@@ -168,8 +172,8 @@ QString firstSheetPart(Workbook &book)
     QXmlStreamReader xml(book.read(QStringLiteral("xl/_rels/workbook.xml.rels")));
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"Relationship"
-            && xml.attributes().value(QStringLiteral("Id")) == relationId) {
+        if (xml.isStartElement() && xml.name() == u"Relationship" &&
+            xml.attributes().value(QStringLiteral("Id")) == relationId) {
             const QString target = xml.attributes().value(QStringLiteral("Target")).toString();
             return target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
         }

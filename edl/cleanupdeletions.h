@@ -19,14 +19,9 @@ struct CleanupDeletion
 /// The deletions in the order they run. CleanEdlText and the check's traced clean-up both read this
 /// table, so the trace always follows the real clean-up.
 inline constexpr CleanupDeletion kCleanupDeletions[] = {
-    {u"*FROM CLIP NAME: ", true, 0},
-    {u"* FROM CLIP NAME: ", true, 0},
-    {u"*  FROM CLIP NAME: ", true, 0},
-    {u" \r\n*", false, 1},
-    {u"FROM CLIP NAME: ", true, 14},
-    {u"AUD", true, -1},
-    {u" 3     4 ", true, 1},
-    {u" 1     2 ", true, 1},
+    {u"*FROM CLIP NAME: ", true, 0}, {u"* FROM CLIP NAME: ", true, 0}, {u"*  FROM CLIP NAME: ", true, 0},
+    {u" \r\n*", false, 1},           {u"FROM CLIP NAME: ", true, 14},  {u"AUD", true, -1},
+    {u" 3     4 ", true, 1},         {u" 1     2 ", true, 1},
 };
 
 /// Whether a character of the text matches one of a deletion's. Case is ignored by upper-casing the

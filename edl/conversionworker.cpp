@@ -102,8 +102,7 @@ void ConversionWorker::stopThread()
     }
 }
 
-template <typename Job>
-void ConversionWorker::start(Job job)
+template <typename Job> void ConversionWorker::start(Job job)
 {
     stopThread(); // its outcome, queued or not, is dropped below: it belongs to an older job
     auto cancelFlag = std::make_shared<std::atomic<bool>>(false);
@@ -138,11 +137,11 @@ void ConversionWorker::open(const QString &path)
 
 void ConversionWorker::relist(const HeldText &cleanedText)
 {
-    startOpening([cleanedText](const JobControl &control) { return CleanAndListAgain(cleanedText, control); });
+    startOpening(
+        [cleanedText](const JobControl &control) { return CleanAndListAgain(cleanedText, control); });
 }
 
-template <typename Opening>
-void ConversionWorker::startOpening(Opening opening)
+template <typename Opening> void ConversionWorker::startOpening(Opening opening)
 {
     start([this, opening](const JobControl &control, auto deliver, const auto &cancelFlag) {
         try {

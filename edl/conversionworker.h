@@ -29,8 +29,8 @@ struct OpenedEdl
 };
 
 /// The open command's work (ReadEdlText, CleanEdlText, BuildEventListingFromText) block by block over the
-/// file read in pieces (ListEdlFileInPieces): the same text and lines. Reports progress in bytes; nullopt when control cancelled it.
-/// Throws the reader's Error.
+/// file read in pieces (ListEdlFileInPieces): the same text and lines. Reports progress in bytes; nullopt
+/// when control cancelled it. Throws the reader's Error.
 std::optional<OpenedEdl> OpenEdlFile(const QString &path, const JobControl &control = {});
 
 /// The open command with a cancelled dialog: the held text (an OpenedEdl's cleanedText) cleaned once
@@ -55,8 +55,8 @@ std::optional<CueRowsComputation> ComputeCueRows(const ListingText &listing, con
 
 /// Runs the open and compute work on a thread of its own, one job at a time, so the window stays
 /// responsive: progress and the outcome arrive as signals on the thread that owns the worker. A new job
-/// cancels the one running, which then sends nothing; cancel() stops it at its next block (or few thousand lines) and brings
-/// cancelled() instead of a result. The destructor cancels and waits for the thread.
+/// cancels the one running, which then sends nothing; cancel() stops it at its next block (or few thousand
+/// lines) and brings cancelled() instead of a result. The destructor cancels and waits for the thread.
 class ConversionWorker : public QObject
 {
     Q_OBJECT
@@ -87,11 +87,9 @@ Q_SIGNALS:
     void cancelled();
 
 private:
-    template <typename Job>
-    void start(Job job);
+    template <typename Job> void start(Job job);
     /// Starts a job that makes an OpenedEdl: opened(), cancelled() or failed() follows.
-    template <typename Opening>
-    void startOpening(Opening opening);
+    template <typename Opening> void startOpening(Opening opening);
     void stopThread();
 
     QThread *fThread = nullptr;

@@ -18,8 +18,8 @@ CueRowStream::Callback CueRowCollector(QList<CueRow> &rows)
 {
     return [&rows](const CueRowView &row) {
         if (row.complete)
-            rows.append(CueRow{{row.tcIn.toString(), row.tcOut.toString(), row.duration.toString(),
-                                row.title.toString()}});
+            rows.append(CueRow{
+                {row.tcIn.toString(), row.tcOut.toString(), row.duration.toString(), row.title.toString()}});
         else
             rows.append(CueRow{{row.tcIn.toString(), row.tcOut.toString()}});
     };

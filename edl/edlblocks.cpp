@@ -114,8 +114,9 @@ EdlBlockReader::EdlBlockReader(QByteArrayView bytes, qsizetype blockBytes, bool 
     RequireWellFormedUtf8(fBytes.sliced(fBegin));
     // A NUL ends the text; the bytes after it were checked all the same.
     // (An empty text has no data pointer at all, which memchr must not be given.)
-    const void *nul =
-        fBytes.size() > fBegin ? std::memchr(fBytes.data() + fBegin, 0, size_t(fBytes.size() - fBegin)) : nullptr;
+    const void *nul = fBytes.size() > fBegin
+                          ? std::memchr(fBytes.data() + fBegin, 0, size_t(fBytes.size() - fBegin))
+                          : nullptr;
     fEnd = nul ? static_cast<const char *>(nul) - fBytes.data() : fBytes.size();
     fPos = fBegin;
 }
@@ -266,7 +267,8 @@ class PieceLister
 public:
     PieceLister(const ListingSink &sink, const JobControl &control, qint64 total, bool dropByteOrderMark,
                 qsizetype blockBytes)
-        : fLister(sink, control), fTotal(total), fDropByteOrderMark(dropByteOrderMark), fBlockBytes(blockBytes)
+        : fLister(sink, control), fTotal(total), fDropByteOrderMark(dropByteOrderMark),
+          fBlockBytes(blockBytes)
     {
     }
 
@@ -283,7 +285,8 @@ public:
 private:
     bool listUpTo(qsizetype cut)
     {
-        EdlBlockReader reader(QByteArrayView(fPending).first(cut), fBlockBytes, !(fFirst && fDropByteOrderMark));
+        EdlBlockReader reader(QByteArrayView(fPending).first(cut), fBlockBytes,
+                              !(fFirst && fDropByteOrderMark));
         if (!fLister.list(reader, fConsumed, fTotal))
             return false;
         fFirst = false;
@@ -303,7 +306,8 @@ private:
 
 } // namespace
 
-bool ListEdlBytes(QByteArrayView bytes, const ListingSink &sink, const JobControl &control, qsizetype blockBytes)
+bool ListEdlBytes(QByteArrayView bytes, const ListingSink &sink, const JobControl &control,
+                  qsizetype blockBytes)
 {
     EdlBlockReader reader(bytes, blockBytes);
     return listBlocks(reader, sink, control);
@@ -367,12 +371,14 @@ bool ListEdlFileInPieces(const QString &path, const ListingSink &sink, const Job
     return lister.finish();
 }
 
-bool RelistHeldText(const HeldText &text, const ListingSink &sink, const JobControl &control, qsizetype blockBytes)
+bool RelistHeldText(const HeldText &text, const ListingSink &sink, const JobControl &control,
+                    qsizetype blockBytes)
 {
     if (sink.measured)
         sink.measured(qsizetype(text.size()));
     PieceLister lister(sink, control, text.size(), false, blockBytes);
-    return text.forEachChunk([&lister](QByteArrayView chunk) { return lister.add(chunk); }) && lister.finish();
+    return text.forEachChunk([&lister](QByteArrayView chunk) { return lister.add(chunk); }) &&
+           lister.finish();
 }
 
 } // namespace tarvello

@@ -23,7 +23,8 @@ public:
     /// Checks that the bytes are well-formed UTF-8 (throws the reader's Error otherwise). A block holds at
     /// least blockBytes bytes unless the text ends first; bytes must outlive the reader. keepByteOrderMark
     /// reads a leading U+FEFF as text (for text that was an EDL's once already).
-    explicit EdlBlockReader(QByteArrayView bytes, qsizetype blockBytes = 256 * 1024, bool keepByteOrderMark = false);
+    explicit EdlBlockReader(QByteArrayView bytes, qsizetype blockBytes = 256 * 1024,
+                            bool keepByteOrderMark = false);
 
     /// Decodes the next block into text, replacing what it held and keeping its capacity. False, with
     /// text left empty, when no block is left.

@@ -22,9 +22,11 @@ struct EdlCueScan
 /// to onRow in order. Neither the cleaned text nor the listing is held. Gives the rows
 /// ComputeCueTable(ListEdlFile(path).lines, ...) gives; throws the reader's Error.
 EdlCueScan ScanEdlCues(const QString &path, const QString &frameRateText, bool withoutFrames,
-                       const QLocale &locale, const CueRowStream::Callback &onRow, const JobControl &control = {});
+                       const QLocale &locale, const CueRowStream::Callback &onRow,
+                       const JobControl &control = {});
 
-/// ScanEdlCues collected into a CueComputation; *listingFailed (when given) tells whether the listing broke off.
+/// ScanEdlCues collected into a CueComputation; *listingFailed (when given) tells whether the listing broke
+/// off.
 CueComputation ComputeEdlCueTable(const QString &path, const QString &frameRateText, bool withoutFrames,
                                   const QLocale &locale, bool *listingFailed = nullptr);
 

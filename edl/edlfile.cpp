@@ -21,7 +21,8 @@ class OpenFailure : public Error
 {
 public:
     OpenFailure(const QString &path, const QString &reason, int error)
-        : Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason)), fPath(path), fReason(reason), fErrno(error)
+        : Error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason)), fPath(path),
+          fReason(reason), fErrno(error)
     {
     }
     /// The same failure told in German.
@@ -106,7 +107,9 @@ EdlFileReader::EdlFileReader(const QString &path) : fPath(path)
     fFd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fFd < 0)
         throwOpenError(path, errno);
-    struct stat st{};
+    struct stat st
+    {
+    };
     const int statError = ::fstat(fFd, &st) != 0 ? errno : 0;
     const auto fail = [&](auto reason) {
         ::close(fFd);
@@ -251,7 +254,8 @@ bool isJoinedForm(QStringView text)
         const char16_t c = text[i].unicode();
         if (c > u'\r')
             continue;
-        if (c == 0 || (c == u'\r' && text[i + 1] != u'\n') || (c == u'\n' && (i == 0 || text[i - 1] != u'\r')))
+        if (c == 0 || (c == u'\r' && text[i + 1] != u'\n') ||
+            (c == u'\n' && (i == 0 || text[i - 1] != u'\r')))
             return false;
     }
     return true;

@@ -21,7 +21,10 @@ public:
     /// Line index without its CR LF.
     QStringView line(qsizetype index) const;
     /// Where line index starts in text(); size() gives the end of the text.
-    qsizetype lineStart(qsizetype index) const { return index < fStarts.size() ? fStarts.at(index) : fText.size(); }
+    qsizetype lineStart(qsizetype index) const
+    {
+        return index < fStarts.size() ? fStarts.at(index) : fText.size();
+    }
     /// All lines, each followed by CR LF.
     const QString &text() const { return fText; }
 
@@ -32,7 +35,10 @@ public:
     void clear();
 
     QStringList toStringList() const;
-    bool operator==(const ListingText &other) const { return fText == other.fText && fStarts == other.fStarts; }
+    bool operator==(const ListingText &other) const
+    {
+        return fText == other.fText && fStarts == other.fStarts;
+    }
 
 private:
     QString fText;

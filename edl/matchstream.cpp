@@ -8,8 +8,7 @@
 
 namespace tarvello {
 
-MusicMatchStream::MusicMatchStream(MusicPattern pattern)
-    : fPattern(pattern), fLayout(MusicTimecodes(pattern))
+MusicMatchStream::MusicMatchStream(MusicPattern pattern) : fPattern(pattern), fLayout(MusicTimecodes(pattern))
 {
 }
 
@@ -55,11 +54,8 @@ constexpr qsizetype kCuePieceChars = 32 * 1024;
 } // namespace
 
 CueRowStream::CueRowStream(QString frameRateText, bool withoutFrames, QLocale locale, Callback onRow)
-    : fFrameRateText(std::move(frameRateText)),
-      fWithoutFrames(withoutFrames),
-      fLocale(std::move(locale)),
-      fOnRow(std::move(onRow)),
-      fMatchCallback([this](const MusicMatchGroups &m) { onMatch(m); })
+    : fFrameRateText(std::move(frameRateText)), fWithoutFrames(withoutFrames), fLocale(std::move(locale)),
+      fOnRow(std::move(onRow)), fMatchCallback([this](const MusicMatchGroups &m) { onMatch(m); })
 {
     fBuffer.reserve(kCuePieceChars + 256);
 }

@@ -48,8 +48,8 @@ bool timecodeAt(QStringView text, qsizetype i)
 
 struct PatternShape
 {
-    int timecodes;     // 4 for the listing pattern, 2 for the cue pattern
-    int separator;     // spaces between the timecodes: 1 or 6
+    int timecodes; // 4 for the listing pattern, 2 for the cue pattern
+    int separator; // spaces between the timecodes: 1 or 6
     const QStringView *extensions;
     int extensionCount;
 
@@ -114,7 +114,8 @@ struct SuffixMatch
 
 // Examines the run of name characters [q, runEnd) from its first candidate q. Returns the match of the
 // first alternative that fits, with its largest dot position.
-std::optional<SuffixMatch> suffixInRun(const PatternShape &shape, QStringView text, qsizetype q, qsizetype runEnd)
+std::optional<SuffixMatch> suffixInRun(const PatternShape &shape, QStringView text, qsizetype q,
+                                       qsizetype runEnd)
 {
     // best[a]: largest dot position e in (q, runEnd] for alternative a, found scanning e downward.
     std::array<qsizetype, 6> best;

@@ -87,7 +87,8 @@ qint32 FrameDifference(std::optional<double> framesOut, std::optional<double> fr
     if (!framesOut || !framesIn)
         throwNotFloat(QString());
     const double difference = *framesOut - *framesIn;
-    if (!(difference >= std::numeric_limits<qint32>::min() && difference <= std::numeric_limits<qint32>::max()))
+    if (!(difference >= std::numeric_limits<qint32>::min() &&
+          difference <= std::numeric_limits<qint32>::max()))
         throw Error(QStringLiteral("'%1' is not a valid integer value").arg(floatText(difference)));
     return qint32(difference);
 }

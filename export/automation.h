@@ -36,7 +36,10 @@ class AutoArgs
 {
 public:
     AutoArgs() = default;
-    AutoArgs(std::initializer_list<AutoValue> values) : fData(std::data(values)), fSize(qsizetype(values.size())) {}
+    AutoArgs(std::initializer_list<AutoValue> values)
+        : fData(std::data(values)), fSize(qsizetype(values.size()))
+    {
+    }
     AutoArgs(const QList<AutoValue> &values) : fData(values.constData()), fSize(values.size()) {}
 
     qsizetype size() const { return fSize; }

@@ -70,12 +70,15 @@ QByteArray CheckTableTextBytes(const QList<CueRow> &rows)
 
 QByteArray CheckTableHtmlBytes(const QString &heading, const QStringList &captions, const QList<CueRow> &rows)
 {
-    QStringList lines{QStringLiteral("<html>"), QStringLiteral("<head>"),
-                      QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"),
-                      QStringLiteral("<title>") + escaped(heading) + QStringLiteral("</title>"),
-                      QStringLiteral("</head>"), QStringLiteral("<body>"),
-                      QStringLiteral("<h1>") + escaped(heading) + QStringLiteral("</h1>"),
-                      QStringLiteral("<table border=\"1\" bordercolor=\"#000000\">")};
+    QStringList lines{
+        QStringLiteral("<html>"),
+        QStringLiteral("<head>"),
+        QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"),
+        QStringLiteral("<title>") + escaped(heading) + QStringLiteral("</title>"),
+        QStringLiteral("</head>"),
+        QStringLiteral("<body>"),
+        QStringLiteral("<h1>") + escaped(heading) + QStringLiteral("</h1>"),
+        QStringLiteral("<table border=\"1\" bordercolor=\"#000000\">")};
     QString header = QStringLiteral("<tr>");
     for (const QString &caption : captions)
         header += QStringLiteral("<th>") + escaped(caption) + QStringLiteral("</th>");
@@ -111,9 +114,10 @@ bool SaveTotalsAsText(const CheckReport &report, const QString &path, QString *r
 
 bool SaveTotalsAsHtml(const CheckReport &report, const QString &path, QString *reason)
 {
-    return save(path,
-                CheckTableHtmlBytes(QStringLiteral("Summen je Titel"), TotalsCaptions(), TotalsRows(report.totals)),
-                reason);
+    return save(
+        path,
+        CheckTableHtmlBytes(QStringLiteral("Summen je Titel"), TotalsCaptions(), TotalsRows(report.totals)),
+        reason);
 }
 
 } // namespace tarvello

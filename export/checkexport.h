@@ -28,7 +28,8 @@ QByteArray CheckTableTextBytes(const QList<CueRow> &rows);
 
 /// The rows as an HTML page (Windows-1252, CR LF) with the heading and one bordered table whose first
 /// row holds the captions; every text is HTML-escaped.
-QByteArray CheckTableHtmlBytes(const QString &heading, const QStringList &captions, const QList<CueRow> &rows);
+QByteArray CheckTableHtmlBytes(const QString &heading, const QStringList &captions,
+                               const QList<CueRow> &rows);
 
 /// Saves the report's corrected list as comma text / HTML under path. The file is written through a
 /// temporary file and renamed into place, so a failure leaves an earlier file of that name as it was.

@@ -46,11 +46,13 @@ bool SaveCueSheetAsCsvSeparated(const CueSheet &sheet, const QString &path, QCha
     const auto write = [&](QIODevice &device, QString *why) {
         SpreadsheetCsvWriter csv(device, separator);
         const auto row = [&](const QStringList &fields) { return csv.writeRow(fields, why); };
-        bool ok = row({QStringLiteral("Musikfolge")}) && row({QStringLiteral("Produktion"), sheet.production});
+        bool ok =
+            row({QStringLiteral("Musikfolge")}) && row({QStringLiteral("Produktion"), sheet.production});
         for (const QString &key : ProductionHeaderKeys()) {
             const QString value = ProductionHeaderValue(sheet.header, key).trimmed();
             if (ok && key != u"production" && !value.isEmpty())
-                ok = row({ProductionHeaderCaption(key), isTypedCode(key) ? SpreadsheetTextCode(value) : value});
+                ok = row(
+                    {ProductionHeaderCaption(key), isTypedCode(key) ? SpreadsheetTextCode(value) : value});
         }
         for (const QString &reel : sheet.reels)
             ok = ok && row({QStringLiteral("EDL"), reel});
@@ -61,19 +63,21 @@ bool SaveCueSheetAsCsvSeparated(const CueSheet &sheet, const QString &path, QCha
             for (const QStringList &holderRow : CueSheetHolderRows(cue))
                 ok = ok && row(spreadsheetHolderRow(holderRow, separator));
         }
-        ok = ok && row(QStringList()) && row({QStringLiteral("Summen je Werk")})
-             && row({QStringLiteral("Werk"), QStringLiteral("Clip"), QStringLiteral("ISWC"), QStringLiteral("Cues"),
-                     QStringLiteral("Gesamtl\u00E4nge")});
+        ok = ok && row(QStringList()) && row({QStringLiteral("Summen je Werk")}) &&
+             row({QStringLiteral("Werk"), QStringLiteral("Clip"), QStringLiteral("ISWC"),
+                  QStringLiteral("Cues"), QStringLiteral("Gesamtl\u00E4nge")});
         for (const CueSheetWork &total : sheet.works) {
             const SharedWorkInfo::Reader work = total.info.read();
-            ok = ok && row({WorkTitleOf(*work), total.title, SpreadsheetTextCode(work->iswc), QString::number(total.cues),
-                            SpreadsheetLength(total.length)});
+            ok = ok && row({WorkTitleOf(*work), total.title, SpreadsheetTextCode(work->iswc),
+                            QString::number(total.cues), SpreadsheetLength(total.length)});
         }
-        ok = ok && row({QStringLiteral("Musik gesamt"), {}, {}, {}, SpreadsheetLength(TotalMusicLengthText(sheet))});
+        ok =
+            ok &&
+            row({QStringLiteral("Musik gesamt"), {}, {}, {}, SpreadsheetLength(TotalMusicLengthText(sheet))});
         // The audio left off the sheet, after everything else, so the sections before stay as they were.
         if (!sheet.notMusic.isEmpty()) {
-            ok = ok && row(QStringList()) && row({QStringLiteral("Nicht als Musik gef\u00FChrt")})
-                 && row(NotMusicCaptions());
+            ok = ok && row(QStringList()) && row({QStringLiteral("Nicht als Musik gef\u00FChrt")}) &&
+                 row(NotMusicCaptions());
             for (const NotMusicUse &use : sheet.notMusic) {
                 QStringList cells = NotMusicCells(use);
                 cells[kNotMusicLength] = SpreadsheetLength(cells[kNotMusicLength]);

@@ -48,6 +48,7 @@ bool SaveCueSheetAsXlsx(const CueSheet &sheet, const QString &path, QString *rea
 bool SaveCueSheetAsPdf(const CueSheet &sheet, const QString &path, QString *reason);
 /// The same; characters no font on the system has are drawn as nothing and named in *warnings (the
 /// file is still written).
-bool SaveCueSheetAsPdfWithWarnings(const CueSheet &sheet, const QString &path, QString *reason, QStringList *warnings);
+bool SaveCueSheetAsPdfWithWarnings(const CueSheet &sheet, const QString &path, QString *reason,
+                                   QStringList *warnings);
 
 } // namespace tarvello

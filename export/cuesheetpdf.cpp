@@ -28,9 +28,9 @@ namespace {
 
 // Units are points: the writer runs at 72 dots per inch, so one device unit is 1/72 inch.
 const int kResolution = 72;
-const qreal kMargin = 28;      // about 10 mm
-const qreal kFooter = 18;      // the page-number line
-const qreal kPad = 2.5;        // inside each cell
+const qreal kMargin = 28; // about 10 mm
+const qreal kFooter = 18; // the page-number line
+const qreal kPad = 2.5;   // inside each cell
 
 struct Column
 {
@@ -46,7 +46,8 @@ class Renderer
 {
 public:
     Renderer(const CueSheet &sheet, const PdfFonts &fonts, QPaintDevice &device, QRectF page)
-        : fSheet(sheet), fFamilies(fonts.families), fDevice(device), fPage(page), fBody(font(8)), fBold(font(8, true))
+        : fSheet(sheet), fFamilies(fonts.families), fDevice(device), fPage(page), fBody(font(8)),
+          fBold(font(8, true))
     {
         for (const CueSheetRow &row : fSheet.rows)
             fRows.push_back(CueTextsForPdf(row));
@@ -159,7 +160,8 @@ private:
                 if (c == 0 || c == captions.size() - 1) {
                     widest = std::max(widest, naturalWidth(workCaptions[c == 0 ? 1 : 2], fBold));
                     for (const CueSheetWork &work : fSheet.works)
-                        widest = std::max(widest, naturalWidth(c == 0 ? QString::number(work.cues) : work.length, fBody));
+                        widest = std::max(
+                            widest, naturalWidth(c == 0 ? QString::number(work.cues) : work.length, fBody));
                     if (c != 0)
                         widest = std::max(widest, naturalWidth(TotalMusicLengthText(fSheet), fBold));
                 }
@@ -260,9 +262,10 @@ private:
         paragraph(QStringLiteral("EDL: %1").arg(fSheet.reels.join(QStringLiteral(", "))), fBody, 2);
         if (!fSheet.fps.isEmpty())
             paragraph(QStringLiteral("Bildrate: %1 fps").arg(fSheet.fps), fBody, 2);
-        paragraph(QStringLiteral("Erstellt am %1").arg(QLocale(QLocale::German).toString(QDate::currentDate(),
-                                                                                         QStringLiteral("dd.MM.yyyy"))),
-                  fBody, 10);
+        paragraph(
+            QStringLiteral("Erstellt am %1")
+                .arg(QLocale(QLocale::German).toString(QDate::currentDate(), QStringLiteral("dd.MM.yyyy"))),
+            fBody, 10);
     }
 
     /// A text at a place in a row: x and width across the page, y below the row's top.
@@ -274,7 +277,10 @@ private:
         QString text;
     };
 
-    qreal cellHeight(const Cell &cell, const QFont &f) const { return text(cell.text, f, cell.width - 2 * kPad); }
+    qreal cellHeight(const Cell &cell, const QFont &f) const
+    {
+        return text(cell.text, f, cell.width - 2 * kPad);
+    }
 
     /// One row of cells; rows taller than a page are cut at the page's foot.
     void row(const std::vector<Cell> &cells, qreal contentHeight, const QFont &f, const QColor &fill,
@@ -290,7 +296,8 @@ private:
             if (fill.isValid())
                 fPainter->fillRect(QRectF(fPage.left(), fY, width, height), fill);
             fPainter->setPen(QPen(QColor(0xB0, 0xB8, 0xC0), 0.4));
-            fPainter->drawLine(QPointF(fPage.left(), fY + height), QPointF(fPage.left() + width, fY + height));
+            fPainter->drawLine(QPointF(fPage.left(), fY + height),
+                               QPointF(fPage.left() + width, fY + height));
             fPainter->setPen(Qt::black);
             fPainter->setFont(f);
             const QRectF rowArea(fPage.left(), fY, width, height);
@@ -390,8 +397,8 @@ private:
         for (const CueSheetWork &work : fSheet.works)
             plainRow(workCells(QString::number(work.cues), PdfTotalTitle(work), work.length), fBody, QColor(),
                      [this] { totalsCaptions(); });
-        plainRow(workCells(QString(), QStringLiteral("Musik gesamt"), TotalMusicLengthText(fSheet)), fBold, QColor(0xE8, 0xEC, 0xF0),
-                 [] {});
+        plainRow(workCells(QString(), QStringLiteral("Musik gesamt"), TotalMusicLengthText(fSheet)), fBold,
+                 QColor(0xE8, 0xEC, 0xF0), [] {});
         fY += 10;
     }
 
@@ -402,7 +409,8 @@ private:
         if (!lines.isEmpty()) {
             paragraph(QStringLiteral("Hinweise vor der Einreichung"), font(11, true), 4);
             for (const QString &line : lines)
-                paragraph(QStringLiteral("\u200E\u2022 ") + line, fBody, 1); // German sentences: left to right
+                paragraph(QStringLiteral("\u200E\u2022 ") + line, fBody,
+                          1); // German sentences: left to right
             fY += 8;
         }
         paragraph(PdfCodesLegend(), font(7), 0);
@@ -417,16 +425,20 @@ private:
             newPage();
         paragraph(QStringLiteral("Nicht als Musik gef\u00FChrt"), font(11, true), 4);
         // The times as wide as the cue table's; clip, EDL and reason share the rest.
-        const qreal rest = fPage.width() - fColumns[kIn].width - fColumns[kOut].width - fColumns[kLength].width;
-        const qreal widths[] = {rest * 0.4, rest * 0.25, fColumns[kIn].width, fColumns[kOut].width,
-                                fColumns[kLength].width, rest * 0.35};
+        const qreal rest =
+            fPage.width() - fColumns[kIn].width - fColumns[kOut].width - fColumns[kLength].width;
+        const qreal widths[] = {
+            rest * 0.4, rest * 0.25, fColumns[kIn].width, fColumns[kOut].width, fColumns[kLength].width,
+            rest * 0.35};
         const auto cells = [&](const QStringList &texts) {
             std::vector<std::pair<qreal, QString>> columns;
             for (qsizetype c = 0; c < texts.size(); ++c)
                 columns.emplace_back(widths[c], texts[c]);
             return columns;
         };
-        const auto captions = [&] { plainRow(cells(NotMusicCaptions()), fBold, QColor(0xE8, 0xEC, 0xF0), [] {}); };
+        const auto captions = [&] {
+            plainRow(cells(NotMusicCaptions()), fBold, QColor(0xE8, 0xEC, 0xF0), [] {});
+        };
         captions();
         for (const NotMusicUse &use : fSheet.notMusic)
             plainRow(cells(NotMusicCells(use)), fBody, QColor(), captions);
@@ -455,7 +467,8 @@ bool SaveCueSheetAsPdf(const CueSheet &sheet, const QString &path, QString *reas
     return SaveCueSheetAsPdfWithWarnings(sheet, path, reason, nullptr);
 }
 
-bool SaveCueSheetAsPdfWithWarnings(const CueSheet &sheet, const QString &path, QString *reason, QStringList *warnings)
+bool SaveCueSheetAsPdfWithWarnings(const CueSheet &sheet, const QString &path, QString *reason,
+                                   QStringList *warnings)
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         *reason = QStringLiteral("Für die PDF-Ausgabe fehlt die grafische Qt-Anwendung");
@@ -491,8 +504,10 @@ bool SaveCueSheetAsPdfWithWarnings(const CueSheet &sheet, const QString &path, Q
         return false;
     }
     if (warnings && !fonts.missing.isEmpty())
-        warnings->append(QStringLiteral("Keine Schrift auf diesem System enth\u00E4lt diese Zeichen, sie fehlen im PDF: %1")
-                             .arg(fonts.missing));
+        warnings->append(
+            QStringLiteral(
+                "Keine Schrift auf diesem System enth\u00E4lt diese Zeichen, sie fehlen im PDF: %1")
+                .arg(fonts.missing));
     return true;
 }
 

@@ -8,9 +8,9 @@ namespace tarvello {
 
 QStringList PdfColumnCaptions()
 {
-    return {QStringLiteral("Nr."),    QStringLiteral("Werk"),   QStringLiteral("Rolle"),
+    return {QStringLiteral("Nr."),    QStringLiteral("Werk"),         QStringLiteral("Rolle"),
             QStringLiteral("Name"),   QStringLiteral("Gesellschaft"), QStringLiteral("IPI"),
-            QStringLiteral("Anteil"), QStringLiteral("Nutzung"), QStringLiteral("In"),
+            QStringLiteral("Anteil"), QStringLiteral("Nutzung"),      QStringLiteral("In"),
             QStringLiteral("Out"),    QStringLiteral("L\u00E4nge")};
 }
 
@@ -31,8 +31,17 @@ PdfCueTexts CueTextsForPdf(const CueSheetRow &row)
     add(u"Label", work.label);
     add(u"Katalognr.", work.catalogueNo);
     PdfCueTexts texts;
-    texts.cells = {QString::number(row.number), about.join(u'\n'), {}, {}, {}, {}, {},
-                   MusicUsageKey(row.usage), row.cue.in, row.cue.out, row.cue.length};
+    texts.cells = {QString::number(row.number),
+                   about.join(u'\n'),
+                   {},
+                   {},
+                   {},
+                   {},
+                   {},
+                   MusicUsageKey(row.usage),
+                   row.cue.in,
+                   row.cue.out,
+                   row.cue.length};
     for (const RightsHolder &party : SheetParties(work)) {
         const QString share = ShareText(party.share);
         texts.holders.append({PartyRoleCode(party.role), party.name, party.society, party.ipi,
@@ -51,7 +60,8 @@ QString PdfCodesLegend()
         if (usage != MusicUsage::Unspecified)
             usages.append(MusicUsageKey(usage) + u' ' + MusicUsageLabel(usage));
     }
-    return QStringLiteral("Rollen: %1. Nutzung: %2.").arg(roles.join(QStringLiteral(", ")), usages.join(QStringLiteral("; ")));
+    return QStringLiteral("Rollen: %1. Nutzung: %2.")
+        .arg(roles.join(QStringLiteral(", ")), usages.join(QStringLiteral("; ")));
 }
 
 QStringList PdfSheetTexts(const CueSheet &sheet)

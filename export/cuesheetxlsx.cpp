@@ -64,8 +64,9 @@ struct Formats
     lxw_format *share;
 
     explicit Formats(lxw_workbook *book)
-        : bold(workbook_add_format(book)), heading(workbook_add_format(book)), caption(workbook_add_format(book)),
-          duration(workbook_add_format(book)), share(workbook_add_format(book))
+        : bold(workbook_add_format(book)), heading(workbook_add_format(book)),
+          caption(workbook_add_format(book)), duration(workbook_add_format(book)),
+          share(workbook_add_format(book))
     {
         format_set_bold(bold);
         format_set_bold(heading);
@@ -82,8 +83,26 @@ constexpr double kSecondsPerDay = 86400;
 
 // The table's columns in the order of CueSheetHolderCaptions(): one row per rights holder, the cue's
 // columns repeated on each.
-enum Column { kNo, kWork, kClip, kRole, kName, kSociety, kIpi, kShare, kIswc, kIsrc, kLabel, kCatalogueNo,
-              kUsage, kIn, kOut, kLength, kReel, kColumns };
+enum Column {
+    kNo,
+    kWork,
+    kClip,
+    kRole,
+    kName,
+    kSociety,
+    kIpi,
+    kShare,
+    kIswc,
+    kIsrc,
+    kLabel,
+    kCatalogueNo,
+    kUsage,
+    kIn,
+    kOut,
+    kLength,
+    kReel,
+    kColumns
+};
 
 /// The header block: the production, the header's filled fields, the EDLs and the rate. Returns the
 /// next free row.
@@ -131,7 +150,8 @@ void writeCue(Sheet &sheet, int row, const CueSheetRow &cue, const RightsHolder 
     sheet.text(row, kUsage, MusicUsageKey(cue.usage));
     sheet.text(row, kIn, cue.cue.in);
     sheet.text(row, kOut, cue.cue.out);
-    sheet.number(row, kLength, double(cue.cue.seconds) / kSecondsPerDay, f.duration, QStringLiteral("00:00:00"));
+    sheet.number(row, kLength, double(cue.cue.seconds) / kSecondsPerDay, f.duration,
+                 QStringLiteral("00:00:00"));
     sheet.text(row, kReel, cue.cue.reel);
 }
 
@@ -179,7 +199,8 @@ void writeNotMusic(lxw_workbook *book, const CueSheet &cueSheet, const Formats &
         const QStringList cells = NotMusicCells(use);
         for (int c = 0; c < cells.size(); ++c) {
             if (c == 4)
-                sheet.number(row, c, double(use.seconds) / kSecondsPerDay, f.duration, QStringLiteral("00:00:00"));
+                sheet.number(row, c, double(use.seconds) / kSecondsPerDay, f.duration,
+                             QStringLiteral("00:00:00"));
             else
                 sheet.text(row, c, cells[c]);
         }
@@ -220,7 +241,8 @@ QString writeWorkbook(const CueSheet &cueSheet, const QByteArray &fileName)
     for (int c = 0; c < kColumns; ++c)
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths.width(c), nullptr);
     worksheet_freeze_panes(ws, lxw_row_t(captionRow + 1), 0);
-    worksheet_autofilter(ws, lxw_row_t(captionRow), 0, lxw_row_t(std::max(captionRow, row - 1)), kColumns - 1);
+    worksheet_autofilter(ws, lxw_row_t(captionRow), 0, lxw_row_t(std::max(captionRow, row - 1)),
+                         kColumns - 1);
     worksheet_set_landscape(ws);
     worksheet_set_paper(ws, 9); // A4
     worksheet_fit_to_pages(ws, 1, 0);

@@ -28,11 +28,20 @@ public:
         AppendWindows1252(fScratch, text);
         for (const char b : std::as_const(fScratch)) {
             switch (b) {
-            case '<': fBytes += "&lt;"; break;
-            case '>': fBytes += "&gt;"; break;
-            case '&': fBytes += "&amp;"; break;
-            case '"': fBytes += "&quot;"; break;
-            default: fBytes += b;
+            case '<':
+                fBytes += "&lt;";
+                break;
+            case '>':
+                fBytes += "&gt;";
+                break;
+            case '&':
+                fBytes += "&amp;";
+                break;
+            case '"':
+                fBytes += "&quot;";
+                break;
+            default:
+                fBytes += b;
             }
         }
     }
@@ -46,8 +55,7 @@ private:
 
 } // namespace
 
-bool WriteCueTableAsHtml(QIODevice &device, const QStringList &captions, CueRowRange rows,
-                         QString *reason)
+bool WriteCueTableAsHtml(QIODevice &device, const QStringList &captions, CueRowRange rows, QString *reason)
 {
     Page page;
     page.reserve(1024 + rows.size() * 128);

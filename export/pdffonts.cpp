@@ -38,7 +38,8 @@ QStringList fontconfigFamilies(std::vector<char32_t> &chars)
     FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultMatch;
-    std::unique_ptr<FcFontSet, FontSetFree> sorted(FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
+    std::unique_ptr<FcFontSet, FontSetFree> sorted(
+        FcFontSort(nullptr, pattern.get(), FcFalse, nullptr, &result));
     QStringList families;
     if (!sorted)
         return families;
@@ -46,8 +47,8 @@ QStringList fontconfigFamilies(std::vector<char32_t> &chars)
     for (int i = 0; i < sorted->nfont && !chars.empty(); ++i) {
         FcCharSet *covered = nullptr;
         FcChar8 *family = nullptr;
-        if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &covered) != FcResultMatch
-            || FcPatternGetString(sorted->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch)
+        if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &covered) != FcResultMatch ||
+            FcPatternGetString(sorted->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch)
             continue;
         const QString name = QString::fromUtf8(reinterpret_cast<const char *>(family));
         if (!known.contains(name)) // the painter can only draw with what Qt's font database lists

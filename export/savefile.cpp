@@ -67,8 +67,8 @@ bool NeedsWriteInPlace(const QString &path)
     if (::stat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     // access() also answers for root: an immutable folder or a read-only mount refuses even root.
-    return ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0
-        && ::faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) == 0;
+    return ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0 &&
+           ::faccessat(AT_FDCWD, file.constData(), W_OK, AT_EACCESS) == 0;
 }
 
 bool WriteAllBytes(QIODevice &device, const QByteArray &bytes, QString *reason)
@@ -86,7 +86,8 @@ bool WriteAllBytes(QIODevice &device, const QByteArray &bytes, QString *reason)
     return true;
 }
 
-bool SaveReplacing(const QString &path, const std::function<bool(QIODevice &, QString *)> &write, QString *reason)
+bool SaveReplacing(const QString &path, const std::function<bool(QIODevice &, QString *)> &write,
+                   QString *reason)
 {
     try {
         if (path.isEmpty())

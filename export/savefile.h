@@ -27,6 +27,7 @@ bool NeedsWriteInPlace(const QString &path);
 /// leaves an earlier file of that name as it was. Where NeedsWriteInPlace(path), the bytes are made
 /// first and then written over the file itself: a failure of `write` still leaves it as it was, while a
 /// failure of the disk leaves it incomplete. Returns false with the reason in *reason on failure.
-bool SaveReplacing(const QString &path, const std::function<bool(QIODevice &, QString *)> &write, QString *reason);
+bool SaveReplacing(const QString &path, const std::function<bool(QIODevice &, QString *)> &write,
+                   QString *reason);
 
 } // namespace tarvello

@@ -20,7 +20,8 @@ void fill(AutomationObject &app, CueRowRange rows)
     const QString sheetName = QStringLiteral("DaraZI");
     // Every step reaches the sheet afresh by its name, as a user's macro would.
     const auto namedSheet = [&] {
-        return app.get(QStringLiteral("Workbooks"), {V::i4(1)})->get(QStringLiteral("WorkSheets"), {V::bstr(sheetName)});
+        return app.get(QStringLiteral("Workbooks"), {V::i4(1)})
+            ->get(QStringLiteral("WorkSheets"), {V::bstr(sheetName)});
     };
 
     app.put(QStringLiteral("Visible"), {}, V::boolean(true));
@@ -45,8 +46,8 @@ void fill(AutomationObject &app, CueRowRange rows)
         ->call(QStringLiteral("Font"))
         ->put(QStringLiteral("Name"), {}, V::bstr(QStringLiteral(" MS Sans Serif")));
 
-    const QStringList header = {QStringLiteral("TC in"), QStringLiteral("TC out"), QStringLiteral("L\u00E4nge"),
-                                QStringLiteral("Musiktitel")};
+    const QStringList header = {QStringLiteral("TC in"), QStringLiteral("TC out"),
+                                QStringLiteral("L\u00E4nge"), QStringLiteral("Musiktitel")};
     const Object headerSheet = namedSheet();
     for (int c = 1; c <= 4; ++c)
         headerSheet->put(QStringLiteral("Cells"), {V::i4(1), V::i4(c)}, V::bstr(header[c - 1]));

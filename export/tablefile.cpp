@@ -105,7 +105,8 @@ bool SaveRowsAsCsv(const QList<QStringList> &rows, const QString &path, QChar se
     return SaveReplacing(path, write, reason);
 }
 
-bool SaveRowsAsXlsx(const QList<QStringList> &rows, const QString &sheetName, const QString &path, QString *reason)
+bool SaveRowsAsXlsx(const QList<QStringList> &rows, const QString &sheetName, const QString &path,
+                    QString *reason)
 {
     const auto write = [&](const QString &temporaryPath, QString *why) {
         lxw_workbook *book = workbook_new(QFile::encodeName(temporaryPath).constData());
@@ -128,11 +129,13 @@ bool SaveRowsAsXlsx(const QList<QStringList> &rows, const QString &sheetName, co
                 if (cell.isEmpty())
                     continue;
                 const QByteArray utf8 = ExportCellText(cell).toUtf8();
-                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), utf8.constData(), r == 0 ? bold : nullptr);
+                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), utf8.constData(),
+                                       r == 0 ? bold : nullptr);
             }
         }
         for (int c = 0; c < widths.size(); ++c)
-            worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::clamp(widths[c] + 2, 5, 60), nullptr);
+            worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::clamp(widths[c] + 2, 5, 60),
+                                 nullptr);
         const QString failed = CloseWorkbook(book);
         if (!failed.isEmpty() && why)
             *why = failed;
@@ -143,7 +146,8 @@ bool SaveRowsAsXlsx(const QList<QStringList> &rows, const QString &sheetName, co
 
 bool IsOneOfInputs(const QString &target, const QStringList &inputs)
 {
-    return std::any_of(inputs.cbegin(), inputs.cend(), [&](const QString &input) { return SameFile(target, input); });
+    return std::any_of(inputs.cbegin(), inputs.cend(),
+                       [&](const QString &input) { return SameFile(target, input); });
 }
 
 } // namespace tarvello

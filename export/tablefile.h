@@ -49,7 +49,8 @@ bool SaveRowsAsCsv(const QList<QStringList> &rows, const QString &path, QChar se
 /// Writes rows as a workbook with one sheet of that name (the first row bold), all cells as text (a NUL
 /// as U+FFFD).
 /// Written beside path and renamed into place; on failure an earlier file stays and *reason holds why.
-bool SaveRowsAsXlsx(const QList<QStringList> &rows, const QString &sheetName, const QString &path, QString *reason);
+bool SaveRowsAsXlsx(const QList<QStringList> &rows, const QString &sheetName, const QString &path,
+                    QString *reason);
 
 /// True when target is one of inputs by file identity (the same path, or a symbolic or hard link to
 /// it), so that writing it would destroy what was read.

@@ -17,9 +17,8 @@ namespace {
 /// "\"", like the ASCII one.
 void appendField(QByteArray &line, QByteArrayView field)
 {
-    const bool quoted = std::any_of(field.begin(), field.end(), [](char b) {
-        return (b >= 0x01 && b <= 0x20) || b == '"' || b == ',';
-    });
+    const bool quoted = std::any_of(field.begin(), field.end(),
+                                    [](char b) { return (b >= 0x01 && b <= 0x20) || b == '"' || b == ','; });
     if (!quoted) {
         line += field;
         return;
@@ -78,7 +77,8 @@ void backUpInPlace(const QString &target, const QString &backup)
     if (old.error() != QFileDevice::NoError)
         return;
     QString ignored;
-    SaveReplacing(backup, [&](QIODevice &device, QString *r) { return WriteAllBytes(device, bytes, r); }, &ignored);
+    SaveReplacing(
+        backup, [&](QIODevice &device, QString *r) { return WriteAllBytes(device, bytes, r); }, &ignored);
 }
 
 } // namespace
@@ -98,7 +98,8 @@ bool SaveCueTableAsText(const QString &target, CueRowRange rows, QString *reason
         }
     }
     return SaveReplacing(
-        target, [&](QIODevice &device, QString *why) { return WriteCueTableAsText(device, rows, why); }, reason);
+        target, [&](QIODevice &device, QString *why) { return WriteCueTableAsText(device, rows, why); },
+        reason);
 }
 
 } // namespace tarvello

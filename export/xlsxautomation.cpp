@@ -108,7 +108,9 @@ private:
 class RangeObject : public AutomationObject
 {
 public:
-    RangeObject(std::shared_ptr<SheetModel> sheet, RangeRef range) : fSheet(std::move(sheet)), fRange(range) {}
+    RangeObject(std::shared_ptr<SheetModel> sheet, RangeRef range) : fSheet(std::move(sheet)), fRange(range)
+    {
+    }
 
     std::shared_ptr<AutomationObject> get(const QString &member, const AutoArgs &args) override
     {
@@ -152,7 +154,8 @@ public:
         } else if (is(member, "HorizontalAlignment")) {
             const qint32 alignment = numberValue(value);
             if (!alignmentFor(alignment))
-                throw Error(QStringLiteral("Unable to set the HorizontalAlignment property of the Range class"));
+                throw Error(
+                    QStringLiteral("Unable to set the HorizontalAlignment property of the Range class"));
             fSheet->add(fRange, Property::Align, alignment);
         } else {
             unknownName(member);
@@ -178,7 +181,8 @@ public:
             return RangeObject(fSheet, {}).get(member, args);
         if (is(member, "Cells")) {
             expectArgs(args, 2);
-            const RangeRef cell{RangeRef::Cell, checkedRow(numberArg(args, 0)), checkedColumn(numberArg(args, 1))};
+            const RangeRef cell{RangeRef::Cell, checkedRow(numberArg(args, 0)),
+                                checkedColumn(numberArg(args, 1))};
             return std::make_shared<RangeObject>(fSheet, cell);
         }
         unknownName(member);
@@ -240,10 +244,7 @@ public:
     {
         return get(member, args);
     }
-    void put(const QString &member, const AutoArgs &, const AutoValue &) override
-    {
-        unknownName(member);
-    }
+    void put(const QString &member, const AutoArgs &, const AutoValue &) override { unknownName(member); }
 
 private:
     std::shared_ptr<WorkbookModel> fBook;
@@ -277,10 +278,7 @@ public:
     {
         return get(member, args);
     }
-    void put(const QString &member, const AutoArgs &, const AutoValue &) override
-    {
-        unknownName(member);
-    }
+    void put(const QString &member, const AutoArgs &, const AutoValue &) override { unknownName(member); }
 
     static std::shared_ptr<AutomationObject> item(const AppModel &app, qint32 i)
     {
@@ -331,15 +329,29 @@ private:
 std::optional<int> alignmentFor(qint32 value)
 {
     switch (value) {
-    case 1: return LXW_ALIGN_NONE; // general
-    case 2: case -4131: return LXW_ALIGN_LEFT;
-    case 3: case -4108: return LXW_ALIGN_CENTER;
-    case 4: case -4152: return LXW_ALIGN_RIGHT;
-    case 5: return LXW_ALIGN_FILL;
-    case 6: case -4130: return LXW_ALIGN_JUSTIFY;
-    case 7: return LXW_ALIGN_CENTER_ACROSS;
-    case 8: case -4117: return LXW_ALIGN_DISTRIBUTED;
-    default: return std::nullopt;
+    case 1:
+        return LXW_ALIGN_NONE; // general
+    case 2:
+    case -4131:
+        return LXW_ALIGN_LEFT;
+    case 3:
+    case -4108:
+        return LXW_ALIGN_CENTER;
+    case 4:
+    case -4152:
+        return LXW_ALIGN_RIGHT;
+    case 5:
+        return LXW_ALIGN_FILL;
+    case 6:
+    case -4130:
+        return LXW_ALIGN_JUSTIFY;
+    case 7:
+        return LXW_ALIGN_CENTER_ACROSS;
+    case 8:
+    case -4117:
+        return LXW_ALIGN_DISTRIBUTED;
+    default:
+        return std::nullopt;
     }
 }
 

@@ -32,7 +32,8 @@ bool WriteFileReplacing(const QString &path, const std::function<bool(const QStr
         return false;
     };
     const QFileInfo info(path);
-    QTemporaryFile temporary(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile temporary(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                             QStringLiteral(".XXXXXX"));
     if (!temporary.open())
         return fail(temporary.errorString());
     temporary.setAutoRemove(false);

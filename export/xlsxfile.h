@@ -17,7 +17,8 @@ QString CloseWorkbook(lxw_workbook *book);
 /// name and returns false, setting *reason, to give up; only then is it renamed over path, so a failure
 /// keeps an earlier file. The temporary file is removed on every failure, also when `write` throws
 /// (the exception goes on). Returns false with the reason in *reason when path was not written.
-bool WriteFileReplacing(const QString &path, const std::function<bool(const QString &temporaryPath, QString *reason)> &write,
+bool WriteFileReplacing(const QString &path,
+                        const std::function<bool(const QString &temporaryPath, QString *reason)> &write,
                         QString *reason);
 
 } // namespace tarvello

@@ -28,7 +28,6 @@ struct RangeRef
     enum Kind { All, Column, Row, Cell } kind = All;
     int row = 0;    ///< 1-based, for Row and Cell
     int column = 0; ///< 1-based, for Column and Cell
-
 };
 
 enum class Property { Bold, Color, FontName, Align, Width };
@@ -38,7 +37,7 @@ constexpr int kPropertyCount = 5;
 /// and where ranges overlap the setting made later (higher order) wins, so nothing else needs keeping.
 struct Slot
 {
-    int order = -1; ///< -1: never set on this range
+    int order = -1;    ///< -1: never set on this range
     qint32 number = 0; ///< the value; for FontName the index of the name in SheetModel::fontNames
 };
 
@@ -97,20 +96,24 @@ struct SheetModel
 
     Row &row(int r)
     {
-        return findOrInsert(rows, r, [](const Row &row) { return row.number; }, [](int n) {
-            Row row;
-            row.number = n;
-            return row;
-        });
+        return findOrInsert(
+            rows, r, [](const Row &row) { return row.number; },
+            [](int n) {
+                Row row;
+                row.number = n;
+                return row;
+            });
     }
 
     Cell &cell(int r, int c)
     {
-        return findOrInsert(row(r).cells, c, [](const Cell &cell) { return cell.column; }, [](int n) {
-            Cell cell;
-            cell.column = n;
-            return cell;
-        });
+        return findOrInsert(
+            row(r).cells, c, [](const Cell &cell) { return cell.column; },
+            [](int n) {
+                Cell cell;
+                cell.column = n;
+                return cell;
+            });
     }
 
     void add(const RangeRef &range, Property property, qint32 number, const QString &text = {})
@@ -124,15 +127,21 @@ struct SheetModel
         }
         RangeSettings *settings = nullptr;
         switch (range.kind) {
-        case RangeRef::All: settings = &onAll; break;
-        case RangeRef::Column: settings = &onColumn[range.column]; break;
+        case RangeRef::All:
+            settings = &onAll;
+            break;
+        case RangeRef::Column:
+            settings = &onColumn[range.column];
+            break;
         case RangeRef::Row: {
             Row &target = row(range.row);
             target.hasSettings = true;
             settings = &target.settings;
             break;
         }
-        case RangeRef::Cell: settings = &cell(range.row, range.column).settings; break;
+        case RangeRef::Cell:
+            settings = &cell(range.row, range.column).settings;
+            break;
         }
         (*settings)[property] = Slot{made++, number};
     }

@@ -29,7 +29,7 @@ struct Style
 {
     int bold = -1;
     qint32 colorBgr = -1;
-    int font = -1; ///< index in Formats' font names
+    int font = -1;        ///< index in Formats' font names
     qint32 alignment = 0; ///< the HorizontalAlignment value as set (never 0 once set)
 
     bool empty() const { return bold < 0 && colorBgr < 0 && font < 0 && alignment == 0; }
@@ -67,7 +67,8 @@ Style styleOf(std::initializer_list<const RangeSettings *> ranges, const std::ve
 
 [[noreturn]] void writeFailed(const QString &path, const QString &reason)
 {
-    throw Error(QStringLiteral("Die Arbeitsmappe \"%1\" konnte nicht geschrieben werden: %2").arg(path, reason));
+    throw Error(
+        QStringLiteral("Die Arbeitsmappe \"%1\" konnte nicht geschrieben werden: %2").arg(path, reason));
 }
 
 /// One libxlsxwriter format per distinct style, made when a style is first used.
@@ -234,13 +235,14 @@ void writeSheet(lxw_worksheet *ws, const SheetModel &sheet, Formats &formats, co
     for (const Row &row : sheet.rows) {
         const auto r = lxw_row_t(row.number - 1);
         if (row.hasSettings)
-            check(worksheet_set_row(ws, r, LXW_DEF_ROW_HEIGHT, formats.get(styleOf({&sheet.onAll, &row.settings}, fonts))),
+            check(worksheet_set_row(ws, r, LXW_DEF_ROW_HEIGHT,
+                                    formats.get(styleOf({&sheet.onAll, &row.settings}, fonts))),
                   shownPath);
         for (const Cell &cell : row.cells) {
             if (!cell.hasValue)
                 continue;
-            lxw_format *format = formats.get(
-                styleOf({&sheet.onAll, &row.settings, columnSettings(sheet, cell.column), &cell.settings}, fonts));
+            lxw_format *format = formats.get(styleOf(
+                {&sheet.onAll, &row.settings, columnSettings(sheet, cell.column), &cell.settings}, fonts));
             const auto c = lxw_col_t(cell.column - 1);
             const AutoValue &value = cell.value;
             lxw_error error;
@@ -326,7 +328,8 @@ QStringList writeWorkbookReplacing(const WorkbookModel &book, const QString &pat
 
 QString WorkbookNotOpenedMessage(const QString &path)
 {
-    return QStringLiteral("Kein Programm zum \u00D6ffnen der Arbeitsmappe gefunden. Sie wurde unter \"%1\" gespeichert")
+    return QStringLiteral(
+               "Kein Programm zum \u00D6ffnen der Arbeitsmappe gefunden. Sie wurde unter \"%1\" gespeichert")
         .arg(path);
 }
 
@@ -369,7 +372,8 @@ void XlsxSpreadsheetServer::release(std::shared_ptr<AutomationObject> app)
 
     QTemporaryDir folder(QDir(fTempBase).filePath(QStringLiteral("tarvello-XXXXXX")));
     if (!folder.isValid())
-        throw Error(QStringLiteral("Kein Ordner für die Arbeitsmappe unter \"%1\": %2").arg(fTempBase, folder.errorString()));
+        throw Error(QStringLiteral("Kein Ordner für die Arbeitsmappe unter \"%1\": %2")
+                        .arg(fTempBase, folder.errorString()));
     folder.setAutoRemove(false); // the spreadsheet program reads the files after this command has ended
     QStringList problems; // a cut cell is no reason to keep the workbook from the user: told at the end
     for (size_t i = 0; i < model->workbooks.size(); ++i) {

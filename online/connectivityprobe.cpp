@@ -40,7 +40,8 @@ void InstallQuitHooks()
     if (r.hooksInstalled || !QCoreApplication::instance())
         return;
     r.hooksInstalled = true;
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &ConnectivityProbe::abortAll);
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                     &ConnectivityProbe::abortAll);
     // The application object may also end without exec() returning (tests, early exits).
     qAddPostRoutine(&ConnectivityProbe::abortAll);
 }
@@ -201,7 +202,8 @@ bool ConnectivityProbe::probe()
 
     QByteArray target, host;
     RequestParts(fUrl, target, host);
-    const QByteArray request = "HEAD " + target + " HTTP/1.1\r\nHost: " + host + "\r\nUser-Agent: " + kUserAgent +
+    const QByteArray request = "HEAD " + target + " HTTP/1.1\r\nHost: " + host +
+                               "\r\nUser-Agent: " + kUserAgent +
                                "\r\nAccept: */*\r\nConnection: close\r\n\r\n";
     constexpr int kSlice = 100; // how often a wait looks at the abort flag, in milliseconds
 
@@ -211,7 +213,8 @@ bool ConnectivityProbe::probe()
         if (fAbort || lineDeadline.hasExpired())
             return false;
         size_t n = 0;
-        const CURLcode rc = curl_easy_send(h, request.constData() + sent, static_cast<size_t>(request.size() - sent), &n);
+        const CURLcode rc =
+            curl_easy_send(h, request.constData() + sent, static_cast<size_t>(request.size() - sent), &n);
         if (rc == CURLE_AGAIN) {
             if (!WaitSocket(socket, true, kSlice))
                 return false;
@@ -232,7 +235,9 @@ bool ConnectivityProbe::probe()
         size_t n = 0;
         const CURLcode rc = curl_easy_recv(h, buffer, sizeof buffer, &n);
         if (rc == CURLE_AGAIN) {
-            if (!WaitSocket(socket, false, static_cast<int>(std::min<qint64>(kSlice, std::max<qint64>(1, lineDeadline.remainingTime())))))
+            if (!WaitSocket(socket, false,
+                            static_cast<int>(
+                                std::min<qint64>(kSlice, std::max<qint64>(1, lineDeadline.remainingTime())))))
                 return false;
             continue;
         }

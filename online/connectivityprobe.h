@@ -31,7 +31,7 @@ public:
     /// response head (whole seconds, rounded up). `connectTimeoutMs`: 0 leaves the connection attempt
     /// to the operating system's limit.
     explicit ConnectivityProbe(const QString &address, int lineTimeoutMs = kDefaultLineTimeoutMs,
-                              int connectTimeoutMs = 0);
+                               int connectTimeoutMs = 0);
     ~ConnectivityProbe() override;
 
     /// The result handler. It is only called while `receiver` is alive; an exception it

@@ -7,7 +7,8 @@ namespace tarvello {
 
 /// The contact message as text: three empty lines, "Neu Nachrichten:", then the address, the subject
 /// and the text in a fixed frame. Line breaks are kept as given; see ContactMessageFileText().
-/// Example: ("a@b", "Hi", "x") -> "\r\n\r\n\r\nNeu Nachrichten:\r\nEmail: a@b:\r\nBetref:  Hi:\r\n\r\n Text:  x"
+/// Example: ("a@b", "Hi", "x") -> "\r\n\r\n\r\nNeu Nachrichten:\r\nEmail: a@b:\r\nBetref:  Hi:\r\n\r\n Text:
+/// x"
 QString BuildContactMessage(const QString &email, const QString &subject, const QString &text);
 
 /// The text as written line by line: every line break (CR LF, a lone CR, a lone LF) becomes CR LF,

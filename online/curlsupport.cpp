@@ -46,21 +46,25 @@ QString NetworkErrorText(CURLcode code, const QString &url, bool connected)
     const int port = address.port(DefaultPort(address.scheme()));
     // " name" after "Server", so that a sentence still reads when the address has no host.
     const QString server = host.isEmpty() ? QString() : u' ' + host;
-    const QString noConnection = host.isEmpty() ? QStringLiteral("Keine Verbindung zum Server")
-                                                : QStringLiteral("Keine Verbindung zu %1, Port %2").arg(host).arg(port);
+    const QString noConnection = host.isEmpty()
+                                     ? QStringLiteral("Keine Verbindung zum Server")
+                                     : QStringLiteral("Keine Verbindung zu %1, Port %2").arg(host).arg(port);
     switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
-        return QStringLiteral("Der Servername \u201E%1\u201C l\u00E4sst sich nicht aufl\u00F6sen: der Server ist unbekannt "
+        return QStringLiteral("Der Servername \u201E%1\u201C l\u00E4sst sich nicht aufl\u00F6sen: der Server "
+                              "ist unbekannt "
                               "oder das Internet nicht erreichbar.")
             .arg(host);
     case CURLE_COULDNT_RESOLVE_PROXY:
         return QStringLiteral("Der Name des Proxy-Servers l\u00E4sst sich nicht aufl\u00F6sen.");
     case CURLE_COULDNT_CONNECT:
-        return noConnection + QStringLiteral(": der Server ist nicht erreichbar oder nimmt keine Verbindung an.");
+        return noConnection +
+               QStringLiteral(": der Server ist nicht erreichbar oder nimmt keine Verbindung an.");
     case CURLE_OPERATION_TIMEDOUT:
         if (!connected)
             return noConnection + QStringLiteral(": Zeit\u00FCberschreitung beim Verbindungsaufbau.");
-        return QStringLiteral("Zeit\u00FCberschreitung: der Server%1 hat nicht rechtzeitig geantwortet.").arg(server);
+        return QStringLiteral("Zeit\u00FCberschreitung: der Server%1 hat nicht rechtzeitig geantwortet.")
+            .arg(server);
     case CURLE_GOT_NOTHING:
         return QStringLiteral("Der Server%1 hat die Verbindung ohne Antwort geschlossen.").arg(server);
     case CURLE_SEND_ERROR:
@@ -81,7 +85,8 @@ QString NetworkErrorText(CURLcode code, const QString &url, bool connected)
         return QStringLiteral("Die Datenverbindung zum Server%1 l\u00E4sst sich nicht aufbauen.").arg(server);
     case CURLE_LOGIN_DENIED:
     case CURLE_AUTH_ERROR:
-        return QStringLiteral("Der Server%1 hat die Anmeldung abgelehnt: Benutzername oder Passwort stimmen nicht.")
+        return QStringLiteral(
+                   "Der Server%1 hat die Anmeldung abgelehnt: Benutzername oder Passwort stimmen nicht.")
             .arg(server);
     case CURLE_REMOTE_ACCESS_DENIED:
         return QStringLiteral("Der Server%1 verweigert den Zugriff.").arg(server);
@@ -103,7 +108,8 @@ QString NetworkErrorText(CURLcode code, const QString &url, bool connected)
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_INVALIDCERTSTATUS:
-        return QStringLiteral("Das Zertifikat des Servers%1 l\u00E4sst sich nicht best\u00E4tigen.").arg(server);
+        return QStringLiteral("Das Zertifikat des Servers%1 l\u00E4sst sich nicht best\u00E4tigen.")
+            .arg(server);
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_ENGINE_NOTFOUND:
     case CURLE_SSL_ENGINE_SETFAILED:
@@ -113,9 +119,11 @@ QString NetworkErrorText(CURLcode code, const QString &url, bool connected)
     case CURLE_SSL_ENGINE_INITFAILED:
     case CURLE_SSL_SHUTDOWN_FAILED:
     case CURLE_SSL_CLIENTCERT:
-        return QStringLiteral("Die gesicherte Verbindung zum Server%1 l\u00E4sst sich nicht aufbauen.").arg(server);
+        return QStringLiteral("Die gesicherte Verbindung zum Server%1 l\u00E4sst sich nicht aufbauen.")
+            .arg(server);
     case CURLE_UNSUPPORTED_PROTOCOL:
-        return QStringLiteral("Die Adresse verwendet das Protokoll \u201E%1\u201C, das das Programm nicht unterst\u00FCtzt.")
+        return QStringLiteral("Die Adresse verwendet das Protokoll \u201E%1\u201C, das das Programm nicht "
+                              "unterst\u00FCtzt.")
             .arg(address.scheme());
     case CURLE_URL_MALFORMAT:
         return QStringLiteral("Die Adresse \u201E%1\u201C ist ung\u00FCltig.").arg(url);
@@ -126,7 +134,9 @@ QString NetworkErrorText(CURLcode code, const QString &url, bool connected)
     case CURLE_OUT_OF_MEMORY:
         return OutOfMemoryText();
     case CURLE_BAD_CONTENT_ENCODING:
-        return QStringLiteral("Die Antwort des Servers%1 ist fehlerhaft verpackt und l\u00E4sst sich nicht lesen.").arg(server);
+        return QStringLiteral(
+                   "Die Antwort des Servers%1 ist fehlerhaft verpackt und l\u00E4sst sich nicht lesen.")
+            .arg(server);
     case CURLE_FILESIZE_EXCEEDED:
         return QStringLiteral("Die Antwort des Servers%1 ist zu gro\u00DF.").arg(server);
     case CURLE_WRITE_ERROR:
@@ -134,7 +144,8 @@ QString NetworkErrorText(CURLcode code, const QString &url, bool connected)
     case CURLE_READ_ERROR:
         return QStringLiteral("Die zu sendenden Daten lassen sich nicht lesen.");
     default:
-        return QStringLiteral("Die \u00DCbertragung mit dem Server%1 ist fehlgeschlagen (Fehler %2 der Netzwerkbibliothek).")
+        return QStringLiteral("Die \u00DCbertragung mit dem Server%1 ist fehlgeschlagen (Fehler %2 der "
+                              "Netzwerkbibliothek).")
             .arg(server)
             .arg(int(code));
     }

@@ -52,7 +52,8 @@ Endpoints Endpoints::fromEnvironment()
     overrideFromEnv(e.updateUrl, "TARVELLO_UPDATE_URL");
     overrideFromEnv(e.ftpHost, "TARVELLO_FTP_HOST");
 
-    if (qEnvironmentVariableIsSet("TARVELLO_FTP_USER") || qEnvironmentVariableIsSet("TARVELLO_FTP_PASSWORD")) {
+    if (qEnvironmentVariableIsSet("TARVELLO_FTP_USER") ||
+        qEnvironmentVariableIsSet("TARVELLO_FTP_PASSWORD")) {
         e.ftpUser = qEnvironmentVariable("TARVELLO_FTP_USER");
         e.ftpPassword = qEnvironmentVariable("TARVELLO_FTP_PASSWORD");
         return e;

@@ -17,7 +17,10 @@ namespace tarvello {
 class FtpUploadJob : public std::enable_shared_from_this<FtpUploadJob>
 {
 public:
-    explicit FtpUploadJob(FtpUploader *uploader) : owner(uploader), link(std::make_shared<WorkerLink>(uploader)) {}
+    explicit FtpUploadJob(FtpUploader *uploader)
+        : owner(uploader), link(std::make_shared<WorkerLink>(uploader))
+    {
+    }
 
     void start()
     {
@@ -118,8 +121,8 @@ FtpUploader::~FtpUploader()
     }
 }
 
-bool FtpUploader::append(const QString &host, const QString &user, const QString &password, const QString &remoteName,
-                         const QByteArray &data, QObject *context, Finished done)
+bool FtpUploader::append(const QString &host, const QString &user, const QString &password,
+                         const QString &remoteName, const QByteArray &data, QObject *context, Finished done)
 {
     if (fJob)
         return false;

@@ -71,9 +71,8 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer>
 public:
     HttpTransfer(HttpClient *client, quint64 id, std::unique_ptr<HttpClient::Request> request,
                  std::shared_ptr<void> share)
-        : fLink(std::make_shared<WorkerLink>(client)), fLimits(client->limits()), fClientPointer(client), fId(id),
-          fRequest(std::move(request)),
-          fShare(std::move(share))
+        : fLink(std::make_shared<WorkerLink>(client)), fLimits(client->limits()), fClientPointer(client),
+          fId(id), fRequest(std::move(request)), fShare(std::move(share))
     {
     }
 
@@ -103,7 +102,8 @@ public:
             return true;
         const bool committed = fFile->commit();
         if (!committed)
-            error = QStringLiteral("Die Datei \u201E%1\u201C l\u00E4sst sich nicht anlegen. %2").arg(fRequest->fileName, fFile->errorString());
+            error = QStringLiteral("Die Datei \u201E%1\u201C l\u00E4sst sich nicht anlegen. %2")
+                        .arg(fRequest->fileName, fFile->errorString());
         fFile.reset();
         return committed;
     }
@@ -134,7 +134,8 @@ private:
         fHandle = h;
         const QByteArray url = fRequest->url.toUtf8();
         const HttpClient::Limits &limits = fLimits;
-        CurlSlist headers(curl_slist_append(nullptr, (QByteArray("Accept: ") + HttpClient::kAccept).constData()));
+        CurlSlist headers(
+            curl_slist_append(nullptr, (QByteArray("Accept: ") + HttpClient::kAccept).constData()));
 
         curl_easy_setopt(h, CURLOPT_URL, url.constData());
         curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
@@ -148,7 +149,8 @@ private:
         // though neither body is kept. onBody() limits the body of the success answer.
         if (limits.inactivityMs > 0) {
             curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-            curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>((limits.inactivityMs + 999) / 1000));
+            curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME,
+                             static_cast<long>((limits.inactivityMs + 999) / 1000));
         }
         if (limits.connectTimeoutMs > 0)
             curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeoutMs));
@@ -172,9 +174,12 @@ private:
         // A redirect loop ends on a redirect status like any other non-success answer: the user sees
         // its status line rather than the transfer's count of redirects.
         if (fErrorStatus || ((code == CURLE_OK || code == CURLE_TOO_MANY_REDIRECTS) && !IsSuccess(status))) {
-            error = fStatusLine.isEmpty() ? QStringLiteral("Der Server antwortet mit dem Status %1.").arg(status) : QString::fromLatin1(fStatusLine);
+            error = fStatusLine.isEmpty()
+                        ? QStringLiteral("Der Server antwortet mit dem Status %1.").arg(status)
+                        : QString::fromLatin1(fStatusLine);
         } else if (fTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-            error = QStringLiteral("Die Antwort des Servers ist größer als %1 Bytes.").arg(fRequest->maxBytes);
+            error =
+                QStringLiteral("Die Antwort des Servers ist größer als %1 Bytes.").arg(fRequest->maxBytes);
         } else if (!fWriteError.isEmpty()) {
             error = fWriteError;
         } else if (code != CURLE_OK) {
@@ -264,7 +269,8 @@ private:
             return true;
         fFile = std::make_unique<QSaveFile>(fRequest->fileName);
         if (!fFile->open(QIODevice::WriteOnly)) {
-            fWriteError = QStringLiteral("Die Datei \u201E%1\u201C l\u00E4sst sich nicht anlegen. %2").arg(fRequest->fileName, fFile->errorString());
+            fWriteError = QStringLiteral("Die Datei \u201E%1\u201C l\u00E4sst sich nicht anlegen. %2")
+                              .arg(fRequest->fileName, fFile->errorString());
             return false;
         }
         return true;
@@ -279,7 +285,8 @@ private:
         if (!openFile())
             return false;
         if (fFile->write(data, n) != n) {
-            fWriteError = QStringLiteral("Die Datei \u201E%1\u201C l\u00E4sst sich nicht schreiben. %2").arg(fRequest->fileName, fFile->errorString());
+            fWriteError = QStringLiteral("Die Datei \u201E%1\u201C l\u00E4sst sich nicht schreiben. %2")
+                              .arg(fRequest->fileName, fFile->errorString());
             return false;
         }
         return true;
@@ -295,7 +302,8 @@ private:
             return false;
         }
         if (!fFile->flush()) {
-            error = QStringLiteral("Die Datei \u201E%1\u201C l\u00E4sst sich nicht schreiben. %2").arg(fRequest->fileName, fFile->errorString());
+            error = QStringLiteral("Die Datei \u201E%1\u201C l\u00E4sst sich nicht schreiben. %2")
+                        .arg(fRequest->fileName, fFile->errorString());
             return false;
         }
         return true;
@@ -322,9 +330,7 @@ private:
     QDeadlineTimer fLastWork;
 };
 
-HttpClient::HttpClient(QObject *parent) : HttpClient(Limits{}, parent)
-{
-}
+HttpClient::HttpClient(QObject *parent) : HttpClient(Limits{}, parent) {}
 
 HttpClient::HttpClient(const Limits &limits, QObject *parent)
     : QObject(parent), fLimits(limits), fShare(std::make_shared<CookieShare>())
@@ -342,8 +348,9 @@ HttpClient::~HttpClient()
     }
     const auto deadline = std::chrono::steady_clock::now() + kWorkerStopWait;
     for (const std::shared_ptr<HttpTransfer> &t : std::as_const(fTransfers))
-        t->link().waitEnded(std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                                      deadline - std::chrono::steady_clock::now())));
+        t->link().waitEnded(
+            std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                       deadline - std::chrono::steady_clock::now())));
 }
 
 quint64 HttpClient::getText(const QString &url, QObject *context, TextHandler onText, ErrorHandler onError,
@@ -360,8 +367,8 @@ quint64 HttpClient::getText(const QString &url, QObject *context, TextHandler on
     return start(std::move(request));
 }
 
-quint64 HttpClient::download(const QString &url, const QString &fileName, QObject *context, DoneHandler onDone,
-                             ErrorHandler onError)
+quint64 HttpClient::download(const QString &url, const QString &fileName, QObject *context,
+                             DoneHandler onDone, ErrorHandler onError)
 {
     auto request = std::make_unique<Request>();
     request->url = url;

@@ -37,10 +37,12 @@ public:
 
     struct Limits
     {
-        qint64 maxTextBytes = kDefaultMaxTextBytes; ///< largest success body getText() accepts (error pages and redirects are not kept)
+        qint64 maxTextBytes = kDefaultMaxTextBytes; ///< largest success body getText() accepts (error pages
+                                                    ///< and redirects are not kept)
         qint64 maxFileBytes = kDefaultMaxFileBytes; ///< largest body download() accepts
-        int inactivityMs = kDefaultInactivityMs;    ///< a silence this long fails the request (whole seconds, rounded up)
-        int connectTimeoutMs = 0;                   ///< 0: the operating system's limit
+        int inactivityMs =
+            kDefaultInactivityMs; ///< a silence this long fails the request (whole seconds, rounded up)
+        int connectTimeoutMs = 0; ///< 0: the operating system's limit
         /// Longest a text request (news, version) may take in all: a peer that drips a byte now and then
         /// never falls silent long enough for the inactivity limit. 0: no limit.
         int textTotalMs = kDefaultTextTotalMs;

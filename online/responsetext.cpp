@@ -51,14 +51,12 @@ QString DecodeAscii(const QByteArray &body)
     return text;
 }
 
-
 // Windows-1252 differs from ISO-8859-1 only in 0x80..0x9F; the five undefined codes map to the C1
 // control of the same value, as the platform's decoder does.
 constexpr char16_t kWindows1252High[] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 QString DecodeWindows1252(const QByteArray &body)
@@ -110,12 +108,14 @@ QByteArray XmlDeclaredEncoding(const QByteArray &body)
     if (key < 0)
         return {};
     qsizetype i = key + 8;
-    while (i < declaration.size() && (declaration[i] == ' ' || declaration[i] == '\t' || declaration[i] == '\r' || declaration[i] == '\n'))
+    while (i < declaration.size() && (declaration[i] == ' ' || declaration[i] == '\t' ||
+                                      declaration[i] == '\r' || declaration[i] == '\n'))
         ++i;
     if (i >= declaration.size() || declaration[i] != '=')
         return {};
     ++i;
-    while (i < declaration.size() && (declaration[i] == ' ' || declaration[i] == '\t' || declaration[i] == '\r' || declaration[i] == '\n'))
+    while (i < declaration.size() && (declaration[i] == ' ' || declaration[i] == '\t' ||
+                                      declaration[i] == '\r' || declaration[i] == '\n'))
         ++i;
     if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
         return {};

@@ -236,8 +236,8 @@ void EdlTolerantReader::read(QStringView text)
             }
         } else if (readEventLine(line, lineNumber, &eventLine, s.values)) {
             // A dissolve's two lines carry the same number; its comments follow the second one.
-            if (doc.events.isEmpty() || doc.events.last().number != eventLine.number
-                || !doc.events.last().comments.isEmpty()) {
+            if (doc.events.isEmpty() || doc.events.last().number != eventLine.number ||
+                !doc.events.last().comments.isEmpty()) {
                 if (s.eventRead && !doc.events.isEmpty()) {
                     s.eventRead(doc.events.last());
                     // The next event takes the place of the one handed over: its lists keep their room.
@@ -282,8 +282,8 @@ EdlDocument EdlTolerantReader::finish()
 
 bool HasAudioExtension(QStringView name, qsizetype *audioNameLength)
 {
-    static const QStringView kAudio[] = {u"MP3", u"WAV", u"AIF", u"AIFF", u"M4A", u"FLAC",
-                                         u"OGG", u"AAC", u"BWF", u"WMA"};
+    static const QStringView kAudio[] = {u"MP3",  u"WAV", u"AIF", u"AIFF", u"M4A",
+                                         u"FLAC", u"OGG", u"AAC", u"BWF",  u"WMA"};
     static const QStringView kSuffixes[] = {u"SUB", u"COPY", u"NEW"};
     QStringView rest = name.trimmed();
     // Strip the editing system's clip suffixes: ".SUB.01", ".COPY.01", ".NEW.01", possibly several.
@@ -309,9 +309,8 @@ bool HasAudioExtension(QStringView name, qsizetype *audioNameLength)
     // An ASCII extension is compared in capitals, without a case-insensitive comparison for each audio
     // extension; any other goes through those.
     char16_t capitals[4];
-    const bool ascii = extension.size() <= 4 && std::all_of(extension.begin(), extension.end(), [](QChar c) {
-        return c.unicode() < 0x80;
-    });
+    const bool ascii = extension.size() <= 4 && std::all_of(extension.begin(), extension.end(),
+                                                            [](QChar c) { return c.unicode() < 0x80; });
     for (qsizetype k = 0; ascii && k < extension.size(); ++k) {
         const char16_t c = extension[k].unicode();
         capitals[k] = c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c;
@@ -319,7 +318,8 @@ bool HasAudioExtension(QStringView name, qsizetype *audioNameLength)
     const bool audio = std::any_of(std::begin(kAudio), std::end(kAudio), [&](QStringView a) {
         if (a.size() != extension.size())
             return false;
-        return ascii ? a == QStringView(capitals, extension.size()) : extension.compare(a, Qt::CaseInsensitive) == 0;
+        return ascii ? a == QStringView(capitals, extension.size())
+                     : extension.compare(a, Qt::CaseInsensitive) == 0;
     });
     if (audio && audioNameLength)
         *audioNameLength = (rest.data() - name.data()) + rest.size();

@@ -22,7 +22,7 @@ struct EdlComment
     EdlCommentKind kind = EdlCommentKind::Other;
     QString keyword; ///< upper-cased, inner blanks reduced to one space: "FROM CLIP NAME"
     QString value;
-    qsizetype length = 0; ///< characters of the line as written, without its line break
+    qsizetype length = 0;         ///< characters of the line as written, without its line break
     qsizetype trailingBlanks = 0; ///< blanks at the end of the line as written
     /// For a line "* text" without a colon (the asterisk first, one blank after it): the blanks between
     /// that blank and the text, which belong to the text when the line goes on with a wrapped name
@@ -34,10 +34,10 @@ struct EdlComment
 /// Fields may be separated by any run of spaces and tabs; timecodes may use ';' or '.' before the frames.
 struct EdlEventLine
 {
-    int line = 0; ///< 1-based line number in the file
+    int line = 0;   ///< 1-based line number in the file
     QString number; ///< as written: "003", "000012"
     QString reel;
-    QString track; ///< "A3", "V", "AA/V", "NONE"
+    QString track;      ///< "A3", "V", "AA/V", "NONE"
     QString transition; ///< "C", "D", "W001", "K B" ... with its duration when it has one: "D    002"
     QString sourceIn, sourceOut, recordIn, recordOut; ///< as written
 };

@@ -49,7 +49,8 @@ char16_t *decodeLines(QByteArrayView bytes, char16_t *out)
                 *out++ = char16_t(((c & 0x0F) << 12) | ((p[0] & 0x3F) << 6) | (p[1] & 0x3F));
                 p += 2;
             } else {
-                const char32_t u = ((c & 0x07) << 18) | ((p[0] & 0x3F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+                const char32_t u =
+                    ((c & 0x07) << 18) | ((p[0] & 0x3F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
                 *out++ = QChar::highSurrogate(u);
                 *out++ = QChar::lowSurrogate(u);
                 p += 3;
@@ -174,7 +175,8 @@ QString EdlTextLines::lineText(int line) const
         // The line's UTF-16 units are known from where it and the next one start (less its CR LF).
         const qsizetype units = size_t(line) < fStarts.size() ? fStarts[size_t(line)] - start(line) - 2 : 0;
         QString text(units, Qt::Uninitialized);
-        [[maybe_unused]] const char16_t *written = decodeLines(bytes, reinterpret_cast<char16_t *>(text.data()));
+        [[maybe_unused]] const char16_t *written =
+            decodeLines(bytes, reinterpret_cast<char16_t *>(text.data()));
         Q_ASSERT(written == reinterpret_cast<const char16_t *>(text.constData()) + units);
         return text;
     }
@@ -218,7 +220,9 @@ bool EdlTextLines::endsInCrLf(int line) const
 
 QStringView EdlTextLines::text(int first, int end, QString *buffer) const
 {
-    const auto startOf = [&](int line) { return size_t(line - 1) < fStarts.size() ? fStarts[size_t(line - 1)] : fSize; };
+    const auto startOf = [&](int line) {
+        return size_t(line - 1) < fStarts.size() ? fStarts[size_t(line - 1)] : fSize;
+    };
     if (!fromFile())
         return QStringView(fText).mid(startOf(first), startOf(end) - startOf(first));
     const auto byteStartOf = [&](int line) {

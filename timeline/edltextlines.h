@@ -65,9 +65,9 @@ private:
     /// The bytes of a line without its line break.
     QByteArrayView lineBytes(int line) const;
 
-    QString fText; ///< the text, when held decoded
-    QByteArray fBytes; ///< the file's bytes without the byte-order mark, up to a NUL
-    std::vector<qsizetype> fStarts; ///< where each line starts in the text, and where the rest starts
+    QString fText;                      ///< the text, when held decoded
+    QByteArray fBytes;                  ///< the file's bytes without the byte-order mark, up to a NUL
+    std::vector<qsizetype> fStarts;     ///< where each line starts in the text, and where the rest starts
     std::vector<qsizetype> fByteStarts; ///< where each line starts in fBytes (only when held as bytes)
     qsizetype fSize = 0;
 };

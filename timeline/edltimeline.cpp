@@ -27,8 +27,8 @@ bool isAudioTrack(QStringView track)
 
 bool isBlackReel(QStringView reel)
 {
-    return reel.compare(u"BL", Qt::CaseInsensitive) == 0 || reel.compare(u"BLK", Qt::CaseInsensitive) == 0
-           || reel.compare(u"BLACK", Qt::CaseInsensitive) == 0;
+    return reel.compare(u"BL", Qt::CaseInsensitive) == 0 || reel.compare(u"BLK", Qt::CaseInsensitive) == 0 ||
+           reel.compare(u"BLACK", Qt::CaseInsensitive) == 0;
 }
 
 // Frames of a dissolve or wipe as the line it goes to writes it: "D 030", "W001 015"; 0 for a cut or key.
@@ -227,10 +227,11 @@ public:
         if (fps) {
             timeline.rate = TimelineRate::fromFps(*fps, dropFrame).value_or(TimelineRate{});
             if (dropFrame && !timeline.rate.dropFrame)
-                timeline.warnings.append(QStringLiteral("Zeile %1: Die EDL hat Drop-Frame-Timecode, die Bildrate %2 "
-                                                        "kennt keinen; ihre Timecodes werden als Non-Drop gelesen")
-                                             .arg(dropLine)
-                                             .arg(timeline.rate.text()));
+                timeline.warnings.append(
+                    QStringLiteral("Zeile %1: Die EDL hat Drop-Frame-Timecode, die Bildrate %2 "
+                                   "kennt keinen; ihre Timecodes werden als Non-Drop gelesen")
+                        .arg(dropLine)
+                        .arg(timeline.rate.text()));
         } else if (dropFrame) {
             timeline.rate = *TimelineRate::fromFps(29.97, true);
         }
@@ -254,7 +255,8 @@ public:
             const std::optional<qint64> out = frameOf(range.out);
             MusicUse &use = fUses[qsizetype(u)];
             if (!in || !out) {
-                timeline.unreadable.append({std::move(use), labelOf(range.in), labelOf(range.out), range.line});
+                timeline.unreadable.append(
+                    {std::move(use), labelOf(range.in), labelOf(range.out), range.line});
                 continue;
             }
             use.in = *in;
@@ -374,7 +376,8 @@ QString RealLengthText(qint64 frames, const TimelineRate &rate, bool withoutFram
         return QString();
     // Whole seconds elapsed, and the frames since the first frame that starts at or after that second.
     const qint64 seconds = qint64(__int128(frames) * rate.denominator / rate.numerator);
-    const qint64 secondStart = qint64((__int128(seconds) * rate.numerator + rate.denominator - 1) / rate.denominator);
+    const qint64 secondStart =
+        qint64((__int128(seconds) * rate.numerator + rate.denominator - 1) / rate.denominator);
     const qint64 rest = frames - secondStart;
     const auto two = [](qint64 v) { return QString::number(v).rightJustified(2, u'0'); };
     return two(seconds / 3600) + u':' + two(seconds / 60 % 60) + u':' + two(seconds % 60) + u':' + two(rest);
@@ -385,7 +388,8 @@ QString UnreadableUsesWarning(const MusicTimeline &timeline)
     QStringList places;
     QStringList events;
     for (const UnreadableUse &unreadable : timeline.unreadable) {
-        places.append(QStringLiteral("Zeile %1 (Ereignis %2)").arg(unreadable.eventLine).arg(unreadable.use.event));
+        places.append(
+            QStringLiteral("Zeile %1 (Ereignis %2)").arg(unreadable.eventLine).arg(unreadable.use.event));
         if (events.isEmpty() || events.last() != unreadable.use.event)
             events.append(unreadable.use.event);
     }

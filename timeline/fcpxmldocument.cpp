@@ -11,12 +11,18 @@ namespace {
 const QHash<QString, FcpxmlKind> &kindsByName()
 {
     static const QHash<QString, FcpxmlKind> kinds{
-        {QStringLiteral("asset-clip"), FcpxmlKind::AssetClip}, {QStringLiteral("clip"), FcpxmlKind::Clip},
-        {QStringLiteral("audio"), FcpxmlKind::Audio},          {QStringLiteral("video"), FcpxmlKind::Video},
-        {QStringLiteral("ref-clip"), FcpxmlKind::RefClip},     {QStringLiteral("sync-clip"), FcpxmlKind::SyncClip},
-        {QStringLiteral("mc-clip"), FcpxmlKind::McClip},       {QStringLiteral("gap"), FcpxmlKind::Gap},
-        {QStringLiteral("transition"), FcpxmlKind::Transition}, {QStringLiteral("spine"), FcpxmlKind::Spine},
-        {QStringLiteral("title"), FcpxmlKind::Title},          {QStringLiteral("mc-source"), FcpxmlKind::McSource},
+        {QStringLiteral("asset-clip"), FcpxmlKind::AssetClip},
+        {QStringLiteral("clip"), FcpxmlKind::Clip},
+        {QStringLiteral("audio"), FcpxmlKind::Audio},
+        {QStringLiteral("video"), FcpxmlKind::Video},
+        {QStringLiteral("ref-clip"), FcpxmlKind::RefClip},
+        {QStringLiteral("sync-clip"), FcpxmlKind::SyncClip},
+        {QStringLiteral("mc-clip"), FcpxmlKind::McClip},
+        {QStringLiteral("gap"), FcpxmlKind::Gap},
+        {QStringLiteral("transition"), FcpxmlKind::Transition},
+        {QStringLiteral("spine"), FcpxmlKind::Spine},
+        {QStringLiteral("title"), FcpxmlKind::Title},
+        {QStringLiteral("mc-source"), FcpxmlKind::McSource},
     };
     return kinds;
 }
@@ -165,7 +171,8 @@ void DocumentReader::readResources()
         const QString id = fXml.attribute("id");
         if (name == QLatin1String("format")) {
             if (fXml.hasAttribute("frameDuration"))
-                fFrameDurations.insert(id, {time(fXml.attribute("frameDuration")).fraction(), int(fXml.line())});
+                fFrameDurations.insert(id,
+                                       {time(fXml.attribute("frameDuration")).fraction(), int(fXml.line())});
             fXml.skip();
         } else if (name == QLatin1String("asset")) {
             FcpxmlAsset asset;
@@ -176,8 +183,8 @@ void DocumentReader::readResources()
             asset.hasAudio = fXml.hasAttribute("hasAudio") ? fXml.attribute("hasAudio") != QLatin1String("0")
                                                            : fXml.attribute("hasVideo") != QLatin1String("1");
             while (fXml.nextChild()) {
-                if (fXml.name() == QLatin1String("media-rep") && asset.path.isEmpty()
-                    && fXml.attribute("kind") != QLatin1String("proxy-media"))
+                if (fXml.name() == QLatin1String("media-rep") && asset.path.isEmpty() &&
+                    fXml.attribute("kind") != QLatin1String("proxy-media"))
                     asset.path = MediaPathFromUrl(fXml.attribute("src"), fBaseDir);
                 fXml.skip();
             }
@@ -240,8 +247,8 @@ QList<FcpxmlNode> DocumentReader::readItems(ChannelRoles *channels, FcpxmlTimeMa
         }
         // "enabled" switches a channel off; "active" does not (Final Cut Pro writes active="0" on the
         // sources of a sync clip's storyline whose sound plays).
-        if (channels
-            && (name == QLatin1String("audio-channel-source") || name == QLatin1String("audio-role-source")))
+        if (channels &&
+            (name == QLatin1String("audio-channel-source") || name == QLatin1String("audio-role-source")))
             channels->add(fPool(fXml.attribute("role")), fXml.attribute("enabled") != QLatin1String("0"));
         fXml.skip(); // markers, filters, keywords, metadata, conform-rate (its speed is in the time map), ...
     }
@@ -327,8 +334,8 @@ AudioRole FcpxmlAudioRole(const QString &role)
         return AudioRole::None;
     if (main.compare(QLatin1String("music"), Qt::CaseInsensitive) == 0)
         return AudioRole::Music;
-    if (main.compare(QLatin1String("dialogue"), Qt::CaseInsensitive) == 0
-        || main.compare(QLatin1String("effects"), Qt::CaseInsensitive) == 0)
+    if (main.compare(QLatin1String("dialogue"), Qt::CaseInsensitive) == 0 ||
+        main.compare(QLatin1String("effects"), Qt::CaseInsensitive) == 0)
         return AudioRole::NotMusic;
     return AudioRole::None;
 }

@@ -19,7 +19,18 @@
 namespace tarvello {
 
 enum class FcpxmlKind {
-    AssetClip, Clip, Audio, Video, RefClip, SyncClip, McClip, Gap, Transition, Spine, Title, McSource
+    AssetClip,
+    Clip,
+    Audio,
+    Video,
+    RefClip,
+    SyncClip,
+    McClip,
+    Gap,
+    Transition,
+    Spine,
+    Title,
+    McSource
 };
 
 /// Which of a clip's sources play: srcEnable "all" (or none given), "audio", "video" or "none".
@@ -44,8 +55,8 @@ struct FcpxmlNode
     int lane = 0;
     int line = 0;
     QString name;
-    QString ref;         ///< asset or media id; the angle of an mc-source
-    QString role;        ///< audioRole (role on an audio element)
+    QString ref;  ///< asset or media id; the angle of an mc-source
+    QString role; ///< audioRole (role on an audio element)
     /// The role of its audio channels (audio-channel-source; an mc-source's audio-role-source), which is
     /// the role heard: a clip marked "dialogue" whose channels are "music.score" is music.
     QString channelRole;
@@ -75,13 +86,13 @@ struct FcpxmlDocument
     QHash<QString, FcpxmlAsset> assets;
     QHash<QString, FcpxmlMedia> media;
     QString projectName;
-    QStringList projects; ///< every project with a sequence, in the order of the file
+    QStringList projects;                  ///< every project with a sequence, in the order of the file
     std::optional<Fraction> frameDuration; ///< of the sequence's format, when it names one
-    int formatLine = 0;   ///< where that format stands
+    int formatLine = 0;                    ///< where that format stands
     bool dropFrame = false;
     FcpxmlTime tcStart;
     QList<FcpxmlNode> spine;
-    qsizetype clips = 0;  ///< elements that can give a use, to size the list of uses once
+    qsizetype clips = 0; ///< elements that can give a use, to size the list of uses once
     int lastLine = 0;
 };
 

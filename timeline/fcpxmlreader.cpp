@@ -78,7 +78,7 @@ private:
     qint64 fStart = 0; ///< the frame the sequence starts at (its tcStart)
     int fLine = 0;     ///< the line of the item being placed, for errors
     qsizetype fVisited = 0;
-    qint64 fTimeMapSteps = 0; ///< points of time maps looked at, against kMaxTimeMapSteps
+    qint64 fTimeMapSteps = 0;         ///< points of time maps looked at, against kMaxTimeMapSteps
     QSet<std::pair<int, int>> fNoted; ///< (kind, line): a compound clip placed twice is told once
     StringPool fPool;
     MusicTimeline fTimeline;
@@ -107,10 +107,11 @@ MusicTimeline Placer::place()
         fTimeline.rate.numerator = qint64(fFramesPerSecond.num);
         fTimeline.rate.denominator = qint64(fFramesPerSecond.den);
     } else {
-        fTimeline.warnings.append(QStringLiteral("Das Format der Sequenz nennt keine Bildrate; gerechnet mit 25."));
+        fTimeline.warnings.append(
+            QStringLiteral("Das Format der Sequenz nennt keine Bildrate; gerechnet mit 25."));
     }
-    fTimeline.rate.dropFrame = fDocument.dropFrame && fTimeline.rate.denominator == 1001
-                               && (fTimeline.rate.numerator == 30000 || fTimeline.rate.numerator == 60000);
+    fTimeline.rate.dropFrame = fDocument.dropFrame && fTimeline.rate.denominator == 1001 &&
+                               (fTimeline.rate.numerator == 30000 || fTimeline.rate.numerator == 60000);
     Place top;
     top.track = QStringLiteral("A1");
     fTimeline.uses.reserve(std::min(fDocument.clips, kMaxTimelineUses));
@@ -180,7 +181,8 @@ void Placer::placeNode(const Node &node, const Node *before, const Node *after, 
     const qint64 out = std::min(place.high, frames(recordOut));
     const bool audioWanted = node.sources == Sources::All || node.sources == Sources::Audio;
     if (reversed && carriesSound(node.kind) && audioWanted && !place.silent)
-        note(TimelineNote::Kind::NotPlaced, node, node.name, QStringLiteral("endet vor seinem Anfang; nicht gezählt"));
+        note(TimelineNote::Kind::NotPlaced, node, node.name,
+             QStringLiteral("endet vor seinem Anfang; nicht gezählt"));
 
     // The item's children: its content (lane 0) is cut to the item's range, connected items on other
     // lanes are not. Their offsets are in the item's own time, which starts at its start; in a retimed
@@ -191,8 +193,8 @@ void Placer::placeNode(const Node &node, const Node *before, const Node *after, 
     if (!retimed) {
         content.a = place.a + shift;
     } else {
-        content.retime =
-            std::make_shared<const FcpxmlRetime>(FcpxmlRetime{&node.timing->timeMap, place.a + shift, place.retime});
+        content.retime = std::make_shared<const FcpxmlRetime>(
+            FcpxmlRetime{&node.timing->timeMap, place.a + shift, place.retime});
         content.a = Fraction(0);
     }
     if (!node.role.isEmpty())
@@ -244,7 +246,8 @@ void Placer::placeNode(const Node &node, const Node *before, const Node *after, 
         if (const auto asset = fDocument.assets.constFind(node.ref); asset == fDocument.assets.constEnd())
             missing(node.name);
         else if (asset->hasAudio)
-            addUse(node, node.name.isEmpty() ? asset->name : node.name, *asset, heardRole(), content, in, out);
+            addUse(node, node.name.isEmpty() ? asset->name : node.name, *asset, heardRole(), content, in,
+                   out);
         break;
     case Kind::Audio:
         if (!heard)
@@ -252,8 +255,8 @@ void Placer::placeNode(const Node &node, const Node *before, const Node *after, 
         if (const auto asset = fDocument.assets.constFind(node.ref); asset == fDocument.assets.constEnd())
             missing(place.containerName.isEmpty() ? node.name : place.containerName);
         else
-            addUse(node, place.containerName.isEmpty() ? asset->name : place.containerName, *asset, heardRole(),
-                   content, in, out);
+            addUse(node, place.containerName.isEmpty() ? asset->name : place.containerName, *asset,
+                   heardRole(), content, in, out);
         break;
     case Kind::RefClip:
         if (depth > kMaxTimelineCompositionDepth)
@@ -279,8 +282,8 @@ void Placer::placeNode(const Node &node, const Node *before, const Node *after, 
             // The audio angle: the source that gives audio ("audio" or "all"); its role sources are the
             // roles heard.
             for (const Node &source : node.children) {
-                if (source.kind != Kind::McSource
-                    || (source.sources != Sources::All && source.sources != Sources::Audio))
+                if (source.kind != Kind::McSource ||
+                    (source.sources != Sources::All && source.sources != Sources::Audio))
                     continue;
                 Place inside = content;
                 inside.containerName.clear();

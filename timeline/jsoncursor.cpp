@@ -46,21 +46,34 @@ QString JsonCursor::string()
         text += QString::fromUtf8(raw.sliced(plain, i - plain));
         const char c = i + 1 < raw.size() ? raw[i + 1] : 0;
         switch (c) {
-        case 'n': text += u'\n'; break;
-        case 't': text += u'\t'; break;
-        case 'r': text += u'\r'; break;
-        case 'b': text += u'\b'; break;
-        case 'f': text += u'\f'; break;
+        case 'n':
+            text += u'\n';
+            break;
+        case 't':
+            text += u'\t';
+            break;
+        case 'r':
+            text += u'\r';
+            break;
+        case 'b':
+            text += u'\b';
+            break;
+        case 'f':
+            text += u'\f';
+            break;
         case 'u': {
             bool ok = false;
-            const ushort unit = i + 6 <= raw.size() ? raw.sliced(i + 2, 4).toByteArray().toUShort(&ok, 16) : 0;
+            const ushort unit =
+                i + 6 <= raw.size() ? raw.sliced(i + 2, 4).toByteArray().toUShort(&ok, 16) : 0;
             if (!ok)
                 fail(QStringLiteral("ungültiges \\u"));
             text += QChar(unit);
             i += 4;
             break;
         }
-        default: text += QLatin1Char(c); break;
+        default:
+            text += QLatin1Char(c);
+            break;
         }
         ++i;
         plain = i + 1;

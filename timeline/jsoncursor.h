@@ -64,7 +64,8 @@ public:
 private:
     void skipBlanks()
     {
-        while (fAt < fText.size() && (fText[fAt] == ' ' || fText[fAt] == '\n' || fText[fAt] == '\r' || fText[fAt] == '\t'))
+        while (fAt < fText.size() &&
+               (fText[fAt] == ' ' || fText[fAt] == '\n' || fText[fAt] == '\r' || fText[fAt] == '\t'))
             ++fAt;
     }
     void expect(char c)

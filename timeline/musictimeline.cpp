@@ -73,7 +73,8 @@ std::optional<TimelineRate> TimelineRate::fromFps(double fps, bool dropFrame)
         rate.numerator = qint64(std::llround(fps * 1000));
         rate.denominator = 1000;
     }
-    rate.dropFrame = dropFrame && rate.denominator == 1001 && (rate.numerator == 30000 || rate.numerator == 60000);
+    rate.dropFrame =
+        dropFrame && rate.denominator == 1001 && (rate.numerator == 30000 || rate.numerator == 60000);
     return rate;
 }
 
@@ -180,8 +181,7 @@ struct UsePiece
 /// Joins the music uses of a timeline as JoinUsesIntoCues describes: hands each run [first, end) of its
 /// pieces, sorted by work and then where they play, that makes one cue to cue(first, end, out), out being
 /// where the cue ends.
-template <typename Cue>
-void joinPieces(const MusicTimeline &timeline, WorkNumbers &works, Cue cue)
+template <typename Cue> void joinPieces(const MusicTimeline &timeline, WorkNumbers &works, Cue cue)
 {
     std::vector<UsePiece> pieces;
     for (qsizetype u = 0; u < timeline.uses.size(); ++u) {

@@ -54,10 +54,10 @@ QString WorkKey(const QString &title);
 
 /// What a use on an audio track is.
 enum class UseKind {
-    Music,       ///< a music file: its name ends in an audio extension, or the timeline calls it music
-    Unnamed,     ///< its name has no audio extension (cut by the editing system, or production sound)
-    NotMusic,    ///< the timeline says it is no music (dialogue or effects role)
-    Declared,    ///< the user declared it no music (a production's decision)
+    Music,    ///< a music file: its name ends in an audio extension, or the timeline calls it music
+    Unnamed,  ///< its name has no audio extension (cut by the editing system, or production sound)
+    NotMusic, ///< the timeline says it is no music (dialogue or effects role)
+    Declared, ///< the user declared it no music (a production's decision)
 };
 
 /// Where a use's name came from.
@@ -75,8 +75,8 @@ struct MusicUse
     int line = 0;      ///< 1-based line of the clip name in the file (0 where the format has no lines)
     UseNameSource nameSource = UseNameSource::ClipName;
     UseKind kind = UseKind::Music;
-    qint64 in = 0;     ///< record in (frame number of the timeline's timecode)
-    qint64 out = 0;    ///< record out, exclusive
+    qint64 in = 0;  ///< record in (frame number of the timeline's timecode)
+    qint64 out = 0; ///< record out, exclusive
     bool operator==(const MusicUse &) const = default;
 };
 
@@ -84,10 +84,10 @@ struct MusicUse
 /// abut, on any tracks (a stereo pair, a 5.1 group, a song cut into abutting pieces).
 struct MusicCue
 {
-    QString title;     ///< the title of its first use
-    QString key;       ///< WorkKey(title)
+    QString title; ///< the title of its first use
+    QString key;   ///< WorkKey(title)
     qint64 in = 0;
-    qint64 out = 0;    ///< exclusive
+    qint64 out = 0;        ///< exclusive
     QList<qsizetype> uses; ///< indexes into MusicTimeline::uses, by record in
     qint64 frames() const { return out - in; }
     bool operator==(const MusicCue &) const = default;
@@ -98,10 +98,11 @@ struct MusicCue
 struct TimelineNote
 {
     enum class Kind {
-        NotPlaced,       ///< a clip that stands nowhere on the timeline: its times contradict themselves or it
-                         ///< refers to something the file does not hold; it is no use
-        BeforeStart,     ///< a clip that begins before the timeline's start: counted from the start on
-        RoleByExtension, ///< a clip whose audio role is no music, dialogue or effects role: judged by its name
+        NotPlaced,   ///< a clip that stands nowhere on the timeline: its times contradict themselves or it
+                     ///< refers to something the file does not hold; it is no use
+        BeforeStart, ///< a clip that begins before the timeline's start: counted from the start on
+        RoleByExtension, ///< a clip whose audio role is no music, dialogue or effects role: judged by its
+                         ///< name
         SeveralEdits,    ///< the file holds several edits, one was read (clip and line empty)
     };
     Kind kind = Kind::NotPlaced;
@@ -116,8 +117,8 @@ struct TimelineNote
 /// placed, so it is left out of the uses and kept here with its timecodes as written.
 struct UnreadableUse
 {
-    MusicUse use;      ///< in and out are 0
-    QString recordIn;  ///< as written
+    MusicUse use;     ///< in and out are 0
+    QString recordIn; ///< as written
     QString recordOut;
     int eventLine = 0; ///< the line of its event line
     bool operator==(const UnreadableUse &) const = default;
@@ -126,15 +127,15 @@ struct UnreadableUse
 /// An edit as music uses, read from one file.
 struct MusicTimeline
 {
-    QString file;     ///< the file as named by the caller
-    QString format;   ///< "edl", "xmeml", "fcpxml", "otio"
-    QString title;    ///< the edit's own title ("" when it has none)
+    QString file;   ///< the file as named by the caller
+    QString format; ///< "edl", "xmeml", "fcpxml", "otio"
+    QString title;  ///< the edit's own title ("" when it has none)
     TimelineRate rate;
-    qsizetype events = 0;   ///< events (clips) the file holds on any track; none: the file is no edit at all
-    QList<MusicUse> uses;   ///< every use on an audio track, music or not, in the order of the file
-    QStringList warnings;   ///< what the reader noticed about the file as a whole (rate contradictions)
-    QStringList sequences;  ///< the names of the edits the file holds where it holds several (one is read)
-    QList<TimelineNote> notes; ///< the warnings that are about one clip or the choice of edit, as facts
+    qsizetype events = 0;  ///< events (clips) the file holds on any track; none: the file is no edit at all
+    QList<MusicUse> uses;  ///< every use on an audio track, music or not, in the order of the file
+    QStringList warnings;  ///< what the reader noticed about the file as a whole (rate contradictions)
+    QStringList sequences; ///< the names of the edits the file holds where it holds several (one is read)
+    QList<TimelineNote> notes;       ///< the warnings that are about one clip or the choice of edit, as facts
     QList<UnreadableUse> unreadable; ///< uses left out because the rate cannot read their timecodes
 };
 
@@ -174,8 +175,8 @@ private:
 struct CueSpan
 {
     qint64 in = 0;
-    qint64 out = 0; ///< exclusive
-    qsizetype work = 0; ///< in the WorkNumbers given
+    qint64 out = 0;         ///< exclusive
+    qsizetype work = 0;     ///< in the WorkNumbers given
     qsizetype firstUse = 0; ///< index into MusicTimeline::uses
     qint64 frames() const { return out - in; }
 };

@@ -184,9 +184,10 @@ void OtioReader::chooseRate(const std::optional<RationalTime> &globalStart)
     if (!timelineRate)
         fail(QStringLiteral("Bildrate %1 außerhalb von 0 bis 1000").arg(*rate));
     if (!rate && fAudioRate)
-        fTimeline.warnings.append(QStringLiteral("Die Zeitleiste zählt ihre Zeiten mit %1 je Sekunde (Audio) und nennt "
-                                                 "keine Bildrate; gerechnet mit 25.")
-                                      .arg(*fAudioRate));
+        fTimeline.warnings.append(
+            QStringLiteral("Die Zeitleiste zählt ihre Zeiten mit %1 je Sekunde (Audio) und nennt "
+                           "keine Bildrate; gerechnet mit 25.")
+                .arg(*fAudioRate));
     else if (!rate)
         fTimeline.warnings.append(QStringLiteral("Die Zeitleiste nennt keine Bildrate; gerechnet mit 25."));
     fTimeline.rate = *timelineRate;
@@ -369,7 +370,8 @@ qint64 OtioReader::frames(double seconds) const
 }
 
 // An item whose untrimmed local time begins at record second `start`, playing over [in, out).
-void OtioReader::placeItem(const Item &item, double start, double in, double out, const Place &place, int depth)
+void OtioReader::placeItem(const Item &item, double start, double in, double out, const Place &place,
+                           int depth)
 {
     if (!item.enabled)
         return;
@@ -378,12 +380,15 @@ void OtioReader::placeItem(const Item &item, double start, double in, double out
     if (item.schema == Item::Schema::Clip) {
         if (!place.audio)
             return;
-        const std::optional<RationalTime> &duration = item.sourceDuration ? item.sourceDuration : item.availableDuration;
+        const std::optional<RationalTime> &duration =
+            item.sourceDuration ? item.sourceDuration : item.availableDuration;
         if (!duration)
             TellClipNotPlaced(fTimeline, item.name, QString(), item.line, QStringLiteral("ohne Dauer"));
         else if (duration->value < 0)
             TellClipNotPlaced(fTimeline, item.name, QString(), item.line,
-                              QStringLiteral("negative Dauer %1 bei %2 je Sekunde").arg(duration->value).arg(duration->rate));
+                              QStringLiteral("negative Dauer %1 bei %2 je Sekunde")
+                                  .arg(duration->value)
+                                  .arg(duration->rate));
         else
             addClip(item, first, last, frames(in), place);
         return;
@@ -437,7 +442,8 @@ void OtioReader::addClip(const Item &clip, qint64 in, qint64 out, qint64 untrimm
     // plays: the track's range has counted it from the start, which is told. (Inside a nested stack, a
     // clip cut by the stack's range is an edit like any other.)
     if (place.topTrack && untrimmedIn < fStart)
-        TellClipBeforeStart(fTimeline, clip.name, QString(), clip.line, FrameToTimecodeLabel(fStart, fTimeline.rate));
+        TellClipBeforeStart(fTimeline, clip.name, QString(), clip.line,
+                            FrameToTimecodeLabel(fStart, fTimeline.rate));
     MusicUse use;
     NameTimelineUse(use, clip.name, clip.url, AudioRole::None);
     use.track = place.track;
@@ -457,7 +463,8 @@ MusicTimeline ReadOtioTimeline(const QString &file, QByteArray bytes)
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         bytes.remove(0, 3);
     } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder decoder(bytes.startsWith("\xFF") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        QStringDecoder decoder(bytes.startsWith("\xFF") ? QStringConverter::Utf16LE
+                                                        : QStringConverter::Utf16BE);
         const QString text = decoder.decode(QByteArrayView(bytes).sliced(2));
         if (decoder.hasError())
             ThrowTimelineError(file, QStringLiteral("kein gültiges UTF-16"));

@@ -112,12 +112,14 @@ QString quotedList(const QStringList &names)
 
 } // namespace
 
-void TellClipNotPlaced(MusicTimeline &timeline, const QString &clip, const QString &event, int line, const QString &why)
+void TellClipNotPlaced(MusicTimeline &timeline, const QString &clip, const QString &event, int line,
+                       const QString &why)
 {
-    TellTimelineNote(timeline, {TimelineNote::Kind::NotPlaced, clip, line,
-                                QStringLiteral("%1 kann nicht platziert werden: %2; er fehlt in der Musikfolge.")
-                                    .arg(clipAndLine(clip, line), why),
-                                event});
+    TellTimelineNote(timeline,
+                     {TimelineNote::Kind::NotPlaced, clip, line,
+                      QStringLiteral("%1 kann nicht platziert werden: %2; er fehlt in der Musikfolge.")
+                          .arg(clipAndLine(clip, line), why),
+                      event});
 }
 
 void TellClipBeforeStart(MusicTimeline &timeline, const QString &clip, const QString &event, int line,
@@ -136,11 +138,12 @@ qsizetype ChooseTimelineEdit(MusicTimeline &timeline, const QString &file, const
         return 0;
     timeline.sequences = names;
     if (wanted.isEmpty()) {
-        TellTimelineNote(timeline, {TimelineNote::Kind::SeveralEdits, names.first(), 0,
-                                      QStringLiteral("Die Datei enthält %1 %2: gelesen \"%3\", nicht gelesen %4.")
-                                          .arg(names.size())
-                                          .arg(plural, names.first(), quotedList(names.mid(1))),
-                                      QString()});
+        TellTimelineNote(timeline,
+                         {TimelineNote::Kind::SeveralEdits, names.first(), 0,
+                          QStringLiteral("Die Datei enthält %1 %2: gelesen \"%3\", nicht gelesen %4.")
+                              .arg(names.size())
+                              .arg(plural, names.first(), quotedList(names.mid(1))),
+                          QString()});
         return 0;
     }
     const qsizetype found = names.indexOf(wanted);
@@ -218,12 +221,15 @@ qint64 CheckedFrames(const QString &file, __int128 frames, qint64 line)
     return qint64(frames);
 }
 
-TimelineXml::TimelineXml(const QString &file, QByteArray bytes) : fFile(file), fBytes(std::move(bytes)), fBuffer(&fBytes)
+TimelineXml::TimelineXml(const QString &file, QByteArray bytes)
+    : fFile(file), fBytes(std::move(bytes)), fBuffer(&fBytes)
 {
     if (const QString encoding = UnwalkableXmlEncoding(fBytes); !encoding.isEmpty())
-        ThrowTimelineError(fFile, QStringLiteral("Zeichenkodierung \"%1\" wird nicht gelesen").arg(encoding), 1);
+        ThrowTimelineError(fFile, QStringLiteral("Zeichenkodierung \"%1\" wird nicht gelesen").arg(encoding),
+                           1);
     if (const qint64 line = LineOfCrowdedXmlTag(fBytes))
-        ThrowTimelineError(fFile, QStringLiteral("Element mit mehr als %1 Attributen").arg(kMaxXmlAttributes), line);
+        ThrowTimelineError(fFile, QStringLiteral("Element mit mehr als %1 Attributen").arg(kMaxXmlAttributes),
+                           line);
     fBuffer.open(QIODevice::ReadOnly);
     fXml.setDevice(&fBuffer);
     // Timelines use no namespaces, and Qt looks each element's up through every declaration in scope: a

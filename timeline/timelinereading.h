@@ -70,7 +70,8 @@ void TellTimelineNote(MusicTimeline &timeline, TimelineNote notice);
 
 /// Tells a clip that cannot be placed (ClipNotPlaced): `Clip "NAME" (Zeile N) kann nicht platziert werden:
 /// WHY; er fehlt in der Musikfolge.` (without the line where line is 0).
-void TellClipNotPlaced(MusicTimeline &timeline, const QString &clip, const QString &event, int line, const QString &why);
+void TellClipNotPlaced(MusicTimeline &timeline, const QString &clip, const QString &event, int line,
+                       const QString &why);
 
 /// Tells a clip that begins before the timeline's start (ClipBeforeStart): it is counted from `startLabel`.
 void TellClipBeforeStart(MusicTimeline &timeline, const QString &clip, const QString &event, int line,
@@ -137,8 +138,14 @@ public:
     bool nextChild();
     /// The current element's name / an attribute (empty when missing).
     QStringView name() const { return fXml.name(); }
-    QString attribute(const char *name) const { return fXml.attributes().value(QLatin1StringView(name)).toString(); }
-    bool hasAttribute(const char *name) const { return fXml.attributes().hasAttribute(QLatin1StringView(name)); }
+    QString attribute(const char *name) const
+    {
+        return fXml.attributes().value(QLatin1StringView(name)).toString();
+    }
+    bool hasAttribute(const char *name) const
+    {
+        return fXml.attributes().hasAttribute(QLatin1StringView(name));
+    }
     /// The current element's text, trimmed, with the text of any child elements; leaves the cursor on its
     /// end.
     QString text();

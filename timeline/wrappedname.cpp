@@ -75,7 +75,8 @@ QString JoinedName(const EdlEvent &event, const EdlComment &comment)
     if (!next)
         return comment.value;
     // The one blank after the cut is dropped; blanks before it belong to the name.
-    const qsizetype ownBlanks = comment.value.isEmpty() ? 0 : std::max<qsizetype>(comment.trailingBlanks - 1, 0);
+    const qsizetype ownBlanks =
+        comment.value.isEmpty() ? 0 : std::max<qsizetype>(comment.trailingBlanks - 1, 0);
     QString joined = comment.value + QString(ownBlanks, u' ') + continuationText(*next);
     return HasAudioExtension(joined) ? joined : comment.value;
 }

@@ -119,8 +119,8 @@ MusicTimeline XmemlReader::read()
     fTimeline.format = QStringLiteral("xmeml");
     fTimeline.title = main.name;
     fTimeline.rate = *main.rate;
-    fTimeline.rate.dropFrame = main.dropFrame && main.rate->denominator == 1001
-                               && (main.rate->numerator == 30000 || main.rate->numerator == 60000);
+    fTimeline.rate.dropFrame = main.dropFrame && main.rate->denominator == 1001 &&
+                               (main.rate->numerator == 30000 || main.rate->numerator == 60000);
     qint64 start = 0;
     if (main.startFrame)
         start = *main.startFrame;
@@ -275,8 +275,7 @@ Track XmemlReader::readTrack()
         if (name == QLatin1String("clipitem")) {
             track.items.append(readClip(false));
             ++fClips;
-        }
-        else if (name == QLatin1String("transitionitem"))
+        } else if (name == QLatin1String("transitionitem"))
             track.items.append(readClip(true));
         else if (name == QLatin1String("enabled"))
             track.enabled = isTrue(fXml.text());
@@ -337,7 +336,8 @@ QString XmemlReader::readFile()
     return id;
 }
 
-void XmemlReader::place(const Sequence &sequence, const TimelineRate &rate, const Placement &placement, int depth)
+void XmemlReader::place(const Sequence &sequence, const TimelineRate &rate, const Placement &placement,
+                        int depth)
 {
     if (depth > kMaxTimelineCompositionDepth)
         ThrowTimelineError(fXml.file(), QStringLiteral("Sequenzen zu tief verschachtelt"));
@@ -386,17 +386,21 @@ void XmemlReader::place(const Sequence &sequence, const TimelineRate &rate, cons
             if (!item.sequenceId.isEmpty()) {
                 const auto nested = fSequences.constFind(item.sequenceId);
                 if (nested == fSequences.constEnd()) {
-                    notPlaced(item, name, QStringLiteral("verweist auf die Sequenz \"%1\", die die Datei nicht enthält")
-                                              .arg(item.sequenceId));
+                    notPlaced(item, name,
+                              QStringLiteral("verweist auf die Sequenz \"%1\", die die Datei nicht enthält")
+                                  .arg(item.sequenceId));
                     continue;
                 }
                 // Inner frame t sits at start + (t - in) * (this rate / inner rate) of this sequence.
                 const TimelineRate &here = rate;
                 const TimelineRate inner = item.rate ? *item.rate : nested->rate.value_or(here);
-                const Fraction scale = Fraction(here.numerator * inner.denominator, here.denominator * inner.numerator);
+                const Fraction scale =
+                    Fraction(here.numerator * inner.denominator, here.denominator * inner.numerator);
                 Placement innerPlacement;
                 innerPlacement.p = placement.p * scale;
-                innerPlacement.a = placement.a + placement.p * (Fraction(start) - Fraction(std::max<qint64>(0, item.in)) * scale);
+                innerPlacement.a =
+                    placement.a +
+                    placement.p * (Fraction(start) - Fraction(std::max<qint64>(0, item.in)) * scale);
                 innerPlacement.low = in;
                 innerPlacement.high = out;
                 innerPlacement.track = trackName;

@@ -13,8 +13,8 @@ namespace tarvello {
 /// transition's edge; disabled clips and tracks are left out; files given once are found again by id (an
 /// offline file without a path names the clip by its file name); nested sequences are flattened with
 /// their offset and trims. A clip that cannot be placed (its end before its start, no start or end, a
-/// nested sequence the file does not hold) is told as a notice naming it and its line. `file` names the file in errors and is
-/// the base of relative media paths. Throws Error for anything that is no readable xmeml.
+/// nested sequence the file does not hold) is told as a notice naming it and its line. `file` names the file
+/// in errors and is the base of relative media paths. Throws Error for anything that is no readable xmeml.
 /// The reader lets go of `bytes` once it has read them, before it places the clips: moved in, they are
 /// not in memory beside the uses.
 /// `sequence` names the sequence to read where the file holds several outside any other (as listed in

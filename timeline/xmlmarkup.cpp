@@ -18,8 +18,7 @@ namespace {
 
 /// The text's code units as Qt's reader sees them: bytes (UTF-8 and other ASCII-based encodings) or
 /// units of two or four bytes (UTF-16, UTF-32) in either order. Markup characters are ASCII in all of them.
-template <int Width, bool BigEndian>
-struct Units
+template <int Width, bool BigEndian> struct Units
 {
     const uchar *bytes;
     qsizetype size;
@@ -38,8 +37,7 @@ struct Units
     }
 };
 
-template <class Text>
-class MarkupWalk
+template <class Text> class MarkupWalk
 {
 public:
     explicit MarkupWalk(const Text &text) : fText(text) {}
@@ -154,8 +152,7 @@ private:
 };
 
 /// The encoding the XML declaration at the text's start names ("" when it names none), in ASCII.
-template <class Text>
-QString declaredEncoding(const Text &text)
+template <class Text> QString declaredEncoding(const Text &text)
 {
     qsizetype at = text.size > 0 && text[0] == 0xFEFF ? 1 : 0;
     const auto next = [&](const char *word) {
@@ -165,7 +162,8 @@ QString declaredEncoding(const Text &text)
         return true;
     };
     const auto skipBlanks = [&] {
-        while (at < text.size && (text[at] == u' ' || text[at] == u'\t' || text[at] == u'\r' || text[at] == u'\n'))
+        while (at < text.size &&
+               (text[at] == u' ' || text[at] == u'\t' || text[at] == u'\r' || text[at] == u'\n'))
             ++at;
     };
     if (!next("<?xml"))
@@ -194,16 +192,14 @@ QString declaredEncoding(const Text &text)
     return {};
 }
 
-template <int Width, bool BigEndian>
-Units<Width, BigEndian> unitsOf(QByteArrayView bytes)
+template <int Width, bool BigEndian> Units<Width, BigEndian> unitsOf(QByteArrayView bytes)
 {
     return {reinterpret_cast<const uchar *>(bytes.data()), bytes.size() / Width};
 }
 
 /// Calls walk with the bytes' units as Qt's reader finds their encoding: a byte-order mark, else the first
 /// character "<" in one of the wide forms, else bytes; and with the width of a unit.
-template <class Walk>
-auto withUnits(QByteArrayView bytes, Walk walk)
+template <class Walk> auto withUnits(QByteArrayView bytes, Walk walk)
 {
     const auto starts = [&](const char *head, qsizetype length) {
         return bytes.size() >= length && std::memcmp(bytes.data(), head, size_t(length)) == 0;
@@ -225,7 +221,8 @@ auto withUnits(QByteArrayView bytes, Walk walk)
 bool keepsMarkupVisible(const QString &name, int width)
 {
     static const QRegularExpression narrow(QStringLiteral(
-        "^(utf8|usascii|ascii|iso8859\\d+|latin\\d+|l\\d+|windows125\\d|cp125\\d|windows874|cp874|koi8[ru]|macintosh|"
+        "^(utf8|usascii|ascii|iso8859\\d+|latin\\d+|l\\d+|windows125\\d|cp125\\d|windows874|cp874|koi8[ru]|"
+        "macintosh|"
         "macroman|tis620|shiftjis|sjis|windows31j|cp932|mskanji|euc(jp|kr|cn)|gbk|gb2312|gb18030|cp936|big5|"
         "big5hkscs|cp949|cp950)$"));
     static const QRegularExpression wide(QStringLiteral("^(utf16(le|be)?|ucs2|iso10646ucs2)$"));

@@ -12,5 +12,6 @@ class QProcess;
 /// gets the reason on the main thread, as long as `context` is alive. Returns at once: the opener may
 /// run as long as the program it starts, and is never stopped by this program, not even at exit.
 /// Returns the opener's process object, which deletes itself once the opener has ended.
-QProcess *OpenFileWithDesktop(const QString &path, QObject *context, std::function<void(const QString &reason)> onFailure,
-                         const QString &program = QStringLiteral("xdg-open"));
+QProcess *OpenFileWithDesktop(const QString &path, QObject *context,
+                              std::function<void(const QString &reason)> onFailure,
+                              const QString &program = QStringLiteral("xdg-open"));

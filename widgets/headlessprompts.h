@@ -6,7 +6,7 @@
 /// "message: text" or "error: text" and answered at once; file dialogs are cancelled.
 class HeadlessPrompts : public Prompts
 {
-  public:
+public:
     QString openFileName(QWidget *parent, const QString &initialPath, const QString &filter) override;
     QString saveFileName(QWidget *parent, const QString &initialPath, const QString &filter) override;
     void message(QWidget *parent, const QString &text) override;

@@ -2,7 +2,8 @@
 
 namespace {
 
-struct IconSlot {
+struct IconSlot
+{
     const char *themeName; // freedesktop icon name
     const char *file;      // bundled drawing in resources/icons
 };

@@ -10,7 +10,7 @@
 /// theme where a fitting standard icon exists, else from the drawing bundled with the program.
 class IconList
 {
-  public:
+public:
     static constexpr QSize kIconSize{24, 24};
     static constexpr int kCount = 14;
 

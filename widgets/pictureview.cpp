@@ -3,9 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-PictureView::PictureView(const QString &resource, QWidget *parent) : QWidget(parent), fRenderer(resource)
-{
-}
+PictureView::PictureView(const QString &resource, QWidget *parent) : QWidget(parent), fRenderer(resource) {}
 
 QRectF PictureView::contentRect() const
 {

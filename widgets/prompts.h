@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QObject>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -72,8 +72,8 @@ public:
     /// columns holds the typed text (case-insensitive). "OK" (enabled once a row is selected; a double
     /// click chooses too) and "Abbrechen". Returns the index in `rows` of the row chosen, -1 when
     /// cancelled. By default the rows go to chooseItem, their cells joined.
-    virtual int chooseRow(QWidget *parent, const QString &title, const QString &text, const QStringList &headers,
-                          const QList<QStringList> &rows, int searchedColumns);
+    virtual int chooseRow(QWidget *parent, const QString &title, const QString &text,
+                          const QStringList &headers, const QList<QStringList> &rows, int searchedColumns);
 };
 
 /// The real dialogs: QFileDialog and QMessageBox.

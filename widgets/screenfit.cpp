@@ -14,8 +14,8 @@ void FitWithinScreen(QWidget *window, const QWidget *owner)
     const QRect area = screen->availableGeometry();
     const QRect inner = owner->geometry();
     const QRect outer = owner->frameGeometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
     const QSize room = area.size().shrunkBy(frame);
     window->resize(window->size().boundedTo(room).expandedTo(window->minimumSize()));
     QRect placed(QPoint(), window->size().grownBy(frame));

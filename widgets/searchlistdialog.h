@@ -17,7 +17,7 @@ class SearchListDialog : public QDialog
 {
     Q_OBJECT
 
-  public:
+public:
     SearchListDialog(const QString &title, const QString &text, const QStringList &headers,
                      const QList<QStringList> &rows, int searchedColumns, QWidget *parent = nullptr);
 
@@ -34,7 +34,7 @@ class SearchListDialog : public QDialog
     QPushButton *okButton = nullptr;
     QPushButton *cancelButton = nullptr;
 
-  private:
+private:
     void showOkState();
 
     int fSearchedColumns;

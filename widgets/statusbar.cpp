@@ -1,7 +1,7 @@
 #include "widgets/statusbar.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 #include <algorithm>
 

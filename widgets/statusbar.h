@@ -14,7 +14,7 @@ class StatusBar : public QStatusBar
 {
     Q_OBJECT
 
-  public:
+public:
     static constexpr int kHeight = 20;
     static constexpr std::array<int, 4> kPanelWidths{80, 80, 465, 45};
     static constexpr int kTickerPanel = 2;
@@ -35,10 +35,10 @@ class StatusBar : public QStatusBar
     void drawTicker(const QImage &image);
     const QImage &tickerImage() const { return fTicker; }
 
-  protected:
+protected:
     void paintEvent(QPaintEvent *event) override;
 
-  private:
+private:
     std::array<QString, 4> fTexts;
     QImage fTicker;
 };

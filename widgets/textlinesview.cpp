@@ -23,12 +23,12 @@ namespace {
 // The lines a setLines() call hands over.
 class StringListSource final : public TextLineSource
 {
-  public:
+public:
     explicit StringListSource(QStringList lines) : fLines(std::move(lines)) {}
     qsizetype lineCount() const override { return fLines.size(); }
     QString line(qsizetype index) const override { return fLines.at(index); }
 
-  private:
+private:
     QStringList fLines;
 };
 
@@ -96,9 +96,15 @@ void TextLinesView::setLines(const QStringList &lines)
     setSource(std::make_shared<StringListSource>(lines));
 }
 
-qsizetype TextLinesView::lineCount() const { return fLineCount; }
+qsizetype TextLinesView::lineCount() const
+{
+    return fLineCount;
+}
 
-bool TextLinesView::isEmpty() const { return fLineCount == 0 || (fLineCount == 1 && lineText(0).isEmpty()); }
+bool TextLinesView::isEmpty() const
+{
+    return fLineCount == 0 || (fLineCount == 1 && lineText(0).isEmpty());
+}
 
 QString TextLinesView::toPlainText() const
 {
@@ -116,8 +122,8 @@ QString TextLinesView::textBetween(Position from, Position to) const
 {
     if (!(from < to))
         return {};
-    // Copies take the whole line where the view shows it cut: a column at the end of the shown line stands for
-    // the end of the whole line, any other for the same place in it.
+    // Copies take the whole line where the view shows it cut: a column at the end of the shown line stands
+    // for the end of the whole line, any other for the same place in it.
     auto part = [this](qsizetype index, int begin, int end) {
         const QString shown = lineText(index);
         const QString whole = index < fLineCount ? fSource->fullLine(index) : shown;
@@ -158,7 +164,10 @@ void TextLinesView::setCaretPosition(Position pos, bool keepAnchor)
     moveCaret(pos, keepAnchor);
 }
 
-qsizetype TextLinesView::firstVisibleLine() const { return verticalScrollBar()->value(); }
+qsizetype TextLinesView::firstVisibleLine() const
+{
+    return verticalScrollBar()->value();
+}
 
 QRect TextLinesView::cursorRect() const
 {
@@ -168,7 +177,10 @@ QRect TextLinesView::cursorRect() const
 
 // --- lines and their layouts ---------------------------------------------------------------------------
 
-qsizetype TextLinesView::shownLineCount() const { return std::max<qsizetype>(1, fLineCount); }
+qsizetype TextLinesView::shownLineCount() const
+{
+    return std::max<qsizetype>(1, fLineCount);
+}
 
 QString TextLinesView::lineText(qsizetype index) const
 {
@@ -222,7 +234,10 @@ void TextLinesView::updateLineMetrics()
     fAscent = line.ascent();
 }
 
-qreal TextLinesView::topMargin() const { return verticalScrollBar()->value() == 0 ? kTextMargin : 0; }
+qreal TextLinesView::topMargin() const
+{
+    return verticalScrollBar()->value() == 0 ? kTextMargin : 0;
+}
 
 qreal TextLinesView::lineTop(qsizetype index) const
 {
@@ -275,7 +290,8 @@ void TextLinesView::paintEvent(QPaintEvent *event)
 
     // Keeps the area right of the widest line free of a selected line break's mark.
     QRect area = event->rect();
-    const int maxX = int(xOffset + std::max<qreal>(viewport()->width(), fWidestLine) - kTextMargin + kCursorWidth);
+    const int maxX =
+        int(xOffset + std::max<qreal>(viewport()->width(), fWidestLine) - kTextMargin + kCursorWidth);
     area.setRight(std::min(area.right(), maxX));
     painter.setClipRect(area);
     painter.setPen(palette().text().color());
@@ -341,5 +357,7 @@ void TextLinesView::changeEvent(QEvent *event)
     }
 }
 
-void TextLinesView::scrollContentsBy(int, int) { viewport()->update(); }
-
+void TextLinesView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}

@@ -15,7 +15,7 @@ class QMenu;
 /// Lines a TextLinesView shows, read on the GUI thread while the view shows them.
 class TextLineSource
 {
-  public:
+public:
     virtual ~TextLineSource() = default;
     virtual qsizetype lineCount() const = 0;
     /// The text of one line as shown, without a line break.
@@ -27,14 +27,14 @@ class TextLineSource
 
 /// A read-only, selectable text box of many lines, looking and behaving as a read-only QPlainTextEdit with
 /// NoWrap does, but keeping nothing per line: it asks its source for the lines it paints, measures or copies,
-/// and keeps the text layouts of the lines on screen only. Memory stays the same for ten lines or ten million.
-/// Every line is one line height high (the font's, as a text layout gives it); the vertical scroll bar counts
-/// lines, the horizontal one pixels up to the widest line laid out so far.
+/// and keeps the text layouts of the lines on screen only. Memory stays the same for ten lines or ten
+/// million. Every line is one line height high (the font's, as a text layout gives it); the vertical scroll
+/// bar counts lines, the horizontal one pixels up to the widest line laid out so far.
 class TextLinesView : public QAbstractScrollArea
 {
     Q_OBJECT
 
-  public:
+public:
     /// A place between characters: line index and column (0 .. the line's length).
     struct Position
     {
@@ -81,12 +81,12 @@ class TextLinesView : public QAbstractScrollArea
     /// The "&Copy" and "Select All" menu shown on a right click; the caller owns it.
     QMenu *createStandardContextMenu();
 
-  Q_SIGNALS:
+Q_SIGNALS:
     void contentChanged();
     void selectionChanged();
     void copyAvailable(bool yes);
 
-  protected:
+protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -102,7 +102,7 @@ class TextLinesView : public QAbstractScrollArea
     void timerEvent(QTimerEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
-  private:
+private:
     // Space between the frame and the text on every side, as plain text boxes keep it.
     static constexpr qreal kTextMargin = 4;
     static constexpr int kCursorWidth = 1;
@@ -135,11 +135,11 @@ class TextLinesView : public QAbstractScrollArea
     qsizetype fLineCount = 0;
     Position fAnchor;
     Position fCaret;
-    qreal fDesiredX = -1;      // x kept while moving up and down, -1 when not set
-    qreal fPageCaretY = -1;    // caret's screen y kept over successive page moves, -1 when not set
+    qreal fDesiredX = -1;   // x kept while moving up and down, -1 when not set
+    qreal fPageCaretY = -1; // caret's screen y kept over successive page moves, -1 when not set
     qreal fLineHeight = 0;
     qreal fAscent = 0;
-    qreal fWidestLine = 0;     // widest line laid out so far, with both margins
+    qreal fWidestLine = 0; // widest line laid out so far, with both margins
     QTextOption fTextOption;
     mutable QCache<qsizetype, QTextLayout> fLayouts;
     bool fUpdatingBars = false;
@@ -151,6 +151,6 @@ class TextLinesView : public QAbstractScrollArea
     QPoint fDragPos;
     bool fMouseSelecting = false;
     SelectionUnit fUnit = SelectionUnit::Character;
-    Position fUnitStart;       // the word or line selected by the double or triple click
+    Position fUnitStart; // the word or line selected by the double or triple click
     Position fUnitEnd;
 };

@@ -196,7 +196,8 @@ bool TextLinesView::moveByKey(QKeyEvent *event)
             pos.column = layout->nextCursorPosition(pos.column, QTextLayout::SkipWords);
         else if (pos.line < last)
             pos = {pos.line + 1, 0};
-    } else if (is(K::MoveToStartOfLine, K::SelectStartOfLine) || is(K::MoveToStartOfBlock, K::SelectStartOfBlock)) {
+    } else if (is(K::MoveToStartOfLine, K::SelectStartOfLine) ||
+               is(K::MoveToStartOfBlock, K::SelectStartOfBlock)) {
         pos.column = 0;
     } else if (is(K::MoveToEndOfLine, K::SelectEndOfLine) || is(K::MoveToEndOfBlock, K::SelectEndOfBlock)) {
         pos.column = int(layout->text().size());
@@ -397,8 +398,9 @@ void TextLinesView::timerEvent(QTimerEvent *event)
         }
         fAutoScrollTimer.start(std::max(1, 4900 / (delta * delta)), this);
         if (deltaY > 0)
-            verticalScrollBar()->triggerAction(pos.y() < visible.center().y() ? QAbstractSlider::SliderSingleStepSub
-                                                                              : QAbstractSlider::SliderSingleStepAdd);
+            verticalScrollBar()->triggerAction(pos.y() < visible.center().y()
+                                                   ? QAbstractSlider::SliderSingleStepSub
+                                                   : QAbstractSlider::SliderSingleStepAdd);
         if (deltaX > 0)
             horizontalScrollBar()->triggerAction(pos.x() < visible.center().x()
                                                      ? QAbstractSlider::SliderSingleStepSub
@@ -421,9 +423,10 @@ QMenu *TextLinesView::createStandardContextMenu()
     copyAction->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
     copyAction->setObjectName(QStringLiteral("edit-copy"));
     menu->addSeparator();
-    QAction *selectAllAction = menu->addAction(
-        withShortcut(QCoreApplication::translate("QWidgetTextControl", "Select All"), QKeySequence::SelectAll),
-        this, &TextLinesView::selectAll);
+    QAction *selectAllAction =
+        menu->addAction(withShortcut(QCoreApplication::translate("QWidgetTextControl", "Select All"),
+                                     QKeySequence::SelectAll),
+                        this, &TextLinesView::selectAll);
     selectAllAction->setEnabled(!isEmpty());
     selectAllAction->setIcon(QIcon::fromTheme(QStringLiteral("edit-select-all")));
     selectAllAction->setObjectName(QStringLiteral("select-all"));

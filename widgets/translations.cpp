@@ -16,8 +16,8 @@ bool InstallQtGermanTranslations()
         return true;
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     auto *translator = new QTranslator(app);
-    if (!translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          folder) ||
+    if (!translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), folder) ||
         !QCoreApplication::installTranslator(translator)) {
         qWarning("cannot load Qt's German translations (qtbase_de.qm) from %s", qPrintable(folder));
         delete translator;

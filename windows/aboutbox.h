@@ -48,7 +48,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    struct Reflection {
+    struct Reflection
+    {
         PictureView *picture;
         QImage image; ///< drawn at cachedRatio, rebuilt when the screen's pixel ratio changes
     };
@@ -69,18 +70,18 @@ public:
     explicit AboutBox(const IconList &icons, QWidget *parent = nullptr, UrlOpener opener = {});
 
     BevelPanel *bevelPanel = nullptr;
-    PictureView *globe = nullptr;  ///< the globe
-    PictureView *logo = nullptr;  ///< the maker's logo
-    QLabel *nameCaption = nullptr;     ///< "Programmname:"
-    QLabel *nameLabel = nullptr;     ///< "Tarvello"
-    QLabel *versionCaption = nullptr;     ///< "Version:"
-    QLabel *versionLabel = nullptr;     ///< "3.4.0"
-    QLabel *rightsHeading = nullptr;     ///< rights heading
-    QLabel *rightsNotice = nullptr;     ///< rights notice
-    QLabel *contactCaption = nullptr;     ///< "Kontakt:"
+    PictureView *globe = nullptr;     ///< the globe
+    PictureView *logo = nullptr;      ///< the maker's logo
+    QLabel *nameCaption = nullptr;    ///< "Programmname:"
+    QLabel *nameLabel = nullptr;      ///< "Tarvello"
+    QLabel *versionCaption = nullptr; ///< "Version:"
+    QLabel *versionLabel = nullptr;   ///< "3.4.0"
+    QLabel *rightsHeading = nullptr;  ///< rights heading
+    QLabel *rightsNotice = nullptr;   ///< rights notice
+    QLabel *contactCaption = nullptr; ///< "Kontakt:"
     LinkLabel *contactLink = nullptr; ///< contact address, opens a new mail
-    QLabel *webCaption = nullptr;    ///< "Website:"
-    LinkLabel *webLink = nullptr; ///< web-site host, opens the browser
+    QLabel *webCaption = nullptr;     ///< "Website:"
+    LinkLabel *webLink = nullptr;     ///< web-site host, opens the browser
     QPushButton *okButton = nullptr;
 
     void openContactMail();

@@ -12,8 +12,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableView>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,7 +21,7 @@ namespace {
 /// Read-only rows of texts under column captions; long texts are shown cut off.
 class TextTableModel : public QAbstractTableModel
 {
-  public:
+public:
     using QAbstractTableModel::QAbstractTableModel;
 
     void setTable(const QStringList &captions, QList<QStringList> rows)
@@ -32,7 +32,10 @@ class TextTableModel : public QAbstractTableModel
         endResetModel();
     }
 
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(fRows.size()); }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(fRows.size());
+    }
     int columnCount(const QModelIndex &parent = {}) const override
     {
         return parent.isValid() ? 0 : int(fCaptions.size());
@@ -57,7 +60,7 @@ class TextTableModel : public QAbstractTableModel
         return {};
     }
 
-  private:
+private:
     QStringList fCaptions;
     QList<QStringList> fRows;
 };
@@ -126,8 +129,10 @@ void CheckReportWindow::createButtons()
         connect(b, &QPushButton::clicked, this, handler);
         return b;
     };
-    correctedTextButton = button(QStringLiteral("Korrigierte Liste als Text"), &CheckReportWindow::saveCorrectedAsText);
-    correctedHtmlButton = button(QStringLiteral("Korrigierte Liste als HTML"), &CheckReportWindow::saveCorrectedAsHtml);
+    correctedTextButton =
+        button(QStringLiteral("Korrigierte Liste als Text"), &CheckReportWindow::saveCorrectedAsText);
+    correctedHtmlButton =
+        button(QStringLiteral("Korrigierte Liste als HTML"), &CheckReportWindow::saveCorrectedAsHtml);
     totalsTextButton = button(QStringLiteral("Summen als Text"), &CheckReportWindow::saveTotalsAsText);
     totalsHtmlButton = button(QStringLiteral("Summen als HTML"), &CheckReportWindow::saveTotalsAsHtml);
     cueSheetButton = new QPushButton(QStringLiteral("Musikfolge"), this);
@@ -178,11 +183,13 @@ void CheckReportWindow::showReport(const tarvello::CheckReport &report, const QS
     QList<QStringList> findings;
     findings.reserve(report.findings.size());
     for (const tarvello::Finding &f : report.findings)
-        findings.append(withFile(f.file, {tarvello::FindingKindText(f.kind), f.event, QString::number(f.line), f.clip,
-                                          f.listed.value_or(QStringLiteral("(nicht in der Cue-Liste)"))}));
+        findings.append(
+            withFile(f.file, {tarvello::FindingKindText(f.kind), f.event, QString::number(f.line), f.clip,
+                              f.listed.value_or(QStringLiteral("(nicht in der Cue-Liste)"))}));
     fill(findingsView,
-         withFile(QStringLiteral("Datei"), {QStringLiteral("Hinweis"), QStringLiteral("Event"), QStringLiteral("Zeile"),
-                                            QStringLiteral("Clipname in der EDL"), QStringLiteral("Titel in der Cue-Liste")}),
+         withFile(QStringLiteral("Datei"),
+                  {QStringLiteral("Hinweis"), QStringLiteral("Event"), QStringLiteral("Zeile"),
+                   QStringLiteral("Clipname in der EDL"), QStringLiteral("Titel in der Cue-Liste")}),
          std::move(findings), several ? QList<int>{140, 220, 55, 50, 220} : QList<int>{220, 55, 50, 260});
 
     QList<QStringList> corrected;
@@ -191,16 +198,16 @@ void CheckReportWindow::showReport(const tarvello::CheckReport &report, const QS
         corrected.append(withFile(r.file, {r.event, r.in, r.out, r.length, r.title}));
     fill(correctedView,
          withFile(QStringLiteral("Datei"),
-                  {QStringLiteral("Event"), QStringLiteral("In"), QStringLiteral("Out"), QStringLiteral("L\u00E4nge"),
-                   QStringLiteral("Titel")}),
+                  {QStringLiteral("Event"), QStringLiteral("In"), QStringLiteral("Out"),
+                   QStringLiteral("L\u00E4nge"), QStringLiteral("Titel")}),
          std::move(corrected), several ? QList<int>{140, 55, 90, 90, 90} : QList<int>{55, 90, 90, 90});
 
     QList<QStringList> totals;
     totals.reserve(report.totals.size());
     for (const tarvello::TitleTotal &t : report.totals)
         totals.append({t.title, QString::number(t.cues), t.length});
-    fill(totalsView, {QStringLiteral("Titel"), QStringLiteral("Cues"), QStringLiteral("L\u00E4nge")}, std::move(totals),
-         {420, 60});
+    fill(totalsView, {QStringLiteral("Titel"), QStringLiteral("Cues"), QStringLiteral("L\u00E4nge")},
+         std::move(totals), {420, 60});
     // The title is the first column here, so the length takes the spare width.
 
     tabs->setTabText(0, QStringLiteral("Hinweise (%1)").arg(report.findings.size()));
@@ -215,14 +222,14 @@ void CheckReportWindow::showReport(const tarvello::CheckReport &report, const QS
 
 void CheckReportWindow::saveCorrectedAsText()
 {
-    save(QStringLiteral("Die korrigierte Liste"), QStringLiteral("-korrigiert.txt"), QStringLiteral("Text (*.txt)"),
-         &tarvello::SaveCorrectedListAsText);
+    save(QStringLiteral("Die korrigierte Liste"), QStringLiteral("-korrigiert.txt"),
+         QStringLiteral("Text (*.txt)"), &tarvello::SaveCorrectedListAsText);
 }
 
 void CheckReportWindow::saveCorrectedAsHtml()
 {
-    save(QStringLiteral("Die korrigierte Liste"), QStringLiteral("-korrigiert.html"), QStringLiteral("HTML (*.html)"),
-         &tarvello::SaveCorrectedListAsHtml);
+    save(QStringLiteral("Die korrigierte Liste"), QStringLiteral("-korrigiert.html"),
+         QStringLiteral("HTML (*.html)"), &tarvello::SaveCorrectedListAsHtml);
 }
 
 void CheckReportWindow::saveTotalsAsText()
@@ -233,20 +240,23 @@ void CheckReportWindow::saveTotalsAsText()
 
 void CheckReportWindow::saveTotalsAsHtml()
 {
-    save(QStringLiteral("Die Summen je Titel"), QStringLiteral("-summen.html"), QStringLiteral("HTML (*.html)"),
-         &tarvello::SaveTotalsAsHtml);
+    save(QStringLiteral("Die Summen je Titel"), QStringLiteral("-summen.html"),
+         QStringLiteral("HTML (*.html)"), &tarvello::SaveTotalsAsHtml);
 }
 
-void CheckReportWindow::save(const QString &what, const QString &nameSuffix, const QString &filter, Saver saver)
+void CheckReportWindow::save(const QString &what, const QString &nameSuffix, const QString &filter,
+                             Saver saver)
 {
     RunCommand(fPrompts, this, [&] {
         const QString first = fEdlPaths.value(0);
-        const QString path = ChooseSaveTarget(fPrompts, this, SuggestedSavePath(first, nameSuffix), filter, fEdlPaths);
+        const QString path =
+            ChooseSaveTarget(fPrompts, this, SuggestedSavePath(first, nameSuffix), filter, fEdlPaths);
         if (path.isEmpty())
             return;
         QString reason;
         if (saver(fReport, path, &reason))
-            fPrompts.message(this, QStringLiteral("%1 wurde gespeichert:\n%2").arg(what, QDir::toNativeSeparators(path)));
+            fPrompts.message(
+                this, QStringLiteral("%1 wurde gespeichert:\n%2").arg(what, QDir::toNativeSeparators(path)));
         else
             fPrompts.error(this, WithFullStop(QStringLiteral("%1 wurde nicht gespeichert: \"%2\"\n%3")
                                                   .arg(what, QDir::toNativeSeparators(path), reason)));

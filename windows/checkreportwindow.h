@@ -18,7 +18,7 @@ class CheckReportWindow : public QWidget
 {
     Q_OBJECT
 
-  public:
+public:
     explicit CheckReportWindow(Prompts &prompts, QWidget *parent = nullptr);
 
     /// Shows report, made from the EDLs at edlPaths (the first names the saved files).
@@ -45,11 +45,11 @@ class CheckReportWindow : public QWidget
     QPushButton *totalsHtmlButton = nullptr;
     QPushButton *cueSheetButton = nullptr;
 
-  signals:
+signals:
     /// "Musikfolge" was clicked: the cue sheet of the same EDLs is wanted.
     void cueSheetRequested();
 
-  private:
+private:
     using Saver = bool (*)(const tarvello::CheckReport &, const QString &, QString *);
     void createTables();
     void createButtons();

@@ -16,7 +16,8 @@ ProductionFile::ProductionFile(Prompts &prompts, QWidget *dialogParent, QObject 
 
 void ProductionFile::open(const QStringList &edlPaths, const QString &production)
 {
-    const QString path = edlPaths.isEmpty() ? QString() : tarvello::DefaultProductionDocumentPath(edlPaths.first());
+    const QString path =
+        edlPaths.isEmpty() ? QString() : tarvello::DefaultProductionDocumentPath(edlPaths.first());
     // Shown again while changes could not be written, the window keeps them rather than the file's state.
     const bool keep = fUnsaved && !path.isEmpty() && path == fPath;
     if (!keep) {
@@ -31,11 +32,12 @@ void ProductionFile::open(const QStringList &edlPaths, const QString &production
         } catch (const tarvello::Error &e) {
             fDocument = {};
             fWritable = false;
-            fPrompts.error(fDialogParent,
-                           WithFullStop(e.message()) +
-                               QStringLiteral("\n\u00C4nderungen an dieser Produktion werden erst gespeichert, "
-                                              "wenn mit \u201EProduktion speichern unter \u2026\u201C eine "
-                                              "andere Datei gew\u00E4hlt ist."));
+            fPrompts.error(
+                fDialogParent,
+                WithFullStop(e.message()) +
+                    QStringLiteral("\n\u00C4nderungen an dieser Produktion werden erst gespeichert, "
+                                   "wenn mit \u201EProduktion speichern unter \u2026\u201C eine "
+                                   "andere Datei gew\u00E4hlt ist."));
         }
     }
     if (fDocument.header.production.isEmpty())

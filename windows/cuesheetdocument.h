@@ -17,7 +17,7 @@ class ProductionFile : public QObject
 {
     Q_OBJECT
 
-  public:
+public:
     /// Failures are reported through prompts, over dialogParent.
     ProductionFile(Prompts &prompts, QWidget *dialogParent, QObject *parent = nullptr);
 
@@ -42,11 +42,11 @@ class ProductionFile : public QObject
     /// Whether the document has a file that is not written as it stands (refused or unsaved).
     bool hasProblem() const { return !fPath.isEmpty() && (!fWritable || fUnsaved); }
 
-  signals:
+signals:
     /// The file, or whether it is written, changed.
     void stateChanged();
 
-  private:
+private:
     Prompts &fPrompts;
     QWidget *fDialogParent;
     tarvello::ProductionDocument fDocument;

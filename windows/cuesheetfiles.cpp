@@ -25,8 +25,10 @@ CueSheetFiles::CueSheetFiles(CueSheetState &state, QWidget *parent) : QWidget(pa
         connect(b, &QPushButton::clicked, this, handler);
         return b;
     };
-    importCatalogueButton = button(QStringLiteral("Katalog importieren \u2026"), &CueSheetFiles::importCatalogue);
-    exportCatalogueButton = button(QStringLiteral("Katalog exportieren \u2026"), &CueSheetFiles::exportCatalogue);
+    importCatalogueButton =
+        button(QStringLiteral("Katalog importieren \u2026"), &CueSheetFiles::importCatalogue);
+    exportCatalogueButton =
+        button(QStringLiteral("Katalog exportieren \u2026"), &CueSheetFiles::exportCatalogue);
     csvButton = button(QStringLiteral("Als CSV speichern"), &CueSheetFiles::saveAsCsv);
     xlsxButton = button(QStringLiteral("Als Excel-Datei speichern"), &CueSheetFiles::saveAsXlsx);
     pdfButton = button(QStringLiteral("Als PDF speichern"), &CueSheetFiles::saveAsPdf);
@@ -56,7 +58,7 @@ void CueSheetFiles::saveAsCsv()
 void CueSheetFiles::saveAsXlsx()
 {
     saveSheet(QStringLiteral("-musikfolge.xlsx"), QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"),
-         &tarvello::SaveCueSheetAsXlsx);
+              &tarvello::SaveCueSheetAsXlsx);
 }
 
 void CueSheetFiles::saveAsPdf()
@@ -67,7 +69,8 @@ void CueSheetFiles::saveAsPdf()
 void CueSheetFiles::saveSheet(const QString &nameSuffix, const QString &filter, Saver saver)
 {
     RunCommand(fState.prompts(), window(), [&] {
-        const QString path = ChooseSaveTarget(fState.prompts(), window(), SuggestedSavePath(fState.edlPaths().value(0), nameSuffix),
+        const QString path = ChooseSaveTarget(fState.prompts(), window(),
+                                              SuggestedSavePath(fState.edlPaths().value(0), nameSuffix),
                                               filter, fState.inputFiles());
         if (path.isEmpty())
             return;
@@ -78,10 +81,13 @@ void CueSheetFiles::saveSheet(const QString &nameSuffix, const QString &filter, 
             saved = saver(fState.sheet(), path, &reason);
         }
         if (saved)
-            fState.prompts().message(window(), QStringLiteral("Die Musikfolge wurde gespeichert:\n%1").arg(QDir::toNativeSeparators(path)));
+            fState.prompts().message(
+                window(),
+                QStringLiteral("Die Musikfolge wurde gespeichert:\n%1").arg(QDir::toNativeSeparators(path)));
         else
-            fState.prompts().error(window(), WithFullStop(QStringLiteral("Die Musikfolge wurde nicht gespeichert: \"%1\"\n%2")
-                                                  .arg(QDir::toNativeSeparators(path), reason)));
+            fState.prompts().error(
+                window(), WithFullStop(QStringLiteral("Die Musikfolge wurde nicht gespeichert: \"%1\"\n%2")
+                                           .arg(QDir::toNativeSeparators(path), reason)));
     });
 }
 
@@ -90,22 +96,25 @@ void CueSheetFiles::importCatalogue()
     RunCommand(fState.prompts(), window(), [this] {
         if (!fState.catalogue())
             return;
-        const QString start = fState.edlPaths().isEmpty() ? QString() : QFileInfo(fState.edlPaths().first()).absolutePath();
+        const QString start =
+            fState.edlPaths().isEmpty() ? QString() : QFileInfo(fState.edlPaths().first()).absolutePath();
         const QString path = fState.prompts().openFileName(
             window(), start, QStringLiteral("Werkliste (*.csv *.txt *.tsv *.xlsx);;Alle Dateien (*)"));
         if (path.isEmpty())
             return;
         if (tarvello::SameFile(path, fState.cataloguePath()))
-            throw tarvello::Error(QStringLiteral("\"%1\" ist der Werkekatalog selbst").arg(QDir::toNativeSeparators(path)));
+            throw tarvello::Error(
+                QStringLiteral("\"%1\" ist der Werkekatalog selbst").arg(QDir::toNativeSeparators(path)));
         int works = 0;
         {
             WaitCursor busy;
             works = tarvello::ImportCatalogueFile(*fState.catalogue(), path);
         }
         emit catalogueImported();
-        fState.prompts().message(window(), QStringLiteral("%1 Werke aus \"%2\" in den Werkekatalog \u00FCbernommen.")
-                                   .arg(works)
-                                   .arg(QDir::toNativeSeparators(path)));
+        fState.prompts().message(window(),
+                                 QStringLiteral("%1 Werke aus \"%2\" in den Werkekatalog \u00FCbernommen.")
+                                     .arg(works)
+                                     .arg(QDir::toNativeSeparators(path)));
     });
 }
 
@@ -114,9 +123,10 @@ void CueSheetFiles::exportCatalogue()
     RunCommand(fState.prompts(), window(), [this] {
         if (!fState.catalogue())
             return;
-        const QString path = ChooseSaveTarget(fState.prompts(), window(), SuggestedSavePath(fState.edlPaths().value(0), QStringLiteral("-werke.csv")),
-                                              QStringLiteral("CSV (*.csv);;Excel-Arbeitsmappe (*.xlsx)"),
-                                              fState.inputFiles());
+        const QString path =
+            ChooseSaveTarget(fState.prompts(), window(),
+                             SuggestedSavePath(fState.edlPaths().value(0), QStringLiteral("-werke.csv")),
+                             QStringLiteral("CSV (*.csv);;Excel-Arbeitsmappe (*.xlsx)"), fState.inputFiles());
         if (path.isEmpty())
             return;
         QList<QStringList> rows{tarvello::CatalogueFileHeader()};
@@ -131,9 +141,11 @@ void CueSheetFiles::exportCatalogue()
                          : tarvello::SaveRowsAsCsv(rows, path, u';', &reason);
         }
         if (saved)
-            fState.prompts().message(window(), QStringLiteral("Der Werkekatalog wurde gespeichert:\n%1").arg(QDir::toNativeSeparators(path)));
+            fState.prompts().message(window(), QStringLiteral("Der Werkekatalog wurde gespeichert:\n%1")
+                                                   .arg(QDir::toNativeSeparators(path)));
         else
-            fState.prompts().error(window(), WithFullStop(QStringLiteral("Der Werkekatalog wurde nicht gespeichert: \"%1\"\n%2")
-                                                  .arg(QDir::toNativeSeparators(path), reason)));
+            fState.prompts().error(
+                window(), WithFullStop(QStringLiteral("Der Werkekatalog wurde nicht gespeichert: \"%1\"\n%2")
+                                           .arg(QDir::toNativeSeparators(path), reason)));
     });
 }

@@ -14,7 +14,7 @@ class CueSheetFiles : public QWidget
 {
     Q_OBJECT
 
-  public:
+public:
     explicit CueSheetFiles(CueSheetState &state, QWidget *parent = nullptr);
 
     void saveAsCsv();
@@ -32,11 +32,11 @@ class CueSheetFiles : public QWidget
     QPushButton *xlsxButton = nullptr;
     QPushButton *pdfButton = nullptr;
 
-  signals:
+signals:
     /// Works came into the catalogue: the sheet is shown anew.
     void catalogueImported();
 
-  private:
+private:
     using Saver = bool (*)(const tarvello::CueSheet &, const QString &, QString *);
     void saveSheet(const QString &nameSuffix, const QString &filter, Saver saver);
     void showButtons();

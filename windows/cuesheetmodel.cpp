@@ -16,16 +16,26 @@ namespace {
 QString *fieldIn(WorkInfo &info, WorkField field)
 {
     switch (field) {
-    case WorkField::Composer: return &info.composer;
-    case WorkField::Lyricist: return &info.lyricist;
-    case WorkField::Publisher: return &info.publisher;
-    case WorkField::Label: return &info.label;
-    case WorkField::CatalogueNo: return &info.catalogueNo;
-    case WorkField::Isrc: return &info.isrc;
-    case WorkField::Notes: return &info.notes;
-    case WorkField::Title: return &info.workTitle;
-    case WorkField::Iswc: return &info.iswc;
-    case WorkField::DefaultUsage: break;
+    case WorkField::Composer:
+        return &info.composer;
+    case WorkField::Lyricist:
+        return &info.lyricist;
+    case WorkField::Publisher:
+        return &info.publisher;
+    case WorkField::Label:
+        return &info.label;
+    case WorkField::CatalogueNo:
+        return &info.catalogueNo;
+    case WorkField::Isrc:
+        return &info.isrc;
+    case WorkField::Notes:
+        return &info.notes;
+    case WorkField::Title:
+        return &info.workTitle;
+    case WorkField::Iswc:
+        return &info.iswc;
+    case WorkField::DefaultUsage:
+        break;
     }
     return nullptr;
 }
@@ -85,13 +95,20 @@ void CueSheetModel::setFieldNotes(const QString &title, const QMap<WorkField, QS
 std::optional<WorkField> CueSheetModel::fieldOf(int column)
 {
     switch (column) {
-    case Composer: return WorkField::Composer;
-    case Lyricist: return WorkField::Lyricist;
-    case Publisher: return WorkField::Publisher;
-    case Label: return WorkField::Label;
-    case CatalogueNo: return WorkField::CatalogueNo;
-    case Isrc: return WorkField::Isrc;
-    default: return std::nullopt;
+    case Composer:
+        return WorkField::Composer;
+    case Lyricist:
+        return WorkField::Lyricist;
+    case Publisher:
+        return WorkField::Publisher;
+    case Label:
+        return WorkField::Label;
+    case CatalogueNo:
+        return WorkField::CatalogueNo;
+    case Isrc:
+        return WorkField::Isrc;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -206,11 +223,16 @@ QVariant WorkTotalsModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     switch (index.column()) {
-    case Title: return ShownLine(work.title);
-    case Cues: return work.cues;
-    case Length: return work.length;
+    case Title:
+        return ShownLine(work.title);
+    case Cues:
+        return work.cues;
+    case Length:
+        return work.length;
     case DefaultUsage:
-        return fDefaults[index.row()] == MusicUsage::Unspecified ? QString() : UsageDelegate::choiceText(fDefaults[index.row()]);
+        return fDefaults[index.row()] == MusicUsage::Unspecified
+                   ? QString()
+                   : UsageDelegate::choiceText(fDefaults[index.row()]);
     }
     return {};
 }
@@ -259,7 +281,8 @@ QString UsageDelegate::choiceText(MusicUsage usage)
     return tarvello::MusicUsageKey(usage) + QStringLiteral(" \u2013 ") + tarvello::MusicUsageLabel(usage);
 }
 
-void UsageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void UsageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const
 {
     if (!(index.flags() & Qt::ItemIsEditable)) {
         QStyledItemDelegate::paint(painter, option, index);

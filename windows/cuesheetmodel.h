@@ -25,9 +25,22 @@ using WorkEditor = std::function<bool(const QString &title, tarvello::WorkField 
 /// A cue its filing checks warn about shows a warning sign in its number cell, the warnings as tool tip.
 class CueSheetModel : public QAbstractTableModel
 {
-  public:
-    enum Column { Number, Title, Composer, Lyricist, Publisher, Label, CatalogueNo, Isrc, Usage, In, Out, Length,
-                  ColumnCount };
+public:
+    enum Column {
+        Number,
+        Title,
+        Composer,
+        Lyricist,
+        Publisher,
+        Label,
+        CatalogueNo,
+        Isrc,
+        Usage,
+        In,
+        Out,
+        Length,
+        ColumnCount
+    };
 
     using QAbstractTableModel::QAbstractTableModel;
 
@@ -57,7 +70,7 @@ class CueSheetModel : public QAbstractTableModel
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-  private:
+private:
     QList<tarvello::CueSheetRow> fRows;
     QList<bool> fUsageChosen;
     QHash<QString, QMap<tarvello::WorkField, QString>> fNotes;
@@ -68,7 +81,7 @@ class CueSheetModel : public QAbstractTableModel
 /// EditRole: MusicUsage as int), which is stored through the WorkEditor and handed to onDefaultUsage.
 class WorkTotalsModel : public QAbstractTableModel
 {
-  public:
+public:
     enum Column { Title, Cues, Length, DefaultUsage, ColumnCount };
 
     using QAbstractTableModel::QAbstractTableModel;
@@ -86,7 +99,7 @@ class WorkTotalsModel : public QAbstractTableModel
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-  private:
+private:
     QList<tarvello::CueSheetWork> fWorks;
     QList<tarvello::MusicUsage> fDefaults;
     WorkEditor fEditor;
@@ -95,15 +108,17 @@ class WorkTotalsModel : public QAbstractTableModel
 /// Shows a usage cell as a drop-down box and edits it with a combo box of every usage.
 class UsageDelegate : public QStyledItemDelegate
 {
-  public:
+public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     /// The label a choice shows: the code and its German words ("BI – Hintergrund, instrumental"),
     /// "(keine Angabe)" for Unspecified.
     static QString choiceText(tarvello::MusicUsage usage);
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 };

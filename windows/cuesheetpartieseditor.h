@@ -20,7 +20,7 @@ class CueSheetPartiesEditor : public QWidget
 {
     Q_OBJECT
 
-  public:
+public:
     enum Column { Role, Name, Society, Ipi, Share, ColumnCount };
 
     explicit CueSheetPartiesEditor(QWidget *parent = nullptr);
@@ -54,7 +54,7 @@ class CueSheetPartiesEditor : public QWidget
     QPushButton *removeButton = nullptr;
     QLabel *sumLabel = nullptr;
 
-  private:
+private:
     void insertRow(int row, const tarvello::RightsHolder &party);
     /// Hands the rows to onParties and shows the new sum.
     void changed();

@@ -71,7 +71,8 @@ ProductionHeaderPanel::ProductionHeaderPanel(CueSheetState &state, QWidget *pare
     layout->addWidget(headerPanel);
     layout->addLayout(sources);
 
-    connect(&fState.production(), &ProductionFile::stateChanged, this, &ProductionHeaderPanel::showDocumentState);
+    connect(&fState.production(), &ProductionFile::stateChanged, this,
+            &ProductionHeaderPanel::showDocumentState);
     connect(&fState, &CueSheetState::editingChanged, this, &ProductionHeaderPanel::showCatalogueState);
     showDocumentState();
     showCatalogueState();
@@ -149,7 +150,8 @@ void ProductionHeaderPanel::showSources(const QList<tarvello::MusicTimeline> &ti
         edlsOnly = edlsOnly && timeline.format == QLatin1String("edl");
     }
     // A sheet of editors' timelines names them as such, not as EDLs.
-    reelsCaption->setText(edlsOnly || timelines.isEmpty() ? QStringLiteral("EDL:") : QStringLiteral("Dateien:"));
+    reelsCaption->setText(edlsOnly || timelines.isEmpty() ? QStringLiteral("EDL:")
+                                                          : QStringLiteral("Dateien:"));
     // Where an EDL contradicts the rate, the user sees it beside the rate the lengths were computed at.
     warnings.prepend(inputs.fps.isEmpty() ? QString() : inputs.fps + QStringLiteral(" fps"));
     fpsLabel->setText(warnings.join(u'\n'));
@@ -209,7 +211,8 @@ void ProductionHeaderPanel::saveProductionAs()
 void ProductionHeaderPanel::showDocumentState()
 {
     documentLabel->setText(fState.production().stateText());
-    documentLabel->setStyleSheet(fState.production().hasProblem() ? QStringLiteral("color: #b00020") : QString());
+    documentLabel->setStyleSheet(fState.production().hasProblem() ? QStringLiteral("color: #b00020")
+                                                                  : QString());
 }
 
 void ProductionHeaderPanel::showCatalogueState()

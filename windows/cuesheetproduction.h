@@ -21,7 +21,7 @@ class ProductionHeaderPanel : public QWidget
 {
     Q_OBJECT
 
-  public:
+public:
     explicit ProductionHeaderPanel(CueSheetState &state, QWidget *parent = nullptr);
 
     /// Shows the reels with their rate and what the timelines say against it, opens the production
@@ -34,7 +34,7 @@ class ProductionHeaderPanel : public QWidget
     /// takes every change.
     void saveProductionAs();
 
-    QLineEdit *productionEdit = nullptr; ///< the header's "production"
+    QLineEdit *productionEdit = nullptr;    ///< the header's "production"
     QMap<QString, QLineEdit *> headerEdits; ///< by ProductionHeaderKeys()
     QToolButton *headerToggle = nullptr;
     QWidget *headerPanel = nullptr;
@@ -48,11 +48,11 @@ class ProductionHeaderPanel : public QWidget
     QComboBox *rateBox = nullptr;
     QLabel *catalogueLabel = nullptr;
 
-  signals:
+signals:
     /// The user chose the rate the EDLs are read at ("" for their own).
     void rateChosen(const QString &rate);
 
-  private:
+private:
     QWidget *createHeaderFields();
     void createRateBox();
     void showHeader();

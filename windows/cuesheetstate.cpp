@@ -23,7 +23,9 @@ QMap<WorkField, QString> notesOf(const tarvello::CatalogueEntry &entry)
         const tarvello::FieldRecord &record = it.value();
         QString note;
         switch (record.source) {
-        case tarvello::ValueSource::Typed: note = QStringLiteral("Eingegeben"); break;
+        case tarvello::ValueSource::Typed:
+            note = QStringLiteral("Eingegeben");
+            break;
         case tarvello::ValueSource::Tag:
             note = QStringLiteral("Aus dem Tag von %1").arg(QDir::toNativeSeparators(record.origin));
             break;
@@ -32,7 +34,8 @@ QMap<WorkField, QString> notesOf(const tarvello::CatalogueEntry &entry)
             break;
         }
         if (record.changed.isValid())
-            note += QStringLiteral(", ") + record.changed.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+            note += QStringLiteral(", ") +
+                    record.changed.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
         if (!record.differingTag.isEmpty())
             note += QStringLiteral("\nAbweichender Tag: %1 (%2)")
                         .arg(record.differingTag, QDir::toNativeSeparators(record.differingTagOrigin));
@@ -87,7 +90,8 @@ void CueSheetState::catalogueFailed(const QString &message)
 {
     fCatalogue.reset();
     catalogueOpened();
-    fPrompts.error(fDialogParent, WithFullStop(message) + QStringLiteral("\nEingaben werden nicht mehr gespeichert."));
+    fPrompts.error(fDialogParent,
+                   WithFullStop(message) + QStringLiteral("\nEingaben werden nicht mehr gespeichert."));
 }
 
 void CueSheetState::catalogueOpened()
@@ -184,8 +188,14 @@ void CueSheetState::rebuild()
 tarvello::CueSheet CueSheetState::sheet() const
 {
     const tarvello::ProductionDocument &document = fProduction->document();
-    return tarvello::CueSheet{document.header.production.trimmed(), fReels, fCueModel->rows(), fWorksModel->works(),
-                              fFps, document.header, fNotMusic, fReadingWarnings};
+    return tarvello::CueSheet{document.header.production.trimmed(),
+                              fReels,
+                              fCueModel->rows(),
+                              fWorksModel->works(),
+                              fFps,
+                              document.header,
+                              fNotMusic,
+                              fReadingWarnings};
 }
 
 int CueSheetState::warningCount() const

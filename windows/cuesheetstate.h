@@ -1,9 +1,9 @@
 #pragma once
 
-#include "timeline/musictimeline.h"
 #include "cuesheet/cuesheet.h"
 #include "cuesheet/notmusic.h"
 #include "cuesheet/workscatalogue.h"
+#include "timeline/musictimeline.h"
 
 #include <QObject>
 #include <QStringList>
@@ -26,7 +26,7 @@ class CueSheetState : public QObject
 {
     Q_OBJECT
 
-  public:
+public:
     CueSheetState(Prompts &prompts, const QString &cataloguePath, QWidget *dialogParent);
     ~CueSheetState() override;
 
@@ -95,7 +95,7 @@ class CueSheetState : public QObject
     /// Undoes joinClipToWork for clip.
     void separateClip(const QString &clip);
 
-  signals:
+signals:
     /// The timelines, the document's choices or the catalogue's works changed: the sheet is built anew.
     void sheetChanged();
     /// The catalogue was opened or closed, or tag reading began or ended: what can be edited changed.
@@ -105,7 +105,7 @@ class CueSheetState : public QObject
     /// Rights holders were stored as typed into the cue table's party columns.
     void partiesTyped(const QString &title, const tarvello::WorkInfo &info);
 
-  private:
+private:
     void usageChosen(int row, tarvello::MusicUsage usage);
     void catalogueOpened();
 
@@ -122,7 +122,8 @@ class CueSheetState : public QObject
     bool fTagReading = false;
     QStringList fReels;
     QString fFps;
-    QList<tarvello::NotMusicUse> fNotMusic; ///< the audio the sheet leaves out, as BuildProductionSheet gives it
+    QList<tarvello::NotMusicUse>
+        fNotMusic;                ///< the audio the sheet leaves out, as BuildProductionSheet gives it
     QStringList fReadingWarnings; ///< what reading the reels told (CueSheet::warnings)
     QStringList fMediaFilesRead;
 };

@@ -6,7 +6,8 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
-FrozenColumnsTable::FrozenColumnsTable(QAbstractItemModel *model, int frozenColumns, int stretched, QWidget *parent)
+FrozenColumnsTable::FrozenColumnsTable(QAbstractItemModel *model, int frozenColumns, int stretched,
+                                       QWidget *parent)
     : QTableView(parent), fFrozen(new QTableView(this)), fFrozenColumns(frozenColumns), fStretched(stretched)
 {
     setModel(model);
@@ -33,13 +34,16 @@ FrozenColumnsTable::FrozenColumnsTable(QAbstractItemModel *model, int frozenColu
     });
     connect(verticalHeader(), &QHeaderView::sectionResized, this,
             [this](int row, int, int height) { fFrozen->setRowHeight(row, height); });
-    connect(fFrozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, fFrozen->verticalScrollBar(), &QScrollBar::setValue);
+    connect(fFrozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, fFrozen->verticalScrollBar(),
+            &QScrollBar::setValue);
     connect(model, &QAbstractItemModel::modelReset, this, &FrozenColumnsTable::showFrozenColumns);
     // A menu asked for over the frozen columns is the table's own.
     fFrozen->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(fFrozen, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
-        emit customContextMenuRequested(viewport()->mapFromGlobal(fFrozen->viewport()->mapToGlobal(position)));
+        emit customContextMenuRequested(
+            viewport()->mapFromGlobal(fFrozen->viewport()->mapToGlobal(position)));
     });
     fFrozen->show();
 }

@@ -10,23 +10,24 @@ class FrozenColumnsTable : public QTableView
 {
     Q_OBJECT
 
-  public:
+public:
     /// frozenColumns: how many columns from the left stay; stretched: the column that takes the free
     /// width, never narrower than it was when the model was set.
-    FrozenColumnsTable(QAbstractItemModel *model, int frozenColumns, int stretched, QWidget *parent = nullptr);
+    FrozenColumnsTable(QAbstractItemModel *model, int frozenColumns, int stretched,
+                       QWidget *parent = nullptr);
 
     /// The view of the frozen columns.
     QTableView *frozenView() const { return fFrozen; }
     /// Sets a column's width in both views; the stretched column keeps it as its least width.
     void setColumnWidthOf(int column, int width);
 
-  protected:
+protected:
     void resizeEvent(QResizeEvent *event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     void updateGeometries() override;
 
-  private:
+private:
     /// Hides the columns right of the frozen ones in the frozen view and gives it the main view's widths.
     void showFrozenColumns();
     void placeFrozenView();

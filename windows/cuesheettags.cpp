@@ -29,7 +29,8 @@ constexpr qsizetype kShownReportLines = 25;
 
 /// One run of tag reading: what the worker reads, and what it found (read by the row only after the
 /// worker has finished).
-struct CueSheetTagReader::Job {
+struct CueSheetTagReader::Job
+{
     std::atomic_bool cancel{false};
     QString cataloguePath;
     QStringList folders;
@@ -139,8 +140,9 @@ void CueSheetTagReader::readTags()
         // Each cue's clip once, with the media file the edit names for it.
         job->clips = tarvello::ProductionClipMedia(fState.timelines(), fState.production().document(),
                                                    fState.catalogueLookup());
-        const bool namedFiles = std::any_of(job->clips.cbegin(), job->clips.cend(),
-                                            [](const tarvello::ClipMedia &c) { return !c.mediaPath.isEmpty(); });
+        const bool namedFiles =
+            std::any_of(job->clips.cbegin(), job->clips.cend(),
+                        [](const tarvello::ClipMedia &c) { return !c.mediaPath.isEmpty(); });
         // Without a media folder only the files the edit names can be read.
         if (fMediaFolders.isEmpty())
             chooseMediaFolder();

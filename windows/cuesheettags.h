@@ -20,7 +20,7 @@ class CueSheetTagReader : public QWidget
 {
     Q_OBJECT
 
-  public:
+public:
     /// Asks for a folder (starting at start); "" when cancelled.
     using FolderChooser = std::function<QString(QWidget *parent, const QString &start)>;
 
@@ -53,11 +53,11 @@ class CueSheetTagReader : public QWidget
     QProgressBar *tagProgress = nullptr;
     QPushButton *cancelTagsButton = nullptr;
 
-  signals:
+signals:
     /// The worker has finished and its tags are in the catalogue: the sheet is shown anew.
     void readingFinished();
 
-  private:
+private:
     struct Job;
     void finished();
     void showButtons();

@@ -48,7 +48,7 @@ View *createTable(QAbstractItemModel *model, QWidget *parent, Arguments... argum
 /// A table view of one model, as createTable makes them.
 class ModelTable : public QTableView
 {
-  public:
+public:
     ModelTable(QAbstractItemModel *model, QWidget *parent) : QTableView(parent) { setModel(model); }
 };
 
@@ -140,7 +140,8 @@ void CueSheetWindow::createTables()
     for (int column = 0; column < CueSheetModel::ColumnCount; ++column)
         cues->setColumnWidthOf(column, widths[column]);
     cueView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cueView->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { showSelectedCue(); });
+    connect(cueView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { showSelectedCue(); });
     connect(cueView, &QTableView::customContextMenuRequested, this, [this](const QPoint &position) {
         const QModelIndex index = cueView->indexAt(position);
         if (!index.isValid())
@@ -220,7 +221,8 @@ void CueSheetWindow::fillSheet()
     state->rebuild();
     fillNotMusicList();
     for (int row = 0; row < cueModel->rowCount(); ++row) {
-        if (!selected.isEmpty() && tarvello::WorkCatalogueKey(CueSheetState::clipOf(cueModel->rows()[row])) == selected) {
+        if (!selected.isEmpty() &&
+            tarvello::WorkCatalogueKey(CueSheetState::clipOf(cueModel->rows()[row])) == selected) {
             cueView->setCurrentIndex(cueModel->index(row, CueSheetModel::Title));
             break;
         }
@@ -247,31 +249,106 @@ QString CueSheetWindow::selectedClip() const
     return row >= 0 && row < cueModel->rowCount() ? CueSheetState::clipOf(cueModel->rows()[row]) : QString();
 }
 
-tarvello::CueSheet CueSheetWindow::sheet() const { return state->sheet(); }
-const tarvello::ProductionDocument &CueSheetWindow::production() const { return state->production().document(); }
-QString CueSheetWindow::productionPath() const { return state->production().path(); }
-QString CueSheetWindow::cataloguePath() const { return state->cataloguePath(); }
-QStringList CueSheetWindow::edlPaths() const { return state->edlPaths(); }
-int CueSheetWindow::warningCount() const { return state->warningCount(); }
-bool CueSheetWindow::catalogueWritable() const { return state->catalogue() != nullptr; }
-void CueSheetWindow::saveProductionAs() { productionPart->saveProductionAs(); }
-void CueSheetWindow::chooseRate(const QString &rate) { productionPart->chooseRate(rate); }
-void CueSheetWindow::setClipIsMusic(const QString &clip, bool music) { state->setClipIsMusic(clip, music); }
-void CueSheetWindow::joinClipToWork(const QString &clip, const QString &other) { state->joinClipToWork(clip, other); }
-void CueSheetWindow::separateClip(const QString &clip) { state->separateClip(clip); }
-void CueSheetWindow::setFolderChooser(FolderChooser chooser) { tagReader->setFolderChooser(std::move(chooser)); }
-void CueSheetWindow::setTagReadHook(std::function<void(int, int)> hook) { tagReader->setTagReadHook(std::move(hook)); }
-bool CueSheetWindow::tagReadingRunning() const { return tagReader->running(); }
-void CueSheetWindow::cancelTagReading() { tagReader->cancel(); }
-bool CueSheetWindow::tagReadingCancelled() const { return tagReader->cancelled(); }
-QStringList CueSheetWindow::mediaFolders() const { return tagReader->mediaFolders(); }
-void CueSheetWindow::chooseMediaFolder() { tagReader->chooseMediaFolder(); }
-void CueSheetWindow::readTags() { tagReader->readTags(); }
-void CueSheetWindow::saveAsCsv() { files->saveAsCsv(); }
-void CueSheetWindow::saveAsXlsx() { files->saveAsXlsx(); }
-void CueSheetWindow::saveAsPdf() { files->saveAsPdf(); }
-void CueSheetWindow::importCatalogue() { files->importCatalogue(); }
-void CueSheetWindow::exportCatalogue() { files->exportCatalogue(); }
+tarvello::CueSheet CueSheetWindow::sheet() const
+{
+    return state->sheet();
+}
+const tarvello::ProductionDocument &CueSheetWindow::production() const
+{
+    return state->production().document();
+}
+QString CueSheetWindow::productionPath() const
+{
+    return state->production().path();
+}
+QString CueSheetWindow::cataloguePath() const
+{
+    return state->cataloguePath();
+}
+QStringList CueSheetWindow::edlPaths() const
+{
+    return state->edlPaths();
+}
+int CueSheetWindow::warningCount() const
+{
+    return state->warningCount();
+}
+bool CueSheetWindow::catalogueWritable() const
+{
+    return state->catalogue() != nullptr;
+}
+void CueSheetWindow::saveProductionAs()
+{
+    productionPart->saveProductionAs();
+}
+void CueSheetWindow::chooseRate(const QString &rate)
+{
+    productionPart->chooseRate(rate);
+}
+void CueSheetWindow::setClipIsMusic(const QString &clip, bool music)
+{
+    state->setClipIsMusic(clip, music);
+}
+void CueSheetWindow::joinClipToWork(const QString &clip, const QString &other)
+{
+    state->joinClipToWork(clip, other);
+}
+void CueSheetWindow::separateClip(const QString &clip)
+{
+    state->separateClip(clip);
+}
+void CueSheetWindow::setFolderChooser(FolderChooser chooser)
+{
+    tagReader->setFolderChooser(std::move(chooser));
+}
+void CueSheetWindow::setTagReadHook(std::function<void(int, int)> hook)
+{
+    tagReader->setTagReadHook(std::move(hook));
+}
+bool CueSheetWindow::tagReadingRunning() const
+{
+    return tagReader->running();
+}
+void CueSheetWindow::cancelTagReading()
+{
+    tagReader->cancel();
+}
+bool CueSheetWindow::tagReadingCancelled() const
+{
+    return tagReader->cancelled();
+}
+QStringList CueSheetWindow::mediaFolders() const
+{
+    return tagReader->mediaFolders();
+}
+void CueSheetWindow::chooseMediaFolder()
+{
+    tagReader->chooseMediaFolder();
+}
+void CueSheetWindow::readTags()
+{
+    tagReader->readTags();
+}
+void CueSheetWindow::saveAsCsv()
+{
+    files->saveAsCsv();
+}
+void CueSheetWindow::saveAsXlsx()
+{
+    files->saveAsXlsx();
+}
+void CueSheetWindow::saveAsPdf()
+{
+    files->saveAsPdf();
+}
+void CueSheetWindow::importCatalogue()
+{
+    files->importCatalogue();
+}
+void CueSheetWindow::exportCatalogue()
+{
+    files->exportCatalogue();
+}
 
 void CueSheetWindow::closeEvent(QCloseEvent *event)
 {

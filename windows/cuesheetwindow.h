@@ -40,7 +40,7 @@ class CueSheetWindow : public QWidget
 {
     Q_OBJECT
 
-  public:
+public:
     /// Asks for a folder (starting at start); "" when cancelled.
     using FolderChooser = std::function<QString(QWidget *parent, const QString &start)>;
 
@@ -136,7 +136,7 @@ class CueSheetWindow : public QWidget
     QTableView *worksView = nullptr;
     QListWidget *notMusicList = nullptr; ///< clips not listed as music
     QPushButton *isMusicButton = nullptr;
-    QLineEdit *productionEdit = nullptr; ///< the header's "production"
+    QLineEdit *productionEdit = nullptr;    ///< the header's "production"
     QMap<QString, QLineEdit *> headerEdits; ///< by ProductionHeaderKeys()
     QToolButton *headerToggle = nullptr;
     QWidget *headerPanel = nullptr;
@@ -164,15 +164,15 @@ class CueSheetWindow : public QWidget
     QPushButton *xlsxButton = nullptr;
     QPushButton *pdfButton = nullptr;
 
-  signals:
+signals:
     /// The user chose the rate the EDLs are read at ("" for their own): the owner reads them again at it
     /// and shows the sheet anew.
     void rateChosen(const QString &rate);
 
-  protected:
+protected:
     void closeEvent(QCloseEvent *event) override;
 
-  private:
+private:
     void createParts(Prompts &prompts, const QString &cataloguePath);
     void createTables();
     void layOut();

@@ -38,7 +38,8 @@ WorkPanel::WorkPanel(CueSheetState &state, QWidget *parent) : QWidget(parent), f
     notMusicButton = new QPushButton(QStringLiteral("Kein Musikwerk"), this);
     sameWorkButton = new QPushButton(QStringLiteral("Gleiches Werk wie \u2026"), this);
     separateButton = new QPushButton(QStringLiteral("Werk trennen"), this);
-    connect(notMusicButton, &QPushButton::clicked, this, [this] { fState.setClipIsMusic(selectedClip(), false); });
+    connect(notMusicButton, &QPushButton::clicked, this,
+            [this] { fState.setClipIsMusic(selectedClip(), false); });
     connect(sameWorkButton, &QPushButton::clicked, this, &WorkPanel::chooseSameWork);
     connect(separateButton, &QPushButton::clicked, this, [this] { fState.separateClip(selectedClip()); });
 
@@ -133,9 +134,10 @@ void WorkPanel::chooseSameWork()
             continue;
         const tarvello::SharedWorkInfo::Reader info = work.info.read();
         const QString workTitle = info->workTitle;
-        const QString shown = workTitle.isEmpty() || workTitle == tarvello::ClipNameWithoutExtension(work.title)
-                                  ? work.title
-                                  : QStringLiteral("%1 (%2)").arg(workTitle, work.title);
+        const QString shown =
+            workTitle.isEmpty() || workTitle == tarvello::ClipNameWithoutExtension(work.title)
+                ? work.title
+                : QStringLiteral("%1 (%2)").arg(workTitle, work.title);
         others.append(work.title);
         rows.append(QStringList{ShownLine(shown), ShownLine(info->composer), QString::number(work.cues)});
     }
@@ -154,8 +156,10 @@ void WorkPanel::showCueMenu(const QPoint &globalPosition)
         return;
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(QStringLiteral("Kein Musikwerk"), this, [this, clip] { fState.setClipIsMusic(clip, false); });
-    QAction *same = menu->addAction(QStringLiteral("Gleiches Werk wie \u2026"), this, &WorkPanel::chooseSameWork);
+    menu->addAction(QStringLiteral("Kein Musikwerk"), this,
+                    [this, clip] { fState.setClipIsMusic(clip, false); });
+    QAction *same =
+        menu->addAction(QStringLiteral("Gleiches Werk wie \u2026"), this, &WorkPanel::chooseSameWork);
     same->setEnabled(sameWorkButton->isEnabled());
     QAction *separate =
         menu->addAction(QStringLiteral("Werk trennen"), this, [this, clip] { fState.separateClip(clip); });

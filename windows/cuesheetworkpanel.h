@@ -16,7 +16,7 @@ class WorkPanel : public QWidget
 {
     Q_OBJECT
 
-  public:
+public:
     explicit WorkPanel(CueSheetState &state, QWidget *parent = nullptr);
 
     /// Shows the cue in row of the cue model; -1 for none.
@@ -35,7 +35,7 @@ class WorkPanel : public QWidget
     QPushButton *sameWorkButton = nullptr;
     QPushButton *separateButton = nullptr;
 
-  private:
+private:
     bool hasCue() const;
     void showHints();
 

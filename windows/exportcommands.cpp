@@ -20,9 +20,10 @@ void RunTextExport(Prompts &prompts, QWidget *parent, const tarvello::CueTable &
     // named "song.bak" and the name "song" would otherwise replace the EDL with the old text).
     const QString backup = tarvello::TextBackupName(target);
     if (tarvello::SameFile(target, edlPath) || tarvello::SameFile(backup, edlPath)) {
-        prompts.message(parent, QStringLiteral("Error / Hat nicht gespeichert: \"%1\"\n%2")
-                                    .arg(QDir::toNativeSeparators(target),
-                                         QStringLiteral("Die EDL-Datei selbst w\u00FCrde \u00FCberschrieben.")));
+        prompts.message(parent,
+                        QStringLiteral("Error / Hat nicht gespeichert: \"%1\"\n%2")
+                            .arg(QDir::toNativeSeparators(target),
+                                 QStringLiteral("Die EDL-Datei selbst w\u00FCrde \u00FCberschrieben.")));
         return;
     }
     if (tarvello::SaveCueTableAsText(target, table.cueRows(), &reason)) {

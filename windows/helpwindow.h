@@ -26,12 +26,12 @@ public:
     QTabWidget *pages = nullptr;
     QWidget *page = nullptr;
     QScrollArea *scrollBox = nullptr;
-    PictureView *titlePicture = nullptr; ///< title line of the EDL manager
-    PictureView *managerPicture = nullptr; ///< its main window with a master EDL, type File_32
+    PictureView *titlePicture = nullptr;    ///< title line of the EDL manager
+    PictureView *managerPicture = nullptr;  ///< its main window with a master EDL, type File_32
     PictureView *commentsPicture = nullptr; ///< options dialog, page Comments: Clip Names on
-    PictureView *optionsPicture = nullptr; ///< options dialog, page Options: Optimize the EDL on
-    QList<QScrollArea *> topicPages;   ///< "Prüfbericht", "Musikfolge", "Zeitleiste öffnen"
-    QList<QLabel *> topicPictures;     ///< the pictures of those pages, named by their resource
+    PictureView *optionsPicture = nullptr;  ///< options dialog, page Options: Optimize the EDL on
+    QList<QScrollArea *> topicPages;        ///< "Prüfbericht", "Musikfolge", "Zeitleiste öffnen"
+    QList<QLabel *> topicPictures;          ///< the pictures of those pages, named by their resource
     QWidget *buttonPanel = nullptr;
     QPushButton *okButton = nullptr;
     QPushButton *cancelButton = nullptr;

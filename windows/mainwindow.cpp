@@ -48,7 +48,6 @@ constexpr qint64 kBackgroundEdlBytes = 16 * 1024 * 1024;
 // Listings longer than this are computed on the worker's thread.
 constexpr qsizetype kBackgroundListingLines = 200000;
 
-
 /// The listing as the listing box shows it: a line per entry, cut as ShownLine cuts it, read from the
 /// listing itself so that the box keeps no copy; copies take the whole entry. An entry with a line break of
 /// its own (which a plain text box would show as several lines) makes the box show the lines of the text
@@ -59,14 +58,16 @@ public:
     explicit ShownListing(const tarvello::ListingText &listing) : fListing(listing)
     {
         const QString &text = listing.text();
-        const qsizetype breaks = text.count(u'\r') + text.count(u'\n') + text.count(QChar::ParagraphSeparator);
+        const qsizetype breaks =
+            text.count(u'\r') + text.count(u'\n') + text.count(QChar::ParagraphSeparator);
         if (breaks != 2 * listing.size()) {
             // CR LF, a lone CR or LF and the paragraph separator each end a line of a plain text box.
             const QString whole = listing.toStringList().join(u'\n');
             fSplit.emplace();
             qsizetype start = 0;
             for (qsizetype i = 0; i <= whole.size(); ++i) {
-                if (i < whole.size() && whole[i] != u'\r' && whole[i] != u'\n' && whole[i] != QChar::ParagraphSeparator)
+                if (i < whole.size() && whole[i] != u'\r' && whole[i] != u'\n' &&
+                    whole[i] != QChar::ParagraphSeparator)
                     continue;
                 fSplit->append(whole.sliced(start, i - start));
                 if (i + 1 < whole.size() && whole[i] == u'\r' && whole[i + 1] == u'\n')
@@ -95,7 +96,8 @@ QString MainWindow::countText(qsizetype count)
     return QStringLiteral("Anzahl Titel: %1").arg(count);
 }
 
-void MainWindow::setSecondaryWindows(WarrantyWindow *warrantyWindow, HelpWindow *helpWindow, AboutBox *aboutBox, UpdateContactDialog *updateDialog)
+void MainWindow::setSecondaryWindows(WarrantyWindow *warrantyWindow, HelpWindow *helpWindow,
+                                     AboutBox *aboutBox, UpdateContactDialog *updateDialog)
 {
     fWarrantyWindow = warrantyWindow;
     fHelpWindow = helpWindow;
@@ -227,8 +229,8 @@ void MainWindow::computeCueTable()
     std::optional<tarvello::CueRowsComputation> result;
     RunCommand(fPrompts, this, [&] {
         WaitCursor busy;
-        result = tarvello::ComputeCueRows(fEventListing, frameRateBox->currentText(), frameModeCheck->isChecked(),
-                                          fLocale);
+        result = tarvello::ComputeCueRows(fEventListing, frameRateBox->currentText(),
+                                          frameModeCheck->isChecked(), fLocale);
     });
     if (result)
         showCueComputation(std::move(*result));
@@ -352,7 +354,8 @@ void MainWindow::prepareFirstShow()
 void MainWindow::startConnectivityProbe()
 {
     auto *probe = new ConnectivityProbe(fProbeUrl);
-    probe->setOnResult(this, [this](ConnectivityProbe *sender, bool &result) { probeFinished(sender, result); });
+    probe->setOnResult(this,
+                       [this](ConnectivityProbe *sender, bool &result) { probeFinished(sender, result); });
     probe->start();
 }
 
@@ -370,8 +373,8 @@ void MainWindow::tick()
     panelBar->setPanelText(1, tarvello::ClockTimeText(fLocale, now.time()));
     if (panelBar->panelCount() > TickerPanel) {
         const QPalette pal = panelBar->palette();
-        panelBar->drawTicker(
-            fTicker.tick(pal.color(QPalette::Window), pal.color(QPalette::WindowText), panelBar->devicePixelRatioF()));
+        panelBar->drawTicker(fTicker.tick(pal.color(QPalette::Window), pal.color(QPalette::WindowText),
+                                          panelBar->devicePixelRatioF()));
     }
 }
 
@@ -425,7 +428,9 @@ void MainWindow::workbookNotOpened(const QString &path)
         QFile::remove(target);
     QFile workbook(path);
     if (!workbook.copy(target))
-        fPrompts.message(this, QStringLiteral("Error / Hat nicht gespeichert: \"%1\"\n%2").arg(target, workbook.errorString()));
+        fPrompts.message(
+            this,
+            QStringLiteral("Error / Hat nicht gespeichert: \"%1\"\n%2").arg(target, workbook.errorString()));
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -441,8 +446,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
             arrived = ok;
             sendEnded.withdraw();
         });
-        const int choice = fPrompts.chooseUnlessWithdrawn(this, QStringLiteral("Nachricht wird noch gesendet …"),
-                                                         {QStringLiteral("Warten"), QStringLiteral("Verwerfen")}, sendEnded);
+        const int choice = fPrompts.chooseUnlessWithdrawn(
+            this, QStringLiteral("Nachricht wird noch gesendet …"),
+            {QStringLiteral("Warten"), QStringLiteral("Verwerfen")}, sendEnded);
         if (sendEnded.isWithdrawn() ? !arrived : choice != 1) {
             fCloseWhenSent = !sendEnded.isWithdrawn();
             event->ignore();

@@ -44,7 +44,7 @@ struct CheckReport;
 class CueTable;
 class NewsFeed;
 class SpreadsheetServer;
-}
+} // namespace tarvello
 
 /// The frame rate the production document beside the EDL at edlPath keeps, as a number for QLocale::c():
 /// "" when there is no document, or none whose rate can be read (the EDL is then read at its own rate).
@@ -56,7 +56,7 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
-  public:
+public:
     /// Hands a web address to the desktop (the default browser); returns false when that failed.
     using UrlOpener = std::function<bool(const QUrl &)>;
 
@@ -67,7 +67,8 @@ class MainWindow : public QMainWindow
     ~MainWindow() override;
 
     /// The secondary windows that the menu shows; created after this window, in start-up order.
-    void setSecondaryWindows(WarrantyWindow *warrantyWindow, HelpWindow *helpWindow, AboutBox *aboutBox, UpdateContactDialog *updateDialog);
+    void setSecondaryWindows(WarrantyWindow *warrantyWindow, HelpWindow *helpWindow, AboutBox *aboutBox,
+                             UpdateContactDialog *updateDialog);
 
     /// "Öffnen EDL": the open dialog, then reading, clean-up and listing.
     void openEdl();
@@ -207,7 +208,7 @@ class MainWindow : public QMainWindow
     QAction *menuSeparator = nullptr;
     QAction *quitAction = nullptr;
 
-  protected:
+protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -215,7 +216,7 @@ class MainWindow : public QMainWindow
     void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-  private:
+private:
     /// Takes an opened EDL's cleaned text and listing as the open command's result (path is the EDL's,
     /// or empty when the held text was cleaned again): the listing box, the count, the export commands
     /// disabled, "Error: Falsche Format" for a broken-off listing, then a check. Should the listing box's

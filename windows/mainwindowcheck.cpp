@@ -13,8 +13,8 @@
 #include <QFutureWatcher>
 #include <QLabel>
 #include <QProgressDialog>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 
@@ -41,8 +41,8 @@ QString indicatorText(qsizetype findings)
 
 QStringList MainWindow::checkSettings() const
 {
-    return {fEdlPath, fSheetRate, frameModeCheck->isChecked() ? QStringLiteral("ohne frames")
-                                                              : QStringLiteral("mit frames")};
+    return {fEdlPath, fSheetRate,
+            frameModeCheck->isChecked() ? QStringLiteral("ohne frames") : QStringLiteral("mit frames")};
 }
 
 QString ProductionFrameRate(const QString &edlPath)
@@ -126,7 +126,7 @@ void MainWindow::startCheck(bool evenIfLarge)
     connect(watcher, &QFutureWatcher<CheckOutcome>::finished, this, [this, watcher, request, settings] {
         watcher->deleteLater();
         if (request != fCheckRequest)
-            return; // a later call asked again; its result is the one to show
+            return;              // a later call asked again; its result is the one to show
         fCheckWatcher = nullptr; // no check runs any more
         const CheckOutcome outcome = watcher->result();
         if (!outcome.report) {
@@ -176,7 +176,8 @@ void MainWindow::refreshCheckReportIfSettingsChanged()
         refreshCheckReport();
 }
 
-void MainWindow::checkReportArrived(const QStringList &settings, std::shared_ptr<const tarvello::CheckReport> report)
+void MainWindow::checkReportArrived(const QStringList &settings,
+                                    std::shared_ptr<const tarvello::CheckReport> report)
 {
     fCheckReport = std::move(report);
     fCheckReportSettings = settings;
@@ -216,8 +217,8 @@ void MainWindow::withCheckReport(std::function<void(std::shared_ptr<const tarvel
         startCheck(true);
     if (fCheckProgress)
         return;
-    fCheckProgress = new QProgressDialog(QStringLiteral("Pr\u00FCfe die EDL \u2026"), QStringLiteral("Abbrechen"), 0,
-                                         0, this);
+    fCheckProgress = new QProgressDialog(QStringLiteral("Pr\u00FCfe die EDL \u2026"),
+                                         QStringLiteral("Abbrechen"), 0, 0, this);
     fCheckProgress->setWindowTitle(windowTitle());
     fCheckProgress->setWindowModality(Qt::WindowModal);
     fCheckProgress->setMinimumDuration(0);
@@ -253,7 +254,8 @@ void MainWindow::showCheckReport()
                 FitWithinScreen(fCheckReportWindow, this);
                 connect(fCheckReportWindow, &CheckReportWindow::cueSheetRequested, this, [this] {
                     RunCommand(fPrompts, this, [this] {
-                        ensureCueSheetWindow()->showSheet(fCheckReportWindow->report(), fCheckReportWindow->edlPaths());
+                        ensureCueSheetWindow()->showSheet(fCheckReportWindow->report(),
+                                                          fCheckReportWindow->edlPaths());
                     });
                 });
             }

@@ -19,9 +19,9 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
 #include <QSvgRenderer>
 #include <QThreadPool>
 #include <QTreeView>
@@ -46,7 +46,8 @@ int WidthShowingWhole(const QComboBox *box, const QString &widest)
     option.initFrom(box);
     option.editable = true;
     option.frame = true;
-    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    const QRect field =
+        box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
     const int needed = int(std::ceil(QFontMetricsF(box->font()).horizontalAdvance(widest))) + 2 * 2 + 1;
     return box->width() + std::max(0, needed - field.width());
 }
@@ -60,7 +61,7 @@ QFont dialogFont(int pixelSize, bool bold = false)
 /// Draws the thin grid lines of a report-style list between the cells.
 class GridDelegate : public QStyledItemDelegate
 {
-  public:
+public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -82,7 +83,7 @@ class GridDelegate : public QStyledItemDelegate
         return size;
     }
 
-  protected:
+protected:
     // Eliding measures the whole text; a cell is never wider than the screen, so a cut-off text looks the
     // same and keeps a huge clip name from freezing every paint.
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
@@ -165,7 +166,8 @@ void MainWindow::createMenu()
     aboutAction = add(QStringLiteral("     \u00DCber Tarvello"), 0, &MainWindow::showAbout);
     checkReportAction = add(QStringLiteral("     Pr\u00FCfbericht"), 12, &MainWindow::showCheckReport);
     cueSheetAction = add(QStringLiteral("     Musikfolge"), 7, &MainWindow::showCueSheet);
-    openTimelineAction = add(QStringLiteral("     Zeitleiste \u00F6ffnen \u2026"), 3, &MainWindow::openTimeline);
+    openTimelineAction =
+        add(QStringLiteral("     Zeitleiste \u00F6ffnen \u2026"), 3, &MainWindow::openTimeline);
     menuSeparator = mainMenu->addSeparator();
     quitAction = add(QStringLiteral("     Beenden"), 11, &MainWindow::quitProgram);
 }
@@ -184,7 +186,8 @@ void MainWindow::createPanel()
         l->adjustSize();
         return l;
     };
-    auto button = [this](const QString &text, int icon, const QRect &geometry, void (MainWindow::*handler)()) {
+    auto button = [this](const QString &text, int icon, const QRect &geometry,
+                         void (MainWindow::*handler)()) {
         auto *b = new QPushButton(icons.icon(icon), text, workPanel);
         b->setFont(dialogFont(13, true));
         b->setIconSize(IconList::kIconSize);
@@ -233,7 +236,7 @@ void MainWindow::createPanel()
     frameRateBox->setEditable(true);
     frameRateBox->setInsertPolicy(QComboBox::NoInsert);
     frameRateBox->addItems({QStringLiteral("24"), QStringLiteral("25"), QStringLiteral("30"),
-                         QStringLiteral("50"), QStringLiteral("60")});
+                            QStringLiteral("50"), QStringLiteral("60")});
     frameRateBox->setCurrentIndex(1);
     // A typed rate of five characters ("29,97") shows whole: the box is widened by what it lacks, and
     // "fps" moves with its right edge. "Ohne frames" and the check box give way only as far as "fps"
@@ -244,8 +247,9 @@ void MainWindow::createPanel()
     const int giveWay = std::max(0, fpsLabel->geometry().right() + 1 + kModeGap - 135);
     frameModeLabel = label(QStringLiteral("Ohne frames"), 135 + giveWay, 298, 16);
     // Wide enough for the longer text of the other mode.
-    frameModeLabel->resize(QFontMetrics(frameModeLabel->font()).horizontalAdvance(QStringLiteral("Ohne frames")) + 4,
-                   frameModeLabel->height());
+    frameModeLabel->resize(
+        QFontMetrics(frameModeLabel->font()).horizontalAdvance(QStringLiteral("Ohne frames")) + 4,
+        frameModeLabel->height());
 
     frameModeCheck = new QCheckBox(QStringLiteral("00:00"), workPanel);
     frameModeCheck->setGeometry(240 + giveWay, 298, 105 - giveWay, 20);
@@ -255,7 +259,8 @@ void MainWindow::createPanel()
 
     cueCountLabel = label(countText(0), 348, 299, 13);
     computeLabel = label(QStringLiteral("Rechnen TC Code"), 472, 296, 16);
-    computeButton = button(QStringLiteral("Rechnen TC"), 4, QRect(679, 291, 117, 30), &MainWindow::computeCueTable);
+    computeButton =
+        button(QStringLiteral("Rechnen TC"), 4, QRect(679, 291, 117, 30), &MainWindow::computeCueTable);
     computeButton->setEnabled(false);
 
     fCueTable = new tarvello::CueTable(this);
@@ -292,12 +297,13 @@ void MainWindow::createPanel()
     exportLabel = label(QStringLiteral("Ausgang ZOVE VB"), 211, 586, 16);
     textButton =
         button(QStringLiteral("Speichern als Text"), 5, QRect(404, 583, 160, 30), &MainWindow::saveAsText);
-    spreadsheetButton =
-        button(QStringLiteral("Nach Excel exportieren"), 7, QRect(602, 583, 194, 30), &MainWindow::exportToSpreadsheet);
+    spreadsheetButton = button(QStringLiteral("Nach Excel exportieren"), 7, QRect(602, 583, 194, 30),
+                               &MainWindow::exportToSpreadsheet);
     for (QPushButton *b : {htmlButton, textButton, spreadsheetButton})
         b->setEnabled(false);
 
-    for (QLabel *l : {listingCountLabel, openLabel, filmLabel, fpsLabel, frameModeLabel, cueCountLabel, computeLabel, exportLabel})
+    for (QLabel *l : {listingCountLabel, openLabel, filmLabel, fpsLabel, frameModeLabel, cueCountLabel,
+                      computeLabel, exportLabel})
         l->setFocusPolicy(Qt::NoFocus);
     createCheckIndicator();
 }
@@ -326,8 +332,8 @@ void MainWindow::createStatusBar()
 
 void MainWindow::createTabOrder()
 {
-    const QList<QWidget *> order{openButton,   listingBox, computeButton, frameRateBox, frameModeCheck,
-                                 cueView, htmlButton,     textButton, spreadsheetButton};
+    const QList<QWidget *> order{openButton, listingBox, computeButton, frameRateBox,     frameModeCheck,
+                                 cueView,    htmlButton, textButton,    spreadsheetButton};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

@@ -12,9 +12,9 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QMimeData>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <memory>
@@ -34,7 +34,8 @@ bool isEdlUrl(const QUrl &url)
 /// A local file (or .fcpxmld folder) that holds a timeline of an editing system, by its content.
 bool isTimelineUrl(const QUrl &url)
 {
-    return url.isLocalFile() && tarvello::TimelineFormatOfFile(url.toLocalFile()) != tarvello::TimelineFormat::Other;
+    return url.isLocalFile() &&
+           tarvello::TimelineFormatOfFile(url.toLocalFile()) != tarvello::TimelineFormat::Other;
 }
 
 /// What reading a timeline on the worker thread gives: the timeline, or the reason there is none.
@@ -67,39 +68,40 @@ void MainWindow::openTimelineFile(const QString &path, const QString &sequence)
     auto *watcher = new QFutureWatcher<TimelineOutcome>(this);
     fTimelineWatcher = watcher;
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    connect(watcher, &QFutureWatcher<TimelineOutcome>::finished, this, [this, watcher, request, absolute, sequence] {
-        watcher->deleteLater();
-        if (request != fTimelineRequest)
-            return;
-        fTimelineWatcher = nullptr;
-        const TimelineOutcome outcome = watcher->result();
-        if (!outcome.timeline) {
-            fPrompts.error(this, WithFullStop(outcome.error));
-            return;
-        }
-        if (sequence.isEmpty() && !outcome.timeline->sequences.isEmpty()) {
-            // The first was read to learn the names; the one the user picks is read on its own.
-            const QStringList &names = outcome.timeline->sequences;
-            const bool projects = outcome.timeline->format == u"fcpxml";
-            const QString question =
-                QStringLiteral("Die Zeitleiste \"%1\" enthält %2 %3. Welche%4 soll gelesen werden?")
-                    .arg(QFileInfo(absolute).fileName())
-                    .arg(names.size())
-                    .arg(projects ? QStringLiteral("Projekte") : QStringLiteral("Sequenzen"),
-                         projects ? QStringLiteral("s") : QString());
-            const int chosen = fPrompts.chooseItem(this, question, names);
-            if (chosen >= 0 && chosen < names.size())
-                openTimelineFile(absolute, names[chosen]);
-            return;
-        }
-        RunCommand(fPrompts, this, [&] {
-            if (!fCueSheetWindow) {
-                fCueSheetWindow = new CueSheetWindow(fPrompts, QString(), this);
-                FitWithinScreen(fCueSheetWindow, this);
-            }
-            fCueSheetWindow->showSheet({*outcome.timeline}, {absolute}, frameModeCheck->isChecked());
-        });
-    });
+    connect(watcher, &QFutureWatcher<TimelineOutcome>::finished, this,
+            [this, watcher, request, absolute, sequence] {
+                watcher->deleteLater();
+                if (request != fTimelineRequest)
+                    return;
+                fTimelineWatcher = nullptr;
+                const TimelineOutcome outcome = watcher->result();
+                if (!outcome.timeline) {
+                    fPrompts.error(this, WithFullStop(outcome.error));
+                    return;
+                }
+                if (sequence.isEmpty() && !outcome.timeline->sequences.isEmpty()) {
+                    // The first was read to learn the names; the one the user picks is read on its own.
+                    const QStringList &names = outcome.timeline->sequences;
+                    const bool projects = outcome.timeline->format == u"fcpxml";
+                    const QString question =
+                        QStringLiteral("Die Zeitleiste \"%1\" enthält %2 %3. Welche%4 soll gelesen werden?")
+                            .arg(QFileInfo(absolute).fileName())
+                            .arg(names.size())
+                            .arg(projects ? QStringLiteral("Projekte") : QStringLiteral("Sequenzen"),
+                                 projects ? QStringLiteral("s") : QString());
+                    const int chosen = fPrompts.chooseItem(this, question, names);
+                    if (chosen >= 0 && chosen < names.size())
+                        openTimelineFile(absolute, names[chosen]);
+                    return;
+                }
+                RunCommand(fPrompts, this, [&] {
+                    if (!fCueSheetWindow) {
+                        fCueSheetWindow = new CueSheetWindow(fPrompts, QString(), this);
+                        FitWithinScreen(fCueSheetWindow, this);
+                    }
+                    fCueSheetWindow->showSheet({*outcome.timeline}, {absolute}, frameModeCheck->isChecked());
+                });
+            });
     // A pool of the window's own, as for the check: the global pool is where Qt's raster engine paints.
     if (!fTimelinePool) {
         fTimelinePool = new QThreadPool(this);
@@ -113,8 +115,8 @@ void MainWindow::openTimelineFile(const QString &path, const QString &sequence)
         } catch (const tarvello::Error &e) {
             outcome.error = e.message();
         } catch (const std::bad_alloc &) {
-            outcome.error =
-                QStringLiteral("Zeitleiste \"%1\" kann nicht gelesen werden: zu wenig Speicher").arg(absolute);
+            outcome.error = QStringLiteral("Zeitleiste \"%1\" kann nicht gelesen werden: zu wenig Speicher")
+                                .arg(absolute);
         } catch (const std::exception &e) {
             outcome.error = QStringLiteral("Zeitleiste \"%1\" kann nicht gelesen werden: %2")
                                 .arg(absolute, QString::fromUtf8(e.what()));
@@ -131,7 +133,8 @@ bool MainWindow::readingTimeline() const
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (std::any_of(urls.begin(), urls.end(), isEdlUrl) || std::any_of(urls.begin(), urls.end(), isTimelineUrl))
+    if (std::any_of(urls.begin(), urls.end(), isEdlUrl) ||
+        std::any_of(urls.begin(), urls.end(), isTimelineUrl))
         event->acceptProposedAction();
 }
 
@@ -141,7 +144,8 @@ void MainWindow::dropEvent(QDropEvent *event)
     // An EDL (by its name) is opened as "Öffnen EDL" opens it; without one, a timeline (known by its
     // content) shows its cue sheet.
     const auto edl = std::find_if(urls.begin(), urls.end(), isEdlUrl);
-    const auto timeline = edl != urls.end() ? urls.end() : std::find_if(urls.begin(), urls.end(), isTimelineUrl);
+    const auto timeline =
+        edl != urls.end() ? urls.end() : std::find_if(urls.begin(), urls.end(), isTimelineUrl);
     if (edl == urls.end() && timeline == urls.end())
         return;
     event->acceptProposedAction();

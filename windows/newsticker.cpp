@@ -24,8 +24,7 @@ namespace {
 
 /// Splits a QLocale date/time format into pattern letters and literal text and lets `edit` rewrite
 /// each run of one pattern letter; quoted literals are kept as they are.
-template<typename Edit>
-QString RewriteFormat(const QString &format, Edit edit)
+template <typename Edit> QString RewriteFormat(const QString &format, Edit edit)
 {
     QString out;
     qsizetype i = 0;
@@ -68,13 +67,9 @@ QString ClockTimeText(const QLocale &locale, const QTime &time)
     return locale.toString(time, format.trimmed());
 }
 
-NewsTicker::NewsTicker() : NewsTicker(tarvello::SansFont(11))
-{
-}
+NewsTicker::NewsTicker() : NewsTicker(tarvello::SansFont(11)) {}
 
-NewsTicker::NewsTicker(const QFont &font) : fFont(font)
-{
-}
+NewsTicker::NewsTicker(const QFont &font) : fFont(font) {}
 
 void NewsTicker::setText(const QString &text)
 {

@@ -26,9 +26,9 @@ QString ClockTimeText(const QLocale &locale, const QTime &time);
 class NewsTicker
 {
 public:
-    static constexpr int kPanelWidth = 465;   ///< width of the ticker panel and of its picture
-    static constexpr int kPictureHeight = 20; ///< height of the status bar
-    static constexpr int kVisibleWidth = kPanelWidth - 4;     ///< 461: the part put on screen
+    static constexpr int kPanelWidth = 465;               ///< width of the ticker panel and of its picture
+    static constexpr int kPictureHeight = 20;             ///< height of the status bar
+    static constexpr int kVisibleWidth = kPanelWidth - 4; ///< 461: the part put on screen
     static constexpr int kVisibleHeight = kPictureHeight - 4; ///< 16
 
     /// The font is the system's general font at 8 points.

@@ -25,9 +25,10 @@ QString ChooseSaveTarget(Prompts &prompts, QWidget *parent, const QString &sugge
         path += u'.' + QFileInfo(suggested).suffix();
     for (const QString &input : inputs) {
         if (!input.isEmpty() && tarvello::SameFile(path, input))
-            throw tarvello::Error(QStringLiteral("\"%1\" wird gelesen und kann nicht \u00FCberschrieben werden. "
-                                                 "Bitte einen anderen Namen w\u00E4hlen")
-                                      .arg(QDir::toNativeSeparators(path)));
+            throw tarvello::Error(
+                QStringLiteral("\"%1\" wird gelesen und kann nicht \u00FCberschrieben werden. "
+                               "Bitte einen anderen Namen w\u00E4hlen")
+                    .arg(QDir::toNativeSeparators(path)));
     }
     return path;
 }

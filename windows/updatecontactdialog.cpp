@@ -28,7 +28,8 @@ namespace {
 constexpr int kClientWidth = 301;
 constexpr int kClientHeight = 354;
 
-QPushButton *MakeButton(QWidget *parent, const QString &caption, const QIcon &icon, int x, int y, int w, int h)
+QPushButton *MakeButton(QWidget *parent, const QString &caption, const QIcon &icon, int x, int y, int w,
+                        int h)
 {
     auto *button = new QPushButton(icon, caption, parent);
     QFont font = button->font();
@@ -67,11 +68,13 @@ int ClampToInt(qint64 value)
 
 } // namespace
 
-UpdateContactDialog::UpdateContactDialog(const IconList &icons, Prompts &prompts, QWidget *parent) : UpdateContactDialog(icons, prompts, Options{}, parent)
+UpdateContactDialog::UpdateContactDialog(const IconList &icons, Prompts &prompts, QWidget *parent)
+    : UpdateContactDialog(icons, prompts, Options{}, parent)
 {
 }
 
-UpdateContactDialog::UpdateContactDialog(const IconList &icons, Prompts &prompts, const Options &options, QWidget *parent)
+UpdateContactDialog::UpdateContactDialog(const IconList &icons, Prompts &prompts, const Options &options,
+                                         QWidget *parent)
     : QDialog(parent), fPrompts(prompts), fOptions(options)
 {
     // The caption follows the page shown; the dialog starts on the message page.
@@ -91,7 +94,8 @@ UpdateContactDialog::UpdateContactDialog(const IconList &icons, Prompts &prompts
         // The archive lies in the working directory, not beside the program (whose folder is seldom
         // writable): the line names where it really is.
         addVersionText(QStringLiteral("Update erfolgreich"));
-        addVersionText(QStringLiteral("Ausführbare Datei wurde unter „%1“ gespeichert.").arg(QDir::toNativeSeparators(fArchivePath)));
+        addVersionText(QStringLiteral("Ausführbare Datei wurde unter „%1“ gespeichert.")
+                           .arg(QDir::toNativeSeparators(fArchivePath)));
         addVersionText(QStringLiteral("Starten Sie das Programm mit der aktuellen ausführbaren Datei neu."));
         applyButtonStates();
     });
@@ -119,7 +123,8 @@ UpdateContactDialog::~UpdateContactDialog() = default;
 void UpdateContactDialog::createUpdatePage(const IconList &icons)
 {
     // Every activation sets this text anew; it starts as the running version, as activation shows it.
-    versionLabel = new QLabel(QStringLiteral("Ihre Version Tarvello  ") + QLatin1String(kRunningVersion), updatePage);
+    versionLabel =
+        new QLabel(QStringLiteral("Ihre Version Tarvello  ") + QLatin1String(kRunningVersion), updatePage);
     versionLabel->move(16, 14);
     versionLabel->adjustSize();
 
@@ -261,7 +266,8 @@ void UpdateContactDialog::startConnectivityProbe()
         return;
     }
     auto *probe = new ConnectivityProbe(fOptions.endpoints.probeUrl, fOptions.probeLineTimeoutMs);
-    probe->setOnResult(this, [this](ConnectivityProbe *sender, bool &result) { probeFinished(sender, result); });
+    probe->setOnResult(this,
+                       [this](ConnectivityProbe *sender, bool &result) { probeFinished(sender, result); });
     probe->start();
 }
 
@@ -329,7 +335,8 @@ void UpdateContactDialog::checkFinished(const QString &text)
     fTransferId = 0;
     remoteVersion = text;
     if (tarvello::OrdinalCompare(remoteVersion, QString::fromLatin1(kRunningVersion)) > 0) {
-        addVersionText(QStringLiteral("Neue Version ") + ShownVersion(remoteVersion) + QStringLiteral(" gefunden"));
+        addVersionText(QStringLiteral("Neue Version ") + ShownVersion(remoteVersion) +
+                       QStringLiteral(" gefunden"));
         addVersionText(QStringLiteral("Klicken Sie auf Update"));
         checkButton->hide();
         updateButton->show();
@@ -422,7 +429,8 @@ void UpdateContactDialog::dialogClosed()
 
 void UpdateContactDialog::updateSendEnabled()
 {
-    fSendEnabled = !addressEdit->text().isEmpty() && !subjectEdit->text().isEmpty() && !messageEdit->toPlainText().isEmpty();
+    fSendEnabled = !addressEdit->text().isEmpty() && !subjectEdit->text().isEmpty() &&
+                   !messageEdit->toPlainText().isEmpty();
     applyButtonStates();
 }
 
@@ -446,8 +454,8 @@ void UpdateContactDialog::sendMessage()
     text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
     const QString message = tarvello::BuildContactMessage(addressEdit->text(), subjectEdit->text(), text);
-    fSending = fFtp->append(endpoints.ftpHost, endpoints.ftpUser, endpoints.ftpPassword, QStringLiteral("info.txt"),
-                            tarvello::ContactMessageBytes(message), this,
+    fSending = fFtp->append(endpoints.ftpHost, endpoints.ftpUser, endpoints.ftpPassword,
+                            QStringLiteral("info.txt"), tarvello::ContactMessageBytes(message), this,
                             [this](bool ok, const QString &error) { sendFinished(ok, error); });
     fClosingsAtSend = fClosings;
     applyButtonStates();

@@ -49,7 +49,8 @@ public:
     static constexpr char kArchiveFileName[] = "Tarvello_Update.rar";
 
     UpdateContactDialog(const IconList &icons, Prompts &prompts, QWidget *parent = nullptr);
-    UpdateContactDialog(const IconList &icons, Prompts &prompts, const Options &options, QWidget *parent = nullptr);
+    UpdateContactDialog(const IconList &icons, Prompts &prompts, const Options &options,
+                        QWidget *parent = nullptr);
     ~UpdateContactDialog() override;
 
     /// Selects the page (0 update, 1 message), sets the caption and shows the dialog modally.
@@ -83,7 +84,7 @@ public:
     tarvello::HttpClient *http = nullptr;
 
     QTabWidget *pages = nullptr;
-    QWidget *updatePage = nullptr; // "Software Update"
+    QWidget *updatePage = nullptr;  // "Software Update"
     QWidget *messagePage = nullptr; // "Nachricht senden"
 
     QLabel *versionLabel = nullptr;

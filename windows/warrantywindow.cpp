@@ -125,7 +125,8 @@ void WarrantyWindow::createButtons()
     buttonPanel = new QWidget(this);
     buttonPanel->setGeometry(0, height() - kButtonStripHeight, width(), kButtonStripHeight);
 
-    okButton = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), buttonPanel);
+    okButton =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), buttonPanel);
     okButton->setGeometry(291, 8, 75, 30);
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, &WarrantyWindow::okClicked);

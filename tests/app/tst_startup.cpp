@@ -24,7 +24,8 @@ const QString kMessage = QStringLiteral("message: Das Programm ist bereits gesta
 /// True while some process holds a flock on path (looked up by inode in /proc/locks, without taking it).
 bool isLocked(const QString &path)
 {
-    struct stat st {
+    struct stat st
+    {
     };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
@@ -46,7 +47,7 @@ class TestStartup : public QObject
 {
     Q_OBJECT
 
-  private slots:
+private slots:
     void init();
     void cleanup();
     void secondStartEnds();
@@ -58,7 +59,7 @@ class TestStartup : public QObject
     void quitDoesNotWaitForAHangingLookup();
     void noRuntimeFolderStartsWithoutLock();
 
-  private:
+private:
     using Adjust = std::function<void(QProcess &, QProcessEnvironment &)>;
     QProcess *start(const QString &program, const QStringList &args = {}, const Adjust &adjust = {});
     void waitUntilRunning(QProcess *process, const QString &exeName);
@@ -192,10 +193,11 @@ void TestStartup::quitAfterShowEndsOnceShown()
 {
     // The switch the package check uses: the program ends by itself with status 0 after its window is
     // shown and the named EDL is opened, and reports both.
-    QProcess *p = start(QStringLiteral(TARVELLO_EXE), {QStringLiteral(TARVELLO_SOURCE_DIR "/examples/film01.edl")},
-                        [](QProcess &, QProcessEnvironment &env) {
-                            env.insert(QStringLiteral("TARVELLO_QUIT_AFTER_SHOW"), QStringLiteral("1"));
-                        });
+    QProcess *p =
+        start(QStringLiteral(TARVELLO_EXE), {QStringLiteral(TARVELLO_SOURCE_DIR "/examples/film01.edl")},
+              [](QProcess &, QProcessEnvironment &env) {
+                  env.insert(QStringLiteral("TARVELLO_QUIT_AFTER_SHOW"), QStringLiteral("1"));
+              });
     QVERIFY(p->waitForFinished(60000));
     QCOMPARE(p->exitStatus(), QProcess::NormalExit);
     QCOMPARE(p->exitCode(), 0);
@@ -213,7 +215,8 @@ void TestStartup::quitDoesNotWaitForAHangingLookup()
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(HANGING_LOOKUP_PRELOAD));
         env.insert(QStringLiteral("ASAN_OPTIONS"),
                    env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
-        for (const char *name : {"TARVELLO_PROBE_URL", "TARVELLO_NEWS_URL", "TARVELLO_VERSION_URL", "TARVELLO_UPDATE_URL"})
+        for (const char *name :
+             {"TARVELLO_PROBE_URL", "TARVELLO_NEWS_URL", "TARVELLO_VERSION_URL", "TARVELLO_UPDATE_URL"})
             env.insert(QString::fromLatin1(name), QStringLiteral("http://server.hang.test/"));
         env.insert(QStringLiteral("TARVELLO_FTP_HOST"), QStringLiteral("ftp.hang.test"));
         env.insert(QStringLiteral("TARVELLO_QUIT_AFTER_SHOW"), QStringLiteral("1"));
@@ -253,8 +256,8 @@ void TestStartup::noRuntimeFolderStartsWithoutLock()
     for (int i = 0; i < 2; ++i) {
         QProcess *p = start(QStringLiteral(TARVELLO_EXE), {missing}, noRuntimeFolder);
         QByteArray err;
-        QTRY_VERIFY_WITH_TIMEOUT((err += p->readAllStandardError()).contains("error: Cannot open file")
-                                     || err.contains(kMessage.toUtf8()) || p->state() == QProcess::NotRunning,
+        QTRY_VERIFY_WITH_TIMEOUT((err += p->readAllStandardError()).contains("error: Cannot open file") ||
+                                     err.contains(kMessage.toUtf8()) || p->state() == QProcess::NotRunning,
                                  20000);
         QVERIFY2(!err.contains(kMessage.toUtf8()), err.constData());
         QCOMPARE(p->state(), QProcess::Running);

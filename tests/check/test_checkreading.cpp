@@ -21,7 +21,8 @@ const QLocale kGerman(QLocale::German, QLocale::Germany);
 
 QString eventLine(const QString &number, const QString &recordIn, const QString &recordOut)
 {
-    return number + QStringLiteral("  SONG     A1    C        00:00:00:00 00:00:10:00 ") + recordIn + u' ' + recordOut;
+    return number + QStringLiteral("  SONG     A1    C        00:00:00:00 00:00:10:00 ") + recordIn + u' ' +
+           recordOut;
 }
 
 CheckReport checkText(const QString &text)
@@ -63,10 +64,37 @@ private Q_SLOTS:
     // that overlap, that removals bring together, that start before an earlier match's end, in any case.
     void traceMatchesCleanupOnPiecesOfDeletions()
     {
-        const QStringList pieces{"*", " ", "FROM CLIP NAME: ", "from Clip name: ", "FROM", " CLIP", " NAME", ":",
-                                 "\r\n", "\r", "\n", "AUD", "aud", "A", "U", "D", "3", "4", "1", "2", " 3     4 ",
-                                 " 1     2 ", "     ", "x", "ı", "* FROM CLIP NAME: ", "*  FROM CLIP NAME: ",
-                                 " \r\n*", "AU", "UD", "00:00:01:00"};
+        const QStringList pieces{"*",
+                                 " ",
+                                 "FROM CLIP NAME: ",
+                                 "from Clip name: ",
+                                 "FROM",
+                                 " CLIP",
+                                 " NAME",
+                                 ":",
+                                 "\r\n",
+                                 "\r",
+                                 "\n",
+                                 "AUD",
+                                 "aud",
+                                 "A",
+                                 "U",
+                                 "D",
+                                 "3",
+                                 "4",
+                                 "1",
+                                 "2",
+                                 " 3     4 ",
+                                 " 1     2 ",
+                                 "     ",
+                                 "x",
+                                 "ı",
+                                 "* FROM CLIP NAME: ",
+                                 "*  FROM CLIP NAME: ",
+                                 " \r\n*",
+                                 "AU",
+                                 "UD",
+                                 "00:00:01:00"};
         QRandomGenerator random(20261214);
         for (int n = 0; n < 20000; ++n) {
             QString text;
@@ -94,8 +122,10 @@ private Q_SLOTS:
         // Only the line break after the event line can end a block (the others have a blank before them or
         // a "*" after them), so at every block's edge the timecodes wait for a name wrapped over two lines.
         QTest::newRow("timecodes wait at every edge")
-            << JoinLines({eventLine(QStringLiteral("001"), QStringLiteral("01:00:00:00"), QStringLiteral("01:00:10:00")),
-                    QString(), QStringLiteral("* FROM CLIP NAME:  LONG SONG TITLE "), QStringLiteral("*.MP3 ")})
+            << JoinLines({eventLine(QStringLiteral("001"), QStringLiteral("01:00:00:00"),
+                                    QStringLiteral("01:00:10:00")),
+                          QString(), QStringLiteral("* FROM CLIP NAME:  LONG SONG TITLE "),
+                          QStringLiteral("*.MP3 ")})
             << 12000;
     }
     void longEdlGivesEachCopysFindings()
@@ -133,8 +163,8 @@ private Q_SLOTS:
         QTest::newRow("LF") << lf;
         QTest::newRow("CR") << cr;
         QTest::newRow("CR LF, CR and LF") << mixed;
-        QTest::newRow("byte-order marks, wide characters") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF" + QByteArray(lf).replace(
-            ".MP3", "\xC3\x89\xF0\x9D\x84\x9E.MP3"));
+        QTest::newRow("byte-order marks, wide characters") << QByteArray(
+            "\xEF\xBB\xBF\xEF\xBB\xBF" + QByteArray(lf).replace(".MP3", "\xC3\x89\xF0\x9D\x84\x9E.MP3"));
         QTest::newRow("NUL") << QByteArray(lf).insert(lf.size() * 2 / 3, '\0');
         QTest::newRow("no final line break") << lf.chopped(1);
     }

@@ -28,10 +28,12 @@ QString edl(const QStringList &lines)
 
 QString eventLine(const QString &number, const QString &recordIn, const QString &recordOut)
 {
-    return number + QStringLiteral("  SONG     A1    C        00:00:00:00 00:00:10:00 ") + recordIn + u' ' + recordOut;
+    return number + QStringLiteral("  SONG     A1    C        00:00:00:00 00:00:10:00 ") + recordIn + u' ' +
+           recordOut;
 }
 
-CheckReport checkText(const QString &text, const QString &fps = QStringLiteral("25"), bool withoutFrames = true)
+CheckReport checkText(const QString &text, const QString &fps = QStringLiteral("25"),
+                      bool withoutFrames = true)
 {
     return CheckEdls({{QStringLiteral("a.edl"), text}}, fps, withoutFrames, kGerman);
 }
@@ -60,15 +62,15 @@ class TestEdlCheck : public QObject
 private Q_SLOTS:
     void elevenLineExample()
     {
-        const CheckReport report =
-            CheckEdlFiles({kData + QStringLiteral("/eleven-line-example.edl")}, QStringLiteral("25"), true, kGerman);
+        const CheckReport report = CheckEdlFiles({kData + QStringLiteral("/eleven-line-example.edl")},
+                                                 QStringLiteral("25"), true, kGerman);
         const QString file = kData + QStringLiteral("/eleven-line-example.edl");
         QCOMPARE(report.events(), 4);
         QCOMPARE(report.listed(), 2);
-        QVERIFY(report.findings.contains(
-            Finding{k(FindingKind::NameFromOtherEvent), file, "002", 11, "CLAUDIA.WAV", QStringLiteral("CLIA.WAV")}));
-        QVERIFY(report.findings.contains(
-            Finding{k(FindingKind::TextRemoved), file, "002", 11, "CLAUDIA.WAV", QStringLiteral("CLIA.WAV")}));
+        QVERIFY(report.findings.contains(Finding{k(FindingKind::NameFromOtherEvent), file, "002", 11,
+                                                 "CLAUDIA.WAV", QStringLiteral("CLIA.WAV")}));
+        QVERIFY(report.findings.contains(Finding{k(FindingKind::TextRemoved), file, "002", 11, "CLAUDIA.WAV",
+                                                 QStringLiteral("CLIA.WAV")}));
         QVERIFY(report.findings.contains(
             Finding{k(FindingKind::SkippedSmallLetters), file, "003", 9, "Night Drive.mp3", std::nullopt}));
 
@@ -88,11 +90,14 @@ private Q_SLOTS:
         const QString reel1 = kData + QStringLiteral("/check/clean-stereo-pair.edl");
         const QString reel2 = kData + QStringLiteral("/check/clean-second-reel.edl");
         for (bool withoutFrames : {true, false}) {
-            const CheckReport report = CheckEdlFiles({reel1, reel2}, QStringLiteral("25"), withoutFrames, kGerman);
+            const CheckReport report =
+                CheckEdlFiles({reel1, reel2}, QStringLiteral("25"), withoutFrames, kGerman);
             QCOMPARE(report.findings, QList<Finding>{});
             QList<CueRow> cueTable;
             for (const QString &path : {reel1, reel2})
-                cueTable += ComputeCueTable(ListEdlFile(path).lines, QStringLiteral("25"), withoutFrames, kGerman).rows;
+                cueTable +=
+                    ComputeCueTable(ListEdlFile(path).lines, QStringLiteral("25"), withoutFrames, kGerman)
+                        .rows;
             for (CueRow &row : cueTable) {
                 row.fields[3] = row.fields[3].trimmed();
                 row.fields[2].clear();
@@ -103,7 +108,8 @@ private Q_SLOTS:
                 corrected.last().fields[2].clear();
             }
             std::sort(cueTable.begin(), cueTable.end(), [](auto &a, auto &b) { return a.fields < b.fields; });
-            std::sort(corrected.begin(), corrected.end(), [](auto &a, auto &b) { return a.fields < b.fields; });
+            std::sort(corrected.begin(), corrected.end(),
+                      [](auto &a, auto &b) { return a.fields < b.fields; });
             QCOMPARE(corrected, cueTable);
         }
         const CheckReport report = CheckEdlFiles({reel1, reel2}, QStringLiteral("25"), true, kGerman);
@@ -123,22 +129,25 @@ private Q_SLOTS:
         const QString e1 = eventLine("001", "01:00:00:00", "01:00:10:00");
         const QString e2 = eventLine("002", "01:00:10:00", "01:00:20:00");
         QTest::newRow("small letters in the extension")
-            << QStringList{e1, "* FROM CLIP NAME:  NIGHT.mp3"} << "25" << QStringList{k(FindingKind::SkippedSmallLetters)};
+            << QStringList{e1, "* FROM CLIP NAME:  NIGHT.mp3"} << "25"
+            << QStringList{k(FindingKind::SkippedSmallLetters)};
         QTest::newRow("small letters before the dot")
-            << QStringList{e1, "* FROM CLIP NAME:  Song.MP3"} << "25" << QStringList{k(FindingKind::SkippedSmallLetters)};
+            << QStringList{e1, "* FROM CLIP NAME:  Song.MP3"} << "25"
+            << QStringList{k(FindingKind::SkippedSmallLetters)};
         QTest::newRow("name cut at a small letter")
             << QStringList{e1, "* FROM CLIP NAME:  sONG.MP3"} << "25" << QStringList{k(FindingKind::NameCut)};
-        QTest::newRow("AIF not listed")
-            << QStringList{e1, "* FROM CLIP NAME:  BED.AIF"} << "25" << QStringList{k(FindingKind::SkippedExtension)};
+        QTest::newRow("AIF not listed") << QStringList{e1, "* FROM CLIP NAME:  BED.AIF"} << "25"
+                                        << QStringList{k(FindingKind::SkippedExtension)};
         QTest::newRow("flac in small letters") << QStringList{e1, "* FROM CLIP NAME:  bed.flac"} << "25"
                                                << QStringList{k(FindingKind::SkippedExtension)};
-        QTest::newRow("accent outside the name class")
-            << QStringList{e1, "* FROM CLIP NAME:  CAFÉ.WAV"} << "25" << QStringList{k(FindingKind::SkippedOther)};
+        QTest::newRow("accent outside the name class") << QStringList{e1, "* FROM CLIP NAME:  CAFÉ.WAV"}
+                                                       << "25" << QStringList{k(FindingKind::SkippedOther)};
         QTest::newRow("trailing space joins the source file line")
             << QStringList{e1, "* FROM CLIP NAME:  BED.WAV ", "* SOURCE FILE: BED.WAV"} << "25"
             << QStringList{k(FindingKind::MergedLines)};
         QTest::newRow("AUD removed at the start of a name")
-            << QStringList{e1, "* FROM CLIP NAME:  AUDIO ONE.WAV"} << "25" << QStringList{k(FindingKind::TextRemoved)};
+            << QStringList{e1, "* FROM CLIP NAME:  AUDIO ONE.WAV"} << "25"
+            << QStringList{k(FindingKind::TextRemoved)};
         QTest::newRow("editing system clip that is no audio")
             << QStringList{e1, "* FROM CLIP NAME:  A001C003.NEW.01"} << "25"
             << QStringList{k(FindingKind::NameWithoutExtension), k(FindingKind::NotAudio)};
@@ -152,7 +161,8 @@ private Q_SLOTS:
             << QStringList{e1, "* FROM CLIP NAME:  Bed", "* SOURCE FILE: BED.WAV"} << "25"
             << QStringList{k(FindingKind::NameFromOtherLine)};
         QTest::newRow("title from the source file line of an event without clip name")
-            << QStringList{e1, "* SOURCE FILE: BED.WAV"} << "25" << QStringList{k(FindingKind::NameFromOtherLine)};
+            << QStringList{e1, "* SOURCE FILE: BED.WAV"} << "25"
+            << QStringList{k(FindingKind::NameFromOtherLine)};
         // The title starts on the event's own M2 line, joined to a note by its trailing space.
         QTest::newRow("title starting on the event's own M2 line")
             << QStringList{e1, "M2   SONG       037.5                00:00:00:00 ", "* NOTE ON THE MIX.WAV",
@@ -166,26 +176,27 @@ private Q_SLOTS:
                            "* FROM CLIP NAME:  SHOT.MOV", "* TO CLIP NAME:  BED.WAV"}
             << "25" << QStringList{k(FindingKind::NameFromOtherLine), k(FindingKind::SkippedOther)};
         QTest::newRow("record out before record in")
-            << QStringList{eventLine("001", "01:00:10:00", "01:00:00:00"), "* FROM CLIP NAME:  BED.WAV"} << "25"
-            << QStringList{k(FindingKind::RecordOutBeforeIn)};
+            << QStringList{eventLine("001", "01:00:10:00", "01:00:00:00"), "* FROM CLIP NAME:  BED.WAV"}
+            << "25" << QStringList{k(FindingKind::RecordOutBeforeIn)};
         QTest::newRow("record out before record in by one frame")
-            << QStringList{eventLine("001", "01:00:10:01", "01:00:10:00"), "* FROM CLIP NAME:  BED.WAV"} << "25"
-            << QStringList{k(FindingKind::RecordOutBeforeIn)};
+            << QStringList{eventLine("001", "01:00:10:01", "01:00:10:00"), "* FROM CLIP NAME:  BED.WAV"}
+            << "25" << QStringList{k(FindingKind::RecordOutBeforeIn)};
         QTest::newRow("record out at record in")
-            << QStringList{eventLine("001", "01:00:10:00", "01:00:10:00"), "* FROM CLIP NAME:  BED.WAV"} << "25"
-            << QStringList{};
-        QTest::newRow("drop frame at 25") << QStringList{"FCM: DROP FRAME", e1, "* FROM CLIP NAME:  BED.WAV"} << "25"
-                                          << QStringList{k(FindingKind::FrameRateMismatch)};
+            << QStringList{eventLine("001", "01:00:10:00", "01:00:10:00"), "* FROM CLIP NAME:  BED.WAV"}
+            << "25" << QStringList{};
+        QTest::newRow("drop frame at 25") << QStringList{"FCM: DROP FRAME", e1, "* FROM CLIP NAME:  BED.WAV"}
+                                          << "25" << QStringList{k(FindingKind::FrameRateMismatch)};
         QTest::newRow("drop frame at 29,97")
             << QStringList{"FCM: DROP FRAME", e1, "* FROM CLIP NAME:  BED.WAV"} << "29,97" << QStringList{};
         QTest::newRow("non-drop at 29,97")
-            << QStringList{"FCM: NON-DROP FRAME", e1, "* FROM CLIP NAME:  BED.WAV"} << "29,97" << QStringList{};
-        QTest::newRow("frame 25 at 25 fps")
-            << QStringList{eventLine("001", "01:00:00:25", "01:00:10:00"), "* FROM CLIP NAME:  BED.WAV"} << "25"
-            << QStringList{k(FindingKind::FrameRateMismatch)};
-        QTest::newRow("frame 29 at 30 fps")
-            << QStringList{eventLine("001", "01:00:00:29", "01:00:10:00"), "* FROM CLIP NAME:  BED.WAV"} << "30"
+            << QStringList{"FCM: NON-DROP FRAME", e1, "* FROM CLIP NAME:  BED.WAV"} << "29,97"
             << QStringList{};
+        QTest::newRow("frame 25 at 25 fps")
+            << QStringList{eventLine("001", "01:00:00:25", "01:00:10:00"), "* FROM CLIP NAME:  BED.WAV"}
+            << "25" << QStringList{k(FindingKind::FrameRateMismatch)};
+        QTest::newRow("frame 29 at 30 fps")
+            << QStringList{eventLine("001", "01:00:00:29", "01:00:10:00"), "* FROM CLIP NAME:  BED.WAV"}
+            << "30" << QStringList{};
     }
     void findingKinds()
     {
@@ -198,10 +209,10 @@ private Q_SLOTS:
     // Each mode line names the event that follows it; one after the last event names none.
     void frameRateFindingsNameTheNextEvent()
     {
-        const QString text = edl({"FCM: DROP FRAME", eventLine("001", "01:00:00:00", "01:00:10:00"),
-                                  "FCM: NON-DROP FRAME", eventLine("002", "01:00:10:00", "01:00:20:00"),
-                                  "FCM: DROP FRAME", "FCM: DROP FRAME", eventLine("003", "01:00:20:00", "01:00:30:00"),
-                                  "FCM: DROP FRAME"});
+        const QString text =
+            edl({"FCM: DROP FRAME", eventLine("001", "01:00:00:00", "01:00:10:00"), "FCM: NON-DROP FRAME",
+                 eventLine("002", "01:00:10:00", "01:00:20:00"), "FCM: DROP FRAME", "FCM: DROP FRAME",
+                 eventLine("003", "01:00:20:00", "01:00:30:00"), "FCM: DROP FRAME"});
         QStringList named;
         for (const Finding &f : checkText(text).findings)
             if (f.kind == k(FindingKind::FrameRateMismatch))
@@ -210,7 +221,8 @@ private Q_SLOTS:
 
         // A mode line between a dissolve's two lines belongs to that dissolve, not to the next event.
         const QString dissolve =
-            edl({"001  SONG     A1    C        00:00:00:00 00:00:00:00 01:00:00:00 01:00:00:00", "FCM: DROP FRAME",
+            edl({"001  SONG     A1    C        00:00:00:00 00:00:00:00 01:00:00:00 01:00:00:00",
+                 "FCM: DROP FRAME",
                  "001  SONG     A1    D    025 00:00:00:00 00:00:10:00 01:00:00:00 01:00:10:00",
                  "* FROM CLIP NAME:  ONE.WAV", "* TO CLIP NAME:  TWO.WAV",
                  eventLine("002", "01:00:10:00", "01:00:20:00"), "* FROM CLIP NAME:  BED.WAV"});
@@ -224,14 +236,14 @@ private Q_SLOTS:
     void tolerantReader()
     {
         // Tabs and runs of spaces, lower-case keywords, CR-only breaks, a dissolve's two lines, no name.
-        const QString text = QStringLiteral(
-            "title: T\rfcm: drop frame\r"
-            "001\tREEL\tA\tC\t00:00:00:00 00:00:01:00  01:00:00:00\t01:00:01:00\r"
-            "*  from clip name:   BED.WAV  \r"
-            "002  R  A  C        00:00:00:00 00:00:00:00 01:00:01:00 01:00:01:00\r"
-            "002  R  A  D    010 00:00:00:00 00:00:02:00 01:00:01:00 01:00:03:00\r"
-            "* FROM CLIP NAME: ONE.WAV\r* TO CLIP NAME: TWO.WAV\r"
-            "003  R  V  C        00:00:00:00 00:00:02:00 01:00:03:00 01:00:05:00\r");
+        const QString text =
+            QStringLiteral("title: T\rfcm: drop frame\r"
+                           "001\tREEL\tA\tC\t00:00:00:00 00:00:01:00  01:00:00:00\t01:00:01:00\r"
+                           "*  from clip name:   BED.WAV  \r"
+                           "002  R  A  C        00:00:00:00 00:00:00:00 01:00:01:00 01:00:01:00\r"
+                           "002  R  A  D    010 00:00:00:00 00:00:02:00 01:00:01:00 01:00:03:00\r"
+                           "* FROM CLIP NAME: ONE.WAV\r* TO CLIP NAME: TWO.WAV\r"
+                           "003  R  V  C        00:00:00:00 00:00:02:00 01:00:03:00 01:00:05:00\r");
         const EdlDocument doc = ReadEdlTolerantly(text);
         QCOMPARE(doc.title, QStringLiteral("T"));
         QCOMPARE(doc.frameCodeModes.size(), 1);
@@ -285,24 +297,29 @@ private Q_SLOTS:
         QTest::addColumn<bool>("withoutFrames");
         QTest::addColumn<int>("cues");
         QTest::addColumn<QString>("length");
-        const auto use = [](const char *number, const char *in, const char *out, const char *name = "BED.WAV") {
+        const auto use = [](const char *number, const char *in, const char *out,
+                            const char *name = "BED.WAV") {
             return QStringList{eventLine(number, in, out), QStringLiteral("* FROM CLIP NAME:  ") + name};
         };
         QTest::newRow("overlapping ranges join")
-            << QList<QStringList>{use("001", "01:00:00:00", "01:00:10:00") + use("002", "01:00:05:00", "01:00:20:00")}
+            << QList<QStringList>{use("001", "01:00:00:00", "01:00:10:00") +
+                                  use("002", "01:00:05:00", "01:00:20:00")}
             << true << 1 << "00:20";
         QTest::newRow("abutting ranges in any order join")
-            << QList<QStringList>{use("001", "01:00:10:00", "01:00:20:00") + use("002", "01:00:00:00", "01:00:10:00")}
+            << QList<QStringList>{use("001", "01:00:10:00", "01:00:20:00") +
+                                  use("002", "01:00:00:00", "01:00:10:00")}
             << true << 1 << "00:20";
         QTest::newRow("each cue counts its seconds begun")
-            << QList<QStringList>{use("001", "01:00:00:00", "01:00:10:01") + use("002", "01:00:10:02", "01:00:20:03")}
+            << QList<QStringList>{use("001", "01:00:00:00", "01:00:10:01") +
+                                  use("002", "01:00:10:02", "01:00:20:03")}
             << false << 2 << "00:00:22";
         QTest::newRow("same range in two reels is two cues")
-            << QList<QStringList>{use("001", "01:00:00:00", "01:00:10:00"), use("001", "01:00:00:00", "01:00:10:00")}
+            << QList<QStringList>{use("001", "01:00:00:00", "01:00:10:00"),
+                                  use("001", "01:00:00:00", "01:00:10:00")}
             << true << 2 << "00:20";
         QTest::newRow("case never splits a work")
-            << QList<QStringList>{use("001", "01:00:00:00", "01:00:10:00", "Bed.wav")
-                                  + use("002", "01:00:30:00", "01:00:40:00", "BED.WAV")}
+            << QList<QStringList>{use("001", "01:00:00:00", "01:00:10:00", "Bed.wav") +
+                                  use("002", "01:00:30:00", "01:00:40:00", "BED.WAV")}
             << true << 2 << "00:20";
         QTest::newRow("minutes go past the hour")
             << QList<QStringList>{use("001", "01:00:00:00", "02:01:05:00")} << true << 1 << "61:05";
@@ -324,9 +341,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fps");
         QTest::addColumn<QString>("message");
-        QTest::newRow("dot under German settings") << "29.97" << "'29.97' is not a valid floating point value";
-        QTest::newRow("zero") << "0" << "'' is not a valid floating point value";
-        QTest::newRow("below one") << "0,5" << "Division by zero";
+        QTest::newRow("dot under German settings") << "29.97"
+                                                   << "'29.97' is not a valid floating point value";
+        QTest::newRow("zero") << "0"
+                              << "'' is not a valid floating point value";
+        QTest::newRow("below one") << "0,5"
+                                   << "Division by zero";
     }
     void badFrameRate()
     {
@@ -360,8 +380,8 @@ private Q_SLOTS:
             << "M2   EVL1_GRN       081.1                00:00:06:02";
         QTest::newRow("FCM line between a dissolve's two lines")
             << "rough-cut-bom-umlaut.edl" << k(FindingKind::FrameRateMismatch) << "202" << 884 << "";
-        QTest::newRow("AIF music not listed")
-            << "tv-music-list-lf.edl" << k(FindingKind::SkippedExtension) << "038" << 86 << "PJP_URBAN RETRO_MB_BED.AIF";
+        QTest::newRow("AIF music not listed") << "tv-music-list-lf.edl" << k(FindingKind::SkippedExtension)
+                                              << "038" << 86 << "PJP_URBAN RETRO_MB_BED.AIF";
     }
     void realEdls()
     {
@@ -378,7 +398,6 @@ private Q_SLOTS:
         QVERIFY2(found, qPrintable(kind + u' ' + event));
         QCOMPARE(report.listed(), ListEdlFile(kData + QStringLiteral("/corpus/") + file).lines.size());
     }
-
 
     void everyKindHasGermanText()
     {

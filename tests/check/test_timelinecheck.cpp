@@ -64,11 +64,11 @@ QByteArray otio()
     return R"({"OTIO_SCHEMA": "Timeline.1", "name": "Reel 1",
 "global_start_time": {"OTIO_SCHEMA": "RationalTime.1", "rate": 25, "value": 0},
 "tracks": {"OTIO_SCHEMA": "Stack.1", "children": [
-{"OTIO_SCHEMA": "Track.1", "kind": "Audio", "children": [)"
-           + otioClip("Theme.wav", "Theme.wav", 250) + ",\n" + otioClip("Lost.wav", "gone/Lost.wav", 100)
-           + R"(]},
-{"OTIO_SCHEMA": "Track.1", "kind": "Audio", "children": [)"
-           + otioClip("Room tone", "room.mov", 100) + "]}]}}\n";
+{"OTIO_SCHEMA": "Track.1", "kind": "Audio", "children": [)" +
+           otioClip("Theme.wav", "Theme.wav", 250) + ",\n" + otioClip("Lost.wav", "gone/Lost.wav", 100) +
+           R"(]},
+{"OTIO_SCHEMA": "Track.1", "kind": "Audio", "children": [)" +
+           otioClip("Room tone", "room.mov", 100) + "]}]}}\n";
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -109,23 +109,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QStringList>("kinds");
         const QStringList missingAndUnnamed{"media-missing", "name-without-extension"}; // sorted
-        QTest::newRow("xmeml") << "reel.xml" << QByteArray(kXmeml) << "" << "xmeml" << missingAndUnnamed;
-        QTest::newRow("fcpxml") << "reel.fcpxml" << QByteArray(kFcpxml) << "" << "fcpxml" << missingAndUnnamed;
-        QTest::newRow("otio") << "reel.otio" << otio() << "" << "otio" << missingAndUnnamed;
-        QTest::newRow("its own rate asked for") << "reel.otio" << otio() << "25" << "otio" << missingAndUnnamed;
+        QTest::newRow("xmeml") << "reel.xml" << QByteArray(kXmeml) << ""
+                               << "xmeml" << missingAndUnnamed;
+        QTest::newRow("fcpxml") << "reel.fcpxml" << QByteArray(kFcpxml) << ""
+                                << "fcpxml" << missingAndUnnamed;
+        QTest::newRow("otio") << "reel.otio" << otio() << ""
+                              << "otio" << missingAndUnnamed;
+        QTest::newRow("its own rate asked for") << "reel.otio" << otio() << "25"
+                                                << "otio" << missingAndUnnamed;
         QTest::newRow("another rate asked for")
-            << "reel.xml" << QByteArray(kXmeml) << "29,97" << "xmeml"
-            << QStringList{"frame-rate-mismatch", "media-missing", "name-without-extension"};
+            << "reel.xml" << QByteArray(kXmeml) << "29,97"
+            << "xmeml" << QStringList{"frame-rate-mismatch", "media-missing", "name-without-extension"};
         QTest::newRow("a sequence that names no rate")
-            << "reel.fcpxml" << QByteArray(kFcpxml).replace(R"( frameDuration="1/25s")", "") << "" << "fcpxml"
-            << QStringList{"frame-rate-mismatch", "media-missing", "name-without-extension"};
+            << "reel.fcpxml" << QByteArray(kFcpxml).replace(R"( frameDuration="1/25s")", "") << ""
+            << "fcpxml" << QStringList{"frame-rate-mismatch", "media-missing", "name-without-extension"};
         // Only music is looked for: production sound from a file not here is no media-missing.
         QTest::newRow("production sound from a missing file")
-            << "reel.otio" << otio().replace("\"room.mov\"", "\"gone/room.mov\"") << "" << "otio" << missingAndUnnamed;
+            << "reel.otio" << otio().replace("\"room.mov\"", "\"gone/room.mov\"") << ""
+            << "otio" << missingAndUnnamed;
         // The name in the timeline without an extension, the file it names with one: music by its file.
-        QTest::newRow("named by its file")
-            << "reel.xml" << QByteArray(kXmeml).replace("<name>Room tone</name>", "<name>Room</name>")
-                                 .replace("room.mov", "Theme.wav") << "" << "xmeml" << QStringList{"media-missing"};
+        QTest::newRow("named by its file") << "reel.xml"
+                                           << QByteArray(kXmeml)
+                                                  .replace("<name>Room tone</name>", "<name>Room</name>")
+                                                  .replace("room.mov", "Theme.wav")
+                                           << ""
+                                           << "xmeml" << QStringList{"media-missing"};
     }
     void formats()
     {
@@ -177,7 +185,8 @@ private Q_SLOTS:
         QStringList titles;
         for (const TitleTotal &t : report.totals)
             titles.append(t.title);
-        QCOMPARE(titles, (QStringList{"SUNRISE THEME.MP3", "Night Drive.mp3", "CLAUDIA.WAV", "Theme.wav", "Lost.wav"}));
+        QCOMPARE(titles, (QStringList{"SUNRISE THEME.MP3", "Night Drive.mp3", "CLAUDIA.WAV", "Theme.wav",
+                                      "Lost.wav"}));
         QCOMPARE(report.findings.last().file, reel2);
         QCOMPARE(report.findings.first().file, edl);
     }
@@ -206,14 +215,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("kinds"); // sorted
-        QTest::newRow("pictures without sound") << "TimelineWithSecondaryStorylineWithAudioKeyframes.fcpxml"
-                                                << QStringList{"media-missing"};
-        QTest::newRow("a role of the user's own") << "Occlusion3.fcpxml"
-                                                  << QStringList{"media-missing", "role-by-extension"};
+        QTest::newRow("pictures without sound")
+            << "TimelineWithSecondaryStorylineWithAudioKeyframes.fcpxml" << QStringList{"media-missing"};
+        QTest::newRow("a role of the user's own")
+            << "Occlusion3.fcpxml" << QStringList{"media-missing", "role-by-extension"};
         QTest::newRow("clips that cannot be placed")
             << "clips-not-placed.fcpxml"
             << QStringList{"clip-not-placed", "clip-not-placed", "clip-not-placed", "clip-not-placed",
-                           "clip-not-placed", "media-missing", "media-missing"};
+                           "clip-not-placed", "media-missing",   "media-missing"};
         QTest::newRow("several projects: a warning, no finding") << "fcpx_example.fcpxml" << QStringList{};
     }
     void fcpxmlNotesAsFindings()
@@ -241,21 +250,31 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("findings"); // "kind clip event line"
         QTest::addColumn<QString>("firstIn");
         QTest::newRow("xmeml clip ending before its start")
-            << "reel.xml" << QByteArray(kXmeml).replace("<start>250</start><end>350</end>", "<start>350</start><end>250</end>")
+            << "reel.xml"
+            << QByteArray(kXmeml).replace("<start>250</start><end>350</end>",
+                                          "<start>350</start><end>250</end>")
             << QStringList{"clip-not-placed Lost.wav c2 7", "name-without-extension Room tone c3 11"}
             << "00:00:00:00";
         QTest::newRow("otio clip reaching before the timeline's start")
             << "reel.otio"
-            << otio().replace(R"("rate": 25, "value": 0},
-"tracks")", R"("rate": 25, "value": 100},
-"tracks")").replace(R"("children": [{"OTIO_SCHEMA": "Clip.1", "name": "Theme.wav")",
-                    R"("children": [{"OTIO_SCHEMA": "Transition.1", "in_offset": {"rate": 25, "value": 50}},
+            << otio()
+                   .replace(R"("rate": 25, "value": 0},
+"tracks")",
+                            R"("rate": 25, "value": 100},
+"tracks")")
+                   .replace(
+                       R"("children": [{"OTIO_SCHEMA": "Clip.1", "name": "Theme.wav")",
+                       R"("children": [{"OTIO_SCHEMA": "Transition.1", "in_offset": {"rate": 25, "value": 50}},
 {"OTIO_SCHEMA": "Clip.1", "name": "Theme.wav")")
-            << QStringList{"clip-before-start Theme.wav  5", "media-missing Lost.wav 2 10", "name-without-extension Room tone 3 15"}
+            << QStringList{"clip-before-start Theme.wav  5", "media-missing Lost.wav 2 10",
+                           "name-without-extension Room tone 3 15"}
             << "00:00:04:00";
         QTest::newRow("several sequences: a warning, no finding")
-            << "reel.xml" << QByteArray(kXmeml).replace("</xmeml>", "<sequence id=\"s2\"><name>Reel 2</name></sequence></xmeml>")
-            << QStringList{"media-missing Lost.wav c2 7", "name-without-extension Room tone c3 11"} << "00:00:00:00";
+            << "reel.xml"
+            << QByteArray(kXmeml).replace("</xmeml>",
+                                          "<sequence id=\"s2\"><name>Reel 2</name></sequence></xmeml>")
+            << QStringList{"media-missing Lost.wav c2 7", "name-without-extension Room tone c3 11"}
+            << "00:00:00:00";
     }
     void toldClipsAreFindings()
     {
@@ -281,7 +300,8 @@ private Q_SLOTS:
             CheckFiles({path}, QString(), true, kGerman);
             QFAIL("no error");
         } catch (const Error &e) {
-            QVERIFY2(e.message().contains(QStringLiteral("Zeitleiste \"%1\"").arg(path)), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("Zeitleiste \"%1\"").arg(path)),
+                     qPrintable(e.message()));
         }
     }
 

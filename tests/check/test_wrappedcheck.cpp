@@ -52,25 +52,29 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("findings");
         QTest::newRow("small letters")
             << QStringList{eventLine("001", "A1", "C       ", "01:00:00:00", "01:00:10:00"),
-                           "* FROM CLIP NAME:  Sfp Cd341 Contemporary Indie Rock Soundtrack 08 Sfp Light For M ",
+                           "* FROM CLIP NAME:  Sfp Cd341 Contemporary Indie Rock Soundtrack 08 Sfp Light For "
+                           "M ",
                            "* e.mp3"}
-            << QStringList{k(FindingKind::SkippedSmallLetters)
-                           + " 001 2 Sfp Cd341 Contemporary Indie Rock Soundtrack 08 Sfp Light For Me.mp3"};
+            << QStringList{k(FindingKind::SkippedSmallLetters) +
+                           " 001 2 Sfp Cd341 Contemporary Indie Rock Soundtrack 08 Sfp Light For Me.mp3"};
         QTest::newRow("AIF cut inside its extension")
             << QStringList{eventLine("001", "A1", "C       ", "01:00:00:00", "01:00:10:00"),
-                           "* FROM CLIP NAME:  SFP CD297 ELIMINATION CHALLENGE TENSION 2 16 SFP CHOPPI BLOCK.A ",
+                           "* FROM CLIP NAME:  SFP CD297 ELIMINATION CHALLENGE TENSION 2 16 SFP CHOPPI "
+                           "BLOCK.A ",
                            "* IF"}
-            << QStringList{k(FindingKind::SkippedExtension)
-                           + " 001 2 SFP CD297 ELIMINATION CHALLENGE TENSION 2 16 SFP CHOPPI BLOCK.AIF"};
+            << QStringList{k(FindingKind::SkippedExtension) +
+                           " 001 2 SFP CD297 ELIMINATION CHALLENGE TENSION 2 16 SFP CHOPPI BLOCK.AIF"};
         // The line the dissolve goes to is named by the TO name, whose rest starts with a blank.
         QTest::newRow("dissolve's TO name")
             << QStringList{"001  SHOT     V     C        00:00:00:00 00:00:00:00 01:00:00:00 01:00:00:00",
                            eventLine("001", "A1", "D    025", "01:00:00:00", "01:00:10:00"),
                            "* FROM CLIP NAME:  SHOT.MOV",
-                           "* TO CLIP NAME:  SFP CD296 ELIMINATION CHALLENGE TENSION 1 04 SFP ELIMINATION TIME ",
+                           "* TO CLIP NAME:  SFP CD296 ELIMINATION CHALLENGE TENSION 1 04 SFP ELIMINATION "
+                           "TIME ",
                            "*  (BED NO DRONE).AIF"}
-            << QStringList{k(FindingKind::SkippedExtension)
-                           + " 001 4 SFP CD296 ELIMINATION CHALLENGE TENSION 1 04 SFP ELIMINATION TIME (BED NO DRONE).AIF"};
+            << QStringList{k(FindingKind::SkippedExtension) +
+                           " 001 4 SFP CD296 ELIMINATION CHALLENGE TENSION 1 04 SFP ELIMINATION TIME (BED NO "
+                           "DRONE).AIF"};
     }
     void unlistedWrappedNames()
     {
@@ -85,12 +89,13 @@ private Q_SLOTS:
     {
         const QString file = kData + QStringLiteral("/corpus/tv-music-list-lf.edl");
         const CheckReport report = CheckEdlFiles({file}, QString(), true, kGerman);
-        const QString light = QStringLiteral("SFP CD341 CONTEMPORARY INDIE ROCK SOUNDTRACK 08 SFP LIGHT FOR ME.MP3");
-        const QString time =
-            QStringLiteral("SFP CD296 ELIMINATION CHALLENGE TENSION 1 04 SFP ELIMINATION TIME (BED NO DRONE).MP3");
-        QVERIFY(report.findings.contains(
-            Finding{k(FindingKind::MergedLines), file, "261", 602, light,
-                    QStringLiteral("SFP CD341 CONTEMPORARY INDIE ROCK SOUNDTRACK 08 SFP LIGHT FOR M E.MP3")}));
+        const QString light =
+            QStringLiteral("SFP CD341 CONTEMPORARY INDIE ROCK SOUNDTRACK 08 SFP LIGHT FOR ME.MP3");
+        const QString time = QStringLiteral(
+            "SFP CD296 ELIMINATION CHALLENGE TENSION 1 04 SFP ELIMINATION TIME (BED NO DRONE).MP3");
+        QVERIFY(report.findings.contains(Finding{
+            k(FindingKind::MergedLines), file, "261", 602, light,
+            QStringLiteral("SFP CD341 CONTEMPORARY INDIE ROCK SOUNDTRACK 08 SFP LIGHT FOR M E.MP3")}));
         int lightRows = 0;
         for (const CorrectedRow &row : report.corrected)
             lightRows += row.title == light ? 1 : 0;
@@ -103,7 +108,8 @@ private Q_SLOTS:
         }
         QVERIFY(titles.contains(light));
         QVERIFY(titles.contains(time));
-        QVERIFY(!titles.contains(QStringLiteral("SFP CD341 CONTEMPORARY INDIE ROCK SOUNDTRACK 08 SFP LIGHT FOR M E.MP3")));
+        QVERIFY(!titles.contains(
+            QStringLiteral("SFP CD341 CONTEMPORARY INDIE ROCK SOUNDTRACK 08 SFP LIGHT FOR M E.MP3")));
         QCOMPARE(cues, 67);
     }
 };

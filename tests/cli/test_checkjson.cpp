@@ -20,7 +20,10 @@ QByteArray documentJson(const CheckReport &report)
     };
     QJsonArray findings;
     for (const Finding &f : report.findings) {
-        QJsonObject o{{"kind", f.kind}, {"event", f.event}, {"line", f.line}, {"clip", f.clip},
+        QJsonObject o{{"kind", f.kind},
+                      {"event", f.event},
+                      {"line", f.line},
+                      {"clip", f.clip},
                       {"listed", optional(f.listed)}};
         if (several)
             o.insert("file", f.file);
@@ -28,8 +31,8 @@ QByteArray documentJson(const CheckReport &report)
     }
     QJsonArray corrected;
     for (const CorrectedRow &r : report.corrected) {
-        QJsonObject o{{"event", r.event}, {"in", r.in}, {"out", r.out}, {"length", r.length}, {"title", r.title},
-                      {"line", r.line}};
+        QJsonObject o{{"event", r.event},   {"in", r.in},       {"out", r.out},
+                      {"length", r.length}, {"title", r.title}, {"line", r.line}};
         if (several)
             o.insert("file", r.file);
         corrected.append(o);
@@ -39,15 +42,23 @@ QByteArray documentJson(const CheckReport &report)
         totals.append(QJsonObject{{"title", t.title}, {"cues", t.cues}, {"length", t.length}});
     QJsonArray files;
     for (const CheckedFile &f : report.files)
-        files.append(QJsonObject{{"file", f.file}, {"format", "edl"}, {"events", f.events}, {"listed", f.listed},
+        files.append(QJsonObject{{"file", f.file},
+                                 {"format", "edl"},
+                                 {"events", f.events},
+                                 {"listed", f.listed},
                                  {"fps", f.fps},
                                  {"warnings", QJsonArray::fromStringList(f.warnings)}});
     QJsonObject counts;
     for (const Finding &f : report.findings)
         counts.insert(f.kind, counts.value(f.kind).toInt() + 1);
-    const QJsonObject all{{"events", report.events()}, {"listed", report.listed()}, {"findings", findings},
+    const QJsonObject all{{"events", report.events()},
+                          {"listed", report.listed()},
+                          {"findings", findings},
                           {"fps", report.fps()},
-                          {"corrected", corrected}, {"totals", totals}, {"files", files}, {"counts", counts}};
+                          {"corrected", corrected},
+                          {"totals", totals},
+                          {"files", files},
+                          {"counts", counts}};
     return QJsonDocument(all).toJson(QJsonDocument::Indented);
 }
 
@@ -68,19 +79,23 @@ QByteArray streamedJson(const CheckReport &report)
 CheckReport reportWithTitle(const QString &title, int files)
 {
     CheckReport report;
-    for (int i = 0; i < files; ++i)
-    {
-        report.files.append({QStringLiteral("reel %1.edl").arg(i + 1), 10, 2, QString(), QStringLiteral("29.97 DF"),
+    for (int i = 0; i < files; ++i) {
+        report.files.append({QStringLiteral("reel %1.edl").arg(i + 1),
+                             10,
+                             2,
+                             QString(),
+                             QStringLiteral("29.97 DF"),
                              {QStringLiteral("line 2: ") + title}});
         report.timelines.append(MusicTimeline{});
         report.timelines.last().rate = *TimelineRate::fromFps(29.97, true);
     }
-    report.findings.append({QStringLiteral("text-removed"), report.files.first().file, QStringLiteral("003"), 7,
-                            title, title});
-    report.findings.append({QStringLiteral("frame-rate-mismatch"), report.files.last().file, QString(), 1, QString(),
-                            std::nullopt});
-    report.corrected.append({report.files.last().file, QStringLiteral("003"), 8, QStringLiteral("01:00:00:00"),
-                             QStringLiteral("01:00:10:00"), QStringLiteral("00:10"), title});
+    report.findings.append(
+        {QStringLiteral("text-removed"), report.files.first().file, QStringLiteral("003"), 7, title, title});
+    report.findings.append({QStringLiteral("frame-rate-mismatch"), report.files.last().file, QString(), 1,
+                            QString(), std::nullopt});
+    report.corrected.append({report.files.last().file, QStringLiteral("003"), 8,
+                             QStringLiteral("01:00:00:00"), QStringLiteral("01:00:10:00"),
+                             QStringLiteral("00:10"), title});
     report.totals.append({title, 1, 250, QStringLiteral("00:10")});
     return report;
 }

@@ -61,9 +61,11 @@ private Q_SLOTS:
         QTest::newRow("rate with a dot fails after a partial row")
             << QStringList{"cues", kExample, "--fps", "29.97"} << 1 << "01:00:05:00,01:00:35:12\n"
             << "'29.97' is not a valid floating point value\n";
-        QTest::newRow("missing file") << QStringList{"cues", "/nonexistent/a.edl"} << 1 << ""
-                                      << "Cannot open file \"/nonexistent/a.edl\". No such file or directory\n";
-        QTest::newRow("version") << QStringList{"--version"} << 0 << "tarvello-cli 3.4.0\n" << "";
+        QTest::newRow("missing file")
+            << QStringList{"cues", "/nonexistent/a.edl"} << 1 << ""
+            << "Cannot open file \"/nonexistent/a.edl\". No such file or directory\n";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "tarvello-cli 3.4.0\n"
+                                 << "";
     }
     void commands()
     {
@@ -113,7 +115,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args"); // "@DIR@" stands for a fresh folder
         QTest::newRow("list") << QStringList{"list", kExample};
         QTest::newRow("cues") << QStringList{"cues", kExample};
-        QTest::newRow("export") << QStringList{"export", kExample, "--txt", "@DIR@/cues.txt", "--html", "@DIR@/cues.html"};
+        QTest::newRow("export") << QStringList{"export",         kExample, "--txt",
+                                               "@DIR@/cues.txt", "--html", "@DIR@/cues.html"};
     }
     void outOfMemory()
     {
@@ -162,7 +165,8 @@ private Q_SLOTS:
         QTest::newRow("two EDLs") << QStringList{"list", kExample, kExample};
         QTest::newRow("check without EDL") << QStringList{"check", "--json"};
         QTest::newRow("check with an unknown option") << QStringList{"check", kExample, "--csv"};
-        QTest::newRow("check with a rate that is no number") << QStringList{"check", kExample, "--fps", "29.97"};
+        QTest::newRow("check with a rate that is no number")
+            << QStringList{"check", kExample, "--fps", "29.97"};
     }
     void usageErrors()
     {
@@ -181,14 +185,21 @@ private Q_SLOTS:
         const QJsonObject report = QJsonDocument::fromJson(o.out.toUtf8()).object();
         QCOMPARE(report["events"].toInt(), 4);
         QCOMPARE(report["listed"].toInt(), 2);
-        const QJsonObject stolen{{"kind", "name-from-other-event"}, {"event", "002"}, {"line", 11},
-                                 {"clip", "CLAUDIA.WAV"}, {"listed", "CLIA.WAV"}};
+        const QJsonObject stolen{{"kind", "name-from-other-event"},
+                                 {"event", "002"},
+                                 {"line", 11},
+                                 {"clip", "CLAUDIA.WAV"},
+                                 {"listed", "CLIA.WAV"}};
         QVERIFY(report["findings"].toArray().contains(stolen));
-        const QJsonObject skipped{{"kind", "skipped-small-letters"}, {"event", "003"}, {"line", 9},
-                                  {"clip", "Night Drive.mp3"}, {"listed", QJsonValue::Null}};
+        const QJsonObject skipped{{"kind", "skipped-small-letters"},
+                                  {"event", "003"},
+                                  {"line", 9},
+                                  {"clip", "Night Drive.mp3"},
+                                  {"listed", QJsonValue::Null}};
         QVERIFY(report["findings"].toArray().contains(skipped));
-        QCOMPARE(report["counts"].toObject(), (QJsonObject{{"name-from-other-event", 1}, {"skipped-small-letters", 1},
-                                                           {"text-removed", 1}}));
+        QCOMPARE(
+            report["counts"].toObject(),
+            (QJsonObject{{"name-from-other-event", 1}, {"skipped-small-letters", 1}, {"text-removed", 1}}));
         const QJsonObject first = report["corrected"].toArray().first().toObject();
         QCOMPARE(first["event"].toString(), "001");
         QCOMPARE(first["in"].toString(), "01:00:05:00");
@@ -249,7 +260,8 @@ private Q_SLOTS:
 
         const Outcome text = run({"check", otio, kExample});
         QCOMPARE(text.status, 0);
-        QVERIFY2(text.out.contains(QRegularExpression("premiere_example.otio: Zeitleiste \\(otio\\), \\d+ Audioclips\n")),
+        QVERIFY2(text.out.contains(
+                     QRegularExpression("premiere_example.otio: Zeitleiste \\(otio\\), \\d+ Audioclips\n")),
                  qPrintable(text.out));
         QVERIFY(text.out.contains("eleven-line-example.edl: 4 Ereignisse, 2 gelistet\n"));
     }
@@ -258,10 +270,13 @@ private Q_SLOTS:
     {
         const Outcome o = run({"check", kExample});
         QCOMPARE(o.status, 0);
-        QVERIFY(o.out.contains(QRegularExpression("name-from-other-event +002 +11 +CLAUDIA.WAV +CLIA.WAV\n")));
-        QVERIFY(o.out.contains(QRegularExpression("Befunde: 3\n  name-from-other-event +1\n  text-removed +1\n"
-                                                  "  skipped-small-letters +1\n")));
-        QVERIFY(o.out.contains(QRegularExpression("003 +01:00:40:12 +01:00:50:12 +00:10 +Night Drive.mp3\n")));
+        QVERIFY(
+            o.out.contains(QRegularExpression("name-from-other-event +002 +11 +CLAUDIA.WAV +CLIA.WAV\n")));
+        QVERIFY(
+            o.out.contains(QRegularExpression("Befunde: 3\n  name-from-other-event +1\n  text-removed +1\n"
+                                              "  skipped-small-letters +1\n")));
+        QVERIFY(
+            o.out.contains(QRegularExpression("003 +01:00:40:12 +01:00:50:12 +00:10 +Night Drive.mp3\n")));
     }
 
     // The inputs of check and cuesheet: a file given twice, a frame rate out of range, a file that is no
@@ -276,7 +291,9 @@ private Q_SLOTS:
         const QString latin = fDir.filePath("latin.edl");
         const QString brokenTimeline = fDir.filePath("broken.xml");
         const QList<std::pair<QString, QByteArray>> files{
-            {empty, QByteArray()}, {prose, "Dies ist keine EDL.\n"}, {latin, "TITLE: K\xC4SE\r\n"},
+            {empty, QByteArray()},
+            {prose, "Dies ist keine EDL.\n"},
+            {latin, "TITLE: K\xC4SE\r\n"},
             {brokenTimeline, "<?xml version=\"1.0\"?>\n<xmeml version=\"5\"><sequence><name>cut"}};
         for (const auto &[path, bytes] : files) {
             QFile file(path);
@@ -290,30 +307,36 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("err"); // texts the message holds
         QTest::newRow("check: the same path twice") << QStringList{"check", kExample, kExample} << 2
                                                     << QStringList{"dieselbe Datei ist zweimal angegeben"};
-        QTest::newRow("check: one file by two paths") << QStringList{"check", kExample, sameByPath} << 2
-                                                      << QStringList{"zweimal angegeben", kExample, sameByPath};
+        QTest::newRow("check: one file by two paths")
+            << QStringList{"check", kExample, sameByPath} << 2
+            << QStringList{"zweimal angegeben", kExample, sameByPath};
         QTest::newRow("cuesheet: a file and a link to it")
-            << QStringList{"cuesheet", link, kExample, "--catalogue", catalogue} << 2 << QStringList{"zweimal angegeben"};
-        QTest::newRow("check: negative rate") << QStringList{"check", kExample, "--fps", "-25"} << 2
-                                              << QStringList{"--fps"};
-        QTest::newRow("check: rate above 1000") << QStringList{"check", kExample, "--fps", "1e9"} << 2
-                                                << QStringList{"--fps", "1e9"};
-        QTest::newRow("check: rate 1000") << QStringList{"check", kExample, "--fps", "1000"} << 0 << QStringList{};
+            << QStringList{"cuesheet", link, kExample, "--catalogue", catalogue} << 2
+            << QStringList{"zweimal angegeben"};
+        QTest::newRow("check: negative rate")
+            << QStringList{"check", kExample, "--fps", "-25"} << 2 << QStringList{"--fps"};
+        QTest::newRow("check: rate above 1000")
+            << QStringList{"check", kExample, "--fps", "1e9"} << 2 << QStringList{"--fps", "1e9"};
+        QTest::newRow("check: rate 1000")
+            << QStringList{"check", kExample, "--fps", "1000"} << 0 << QStringList{};
         QTest::newRow("cuesheet: rate that is no number")
-            << QStringList{"cuesheet", kExample, "--fps", "abc", "--catalogue", catalogue} << 2 << QStringList{"--fps"};
-        QTest::newRow("cuesheet: rate zero") << QStringList{"cuesheet", kExample, "--fps", "0", "--catalogue", catalogue}
-                                             << 2 << QStringList{"--fps"};
-        QTest::newRow("check: empty file") << QStringList{"check", kExample, empty} << 1
-                                           << QStringList{empty, "keine Ereigniszeilen"};
-        QTest::newRow("check: text that is no EDL") << QStringList{"check", prose, "--json"} << 1
-                                                    << QStringList{prose, "keine Ereigniszeilen"};
+            << QStringList{"cuesheet", kExample, "--fps", "abc", "--catalogue", catalogue} << 2
+            << QStringList{"--fps"};
+        QTest::newRow("cuesheet: rate zero")
+            << QStringList{"cuesheet", kExample, "--fps", "0", "--catalogue", catalogue} << 2
+            << QStringList{"--fps"};
+        QTest::newRow("check: empty file")
+            << QStringList{"check", kExample, empty} << 1 << QStringList{empty, "keine Ereigniszeilen"};
+        QTest::newRow("check: text that is no EDL")
+            << QStringList{"check", prose, "--json"} << 1 << QStringList{prose, "keine Ereigniszeilen"};
         QTest::newRow("cuesheet: empty file") << QStringList{"cuesheet", empty, "--catalogue", catalogue} << 1
                                               << QStringList{empty, "keine Ereigniszeilen"};
         QTest::newRow("check: broken timeline beside an EDL")
             << QStringList{"check", kExample, brokenTimeline, "--json"} << 1
             << QStringList{QStringLiteral("Zeitleiste \"%1\"").arg(brokenTimeline)};
-        QTest::newRow("check: Windows-1252 text") << QStringList{"check", kExample, latin} << 1
-                                                  << QStringList{latin, "No mapping for the Unicode character"};
+        QTest::newRow("check: Windows-1252 text")
+            << QStringList{"check", kExample, latin} << 1
+            << QStringList{latin, "No mapping for the Unicode character"};
     }
     void checkInputs()
     {
@@ -340,9 +363,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("out"); // texts the output holds
         QTest::addColumn<QString>("notOut");  // a text it must not hold
         QTest::addColumn<QStringList>("err");
-        QTest::newRow("check: the first, told") << QStringList{"check", two} << 0
-                                                << QStringList{"Warnung: Die Datei enthält 3 Sequenzen", "Old Theme.wav"}
-                                                << "New Theme.wav" << QStringList{};
+        QTest::newRow("check: the first, told")
+            << QStringList{"check", two} << 0
+            << QStringList{"Warnung: Die Datei enthält 3 Sequenzen", "Old Theme.wav"} << "New Theme.wav"
+            << QStringList{};
         QTest::newRow("check: the one named, beside an EDL")
             << QStringList{"check", kExample, two, "--sequence", "Feinschnitt"} << 0
             << QStringList{"New Theme.wav", "SUNRISE THEME.MP3"} << "Old Theme.wav" << QStringList{};
@@ -356,10 +380,10 @@ private Q_SLOTS:
             << QStringList{"check", two, "--sequence", "Final"} << 1 << QStringList{} << "Theme"
             << QStringList{"\"Final\" nicht gefunden", "\"Rohschnitt (rough)\", \"Feinschnitt\""};
         QTest::newRow("check: no file holds several")
-            << QStringList{"check", kExample, "--sequence", "Final"} << 0 << QStringList{"SUNRISE THEME.MP3"} << "Final"
-            << QStringList{"--sequence \"Final\" nicht angewandt"};
-        QTest::newRow("check: without a name") << QStringList{"check", two, "--sequence"} << 2 << QStringList{}
-                                               << "Theme" << QStringList{"--sequence"};
+            << QStringList{"check", kExample, "--sequence", "Final"} << 0 << QStringList{"SUNRISE THEME.MP3"}
+            << "Final" << QStringList{"--sequence \"Final\" nicht angewandt"};
+        QTest::newRow("check: without a name") << QStringList{"check", two, "--sequence"} << 2
+                                               << QStringList{} << "Theme" << QStringList{"--sequence"};
     }
     void sequenceChoice()
     {
@@ -382,7 +406,9 @@ private Q_SLOTS:
         const Outcome o = run({"check", kExample, "/nonexistent/a.edl"});
         QCOMPARE(o.status, 1);
         QVERIFY(o.out.isEmpty());
-        QCOMPARE(o.err, "Die Datei \"/nonexistent/a.edl\" kann nicht gelesen werden: Datei oder Ordner nicht gefunden\n");
+        QCOMPARE(
+            o.err,
+            "Die Datei \"/nonexistent/a.edl\" kann nicht gelesen werden: Datei oder Ordner nicht gefunden\n");
     }
 
 private:

@@ -38,8 +38,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(fDir.isValid());
-        QVERIFY(writeAll(path("latin.edl"), "TITLE: K\xC4SE\r\n001  AX  AA  C  00:00:00:00 00:00:01:00 01:00:00:00 "
-                                            "01:00:01:00\r\n* FROM CLIP NAME: K\xC4SE.WAV\r\n"));
+        QVERIFY(writeAll(path("latin.edl"),
+                         "TITLE: K\xC4SE\r\n001  AX  AA  C  00:00:00:00 00:00:01:00 01:00:00:00 "
+                         "01:00:01:00\r\n* FROM CLIP NAME: K\xC4SE.WAV\r\n"));
         QVERIFY(writeAll(path("tracks-a-number.otio"), "{\"OTIO_SCHEMA\": \"Timeline.1\", \"tracks\": 5}"));
         QVERIFY(writeAll(path("no-tracks.otio"), "{\"OTIO_SCHEMA\": \"Timeline.1\", \"name\": \"Rolle 2\"}"));
     }
@@ -59,7 +60,8 @@ private Q_SLOTS:
         QTest::newRow("export: Latin-1 EDL")
             << QStringList{"export", latin, "--txt", path("cues.txt")} << 1 << QStringList{noMapping};
         QTest::newRow("cuesheet: Latin-1 reel beside a good one")
-            << QStringList{"cuesheet", kExample, latin, "--catalogue", catalogue} << 1 << QStringList{noMapping};
+            << QStringList{"cuesheet", kExample, latin, "--catalogue", catalogue} << 1
+            << QStringList{noMapping};
         // OpenTimelineIO of another shape is no timeline without music.
         QTest::newRow("cuesheet: tracks a number")
             << QStringList{"cuesheet", path("tracks-a-number.otio"), "--catalogue", catalogue} << 1
@@ -69,42 +71,48 @@ private Q_SLOTS:
         // A file that cannot be opened: German beside the cue table's road, which keeps its text.
         QTest::newRow("check: missing file")
             << QStringList{"check", path("gone.edl")} << 1
-            << QStringList{QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: Datei oder Ordner nicht gefunden")
+            << QStringList{QStringLiteral(
+                               "Die Datei \"%1\" kann nicht gelesen werden: Datei oder Ordner nicht gefunden")
                                .arg(path("gone.edl"))};
         QTest::newRow("cuesheet: a folder")
             << QStringList{"cuesheet", fDir.path(), "--catalogue", catalogue} << 1
-            << QStringList{QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: Ist ein Ordner").arg(fDir.path())};
+            << QStringList{QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: Ist ein Ordner")
+                               .arg(fDir.path())};
         QTest::newRow("cues: missing file")
             << QStringList{"cues", path("gone.edl")} << 1
-            << QStringList{QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(path("gone.edl"))};
+            << QStringList{QStringLiteral("Cannot open file \"%1\". No such file or directory")
+                               .arg(path("gone.edl"))};
         // An empty rate is refused by every command; below 1 frame a second the check and the sheet say so.
         const QStringList emptyRate{"--fps", "", "--frames"};
         QTest::newRow("cues: empty rate") << QStringList{"cues", kExample} + emptyRate << 2
                                           << QStringList{"--fps braucht einen Wert", "Usage:"};
-        QTest::newRow("export: empty rate") << QStringList{"export", kExample, "--txt", path("cues.txt")} + emptyRate
-                                            << 2 << QStringList{"--fps braucht einen Wert", "Usage:"};
+        QTest::newRow("export: empty rate")
+            << QStringList{"export", kExample, "--txt", path("cues.txt")} + emptyRate << 2
+            << QStringList{"--fps braucht einen Wert", "Usage:"};
         QTest::newRow("check: empty rate") << QStringList{"check", kExample} + emptyRate << 2
                                            << QStringList{"--fps braucht einen Wert", "Usage:"};
-        QTest::newRow("cuesheet: empty rate") << QStringList{"cuesheet", kExample, "--catalogue", catalogue} + emptyRate
-                                              << 2 << QStringList{"--fps braucht einen Wert", "Usage:"};
+        QTest::newRow("cuesheet: empty rate")
+            << QStringList{"cuesheet", kExample, "--catalogue", catalogue} + emptyRate << 2
+            << QStringList{"--fps braucht einen Wert", "Usage:"};
         const QString belowOne = QStringLiteral("--fps muss mindestens 1 und h\u00F6chstens 1000 sein: 0,5");
-        QTest::newRow("check: half a frame a second") << QStringList{"check", kExample, "--fps", "0,5"} << 2
-                                                      << QStringList{belowOne};
+        QTest::newRow("check: half a frame a second")
+            << QStringList{"check", kExample, "--fps", "0,5"} << 2 << QStringList{belowOne};
         QTest::newRow("cuesheet: half a frame a second")
-            << QStringList{"cuesheet", kExample, "--fps", "0,5", "--catalogue", catalogue} << 2 << QStringList{belowOne};
+            << QStringList{"cuesheet", kExample, "--fps", "0,5", "--catalogue", catalogue} << 2
+            << QStringList{belowOne};
         QTest::newRow("check: rate that is no number") << QStringList{"check", kExample, "--fps", "25.5"} << 2
                                                        << QStringList{"--fps: \"25.5\" ist keine Zahl"};
         // Two exports of one run onto one file: the second would replace the first.
         QTest::newRow("cuesheet: csv and pdf onto one file")
-            << QStringList{"cuesheet", kExample, "--catalogue", catalogue, "--csv", sheet, "--pdf", sheet} << 2
-            << QStringList{"zwei Exporte in dieselbe Datei", sheet};
+            << QStringList{"cuesheet", kExample, "--catalogue", catalogue, "--csv", sheet, "--pdf", sheet}
+            << 2 << QStringList{"zwei Exporte in dieselbe Datei", sheet};
         QTest::newRow("cuesheet: csv and xlsx by two spellings")
-            << QStringList{"cuesheet", kExample, "--catalogue", catalogue, "--csv", sheet, "--xlsx",
-                           fDir.path() + "/./sheet.csv"}
+            << QStringList{"cuesheet", kExample, "--catalogue", catalogue,
+                           "--csv",    sheet,    "--xlsx",      fDir.path() + "/./sheet.csv"}
             << 2 << QStringList{"zwei Exporte in dieselbe Datei"};
         // The command line's own messages are German too.
-        QTest::newRow("unknown option") << QStringList{"cues", kExample, "--fast"} << 2
-                                        << QStringList{"unerwartetes Argument: --fast"};
+        QTest::newRow("unknown option")
+            << QStringList{"cues", kExample, "--fast"} << 2 << QStringList{"unerwartetes Argument: --fast"};
         QTest::newRow("no EDL") << QStringList{"check"} << 2 << QStringList{"keine EDL-Datei angegeben"};
         QTest::newRow("export without target") << QStringList{"export", kExample} << 2
                                                << QStringList{"export braucht --txt, --html oder --xlsx"};

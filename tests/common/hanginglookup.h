@@ -30,7 +30,8 @@ inline bool Hangs(const char *node)
 
 } // namespace hanginglookup
 
-extern "C" int getaddrinfo(const char *node, const char *service, const struct addrinfo *hints, struct addrinfo **res)
+extern "C" int getaddrinfo(const char *node, const char *service, const struct addrinfo *hints,
+                           struct addrinfo **res)
 {
     if (hanginglookup::Hangs(node)) {
         ++hanginglookup::started;

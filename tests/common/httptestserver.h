@@ -48,15 +48,24 @@ public:
 
     QString url(const QByteArray &path) const
     {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(fServer.serverPort()).arg(QString::fromLatin1(path));
+        return QStringLiteral("http://127.0.0.1:%1%2")
+            .arg(fServer.serverPort())
+            .arg(QString::fromLatin1(path));
     }
 
-    void set(const QByteArray &path, const QByteArray &raw, Mode mode = Mode::Answer) { fRoutes[path] = {raw, mode, {}}; }
+    void set(const QByteArray &path, const QByteArray &raw, Mode mode = Mode::Answer)
+    {
+        fRoutes[path] = {raw, mode, {}};
+    }
     /// The request for path is answered by behaviour, which gets the connection.
-    void set(const QByteArray &path, Behaviour behaviour) { fRoutes[path] = {{}, Mode::Answer, std::move(behaviour)}; }
+    void set(const QByteArray &path, Behaviour behaviour)
+    {
+        fRoutes[path] = {{}, Mode::Answer, std::move(behaviour)};
+    }
 
     /// A complete answer with Content-Length; `headers` are extra lines without the final CR LF.
-    static QByteArray response(const QByteArray &status, const QByteArray &body, const QByteArray &headers = {})
+    static QByteArray response(const QByteArray &status, const QByteArray &body,
+                               const QByteArray &headers = {})
     {
         QByteArray r = "HTTP/1.1 " + status + "\r\n";
         if (!headers.isEmpty())

@@ -11,8 +11,9 @@
 /// The backtracking engine's reading of a pattern: dot matches line breaks too, case-sensitive.
 inline QRegularExpression ReferencePattern(tarvello::MusicPattern pattern)
 {
-    return QRegularExpression(QString::fromUtf16(pattern == tarvello::MusicPattern::Listing ? tarvello::kListingPattern
-                                                                                           : tarvello::kCuePattern),
+    return QRegularExpression(QString::fromUtf16(pattern == tarvello::MusicPattern::Listing
+                                                     ? tarvello::kListingPattern
+                                                     : tarvello::kCuePattern),
                               QRegularExpression::DotMatchesEverythingOption);
 }
 

@@ -15,14 +15,14 @@ class ScriptedPrompts : public Prompts
 public:
     QQueue<QString> openAnswers;
     QQueue<QString> saveAnswers;
-    QStringList shown;           ///< "open: <initial>|<filter>", "save: ...", "message: ...", "error: ..."
-    QStringList messages;        ///< texts of plain boxes
-    QStringList errors;          ///< texts of error boxes
-    QQueue<int> chooseAnswers;   ///< button indexes for choose(); -1 (box closed) when empty
-    QQueue<int> itemAnswers;     ///< item indexes for chooseItem(); -1 (cancelled) when empty
+    QStringList shown;         ///< "open: <initial>|<filter>", "save: ...", "message: ...", "error: ..."
+    QStringList messages;      ///< texts of plain boxes
+    QStringList errors;        ///< texts of error boxes
+    QQueue<int> chooseAnswers; ///< button indexes for choose(); -1 (box closed) when empty
+    QQueue<int> itemAnswers;   ///< item indexes for chooseItem(); -1 (cancelled) when empty
     /// Runs while a withdrawable question is up, before its answer is taken: what happens meanwhile.
     std::function<void()> whileAsked;
-    QQueue<QString> rowAnswers;  ///< for chooseRow(): the first cell of the row to choose; none there cancels
+    QQueue<QString> rowAnswers; ///< for chooseRow(): the first cell of the row to choose; none there cancels
     QList<QList<QStringList>> rowLists; ///< the rows each chooseRow() offered
 
     QString openFileName(QWidget *, const QString &initialPath, const QString &filter) override

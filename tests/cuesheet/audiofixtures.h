@@ -66,8 +66,8 @@ inline QByteArray mp3Stream()
 /// A PCM WAV, mono, 8 kHz, 16 bit, eight samples.
 inline QByteArray wavStream()
 {
-    const QByteArray fmt = QByteArray("fmt ") + le32(16) + le16(1) + le16(1) + le32(8000) + le32(16000) + le16(2)
-                           + le16(16);
+    const QByteArray fmt =
+        QByteArray("fmt ") + le32(16) + le16(1) + le16(1) + le32(8000) + le32(16000) + le16(2) + le16(16);
     const QByteArray data = QByteArray("data") + le32(16) + QByteArray(16, '\0');
     return QByteArray("RIFF") + le32(quint32(4 + fmt.size() + data.size())) + "WAVE" + fmt + data;
 }
@@ -76,8 +76,8 @@ inline QByteArray wavStream()
 inline QByteArray aiffStream()
 {
     const QByteArray rate = QByteArray::fromHex("400BFA00000000000000"); // 8000 as 80-bit extended
-    const QByteArray comm = QByteArray("COMM") + be32(18) + QByteArray::fromHex("0001") + be32(8)
-                            + QByteArray::fromHex("0010") + rate;
+    const QByteArray comm = QByteArray("COMM") + be32(18) + QByteArray::fromHex("0001") + be32(8) +
+                            QByteArray::fromHex("0010") + rate;
     const QByteArray ssnd = QByteArray("SSND") + be32(8 + 16) + be32(0) + be32(0) + QByteArray(16, '\0');
     return QByteArray("FORM") + be32(quint32(4 + comm.size() + ssnd.size())) + "AIFF" + comm + ssnd;
 }
@@ -85,14 +85,14 @@ inline QByteArray aiffStream()
 /// An MPEG-4 audio file: ftyp, a movie header and a media-data box (no encoded audio; TagLib needs moov).
 inline QByteArray m4aStream()
 {
-    QByteArray mvhd = be32(0) + be32(0) + be32(0) + be32(1000) + be32(0) + be32(0x00010000)
-                      + QByteArray::fromHex("0100") + QByteArray(10, '\0');
+    QByteArray mvhd = be32(0) + be32(0) + be32(0) + be32(1000) + be32(0) + be32(0x00010000) +
+                      QByteArray::fromHex("0100") + QByteArray(10, '\0');
     const quint32 matrix[] = {0x00010000, 0, 0, 0, 0x00010000, 0, 0, 0, 0x40000000};
     for (quint32 m : matrix)
         mvhd += be32(m);
     mvhd += QByteArray(24, '\0') + be32(2);
-    return atom("ftyp", QByteArray("M4A ") + be32(0) + "M4A mp42isom") + atom("moov", atom("mvhd", mvhd))
-           + atom("mdat", QByteArray(16, '\0'));
+    return atom("ftyp", QByteArray("M4A ") + be32(0) + "M4A mp42isom") + atom("moov", atom("mvhd", mvhd)) +
+           atom("mdat", QByteArray(16, '\0'));
 }
 
 inline TagLib::String tl(const QString &s)
@@ -132,11 +132,19 @@ inline bool writeTaggedAudio(const QString &path, Format format, const Tags &tag
     QFile file(path);
     QByteArray stream;
     switch (format) {
-    case Format::Mp3: stream = mp3Stream(); break;
+    case Format::Mp3:
+        stream = mp3Stream();
+        break;
     case Format::WavId3:
-    case Format::WavInfo: stream = wavStream(); break;
-    case Format::Aiff: stream = aiffStream(); break;
-    case Format::M4a: stream = m4aStream(); break;
+    case Format::WavInfo:
+        stream = wavStream();
+        break;
+    case Format::Aiff:
+        stream = aiffStream();
+        break;
+    case Format::M4a:
+        stream = m4aStream();
+        break;
     }
     if (!file.open(QIODevice::WriteOnly) || file.write(stream) != stream.size())
         return false;

@@ -14,9 +14,12 @@ Q_DECLARE_METATYPE(audiofixtures::Format)
 
 namespace {
 
-const audiofixtures::Tags kFull{QStringLiteral("Sonnenaufgang"), QStringLiteral("Jörg Ärmel"),
-                                QStringLiteral("Lena Öst"),      QStringLiteral("Nordton Musikverlag"),
-                                QStringLiteral("Küstenklang Library Vol. 3"), QStringLiteral("DE-A12-24-00001"),
+const audiofixtures::Tags kFull{QStringLiteral("Sonnenaufgang"),
+                                QStringLiteral("Jörg Ärmel"),
+                                QStringLiteral("Lena Öst"),
+                                QStringLiteral("Nordton Musikverlag"),
+                                QStringLiteral("Küstenklang Library Vol. 3"),
+                                QStringLiteral("DE-A12-24-00001"),
                                 QStringLiteral("KKL 0312")};
 
 } // namespace
@@ -109,9 +112,10 @@ void TestAudioTags::findsFilesByNameWithoutCase()
     QVERIFY(writeAll(b + QStringLiteral("/NIGHT DRIVE.MP3"), "x"));
     QVERIFY(writeAll(b + QStringLiteral("/NIGHT DRIVE.MP3.bak"), "x"));
     const MediaFolders media({b, a, fDir.filePath(QStringLiteral("gone"))});
-    QCOMPARE(media.filesNamed(QStringLiteral("Night Drive.mp3")),
-             QStringList({b + QStringLiteral("/NIGHT DRIVE.MP3"), a + QStringLiteral("/reel 1/night drive.mp3"),
-                          a + QStringLiteral("/reel 2/Night Drive.MP3")}));
+    QCOMPARE(
+        media.filesNamed(QStringLiteral("Night Drive.mp3")),
+        QStringList({b + QStringLiteral("/NIGHT DRIVE.MP3"), a + QStringLiteral("/reel 1/night drive.mp3"),
+                     a + QStringLiteral("/reel 2/Night Drive.MP3")}));
     QVERIFY(media.filesNamed(QStringLiteral("NIGHT DRIVE")).isEmpty());
     QCOMPARE(media.missing(), QStringList{fDir.filePath(QStringLiteral("gone"))});
 }
@@ -120,15 +124,19 @@ void TestAudioTags::readsTagsIntoCatalogue()
 {
     const QString media = fDir.filePath(QStringLiteral("production"));
     QDir().mkpath(media + QStringLiteral("/sub"));
-    QVERIFY(audiofixtures::writeTaggedAudio(media + QStringLiteral("/Sunrise Theme.mp3"), Format::Mp3, kFull));
-    QVERIFY(audiofixtures::writeTaggedAudio(media + QStringLiteral("/sub/SUNRISE THEME.MP3"), Format::Mp3,
-                                            audiofixtures::Tags{{}, QStringLiteral("Someone Else"), {}, {}, {}, {}, {}}));
-    QVERIFY(audiofixtures::writeTaggedAudio(media + QStringLiteral("/claudia.wav"), Format::WavInfo,
-                                            audiofixtures::Tags{{}, QStringLiteral("Clara Tag"), {}, {}, {}, {}, {}}));
+    QVERIFY(
+        audiofixtures::writeTaggedAudio(media + QStringLiteral("/Sunrise Theme.mp3"), Format::Mp3, kFull));
+    QVERIFY(audiofixtures::writeTaggedAudio(
+        media + QStringLiteral("/sub/SUNRISE THEME.MP3"), Format::Mp3,
+        audiofixtures::Tags{{}, QStringLiteral("Someone Else"), {}, {}, {}, {}, {}}));
+    QVERIFY(audiofixtures::writeTaggedAudio(
+        media + QStringLiteral("/claudia.wav"), Format::WavInfo,
+        audiofixtures::Tags{{}, QStringLiteral("Clara Tag"), {}, {}, {}, {}, {}}));
     QVERIFY(writeAll(media + QStringLiteral("/BROKEN.AIF"), "FORM...."));
 
     WorksCatalogue catalogue(fDir.filePath(QStringLiteral("works.sqlite")));
-    catalogue.setTypedValue(QStringLiteral("CLAUDIA.WAV"), WorkField::Composer, QStringLiteral("Claudia Typed"));
+    catalogue.setTypedValue(QStringLiteral("CLAUDIA.WAV"), WorkField::Composer,
+                            QStringLiteral("Claudia Typed"));
     const TagReadReport report = ReadTagsIntoCatalogue(
         catalogue,
         {QStringLiteral("SUNRISE THEME.MP3"), QStringLiteral("CLAUDIA.WAV"), QStringLiteral("BROKEN.AIF"),
@@ -165,28 +173,34 @@ void TestAudioTags::findsFilesInAnyNormalFormAndBySourceFile()
     const QString composed = QStringLiteral("Lied f\u00FCr Ina.mp3");
     const QString media = fDir.filePath(QStringLiteral("mac-copy"));
     QVERIFY(QDir().mkpath(media));
-    QVERIFY(audiofixtures::writeTaggedAudio(media + u'/' + decomposed, Format::WavInfo,
-                                            audiofixtures::Tags{{}, QStringLiteral("Decomposed Composer"), {}, {}, {}, {}, {}}));
-    QVERIFY(audiofixtures::writeTaggedAudio(media + QStringLiteral("/Lied fu\u0308r Ina.mp3").normalized(QString::NormalizationForm_C),
-                                            Format::Mp3, audiofixtures::Tags{{}, QStringLiteral("Composed Composer"), {}, {}, {}, {}, {}}));
-    QVERIFY(audiofixtures::writeTaggedAudio(media + QStringLiteral("/take_0042.wav"), Format::WavInfo,
-                                            audiofixtures::Tags{{}, QStringLiteral("Source File Composer"), {}, {}, {}, {}, {}}));
+    QVERIFY(audiofixtures::writeTaggedAudio(
+        media + u'/' + decomposed, Format::WavInfo,
+        audiofixtures::Tags{{}, QStringLiteral("Decomposed Composer"), {}, {}, {}, {}, {}}));
+    QVERIFY(audiofixtures::writeTaggedAudio(
+        media + QStringLiteral("/Lied fu\u0308r Ina.mp3").normalized(QString::NormalizationForm_C),
+        Format::Mp3, audiofixtures::Tags{{}, QStringLiteral("Composed Composer"), {}, {}, {}, {}, {}}));
+    QVERIFY(audiofixtures::writeTaggedAudio(
+        media + QStringLiteral("/take_0042.wav"), Format::WavInfo,
+        audiofixtures::Tags{{}, QStringLiteral("Source File Composer"), {}, {}, {}, {}, {}}));
     const MediaFolders folders({media});
     QCOMPARE(folders.filesNamed(QStringLiteral("\u00C4RGER \u00D6L.WAV")).size(), 1);
     QCOMPARE(folders.filesNamed(QStringLiteral("LIED FU\u0308R INA.MP3")).size(), 1);
     QCOMPARE(folders.filesNamed(QStringLiteral("C:\\Media\\Take_0042.WAV")).size(), 1);
 
     WorksCatalogue catalogue(fDir.filePath(QStringLiteral("normal-forms.sqlite")));
-    const TagReadReport report = ReadTagsIntoCatalogue(
-        catalogue,
-        QList<ClipMedia>{{QStringLiteral("\u00C4RGER \u00D6L.WAV"), {}},
-                         {QStringLiteral("LIED FU\u0308R INA.MP3"), {}},
-                         {QStringLiteral("OPENING SONG"), QStringLiteral("/Volumes/Media/Audio/take_0042.wav")}},
-        folders);
+    const TagReadReport report =
+        ReadTagsIntoCatalogue(catalogue,
+                              QList<ClipMedia>{{QStringLiteral("\u00C4RGER \u00D6L.WAV"), {}},
+                                               {QStringLiteral("LIED FU\u0308R INA.MP3"), {}},
+                                               {QStringLiteral("OPENING SONG"),
+                                                QStringLiteral("/Volumes/Media/Audio/take_0042.wav")}},
+                              folders);
     QVERIFY(report.notFound.isEmpty());
-    QCOMPARE(catalogue.find(QStringLiteral("A\u0308RGER O\u0308L.WAV"))->composer, QStringLiteral("Decomposed Composer"));
+    QCOMPARE(catalogue.find(QStringLiteral("A\u0308RGER O\u0308L.WAV"))->composer,
+             QStringLiteral("Decomposed Composer"));
     QCOMPARE(catalogue.find(composed)->composer, QStringLiteral("Composed Composer"));
-    QCOMPARE(catalogue.find(QStringLiteral("Opening Song"))->composer, QStringLiteral("Source File Composer"));
+    QCOMPARE(catalogue.find(QStringLiteral("Opening Song"))->composer,
+             QStringLiteral("Source File Composer"));
 }
 
 void TestAudioTags::rereadingDropsTagsGoneFromTheFile()
@@ -206,7 +220,8 @@ void TestAudioTags::rereadingDropsTagsGoneFromTheFile()
     fewer.composer.clear();
     fewer.album.clear();
     QVERIFY(audiofixtures::writeTaggedAudio(file, Format::Mp3, fewer));
-    const TagReadReport report = ReadTagsIntoCatalogue(catalogue, QStringList{QStringLiteral("NACHT.MP3")}, MediaFolders({media}));
+    const TagReadReport report =
+        ReadTagsIntoCatalogue(catalogue, QStringList{QStringLiteral("NACHT.MP3")}, MediaFolders({media}));
     QCOMPARE(report.read.value(0).outcome.dropped, QList<WorkField>{WorkField::Composer});
     const WorkInfo work = *catalogue.find(QStringLiteral("NACHT.MP3"));
     QCOMPARE(work.composer, QString());
@@ -220,21 +235,25 @@ void TestAudioTags::namedFileReadWhereItIsWithProgressAndCancel()
     const QString elsewhere = fDir.filePath(QStringLiteral("edit-media"));
     const QString folder = fDir.filePath(QStringLiteral("folder-media"));
     QVERIFY(QDir().mkpath(elsewhere) && QDir().mkpath(folder));
-    for (const QString &name : {QStringLiteral("one.mp3"), QStringLiteral("two.mp3"), QStringLiteral("three.mp3")})
-        QVERIFY(audiofixtures::writeTaggedAudio(elsewhere + u'/' + name, Format::Mp3,
-                                                audiofixtures::Tags{{}, QStringLiteral("Named ") + name, {}, {}, {}, {}, {}}));
-    QVERIFY(audiofixtures::writeTaggedAudio(folder + QStringLiteral("/one.mp3"), Format::Mp3,
-                                            audiofixtures::Tags{{}, QStringLiteral("Folder copy"), {}, {}, {}, {}, {}}));
+    for (const QString &name :
+         {QStringLiteral("one.mp3"), QStringLiteral("two.mp3"), QStringLiteral("three.mp3")})
+        QVERIFY(audiofixtures::writeTaggedAudio(
+            elsewhere + u'/' + name, Format::Mp3,
+            audiofixtures::Tags{{}, QStringLiteral("Named ") + name, {}, {}, {}, {}, {}}));
+    QVERIFY(audiofixtures::writeTaggedAudio(
+        folder + QStringLiteral("/one.mp3"), Format::Mp3,
+        audiofixtures::Tags{{}, QStringLiteral("Folder copy"), {}, {}, {}, {}, {}}));
     const QList<ClipMedia> clips{{QStringLiteral("ONE"), elsewhere + QStringLiteral("/one.mp3")},
                                  {QStringLiteral("TWO"), elsewhere + QStringLiteral("/two.mp3")},
                                  {QStringLiteral("THREE"), elsewhere + QStringLiteral("/three.mp3")}};
 
     WorksCatalogue catalogue(fDir.filePath(QStringLiteral("progress.sqlite")));
     QList<QPair<int, int>> calls;
-    const TagReadReport cancelled = ReadTagsIntoCatalogue(catalogue, clips, MediaFolders({folder}), [&](int done, int total) {
-        calls.append({done, total});
-        return done < 2;
-    });
+    const TagReadReport cancelled =
+        ReadTagsIntoCatalogue(catalogue, clips, MediaFolders({folder}), [&](int done, int total) {
+            calls.append({done, total});
+            return done < 2;
+        });
     QVERIFY(cancelled.cancelled);
     QCOMPARE(calls, (QList<QPair<int, int>>{{0, 3}, {1, 3}, {2, 3}}));
     QCOMPARE(cancelled.read.size(), 2); // what was read before the cancel is kept
@@ -242,10 +261,11 @@ void TestAudioTags::namedFileReadWhereItIsWithProgressAndCancel()
     QVERIFY(!catalogue.find(QStringLiteral("THREE")));
 
     calls.clear();
-    const TagReadReport all = ReadTagsIntoCatalogue(catalogue, clips, MediaFolders({}), [&](int done, int total) {
-        calls.append({done, total});
-        return true;
-    });
+    const TagReadReport all =
+        ReadTagsIntoCatalogue(catalogue, clips, MediaFolders({}), [&](int done, int total) {
+            calls.append({done, total});
+            return true;
+        });
     QVERIFY(!all.cancelled);
     QCOMPARE(calls.last(), (QPair<int, int>{3, 3}));
     QCOMPARE(catalogue.find(QStringLiteral("THREE"))->composer, QStringLiteral("Named three.mp3"));

@@ -56,7 +56,8 @@ private:
 void TestCatalogueFile::importsLibraryFiles_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::newRow("German headers, semicolons, BOM") << kData + QStringLiteral("library-german-semicolon-bom.csv");
+    QTest::newRow("German headers, semicolons, BOM")
+        << kData + QStringLiteral("library-german-semicolon-bom.csv");
     QTest::newRow("English headers, XLSX") << kData + QStringLiteral("library-english.xlsx");
     QTest::newRow("tabs without BOM") << QStringLiteral("tabs");
 }
@@ -66,13 +67,16 @@ void TestCatalogueFile::importsLibraryFiles()
     QFETCH(QString, file);
     if (file == u"tabs") {
         file = fDir.filePath(QStringLiteral("library.tsv"));
-        QVERIFY(writeAll(file, "Title\tClip Name\tRole\tName\tSociety\tIPI\tShare\tISWC\tISRC\tLabel\tCatalogue No\tUsage\n"
-                               "Hafenlichter\tHAFENLICHTER_V2.WAV\tC\tIna Hafen\tGEMA\t00123456789\t50\tT-034.524.680-1\t"
-                               "DE-A12-24-00017\tK\xC3\xBCstenklang\tKKL 0312\tHintergrund, instrumental\n"
-                               "Hafenlichter\tHAFENLICHTER (OPENING) 120BPM.WAV\tVerlag\tNordton Verlag\tGEMA\t"
-                               "00987654321\t50 %\n"
-                               "Nachtfahrt; Reprise\t\tComposer/Author\tLu \"Wen\" Li\tSUISA\t123456789\t66.67\t\t\t\t\tVV\n"
-                               "Nachtfahrt; Reprise\t\tSE\tVerlag S\xC3\xBC" "d\tAKM\t\t33.33\n"));
+        QVERIFY(writeAll(
+            file,
+            "Title\tClip Name\tRole\tName\tSociety\tIPI\tShare\tISWC\tISRC\tLabel\tCatalogue No\tUsage\n"
+            "Hafenlichter\tHAFENLICHTER_V2.WAV\tC\tIna Hafen\tGEMA\t00123456789\t50\tT-034.524.680-1\t"
+            "DE-A12-24-00017\tK\xC3\xBCstenklang\tKKL 0312\tHintergrund, instrumental\n"
+            "Hafenlichter\tHAFENLICHTER (OPENING) 120BPM.WAV\tVerlag\tNordton Verlag\tGEMA\t"
+            "00987654321\t50 %\n"
+            "Nachtfahrt; Reprise\t\tComposer/Author\tLu \"Wen\" Li\tSUISA\t123456789\t66.67\t\t\t\t\tVV\n"
+            "Nachtfahrt; Reprise\t\tSE\tVerlag S\xC3\xBC"
+            "d\tAKM\t\t33.33\n"));
     }
     const QString path = fDir.filePath(QStringLiteral("import-%1.sqlite").arg(QTest::currentDataTag()));
     WorksCatalogue catalogue(path);
@@ -85,8 +89,8 @@ void TestCatalogueFile::importsLibraryFiles()
     QCOMPARE(harbour.parties,
              (QList<RightsHolder>{{PartyRole::Composer, QStringLiteral("Ina Hafen"), QStringLiteral("GEMA"),
                                    QStringLiteral("00123456789"), 50.0},
-                                  {PartyRole::Publisher, QStringLiteral("Nordton Verlag"), QStringLiteral("GEMA"),
-                                   QStringLiteral("00987654321"), 50.0}}));
+                                  {PartyRole::Publisher, QStringLiteral("Nordton Verlag"),
+                                   QStringLiteral("GEMA"), QStringLiteral("00987654321"), 50.0}}));
     QCOMPARE(harbour.iswc, QStringLiteral("T-034.524.680-1"));
     QCOMPARE(harbour.isrc, QStringLiteral("DE-A12-24-00017"));
     QCOMPARE(harbour.label, QStringLiteral("Küstenklang"));
@@ -97,10 +101,10 @@ void TestCatalogueFile::importsLibraryFiles()
 
     const WorkInfo night = *catalogue.find(QStringLiteral("Nachtfahrt; Reprise"));
     QCOMPARE(night.parties,
-             (QList<RightsHolder>{{PartyRole::ComposerAuthor, QStringLiteral("Lu \"Wen\" Li"), QStringLiteral("SUISA"),
-                                   QStringLiteral("123456789"), 66.67},
-                                  {PartyRole::SubPublisher, QStringLiteral("Verlag Süd"), QStringLiteral("AKM"),
-                                   QString(), 33.33}}));
+             (QList<RightsHolder>{{PartyRole::ComposerAuthor, QStringLiteral("Lu \"Wen\" Li"),
+                                   QStringLiteral("SUISA"), QStringLiteral("123456789"), 66.67},
+                                  {PartyRole::SubPublisher, QStringLiteral("Verlag Süd"),
+                                   QStringLiteral("AKM"), QString(), 33.33}}));
     QCOMPARE(night.defaultUsage, MusicUsage::VisualVocal);
     QCOMPARE(catalogue.entry(QStringLiteral("Nachtfahrt; Reprise"))->fields.value(WorkField::Composer).source,
              ValueSource::Imported);
@@ -126,24 +130,30 @@ void TestCatalogueFile::exportThenImportGivesSameCatalogue()
         source.setParties(QStringLiteral("LIED, \"ALT\".WAV"),
                           {{PartyRole::Composer, QStringLiteral("-Kollektiv; Nord"), QStringLiteral("GEMA"),
                             QStringLiteral("00123456789"), 12.5},
-                           {PartyRole::Author, QStringLiteral("=Lena Öst"), QStringLiteral("Eigene"), QString(), std::nullopt},
+                           {PartyRole::Author, QStringLiteral("=Lena Öst"), QStringLiteral("Eigene"),
+                            QString(), std::nullopt},
                            {PartyRole::Publisher, QStringLiteral("unverlegt"), QString(), QString(), 87.5}});
-        source.setTypedValue(QStringLiteral("LIED, \"ALT\".WAV"), WorkField::Notes, QStringLiteral("zwei\nZeilen"));
-        source.setTypedValue(QStringLiteral("LIED, \"ALT\".WAV"), WorkField::DefaultUsage, QStringLiteral("ET"));
+        source.setTypedValue(QStringLiteral("LIED, \"ALT\".WAV"), WorkField::Notes,
+                             QStringLiteral("zwei\nZeilen"));
+        source.setTypedValue(QStringLiteral("LIED, \"ALT\".WAV"), WorkField::DefaultUsage,
+                             QStringLiteral("ET"));
         source.joinWork(QStringLiteral("LIED ALT (KURZ).WAV"), QStringLiteral("LIED, \"ALT\".WAV"));
-        source.applyTags(QStringLiteral("B.WAV"),
-                         {{WorkField::Publisher, QStringLiteral("Verlag Süd")}, {WorkField::Title, QStringLiteral("Bee")}},
-                         QStringLiteral("b.wav"));
+        source.applyTags(
+            QStringLiteral("B.WAV"),
+            {{WorkField::Publisher, QStringLiteral("Verlag Süd")}, {WorkField::Title, QStringLiteral("Bee")}},
+            QStringLiteral("b.wav"));
         source.setTypedValue(QStringLiteral("C.WAV"), WorkField::Iswc, QStringLiteral("T-034.524.680-1"));
         // Codes a spreadsheet would read as numbers, one typed with its own text mark.
         source.setTypedValue(QStringLiteral("C.WAV"), WorkField::CatalogueNo, QStringLiteral("0312"));
         source.setTypedValue(QStringLiteral("C.WAV"), WorkField::Isrc, QStringLiteral("'0042"));
     }
     const QString file = fDir.filePath(tag + u'-' + name);
-    clitest::CliRun run = catalogueCommand(QStringList{QStringLiteral("export"), file, QStringLiteral("--catalogue"), sourcePath} + options);
+    clitest::CliRun run = catalogueCommand(
+        QStringList{QStringLiteral("export"), file, QStringLiteral("--catalogue"), sourcePath} + options);
     QVERIFY2(run.status == 0, run.err.constData());
     if (!name.endsWith(u".xlsx"))
-        QVERIFY(readAll(file).startsWith("\xEF\xBB\xBFWork Title" + options.value(1, QStringLiteral(";")).toUtf8()));
+        QVERIFY(readAll(file).startsWith("\xEF\xBB\xBFWork Title" +
+                                         options.value(1, QStringLiteral(";")).toUtf8()));
 
     const QString targetPath = fDir.filePath(tag + QStringLiteral("-target.sqlite"));
     run = catalogueCommand({QStringLiteral("import"), file, QStringLiteral("--catalogue"), targetPath});
@@ -173,8 +183,8 @@ void TestCatalogueFile::rightsHolderTakenOncePerWork()
     QCOMPARE(work.parties,
              (QList<RightsHolder>{{PartyRole::Composer, QStringLiteral("Ina Hafen"), QStringLiteral("GEMA"),
                                    QStringLiteral("00123456789"), 50.0},
-                                  {PartyRole::Publisher, QStringLiteral("Nordton Verlag"), QStringLiteral("GEMA"),
-                                   QStringLiteral("00987654321"), 50.0},
+                                  {PartyRole::Publisher, QStringLiteral("Nordton Verlag"),
+                                   QStringLiteral("GEMA"), QStringLiteral("00987654321"), 50.0},
                                   {PartyRole::Arranger, QStringLiteral("Ina Hafen"), QStringLiteral("GEMA"),
                                    QStringLiteral("00123456789"), std::nullopt}}));
     QCOMPARE(catalogue.entry(QStringLiteral("HAFEN V1.WAV"))->clips.size(), 3);
@@ -188,22 +198,35 @@ void TestCatalogueFile::badRowStopsImportWithItsLine_data()
     QTest::addColumn<QString>("message");
     const QByteArray header = "Work Title;Clip Name;Role;Name;Share;Usage\r\n";
     const QByteArray good = "Hafen;H.WAV;C;Ina;100;BI\r\n";
-    QTest::newRow("unknown role") << header + good + "Nacht;;Drummer;Lu;;\r\n" << "Zeile 3: unbekannte Rolle \"Drummer\"";
-    QTest::newRow("share no number") << header + good + good + "Nacht;;C;Lu;viel;\r\n" << "Zeile 4: Anteil \"viel\"";
-    QTest::newRow("share above 100") << header + "Nacht;;C;Lu;150;\r\n" << "Zeile 2: Anteil \"150\"";
-    QTest::newRow("name without role") << header + "Nacht;;;Lu;;\r\n" << "Zeile 2: Rolle fehlt für \"Lu\"";
-    QTest::newRow("role without name") << header + "Nacht;;C;;;\r\n" << "Zeile 2: Rechteinhaber ohne Name";
+    QTest::newRow("unknown role") << header + good + "Nacht;;Drummer;Lu;;\r\n"
+                                  << "Zeile 3: unbekannte Rolle \"Drummer\"";
+    QTest::newRow("share no number") << header + good + good + "Nacht;;C;Lu;viel;\r\n"
+                                     << "Zeile 4: Anteil \"viel\"";
+    QTest::newRow("share above 100") << header + "Nacht;;C;Lu;150;\r\n"
+                                     << "Zeile 2: Anteil \"150\"";
+    QTest::newRow("name without role") << header + "Nacht;;;Lu;;\r\n"
+                                       << "Zeile 2: Rolle fehlt für \"Lu\"";
+    QTest::newRow("role without name") << header + "Nacht;;C;;;\r\n"
+                                       << "Zeile 2: Rechteinhaber ohne Name";
     QTest::newRow("one holder with two shares")
-        << header + good + "Hafen;H2.WAV;C;ina ;50;\r\n" << "Zeile 3: \"ina\" (C) steht mit zwei Anteilen in diesem Werk: 100 % und 50 %";
-    QTest::newRow("unknown usage") << header + good + "Nacht;;C;Lu;;loud\r\n" << "Zeile 3: unbekannte Nutzung \"loud\"";
-    QTest::newRow("neither title nor clip") << header + ";;C;Lu;;\r\n" << "Zeile 2: weder Werktitel noch Clip Name";
+        << header + good + "Hafen;H2.WAV;C;ina ;50;\r\n"
+        << "Zeile 3: \"ina\" (C) steht mit zwei Anteilen in diesem Werk: 100 % und 50 %";
+    QTest::newRow("unknown usage") << header + good + "Nacht;;C;Lu;;loud\r\n"
+                                   << "Zeile 3: unbekannte Nutzung \"loud\"";
+    QTest::newRow("neither title nor clip") << header + ";;C;Lu;;\r\n"
+                                            << "Zeile 2: weder Werktitel noch Clip Name";
     QTest::newRow("line after a quoted line break")
-        << header + "\"Hafen\r\nam Meer\";;C;Ina;;\r\nNacht;;X;Lu;;\r\n" << "Zeile 4: unbekannte Rolle \"X\"";
-    QTest::newRow("quote never ends") << header + good + "\"Nacht;;C;Lu;;\r\n"
-                                      << "CSV-Text (Trennzeichen Semikolon), Zeile 3: Anführungszeichen ohne Ende";
+        << header + "\"Hafen\r\nam Meer\";;C;Ina;;\r\nNacht;;X;Lu;;\r\n"
+        << "Zeile 4: unbekannte Rolle \"X\"";
+    QTest::newRow("quote never ends")
+        << header + good + "\"Nacht;;C;Lu;;\r\n"
+        << "CSV-Text (Trennzeichen Semikolon), Zeile 3: Anführungszeichen ohne Ende";
     QTest::newRow("no title or clip column") << QByteArray("Name;Role\r\nLu;C\r\n") << "weder eine Spalte";
-    QTest::newRow("not UTF-8") << header + "N\xE4" "cht;;C;Lu;;\r\n" << "kein UTF-8";
-    QTest::newRow("zip that is no workbook") << QByteArray("PK\x03\x04garbage", 11) << "keine XLSX-Arbeitsmappe";
+    QTest::newRow("not UTF-8") << header + "N\xE4"
+                                           "cht;;C;Lu;;\r\n"
+                               << "kein UTF-8";
+    QTest::newRow("zip that is no workbook")
+        << QByteArray("PK\x03\x04garbage", 11) << "keine XLSX-Arbeitsmappe";
 }
 
 void TestCatalogueFile::badRowStopsImportWithItsLine()
@@ -213,9 +236,13 @@ void TestCatalogueFile::badRowStopsImportWithItsLine()
     const QString file = fDir.filePath(QStringLiteral("bad.csv"));
     QVERIFY(writeAll(file, bytes));
     const QString path = fDir.filePath(QStringLiteral("bad-%1.sqlite").arg(QTest::currentDataTag()));
-    { WorksCatalogue made(path); made.setTypedValue(QStringLiteral("H.WAV"), WorkField::Composer, QStringLiteral("Own")); }
+    {
+        WorksCatalogue made(path);
+        made.setTypedValue(QStringLiteral("H.WAV"), WorkField::Composer, QStringLiteral("Own"));
+    }
     const QByteArray before = readAll(path);
-    const clitest::CliRun run = catalogueCommand({QStringLiteral("import"), file, QStringLiteral("--catalogue"), path});
+    const clitest::CliRun run =
+        catalogueCommand({QStringLiteral("import"), file, QStringLiteral("--catalogue"), path});
     QCOMPARE(run.status, 1);
     QVERIFY2(QString::fromUtf8(run.err).contains(message), run.err.constData());
     QCOMPARE(readAll(path), before);
@@ -224,11 +251,15 @@ void TestCatalogueFile::badRowStopsImportWithItsLine()
 void TestCatalogueFile::commandRefusesToWriteOverTheCatalogue()
 {
     const QString path = fDir.filePath(QStringLiteral("own.sqlite"));
-    { WorksCatalogue made(path); made.setTypedValue(QStringLiteral("A.WAV"), WorkField::Notes, QStringLiteral("n")); }
+    {
+        WorksCatalogue made(path);
+        made.setTypedValue(QStringLiteral("A.WAV"), WorkField::Notes, QStringLiteral("n"));
+    }
     const QString link = fDir.filePath(QStringLiteral("link-to-own.csv"));
     QVERIFY(QFile::link(path, link));
     const QByteArray before = readAll(path);
-    const clitest::CliRun run = catalogueCommand({QStringLiteral("export"), link, QStringLiteral("--catalogue"), path});
+    const clitest::CliRun run =
+        catalogueCommand({QStringLiteral("export"), link, QStringLiteral("--catalogue"), path});
     QCOMPARE(run.status, 2);
     QVERIFY2(run.err.contains("ist der Werkekatalog selbst"), run.err.constData());
     QCOMPARE(readAll(path), before);
@@ -241,13 +272,19 @@ void TestCatalogueFile::exportReplacesOnlyItsOwnTable_data()
     QTest::addColumn<int>("status");
     QTest::newRow("an EDL") << "film.csv" << TARVELLO_TEST_DATA "/eleven-line-example.edl" << 2;
     QTest::newRow("a timeline") << "cut.xlsx" << TARVELLO_TEST_DATA "/timelines/nested-stack.otio" << 2;
-    QTest::newRow("a production document") << "film.csv" << "production" << 2;
-    QTest::newRow("an audio file") << "theme.csv" << "audio" << 2;
-    QTest::newRow("another catalogue") << "works.csv" << "catalogue" << 2;
+    QTest::newRow("a production document") << "film.csv"
+                                           << "production" << 2;
+    QTest::newRow("an audio file") << "theme.csv"
+                                   << "audio" << 2;
+    QTest::newRow("another catalogue") << "works.csv"
+                                       << "catalogue" << 2;
     QTest::newRow("a library's own table") << "works.xlsx" << kData + "library-english.xlsx" << 2;
-    QTest::newRow("its own text") << "works.csv" << "export" << 0;
-    QTest::newRow("its own workbook") << "works.xlsx" << "export" << 0;
-    QTest::newRow("an empty file") << "works.csv" << "empty" << 0;
+    QTest::newRow("its own text") << "works.csv"
+                                  << "export" << 0;
+    QTest::newRow("its own workbook") << "works.xlsx"
+                                      << "export" << 0;
+    QTest::newRow("an empty file") << "works.csv"
+                                   << "empty" << 0;
 }
 
 // An existing file is replaced only when it is an earlier export of the catalogue; anything else there is
@@ -259,7 +296,10 @@ void TestCatalogueFile::exportReplacesOnlyItsOwnTable()
     QFETCH(int, status);
     QTemporaryDir dir;
     const QString catalogue = dir.filePath(QStringLiteral("works.sqlite"));
-    { WorksCatalogue made(catalogue); made.setTypedValue(QStringLiteral("A.WAV"), WorkField::Notes, QStringLiteral("n")); }
+    {
+        WorksCatalogue made(catalogue);
+        made.setTypedValue(QStringLiteral("A.WAV"), WorkField::Notes, QStringLiteral("n"));
+    }
     const QString target = dir.filePath(name);
     const QStringList exportArgs{QStringLiteral("export"), target, QStringLiteral("--catalogue"), catalogue};
     if (earlier == u"production") {

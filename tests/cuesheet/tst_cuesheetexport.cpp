@@ -32,22 +32,32 @@ CueSheet sampleSheet(int cueCount = 3)
                      QStringLiteral("R1.edl"), QString(), QString(), 31, 30.48});
     for (const QString &title : titles)
         works.append({title, (cueCount + 2) / 3, QStringLiteral("01:30"), 90, WorkInfo{}});
-    return BuildCueSheet(QStringLiteral("Nordlicht – Folge 3"), {QStringLiteral("R1.edl"), QStringLiteral("R2.edl")},
-                         cues, works, [](const QString &title) -> std::optional<WorkInfo> {
+    return BuildCueSheet(QStringLiteral("Nordlicht – Folge 3"),
+                         {QStringLiteral("R1.edl"), QStringLiteral("R2.edl")}, cues, works,
+                         [](const QString &title) -> std::optional<WorkInfo> {
                              if (title != u"SUNRISE THEME.MP3")
                                  return std::nullopt;
-                             return WorkInfo{title, QStringLiteral("Jörg Ärmel"), QStringLiteral("Lena Öst"),
-                                             QStringLiteral("Nordton Musikverlag"), QStringLiteral("Küstenklang"),
-                                             QStringLiteral("KKL 0312"), QStringLiteral("DEA122400001"),
-                                             MusicUsage::BackgroundInstrumental, QString(), QString(), {}, QString(), QString()};
+                             return WorkInfo{title,
+                                             QStringLiteral("Jörg Ärmel"),
+                                             QStringLiteral("Lena Öst"),
+                                             QStringLiteral("Nordton Musikverlag"),
+                                             QStringLiteral("Küstenklang"),
+                                             QStringLiteral("KKL 0312"),
+                                             QStringLiteral("DEA122400001"),
+                                             MusicUsage::BackgroundInstrumental,
+                                             QString(),
+                                             QString(),
+                                             {},
+                                             QString(),
+                                             QString()};
                          });
 }
 
 QString pdfText(const QString &path, int page)
 {
-    return QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"),
-                                                             QString::number(page), QStringLiteral("-l"),
-                                                             QString::number(page), path, QStringLiteral("-")}));
+    return QString::fromUtf8(run(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                                  QStringLiteral("-l"), QString::number(page), path, QStringLiteral("-")}));
 }
 
 } // namespace
@@ -95,7 +105,8 @@ void TestCueSheetExport::csvBytes()
         "BI;01:00:00:00;01:00:00:12;0:00:30;R1.edl\r\n"
         "1;SUNRISE THEME;SUNRISE THEME.MP3;E;Nordton Musikverlag;;;;;DEA122400001;Küstenklang;KKL 0312;"
         "BI;01:00:00:00;01:00:00:12;0:00:30;R1.edl\r\n"
-        "2;\"LIED, \"\"ALT\"\"\";\"LIED, \"\"ALT\"\".WAV\";;;;;;;;;;;01:00:01:00;01:00:01:12;0:00:30;R1.edl\r\n"
+        "2;\"LIED, \"\"ALT\"\"\";\"LIED, "
+        "\"\"ALT\"\".WAV\";;;;;;;;;;;01:00:01:00;01:00:01:12;0:00:30;R1.edl\r\n"
         "3;CLAUDIA;CLAUDIA.WAV;;;;;;;;;;;01:00:02:00;01:00:02:12;0:00:30;R1.edl\r\n"
         "\r\n"
         "Summen je Werk\r\n"
@@ -133,13 +144,14 @@ void TestCueSheetExport::csvCellsReadBackWithoutFormulas()
     QVERIFY2(SaveCueSheetAsCsvSeparated(sheet, path, separator[0], &reason), qPrintable(reason));
     // Python's csv module reads the file as a spreadsheet program would: the row is split at the
     // separator only, and every cell that could start a formula begins with an apostrophe.
-    const QByteArray json = run(QStringLiteral("/usr/bin/python3"),
-                                {QStringLiteral("-c"),
-                                 QStringLiteral("import csv, json, sys\n"
-                                                "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline=''),"
-                                                " delimiter=sys.argv[2]))\n"
-                                                "print(json.dumps(rows[6:9]))"),
-                                 path, separator});
+    const QByteArray json =
+        run(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import csv, json, sys\n"
+                            "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline=''),"
+                            " delimiter=sys.argv[2]))\n"
+                            "print(json.dumps(rows[6:9]))"),
+             path, separator});
     // The rights holders (composer, author, publisher) each have a line; every cell stays in its column.
     const QJsonArray lines = QJsonDocument::fromJson(json).array();
     QCOMPARE(lines.size(), 3);
@@ -164,7 +176,8 @@ void TestCueSheetExport::csvWrittenInPiecesIsTheWholeText()
     // guard on every row, so some piece boundary falls near each of them.
     QList<QStringList> rows;
     for (int i = 0; i < 8000; ++i) {
-        rows.append({QString::number(i), QStringLiteral("Ärger; \"Lied\" \U0001D11E №%1").arg(i), QStringLiteral("=1+%1").arg(i)});
+        rows.append({QString::number(i), QStringLiteral("Ärger; \"Lied\" \U0001D11E №%1").arg(i),
+                     QStringLiteral("=1+%1").arg(i)});
         if (i % 997 == 0)
             rows.append(QStringList());
     }
@@ -199,8 +212,9 @@ void TestCueSheetExport::jsonTextIsTheDocumentsText_data()
     QTest::newRow("control characters")
         << QStringLiteral("\b\f\n\r\t") + QChar(0x01) + QChar(0x1f) + QChar(0x7f) + QChar(0x80) << none;
     QTest::newRow("umlauts, CJK, emoji") << QStringLiteral("Jörg Ärmel – 夜 \U0001F3B5 \u00A0") << none;
-    QTest::newRow("lone surrogates") << QStringLiteral("a") + QChar(0xD834) + QStringLiteral("b") + QChar(0xDD1E)
-                                            + QChar(0xDBFF) << none;
+    QTest::newRow("lone surrogates") << QStringLiteral("a") + QChar(0xD834) + QStringLiteral("b") +
+                                            QChar(0xDD1E) + QChar(0xDBFF)
+                                     << none;
     QTest::newRow("parties with shares")
         << QStringLiteral("LIED")
         << QList<RightsHolder>{{PartyRole::Composer, QStringLiteral("Jörg \"J\""), QStringLiteral("GEMA"),
@@ -216,8 +230,9 @@ void TestCueSheetExport::jsonTextIsTheDocumentsText()
     QFETCH(QList<RightsHolder>, parties);
     CueSheetRow row;
     row.number = 7;
-    row.cue = {text, QStringLiteral("01:00:00:00"), text, QStringLiteral("00:30"), text, text, text, 31, 30.5};
-    row.work = WorkInfo{text, text, text, text, text, text, text, MusicUsage::BackgroundInstrumental,
+    row.cue = {text, QStringLiteral("01:00:00:00"), text, QStringLiteral("00:30"), text, text, text, 31,
+               30.5};
+    row.work = WorkInfo{text, text, text,    text, text, text, text, MusicUsage::BackgroundInstrumental,
                         text, text, parties, text, text};
     row.usage = MusicUsage::BackgroundInstrumental;
     const CueSheetWork work{text, 3, text, 4711, row.work};
@@ -248,20 +263,24 @@ void TestCueSheetExport::workbookReadBack()
 {
     CueSheet sheet = sampleSheet();
     sheet.header.episodeTitle = QStringLiteral("Der Hafen");
-    sheet.rows[2].work->parties = {{PartyRole::ComposerAuthor, QStringLiteral("Clara Weiß"), QStringLiteral("GEMA"),
-                                   QStringLiteral("00012345678"), 62.5},
-                                  {PartyRole::Publisher, QStringLiteral("Verlag Süd"), QStringLiteral("GEMA"),
-                                   QStringLiteral("123456789"), 37.5}};
+    sheet.rows[2].work->parties = {{PartyRole::ComposerAuthor, QStringLiteral("Clara Weiß"),
+                                    QStringLiteral("GEMA"), QStringLiteral("00012345678"), 62.5},
+                                   {PartyRole::Publisher, QStringLiteral("Verlag Süd"),
+                                    QStringLiteral("GEMA"), QStringLiteral("123456789"), 37.5}};
     const QString path = fDir.filePath(QStringLiteral("sheet.xlsx"));
     QString reason;
     QVERIFY2(SaveCueSheetAsXlsx(sheet, path, &reason), qPrintable(reason));
-    const QJsonObject book = QJsonDocument::fromJson(
-        run(QStringLiteral("/usr/bin/python3"), {QStringLiteral(TARVELLO_SOURCE_DIR "/tests/cuesheet/read_workbook.py"), path}))
-                                 .object();
+    const QJsonObject book =
+        QJsonDocument::fromJson(
+            run(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(TARVELLO_SOURCE_DIR "/tests/cuesheet/read_workbook.py"), path}))
+            .object();
     QCOMPARE(book.keys(), (QStringList{"Musikfolge", "Werke"}));
     const QJsonArray rows = book[u"Musikfolge"].toArray();
     const auto cell = [](const QJsonValue &row, int column) { return row.toArray().at(column).toObject(); };
-    const auto text = [&](const QJsonValue &row, int column) { return cell(row, column)[u"value"].toVariant().toString(); };
+    const auto text = [&](const QJsonValue &row, int column) {
+        return cell(row, column)[u"value"].toVariant().toString();
+    };
 
     // The header on top, then the caption row.
     QCOMPARE(text(rows[0], 0), QStringLiteral("Musikfolge"));
@@ -322,12 +341,13 @@ void TestCueSheetExport::pdfText()
     const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {path}));
     QVERIFY2(info.contains(QStringLiteral("842 x 595 pts (A4)")), qPrintable(info)); // landscape
     const QString text = ::pdfText(path, 1);
-    for (const QString &part : {QStringLiteral("Produktion: Nordlicht – Folge 3"), QStringLiteral("R1.edl, R2.edl"),
-                                QStringLiteral("Jörg Ärmel"), QStringLiteral("Musikverlag"),
-                                QStringLiteral("LIED, \"ALT\".WAV"), QStringLiteral("Summen je Werk"),
-                                QStringLiteral("Gesamtlänge"), QStringLiteral("Nicht als Musik geführt"),
-                                QStringLiteral("SFP CD697 08 S.SUB.01"), QStringLiteral("01:40:56:25"),
-                                QStringLiteral("Name ohne Audio-Endung"), QStringLiteral("Seite 1 von 1")})
+    for (const QString &part :
+         {QStringLiteral("Produktion: Nordlicht – Folge 3"), QStringLiteral("R1.edl, R2.edl"),
+          QStringLiteral("Jörg Ärmel"), QStringLiteral("Musikverlag"), QStringLiteral("LIED, \"ALT\".WAV"),
+          QStringLiteral("Summen je Werk"), QStringLiteral("Gesamtlänge"),
+          QStringLiteral("Nicht als Musik geführt"), QStringLiteral("SFP CD697 08 S.SUB.01"),
+          QStringLiteral("01:40:56:25"), QStringLiteral("Name ohne Audio-Endung"),
+          QStringLiteral("Seite 1 von 1")})
         QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" not in:\n") + text));
 }
 
@@ -338,9 +358,10 @@ void TestCueSheetExport::pdfKeepsEveryWordOnThePage_data()
     QTest::addColumn<int>("holders");
     QTest::newRow("minutes, short values") << false << QString() << 0;
     QTest::newRow("frames, short values") << true << QString() << 0;
-    QTest::newRow("frames, long catalogue number") << true << QStringLiteral("KKL-2024-0312-ALTERNATE-MIX-WITHOUT-DRUMS-30SEC") << 0;
-    QTest::newRow("minutes, long text everywhere") << false
-                                                   << QStringLiteral("Ausgesprochen-lange-Angabe-ohne-Leerzeichen-und-mehr") << 0;
+    QTest::newRow("frames, long catalogue number")
+        << true << QStringLiteral("KKL-2024-0312-ALTERNATE-MIX-WITHOUT-DRUMS-30SEC") << 0;
+    QTest::newRow("minutes, long text everywhere")
+        << false << QStringLiteral("Ausgesprochen-lange-Angabe-ohne-Leerzeichen-und-mehr") << 0;
     QTest::newRow("frames, many rights holders") << true << QString() << 7;
     QTest::newRow("minutes, many rights holders with long names")
         << false << QStringLiteral("Verlagsgesellschaft-f\u00FCr-Film-und-Fernsehmusik-Norddeutschland") << 7;
@@ -357,9 +378,10 @@ void TestCueSheetExport::pdfKeepsEveryWordOnThePage()
         for (int h = 0; h < holders; ++h) {
             const QString ipi = QStringLiteral("%1").arg(row.number * 100 + h, 11, 10, QChar(u'0'));
             ipis.append(ipi);
-            row.work->parties.append({h % 2 ? PartyRole::Publisher : PartyRole::ComposerAuthor,
-                                     h == 0 && !longText.isEmpty() ? longText : QStringLiteral("Rechteinhaber %1").arg(h),
-                                     h == 1 && !longText.isEmpty() ? longText : QStringLiteral("GEMA"), ipi, 100.0 / holders});
+            row.work->parties.append(
+                {h % 2 ? PartyRole::Publisher : PartyRole::ComposerAuthor,
+                 h == 0 && !longText.isEmpty() ? longText : QStringLiteral("Rechteinhaber %1").arg(h),
+                 h == 1 && !longText.isEmpty() ? longText : QStringLiteral("GEMA"), ipi, 100.0 / holders});
         }
         if (frames) {
             row.cue.in = QStringLiteral("10:00:00:00");
@@ -375,14 +397,18 @@ void TestCueSheetExport::pdfKeepsEveryWordOnThePage()
             }
         }
     }
-    const QString path = fDir.filePath(QStringLiteral("bbox-%1.pdf").arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u',')));
+    const QString path = fDir.filePath(
+        QStringLiteral("bbox-%1.pdf")
+            .arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').remove(u',')));
     QString reason;
     QVERIFY2(SaveCueSheetAsPdf(sheet, path, &reason), qPrintable(reason));
 
-    const QString html = QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")}));
+    const QString html = QString::fromUtf8(
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")}));
     static const QRegularExpression pageTag(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
     static const QRegularExpression wordTag(
-        QStringLiteral("<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+        QStringLiteral("<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" "
+                       "yMax=\"([-0-9.]+)\">([^<]*)</word>"));
     const QRegularExpressionMatch page = pageTag.match(html);
     QVERIFY(page.hasMatch());
     const double width = page.captured(1).toDouble();
@@ -391,13 +417,14 @@ void TestCueSheetExport::pdfKeepsEveryWordOnThePage()
     for (const QRegularExpressionMatch &word : wordTag.globalMatch(html)) {
         const QString text = word.captured(5);
         words.append(text);
-        QVERIFY2(word.captured(1).toDouble() >= 0 && word.captured(3).toDouble() <= width + 0.5
-                     && word.captured(2).toDouble() >= 0 && word.captured(4).toDouble() <= height + 0.5,
+        QVERIFY2(word.captured(1).toDouble() >= 0 && word.captured(3).toDouble() <= width + 0.5 &&
+                     word.captured(2).toDouble() >= 0 && word.captured(4).toDouble() <= height + 0.5,
                  qPrintable(QStringLiteral("\"%1\" lies past the page: %2").arg(text, word.captured(0))));
     }
     // The columns at the right edge are the ones that used to run off the page.
     for (const QString &caption : CueSheetColumnCaptions().mid(8))
-        QVERIFY2(words.contains(caption), qPrintable(caption + QStringLiteral(" not in: ") + words.join(u' ')));
+        QVERIFY2(words.contains(caption),
+                 qPrintable(caption + QStringLiteral(" not in: ") + words.join(u' ')));
     if (frames)
         QVERIFY(words.contains(QStringLiteral("00:01:02:13")));
     if (!longText.isEmpty())
@@ -423,7 +450,7 @@ void TestCueSheetExport::pdfPagesCarryNumbersAndCaptions()
         QVERIFY2(text.contains(QStringLiteral("Seite %1 von %2").arg(page).arg(count)), qPrintable(text));
         if (totalsPage == 0 && text.contains(QStringLiteral("Summen je Werk")))
             totalsPage = page;
-        if (totalsPage == 0) // a page of the table
+        if (totalsPage == 0)                                                           // a page of the table
             QVERIFY2(text.contains(QStringLiteral("Gesellschaft")), qPrintable(text)); // the caption row
     }
     QVERIFY(totalsPage >= 2);
@@ -445,7 +472,9 @@ void TestCueSheetExport::unwritablePathFails()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     const QString path = plain + QStringLiteral("/sheet.") + format;
-    const auto save = format == u"csv" ? SaveCueSheetAsCsv : format == u"xlsx" ? SaveCueSheetAsXlsx : SaveCueSheetAsPdf;
+    const auto save = format == u"csv"    ? SaveCueSheetAsCsv
+                      : format == u"xlsx" ? SaveCueSheetAsXlsx
+                                          : SaveCueSheetAsPdf;
     QString reason;
     QVERIFY(!save(sampleSheet(), path, &reason));
     QVERIFY(!reason.isEmpty());

@@ -37,9 +37,9 @@ void TestCueSheetPdfCli::programDrawsPdfWithoutDisplay()
     QProcess process;
     process.setProcessEnvironment(env);
     const QString pdf = fDir.filePath(QStringLiteral("program.pdf"));
-    process.start(QStringLiteral(TARVELLO_CLI), {QStringLiteral("cuesheet"), kEleven, QStringLiteral("--catalogue"),
-                                                 fDir.filePath(QStringLiteral("program.sqlite")),
-                                                 QStringLiteral("--pdf"), pdf});
+    process.start(QStringLiteral(TARVELLO_CLI),
+                  {QStringLiteral("cuesheet"), kEleven, QStringLiteral("--catalogue"),
+                   fDir.filePath(QStringLiteral("program.sqlite")), QStringLiteral("--pdf"), pdf});
     QVERIFY(process.waitForFinished(120000));
     QCOMPARE(process.exitCode(), 0);
     QVERIFY(readAll(pdf).startsWith("%PDF-"));
@@ -68,25 +68,29 @@ void TestCueSheetPdfCli::cjkTitleInPdf()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QStringLiteral("TITLE: CJK\nFCM: NON-DROP FRAME\n\n"
                               "001  AX       A     C        00:00:00:00 00:00:10:00 01:00:00:00 01:00:10:00\n"
-                              "* FROM CLIP NAME:  %1.wav\n").arg(title).toUtf8());
+                              "* FROM CLIP NAME:  %1.wav\n")
+                   .arg(title)
+                   .toUtf8());
     file.close();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (restricted) {
         const QString config = dir.filePath(QStringLiteral("fonts.conf"));
         QFile conf(config);
         QVERIFY(conf.open(QIODevice::WriteOnly));
-        conf.write(QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig>"
-                                  "<dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>%1</cachedir></fontconfig>")
-                       .arg(dir.filePath(QStringLiteral("cache")))
-                       .toUtf8());
+        conf.write(
+            QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig>"
+                           "<dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>%1</cachedir></fontconfig>")
+                .arg(dir.filePath(QStringLiteral("cache")))
+                .toUtf8());
         conf.close();
         env.insert(QStringLiteral("FONTCONFIG_FILE"), config);
     }
     QProcess process;
     process.setProcessEnvironment(env);
     const QString pdf = dir.filePath(QStringLiteral("cjk.pdf"));
-    process.start(QStringLiteral(TARVELLO_CLI), {QStringLiteral("cuesheet"), edl, QStringLiteral("--catalogue"),
-                                                 dir.filePath(QStringLiteral("c.sqlite")), QStringLiteral("--pdf"), pdf});
+    process.start(QStringLiteral(TARVELLO_CLI),
+                  {QStringLiteral("cuesheet"), edl, QStringLiteral("--catalogue"),
+                   dir.filePath(QStringLiteral("c.sqlite")), QStringLiteral("--pdf"), pdf});
     QVERIFY(process.waitForFinished(120000));
     const QString err = QString::fromUtf8(process.readAllStandardError());
     QCOMPARE(process.exitCode(), 0);
@@ -104,8 +108,10 @@ void TestCueSheetPdfCli::cjkTitleInPdf()
     QProcess fonts;
     fonts.start(QStringLiteral("pdffonts"), {pdf});
     QVERIFY(fonts.waitForFinished(60000));
-    const QStringList lines = QString::fromUtf8(fonts.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    QVERIFY2(std::any_of(lines.begin() + 2, lines.end(), [](const QString &line) { return !line.startsWith(u"DejaVu"); }),
+    const QStringList lines =
+        QString::fromUtf8(fonts.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(std::any_of(lines.begin() + 2, lines.end(),
+                         [](const QString &line) { return !line.startsWith(u"DejaVu"); }),
              qPrintable(lines.join(u'\n'))); // a system face beside the bundled one
 }
 

@@ -29,13 +29,16 @@ void TestProductionDocument::savedDocumentReadsBackTheSame()
         SetProductionHeaderValue(document.header, key, key + QStringLiteral(" – Wert"));
     document.edls = {QStringLiteral("reel1.edl"), QStringLiteral("/abs/reel2.edl")};
     document.fps = QStringLiteral("29,97");
-    document.cueUsages.insert(CueUsageKey(QStringLiteral("reel1.edl"), QStringLiteral("01:00:00:00"), QStringLiteral("A|B.WAV")),
-                              MusicUsage::MainTitle);
-    document.cueUsages.insert(CueUsageKey(QStringLiteral("reel2.edl"), QStringLiteral("02:00:10:00"), QStringLiteral("Lied.mp3")),
-                              MusicUsage::VisualVocal);
+    document.cueUsages.insert(
+        CueUsageKey(QStringLiteral("reel1.edl"), QStringLiteral("01:00:00:00"), QStringLiteral("A|B.WAV")),
+        MusicUsage::MainTitle);
+    document.cueUsages.insert(
+        CueUsageKey(QStringLiteral("reel2.edl"), QStringLiteral("02:00:10:00"), QStringLiteral("Lied.mp3")),
+        MusicUsage::VisualVocal);
     document.excluded = {QStringLiteral("ATMO HAFEN.WAV")};
     document.music = {QStringLiteral("TAKE 12")};
-    document.merges = {{QStringLiteral("HAFENLICHTER (OPENING) 120BPM.WAV"), QStringLiteral("HAFENLICHTER_V2.WAV")}};
+    document.merges = {
+        {QStringLiteral("HAFENLICHTER (OPENING) 120BPM.WAV"), QStringLiteral("HAFENLICHTER_V2.WAV")}};
     const QString path = fDir.filePath(QStringLiteral("film.production.json"));
     SaveProductionDocument(document, path);
     QCOMPARE(ReadProductionDocument(path), document);
@@ -61,8 +64,9 @@ void TestProductionDocument::refusedDocumentIsLeftAsItWas_data()
         << QByteArray("{\"format\": \"tarvello-production\", \"version\": 1, \"header\": [\"x\"]}")
         << "\"header\" ist kein Objekt";
     QTest::newRow("unknown usage code")
-        << QByteArray("{\"format\": \"tarvello-production\", \"version\": 1, \"usages\": [{\"reel\": \"r\", \"in\": "
-                      "\"01:00:00:00\", \"clip\": \"a.wav\", \"usage\": \"XX\"}]}")
+        << QByteArray(
+               "{\"format\": \"tarvello-production\", \"version\": 1, \"usages\": [{\"reel\": \"r\", \"in\": "
+               "\"01:00:00:00\", \"clip\": \"a.wav\", \"usage\": \"XX\"}]}")
         << "unbekannte Nutzung \"XX\"";
 }
 

@@ -82,19 +82,22 @@ void TestProductionSheet::decisionsApplied_data()
     QTest::addColumn<ProductionDocument>("document");
     QTest::addColumn<QStringList>("expected");
 
-    const QList<MusicUse> song = {use(QStringLiteral("Hafen.wav"), 0, 10), use(QStringLiteral("ATMO HAFEN.WAV"), 0, 30),
-                                  use(QStringLiteral("Opening.wav"), 10, 20), use(QStringLiteral("TAKE 12"), 40, 45)};
+    const QList<MusicUse> song = {
+        use(QStringLiteral("Hafen.wav"), 0, 10), use(QStringLiteral("ATMO HAFEN.WAV"), 0, 30),
+        use(QStringLiteral("Opening.wav"), 10, 20), use(QStringLiteral("TAKE 12"), 40, 45)};
     QTest::newRow("nothing decided") << song << ProductionDocument{}
                                      << QStringList{"ATMO HAFEN.WAV 00:00:00:00-00:00:30:00",
                                                     "Hafen.wav 00:00:00:00-00:00:10:00",
-                                                    "Opening.wav 00:00:10:00-00:00:20:00", "ATMO HAFEN.WAV:1:30",
-                                                    "Hafen.wav:1:10", "Opening.wav:1:10"};
+                                                    "Opening.wav 00:00:10:00-00:00:20:00",
+                                                    "ATMO HAFEN.WAV:1:30",
+                                                    "Hafen.wav:1:10",
+                                                    "Opening.wav:1:10"};
     ProductionDocument excluded;
     excluded.excluded = {QStringLiteral(" atmo hafen.wav ")};
     QTest::newRow("excluded clip makes no cue and no total")
         << song << excluded
-        << QStringList{"Hafen.wav 00:00:00:00-00:00:10:00", "Opening.wav 00:00:10:00-00:00:20:00", "Hafen.wav:1:10",
-                       "Opening.wav:1:10"};
+        << QStringList{"Hafen.wav 00:00:00:00-00:00:10:00", "Opening.wav 00:00:10:00-00:00:20:00",
+                       "Hafen.wav:1:10", "Opening.wav:1:10"};
     ProductionDocument byWorkTitle;
     byWorkTitle.excluded = {QStringLiteral("HAFENLICHTER")};
     QTest::newRow("excluded by the catalogue's work title")
@@ -104,17 +107,20 @@ void TestProductionSheet::decisionsApplied_data()
     ProductionDocument music;
     music.excluded = {QStringLiteral("ATMO HAFEN.WAV")};
     music.music = {QStringLiteral("take 12")};
-    QTest::newRow("unnamed clip declared music")
-        << song << music
-        << QStringList{"Hafen.wav 00:00:00:00-00:00:10:00", "Opening.wav 00:00:10:00-00:00:20:00",
-                       "TAKE 12 00:00:40:00-00:00:45:00", "Hafen.wav:1:10", "Opening.wav:1:10", "TAKE 12:1:5"};
+    QTest::newRow("unnamed clip declared music") << song << music
+                                                 << QStringList{"Hafen.wav 00:00:00:00-00:00:10:00",
+                                                                "Opening.wav 00:00:10:00-00:00:20:00",
+                                                                "TAKE 12 00:00:40:00-00:00:45:00",
+                                                                "Hafen.wav:1:10",
+                                                                "Opening.wav:1:10",
+                                                                "TAKE 12:1:5"};
     ProductionDocument both;
     both.excluded = {QStringLiteral("TAKE 12"), QStringLiteral("ATMO HAFEN.WAV")};
     both.music = {QStringLiteral("TAKE 12")};
     QTest::newRow("excluded wins over music")
         << song << both
-        << QStringList{"Hafen.wav 00:00:00:00-00:00:10:00", "Opening.wav 00:00:10:00-00:00:20:00", "Hafen.wav:1:10",
-                       "Opening.wav:1:10"};
+        << QStringList{"Hafen.wav 00:00:00:00-00:00:10:00", "Opening.wav 00:00:10:00-00:00:20:00",
+                       "Hafen.wav:1:10", "Opening.wav:1:10"};
     ProductionDocument merged;
     merged.excluded = {QStringLiteral("ATMO HAFEN.WAV")};
     merged.merges = {{QStringLiteral("OPENING.WAV"), QStringLiteral("Hafen.wav")}};
@@ -125,16 +131,19 @@ void TestProductionSheet::decisionsApplied_data()
     byTitle.merges = {{QStringLiteral("Opening.wav"), QStringLiteral("Hafenlichter")}};
     QTest::newRow("merge into a work named by its catalogue title")
         << song << byTitle << QStringList{"Hafen.wav 00:00:00:00-00:00:20:00", "Hafen.wav:1:20"};
-    const QList<MusicUse> apart = {use(QStringLiteral("Hafen.wav"), 0, 10), use(QStringLiteral("V2.wav"), 60, 70),
+    const QList<MusicUse> apart = {use(QStringLiteral("Hafen.wav"), 0, 10),
+                                   use(QStringLiteral("V2.wav"), 60, 70),
                                    use(QStringLiteral("V3.wav"), 80, 81)};
     ProductionDocument chained;
-    chained.merges = {{QStringLiteral("V3.wav"), QStringLiteral("V2.wav")}, {QStringLiteral("V2.wav"), QStringLiteral("Hafen.wav")}};
+    chained.merges = {{QStringLiteral("V3.wav"), QStringLiteral("V2.wav")},
+                      {QStringLiteral("V2.wav"), QStringLiteral("Hafen.wav")}};
     QTest::newRow("chained merges add up the totals")
         << apart << chained
         << QStringList{"Hafen.wav 00:00:00:00-00:00:10:00", "Hafen.wav 00:01:00:00-00:01:10:00",
                        "Hafen.wav 00:01:20:00-00:01:21:00", "Hafen.wav:3:21"};
-    const QList<MusicUse> mixes = {use(QStringLiteral("Hafen.wav"), 0, 10), use(QStringLiteral("Hafen Alt.wav"), 10, 20),
-                                   use(QStringLiteral("Opening.wav"), 30, 40), use(QStringLiteral("HAFEN ALT.WAV"), 50, 55)};
+    const QList<MusicUse> mixes = {
+        use(QStringLiteral("Hafen.wav"), 0, 10), use(QStringLiteral("Hafen Alt.wav"), 10, 20),
+        use(QStringLiteral("Opening.wav"), 30, 40), use(QStringLiteral("HAFEN ALT.WAV"), 50, 55)};
     QTest::newRow("the catalogue's clips of one work are one work")
         << mixes << ProductionDocument{}
         << QStringList{"Hafen.wav 00:00:00:00-00:00:20:00", "Opening.wav 00:00:30:00-00:00:40:00",
@@ -147,11 +156,15 @@ void TestProductionSheet::decisionsApplied_data()
         << QStringList{QStringLiteral("CAF\u00C9 DEL MAR.MP3 00:00:00:00-00:00:20:00"),
                        QStringLiteral("CAF\u00C9 DEL MAR.MP3:1:20")};
     ProductionDocument cycle;
-    cycle.merges = {{QStringLiteral("V3.wav"), QStringLiteral("V2.wav")}, {QStringLiteral("V2.wav"), QStringLiteral("V3.wav")}};
-    QTest::newRow("merges in a circle end")
-        << apart << cycle
-        << QStringList{"Hafen.wav 00:00:00:00-00:00:10:00", "V3.wav 00:01:00:00-00:01:10:00",
-                       "V2.wav 00:01:20:00-00:01:21:00", "Hafen.wav:1:10", "V3.wav:1:10", "V2.wav:1:1"};
+    cycle.merges = {{QStringLiteral("V3.wav"), QStringLiteral("V2.wav")},
+                    {QStringLiteral("V2.wav"), QStringLiteral("V3.wav")}};
+    QTest::newRow("merges in a circle end") << apart << cycle
+                                            << QStringList{"Hafen.wav 00:00:00:00-00:00:10:00",
+                                                           "V3.wav 00:01:00:00-00:01:10:00",
+                                                           "V2.wav 00:01:20:00-00:01:21:00",
+                                                           "Hafen.wav:1:10",
+                                                           "V3.wav:1:10",
+                                                           "V2.wav:1:1"};
 }
 
 void TestProductionSheet::decisionsApplied()
@@ -170,13 +183,15 @@ void TestProductionSheet::cueUsageHeaderClipAndMedia()
     first.clip = QStringLiteral("Hafen.wav  ");
     const QList<MusicTimeline> timelines = {
         timeline(QStringLiteral("/p/R1.edl"), {first, use(QStringLiteral("Hafen.wav"), 60, 70)}),
-        timeline(QStringLiteral("/p/R2.edl"), {use(QStringLiteral("Hafen.wav"), 0, 5, QStringLiteral("C:\\M\\Hafen.wav"))}),
+        timeline(QStringLiteral("/p/R2.edl"),
+                 {use(QStringLiteral("Hafen.wav"), 0, 5, QStringLiteral("C:\\M\\Hafen.wav"))}),
     };
     ProductionDocument document;
     document.header.production = QStringLiteral("Nordlicht");
     document.header.episodeNumber = QStringLiteral("3");
-    document.cueUsages.insert(CueUsageKey(QStringLiteral("r1.EDL"), QStringLiteral("00:01:00:00"), QStringLiteral("HAFEN.WAV")),
-                              MusicUsage::EndTitle);
+    document.cueUsages.insert(
+        CueUsageKey(QStringLiteral("r1.EDL"), QStringLiteral("00:01:00:00"), QStringLiteral("HAFEN.WAV")),
+        MusicUsage::EndTitle);
     const CueSheet sheet = BuildProductionSheet(timelines, document, catalogueLookup, false);
     QCOMPARE(sheet.production, QStringLiteral("Nordlicht"));
     QCOMPARE(sheet.header, document.header);
@@ -201,11 +216,12 @@ void TestProductionSheet::clipMediaForTagReading()
     document.excluded = {QStringLiteral("ATMO.WAV")};
     document.music = {QStringLiteral("TAKE 12")};
     document.merges = {{QStringLiteral("B.wav"), QStringLiteral("A.wav")}};
-    const QList<MusicTimeline> timelines = {timeline(
-        QStringLiteral("/p/R1.edl"),
-        {use(QStringLiteral("A.wav"), 0, 10, QStringLiteral("a.wav")), use(QStringLiteral("ATMO.WAV"), 0, 10),
-         use(QStringLiteral("B.wav"), 10, 20), use(QStringLiteral("a.WAV"), 30, 40, QStringLiteral("other.wav")),
-         use(QStringLiteral("TAKE 12"), 50, 60)})};
+    const QList<MusicTimeline> timelines = {
+        timeline(QStringLiteral("/p/R1.edl"),
+                 {use(QStringLiteral("A.wav"), 0, 10, QStringLiteral("a.wav")),
+                  use(QStringLiteral("ATMO.WAV"), 0, 10), use(QStringLiteral("B.wav"), 10, 20),
+                  use(QStringLiteral("a.WAV"), 30, 40, QStringLiteral("other.wav")),
+                  use(QStringLiteral("TAKE 12"), 50, 60)})};
     QList<QStringList> clips;
     for (const ClipMedia &clip : ProductionClipMedia(timelines, document, {}))
         clips.append({clip.clip, clip.mediaPath});
@@ -225,19 +241,25 @@ void TestProductionSheet::rowsShareTheirWorksData()
     QFETCH(bool, withoutFrames);
     // Hafen.wav twice with a gap (two cues), once written in capitals, and once more in a second reel.
     const QList<MusicTimeline> timelines{
-        timeline(QStringLiteral("a.edl"), {use(QStringLiteral("Hafen.wav"), 0, 10), use(QStringLiteral("Tide.wav"), 10, 12),
-                                           use(QStringLiteral("Hafen.wav"), 20, 30),
-                                           use(QStringLiteral("HAFEN.WAV"), 40, 50)}),
-        timeline(QStringLiteral("b.edl"), {use(QStringLiteral("Tide.wav"), 0, 3), use(QStringLiteral("Hafen.wav"), 5, 10)})};
+        timeline(QStringLiteral("a.edl"),
+                 {use(QStringLiteral("Hafen.wav"), 0, 10), use(QStringLiteral("Tide.wav"), 10, 12),
+                  use(QStringLiteral("Hafen.wav"), 20, 30), use(QStringLiteral("HAFEN.WAV"), 40, 50)}),
+        timeline(QStringLiteral("b.edl"),
+                 {use(QStringLiteral("Tide.wav"), 0, 3), use(QStringLiteral("Hafen.wav"), 5, 10)})};
     CueSheet sheet = BuildProductionSheet(timelines, ProductionDocument{}, catalogueLookup, withoutFrames);
 
     // The totals are the check's totals of the same timelines.
     QStringList totals;
     for (const TitleTotal &total : TotalsPerTitle(timelines, withoutFrames))
-        totals.append(QStringLiteral("%1:%2:%3:%4").arg(total.title).arg(total.cues).arg(total.seconds).arg(total.length));
+        totals.append(QStringLiteral("%1:%2:%3:%4")
+                          .arg(total.title)
+                          .arg(total.cues)
+                          .arg(total.seconds)
+                          .arg(total.length));
     QStringList works;
     for (const CueSheetWork &work : std::as_const(sheet.works))
-        works.append(QStringLiteral("%1:%2:%3:%4").arg(work.title).arg(work.cues).arg(work.seconds).arg(work.length));
+        works.append(
+            QStringLiteral("%1:%2:%3:%4").arg(work.title).arg(work.cues).arg(work.seconds).arg(work.length));
     QCOMPARE(works, totals);
 
     // Rows of the work's own title show the work's data itself; the capitals' row has its own title.
@@ -246,9 +268,11 @@ void TestProductionSheet::rowsShareTheirWorksData()
     QStringList titles;
     for (const CueSheetRow &row : std::as_const(sheet.rows)) {
         titles.append(row.work->title);
-        QCOMPARE(row.work->workTitle, row.cue.title == u"Tide.wav" ? QString() : QStringLiteral("Hafenlichter"));
+        QCOMPARE(row.work->workTitle,
+                 row.cue.title == u"Tide.wav" ? QString() : QStringLiteral("Hafenlichter"));
     }
-    QCOMPARE(titles, QStringList({"Hafen.wav", "Tide.wav", "Hafen.wav", "HAFEN.WAV", "Tide.wav", "Hafen.wav"}));
+    QCOMPARE(titles,
+             QStringList({"Hafen.wav", "Tide.wav", "Hafen.wav", "HAFEN.WAV", "Tide.wav", "Hafen.wav"}));
     QCOMPARE(data(sheet.rows[0].work), data(sheet.works[0].info));
     QCOMPARE(data(sheet.rows[2].work), data(sheet.works[0].info));
     QCOMPARE(data(sheet.rows[5].work), data(sheet.works[0].info));
@@ -289,36 +313,42 @@ void TestProductionSheet::audioLeftOutIsListed()
     const QString sub = QStringLiteral("SFP CD697 08 S.SUB.01");
     const QList<MusicTimeline> timelines = {
         timeline(QStringLiteral("/p/R1.edl"),
-                 {made(sub, QStringLiteral("A1"), 10, 15, UseKind::Unnamed), made(sub, QStringLiteral("A2"), 10, 15, UseKind::Unnamed),
-                  made(sub, QStringLiteral("A1"), 15, 50, UseKind::Unnamed), // a stereo pair cut in two: one stretch
+                 {made(sub, QStringLiteral("A1"), 10, 15, UseKind::Unnamed),
+                  made(sub, QStringLiteral("A2"), 10, 15, UseKind::Unnamed),
+                  made(sub, QStringLiteral("A1"), 15, 50,
+                       UseKind::Unnamed), // a stereo pair cut in two: one stretch
                   made(sub, QStringLiteral("A1"), 60, 62, UseKind::Unnamed),
                   made(QString(), QStringLiteral("A3"), 0, 4, UseKind::Unnamed),
                   made(QStringLiteral("DIALOG.WAV"), QStringLiteral("A4"), 0, 4, UseKind::NotMusic),
                   made(QStringLiteral("ATMO.WAV"), QStringLiteral("A5"), 70, 71, UseKind::Music),
                   made(QStringLiteral("Hafen.wav"), QStringLiteral("A6"), 0, 10, UseKind::Music),
                   made(QStringLiteral("CLICK"), QStringLiteral("A7"), 80, 80, UseKind::Unnamed)}),
-        timeline(QStringLiteral("/p/R2.edl"), {made(sub.toLower(), QStringLiteral("A1"), 0, 3, UseKind::Unnamed)})};
+        timeline(QStringLiteral("/p/R2.edl"),
+                 {made(sub.toLower(), QStringLiteral("A1"), 0, 3, UseKind::Unnamed)})};
     ProductionDocument document;
     document.excluded = {QStringLiteral("atmo.wav")};
     const CueSheet sheet = BuildProductionSheet(timelines, document, {}, true);
 
     QStringList listed;
     for (const NotMusicUse &left : sheet.notMusic)
-        listed.append(QStringLiteral("%1|%2|%3|%4|%5|%6")
-                          .arg(left.clip, left.reel, left.in, left.out, left.length, LeftOutReasonKey(left.reason)));
+        listed.append(
+            QStringLiteral("%1|%2|%3|%4|%5|%6")
+                .arg(left.clip, left.reel, left.in, left.out, left.length, LeftOutReasonKey(left.reason)));
     // Everything but the music and the use of no length, once per stretch, by reel and record in.
-    QCOMPARE(listed, (QStringList{"|R1.edl|00:00:00:00|00:00:04:00|00:04|no-name",
-                                  "DIALOG.WAV|R1.edl|00:00:00:00|00:00:04:00|00:04|not-music",
-                                  sub + "|R1.edl|00:00:10:00|00:00:50:00|00:40|no-audio-extension",
-                                  sub + "|R1.edl|00:01:00:00|00:01:02:00|00:02|no-audio-extension",
-                                  "ATMO.WAV|R1.edl|00:01:10:00|00:01:11:00|00:01|declared-not-music",
-                                  sub.toLower() + "|R2.edl|00:00:00:00|00:00:03:00|00:03|no-audio-extension"}));
+    QCOMPARE(listed,
+             (QStringList{"|R1.edl|00:00:00:00|00:00:04:00|00:04|no-name",
+                          "DIALOG.WAV|R1.edl|00:00:00:00|00:00:04:00|00:04|not-music",
+                          sub + "|R1.edl|00:00:10:00|00:00:50:00|00:40|no-audio-extension",
+                          sub + "|R1.edl|00:01:00:00|00:01:02:00|00:02|no-audio-extension",
+                          "ATMO.WAV|R1.edl|00:01:10:00|00:01:11:00|00:01|declared-not-music",
+                          sub.toLower() + "|R2.edl|00:00:00:00|00:00:03:00|00:03|no-audio-extension"}));
     QCOMPARE(sheet.rows.size(), 1);
     // The window's list offers each name once to declare it music.
     QCOMPARE(NotMusicNames(sheet.notMusic), (QStringList{"DIALOG.WAV", sub, "ATMO.WAV"}));
     const QJsonArray json = CueSheetToJson(sheet).value(QStringLiteral("not_music")).toArray();
     QCOMPARE(json.size(), 6);
-    QCOMPARE(json.at(2).toObject().value(QStringLiteral("reason")).toString(), QStringLiteral("no-audio-extension"));
+    QCOMPARE(json.at(2).toObject().value(QStringLiteral("reason")).toString(),
+             QStringLiteral("no-audio-extension"));
     QCOMPARE(json.at(2).toObject().value(QStringLiteral("seconds")).toInteger(), 40);
 }
 

@@ -24,16 +24,18 @@ const QString kShown = QStringLiteral("NIGHT\uFFFDDRIVE");
 CueSheet oneCueSheet(const QString &clip, const QString &workTitle, const QString &holder)
 {
     const QList<CueSheetInput> cues{{clip, QStringLiteral("01:00:00:00"), QStringLiteral("01:00:15:00"),
-                                     QStringLiteral("00:15"), QStringLiteral("R1.edl"), clip, QString(), 15, 15}};
+                                     QStringLiteral("00:15"), QStringLiteral("R1.edl"), clip, QString(), 15,
+                                     15}};
     const QList<CueSheetWork> works{{clip, 1, QStringLiteral("00:15"), 15, WorkInfo{}}};
     return BuildCueSheet(QStringLiteral("Hafen"), {QStringLiteral("R1.edl")}, cues, works,
                          [&](const QString &title) -> std::optional<WorkInfo> {
-        WorkInfo work;
-        work.title = title;
-        work.workTitle = workTitle;
-        work.parties = {{PartyRole::Composer, holder, QStringLiteral("GEMA"), QStringLiteral("00050013231"), 100}};
-        return work;
-    });
+                             WorkInfo work;
+                             work.title = title;
+                             work.workTitle = workTitle;
+                             work.parties = {{PartyRole::Composer, holder, QStringLiteral("GEMA"),
+                                              QStringLiteral("00050013231"), 100}};
+                             return work;
+                         });
 }
 
 struct Word
@@ -46,10 +48,11 @@ struct Word
 /// The words of page 1 of a PDF with where they start, as pdftotext finds them.
 QList<Word> pdfWords(const QString &path)
 {
-    const QString html = QString::fromUtf8(
-        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"), path, QStringLiteral("-")}));
-    static const QRegularExpression wordTag(
-        QStringLiteral("<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"[-0-9.]+\" yMax=\"[-0-9.]+\">([^<]*)</word>"));
+    const QString html =
+        QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-l"),
+                                                            QStringLiteral("1"), path, QStringLiteral("-")}));
+    static const QRegularExpression wordTag(QStringLiteral(
+        "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"[-0-9.]+\" yMax=\"[-0-9.]+\">([^<]*)</word>"));
     QList<Word> words;
     for (const QRegularExpressionMatch &m : wordTag.globalMatch(html))
         words.append({m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
@@ -104,7 +107,8 @@ void TestSheetText::nulNeverReachesACell()
     // What a reader of the file finds: the bytes of comma text, the cells of a workbook, the PDF's text.
     QByteArray found = readAll(path);
     if (format.endsWith(u".xlsx"))
-        found = run(QStringLiteral("/usr/bin/python3"), {QStringLiteral(TARVELLO_SOURCE_DIR "/tests/cuesheet/read_workbook.py"), path});
+        found = run(QStringLiteral("/usr/bin/python3"),
+                    {QStringLiteral(TARVELLO_SOURCE_DIR "/tests/cuesheet/read_workbook.py"), path});
     else if (format.endsWith(u".pdf"))
         found = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     QVERIFY(!found.contains('\0'));
@@ -117,9 +121,12 @@ void TestSheetText::nulNeverReachesACell()
 void TestSheetText::rightToLeftTitleKeepsTheClipsOrder()
 {
     const QString path = fDir.filePath(QStringLiteral("rtl.pdf"));
-    const QString arabic = QStringLiteral("\u0644\u064A\u0644\u0629 \u0641\u064A \u0627\u0644\u0642\u0627\u0647\u0631\u0629");
+    const QString arabic =
+        QStringLiteral("\u0644\u064A\u0644\u0629 \u0641\u064A \u0627\u0644\u0642\u0627\u0647\u0631\u0629");
     QString reason;
-    QVERIFY2(SaveCueSheetAsPdf(oneCueSheet(QStringLiteral("06 SFP OVERCOME.MP3"), arabic, QStringLiteral("Ina Hafen")), path, &reason),
+    QVERIFY2(SaveCueSheetAsPdf(
+                 oneCueSheet(QStringLiteral("06 SFP OVERCOME.MP3"), arabic, QStringLiteral("Ina Hafen")),
+                 path, &reason),
              qPrintable(reason));
     const QList<Word> words = pdfWords(path);
     // The clip name is written twice: under the work's title in the cue row ("Clip: 06 SFP ...") and
@@ -134,13 +141,15 @@ void TestSheetText::rightToLeftTitleKeepsTheClipsOrder()
         QStringList order;
         QList<Word> line;
         for (const Word &word : words) {
-            if (qAbs(word.y - y) < 1 && (word.text.contains(u"06") || word.text.contains(u"SFP") || word.text.contains(u"OVERCOME")))
+            if (qAbs(word.y - y) < 1 &&
+                (word.text.contains(u"06") || word.text.contains(u"SFP") || word.text.contains(u"OVERCOME")))
                 line.append(word);
         }
         std::sort(line.begin(), line.end(), [](const Word &a, const Word &b) { return a.x < b.x; });
         for (const Word &word : std::as_const(line))
             order.append(word.text);
-        QVERIFY2(order.join(u' ').contains(QStringLiteral("06 SFP OVERCOME.MP3")), qPrintable(order.join(u' ')));
+        QVERIFY2(order.join(u' ').contains(QStringLiteral("06 SFP OVERCOME.MP3")),
+                 qPrintable(order.join(u' ')));
     }
 }
 

@@ -50,12 +50,16 @@ Cells openedInCalc(const QString &csv, QChar separator, int language, QString *f
     // running instance takes the job over.
     calc.start(QStringLiteral("timeout"),
                {QStringLiteral("-k"), QStringLiteral("10"), QStringLiteral("300"), QStringLiteral("soffice"),
-                QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(),
-                QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--infilter=") + options,
-                QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"), work.path(), csv});
-    if (!calc.waitForFinished(330 * 1000) || calc.exitStatus() != QProcess::NormalExit || calc.exitCode() != 0) {
+                QStringLiteral("-env:UserInstallation=") +
+                    QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(),
+                QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                QStringLiteral("--infilter=") + options, QStringLiteral("--convert-to"),
+                QStringLiteral("xlsx"), QStringLiteral("--outdir"), work.path(), csv});
+    if (!calc.waitForFinished(330 * 1000) || calc.exitStatus() != QProcess::NormalExit ||
+        calc.exitCode() != 0) {
         calc.kill();
-        *failure = QStringLiteral("soffice did not convert %1: %2").arg(csv, QString::fromUtf8(calc.readAll()));
+        *failure =
+            QStringLiteral("soffice did not convert %1: %2").arg(csv, QString::fromUtf8(calc.readAll()));
         return {};
     }
     const QString book = work.filePath(QFileInfo(csv).completeBaseName() + QStringLiteral(".xlsx"));
@@ -63,7 +67,8 @@ Cells openedInCalc(const QString &csv, QChar separator, int language, QString *f
     python.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral(TARVELLO_SOURCE_DIR "/tests/cuesheet/read_workbook.py"), book});
     if (!python.waitForFinished(120 * 1000) || python.exitCode() != 0) {
-        *failure = QStringLiteral("cannot read %1: %2").arg(book, QString::fromUtf8(python.readAllStandardError()));
+        *failure =
+            QStringLiteral("cannot read %1: %2").arg(book, QString::fromUtf8(python.readAllStandardError()));
         return {};
     }
     const QJsonObject sheets = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
@@ -77,7 +82,8 @@ Cells openedInCalc(const QString &csv, QChar separator, int language, QString *f
 
 /// In the row whose first cell reads first (any row when first is empty) below the row of captions that
 /// starts with captionsStart, the cell under caption.
-QJsonValue cellUnder(const Cells &rows, const QString &captionsStart, const QString &first, const QString &caption)
+QJsonValue cellUnder(const Cells &rows, const QString &captionsStart, const QString &first,
+                     const QString &caption)
 {
     qsizetype captions = -1;
     for (qsizetype r = 0; r < rows.size(); ++r) {
@@ -129,14 +135,22 @@ void TestSpreadsheetCsv::codeMarkReadsBack_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("written");
-    QTest::newRow("IPI with leading zeros") << "00050013231" << "'00050013231";
-    QTest::newRow("ISWC") << "T-345.246.800-1" << "T-345.246.800-1";
-    QTest::newRow("ISRC") << "DEA122400001" << "DEA122400001";
-    QTest::newRow("a decimal fraction") << ",5" << "',5";
-    QTest::newRow("a formula") << "-1+2" << "'-1+2";
-    QTest::newRow("typed with the mark") << "'0312" << "''0312";
-    QTest::newRow("a leading apostrophe before a letter") << "'KKL" << "''KKL";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("IPI with leading zeros") << "00050013231"
+                                            << "'00050013231";
+    QTest::newRow("ISWC") << "T-345.246.800-1"
+                          << "T-345.246.800-1";
+    QTest::newRow("ISRC") << "DEA122400001"
+                          << "DEA122400001";
+    QTest::newRow("a decimal fraction") << ",5"
+                                        << "',5";
+    QTest::newRow("a formula") << "-1+2"
+                               << "'-1+2";
+    QTest::newRow("typed with the mark") << "'0312"
+                                         << "''0312";
+    QTest::newRow("a leading apostrophe before a letter") << "'KKL"
+                                                          << "''KKL";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestSpreadsheetCsv::codeMarkReadsBack()
@@ -170,19 +184,20 @@ void TestSpreadsheetCsv::cueSheetInASpreadsheet()
          QStringLiteral("R1.edl"), clips[1], QString(), 2171, 2171}};
     const QList<CueSheetWork> works{{clips[0], 1, QStringLiteral("00:15"), 15, WorkInfo{}},
                                     {clips[1], 1, QStringLiteral("36:11"), 2171, WorkInfo{}}};
-    CueSheet sheet = BuildCueSheet(QStringLiteral("Hafen"), {QStringLiteral("R1.edl")}, cues, works,
-                                   [&](const QString &title) -> std::optional<WorkInfo> {
-        WorkInfo work;
-        work.title = title;
-        work.iswc = QStringLiteral("T-345.246.800-1");
-        work.isrc = QStringLiteral("DEA122400001");
-        work.catalogueNo = QStringLiteral("0312");
-        work.parties = {{PartyRole::Composer, QStringLiteral("Ina Hafen"), QStringLiteral("GEMA"),
-                         QStringLiteral("00050013231"), 100.0 / 3},
-                        {PartyRole::Publisher, QStringLiteral("Nordton"), QStringLiteral("GEMA"),
-                         QStringLiteral("00987654321"), 66.67}};
-        return work;
-    });
+    CueSheet sheet =
+        BuildCueSheet(QStringLiteral("Hafen"), {QStringLiteral("R1.edl")}, cues, works,
+                      [&](const QString &title) -> std::optional<WorkInfo> {
+                          WorkInfo work;
+                          work.title = title;
+                          work.iswc = QStringLiteral("T-345.246.800-1");
+                          work.isrc = QStringLiteral("DEA122400001");
+                          work.catalogueNo = QStringLiteral("0312");
+                          work.parties = {{PartyRole::Composer, QStringLiteral("Ina Hafen"),
+                                           QStringLiteral("GEMA"), QStringLiteral("00050013231"), 100.0 / 3},
+                                          {PartyRole::Publisher, QStringLiteral("Nordton"),
+                                           QStringLiteral("GEMA"), QStringLiteral("00987654321"), 66.67}};
+                          return work;
+                      });
     sheet.header.episodeNumber = QStringLiteral("007");
     const QString csv = fDir.filePath(QStringLiteral("sheet-%1.csv").arg(language));
     QString reason;
@@ -190,14 +205,19 @@ void TestSpreadsheetCsv::cueSheetInASpreadsheet()
 
     const Cells rows = openedInCalc(csv, separator[0], language, &reason);
     QVERIFY2(reason.isEmpty(), qPrintable(reason));
-    const auto holder = [&](const QString &caption) { return cellUnder(rows, QStringLiteral("Nr."), QStringLiteral("1"), caption); };
+    const auto holder = [&](const QString &caption) {
+        return cellUnder(rows, QStringLiteral("Nr."), QStringLiteral("1"), caption);
+    };
     QCOMPARE(holder(QStringLiteral("IPI")), QJsonValue(QStringLiteral("'00050013231")));
     QCOMPARE(holder(QStringLiteral("ISWC")), QJsonValue(QStringLiteral("T-345.246.800-1")));
     QCOMPARE(holder(QStringLiteral("ISRC")), QJsonValue(QStringLiteral("DEA122400001")));
     QCOMPARE(holder(QStringLiteral("Katalognr.")), QJsonValue(QStringLiteral("'0312")));
-    QVERIFY2(qAbs(holder(QStringLiteral("Anteil")).toDouble() - 100.0 / 3) < 1e-6, qPrintable(holder(QStringLiteral("Anteil")).toVariant().toString()));
+    QVERIFY2(qAbs(holder(QStringLiteral("Anteil")).toDouble() - 100.0 / 3) < 1e-6,
+             qPrintable(holder(QStringLiteral("Anteil")).toVariant().toString()));
     QCOMPARE(secondsOf(holder(QStringLiteral("L\u00E4nge"))), 15);
-    QCOMPARE(secondsOf(cellUnder(rows, QStringLiteral("Nr."), QStringLiteral("2"), QStringLiteral("L\u00E4nge"))), 2171);
+    QCOMPARE(
+        secondsOf(cellUnder(rows, QStringLiteral("Nr."), QStringLiteral("2"), QStringLiteral("L\u00E4nge"))),
+        2171);
     // The totals per work and of all music add up as times.
     const auto total = [&](const QString &first) {
         return secondsOf(cellUnder(rows, QStringLiteral("Werk"), first, QStringLiteral("Gesamtl\u00E4nge")));
@@ -208,8 +228,10 @@ void TestSpreadsheetCsv::cueSheetInASpreadsheet()
     bool episode = false;
     for (const QJsonValue &row : rows) {
         const QJsonArray cells = row.toArray();
-        if (cells.at(0).toObject().value(QStringLiteral("value")) == QJsonValue(QStringLiteral("Episodennummer"))) {
-            QCOMPARE(cells.at(1).toObject().value(QStringLiteral("value")), QJsonValue(QStringLiteral("'007")));
+        if (cells.at(0).toObject().value(QStringLiteral("value")) ==
+            QJsonValue(QStringLiteral("Episodennummer"))) {
+            QCOMPARE(cells.at(1).toObject().value(QStringLiteral("value")),
+                     QJsonValue(QStringLiteral("'007")));
             episode = true;
         }
     }
@@ -221,24 +243,27 @@ void TestSpreadsheetCsv::catalogueThroughAGermanSpreadsheet()
     if (!fCalc)
         QSKIP("soffice (LibreOffice Calc, Debian's libreoffice-calc-nogui) is not installed");
     const QString clip = QStringLiteral("HAFEN.WAV");
-    const QList<RightsHolder> parties{{PartyRole::Composer, QStringLiteral("Ina Hafen"), QStringLiteral("GEMA"),
-                                       QStringLiteral("00050013231"), 33.33},
-                                      {PartyRole::Publisher, QStringLiteral("Nordton"), QStringLiteral("GEMA"),
-                                       QStringLiteral("00987654321"), 66.67}};
+    const QList<RightsHolder> parties{{PartyRole::Composer, QStringLiteral("Ina Hafen"),
+                                       QStringLiteral("GEMA"), QStringLiteral("00050013231"), 33.33},
+                                      {PartyRole::Publisher, QStringLiteral("Nordton"),
+                                       QStringLiteral("GEMA"), QStringLiteral("00987654321"), 66.67}};
     WorksCatalogue catalogue(fDir.filePath(QStringLiteral("works.sqlite")));
     catalogue.setParties(clip, parties);
     catalogue.setTypedValue(clip, WorkField::CatalogueNo, QStringLiteral("0312"));
     const QString csv = fDir.filePath(QStringLiteral("works.csv"));
     QString reason;
-    QVERIFY2(SaveRowsAsCsv(QList<QStringList>{CatalogueFileHeader()} + CatalogueCsvRows(catalogue, u';'), csv, u';', &reason),
+    QVERIFY2(SaveRowsAsCsv(QList<QStringList>{CatalogueFileHeader()} + CatalogueCsvRows(catalogue, u';'), csv,
+                           u';', &reason),
              qPrintable(reason));
 
     const Cells rows = openedInCalc(csv, u';', 1031, &reason);
     QVERIFY2(reason.isEmpty(), qPrintable(reason));
     const QJsonValue ipi = cellUnder(rows, QStringLiteral("Work Title"), QString(), QStringLiteral("IPI"));
     QCOMPARE(ipi, QJsonValue(QStringLiteral("'00050013231")));
-    const QJsonValue share = cellUnder(rows, QStringLiteral("Work Title"), QString(), QStringLiteral("Share"));
-    QVERIFY2(share.isDouble() && qAbs(share.toDouble() - 33.33) < 1e-9, qPrintable(share.toVariant().toString()));
+    const QJsonValue share =
+        cellUnder(rows, QStringLiteral("Work Title"), QString(), QStringLiteral("Share"));
+    QVERIFY2(share.isDouble() && qAbs(share.toDouble() - 33.33) < 1e-9,
+             qPrintable(share.toVariant().toString()));
 
     // The workbook the spreadsheet saved goes back into the catalogue as it came out.
     const QList<ImportedWork> works = ReadCatalogueFile(fDir.filePath(QStringLiteral("works.xlsx")));

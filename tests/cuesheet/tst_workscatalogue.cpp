@@ -74,7 +74,8 @@ private:
 void TestWorksCatalogue::findsTitleWithoutCaseAndBlanks()
 {
     WorksCatalogue catalogue(fDir.filePath(QStringLiteral("find.sqlite")));
-    catalogue.setTypedValue(QStringLiteral("SUNRISE THEME.MP3"), WorkField::Composer, QStringLiteral("Jörg Ärmel"));
+    catalogue.setTypedValue(QStringLiteral("SUNRISE THEME.MP3"), WorkField::Composer,
+                            QStringLiteral("Jörg Ärmel"));
     const std::optional<WorkInfo> found = catalogue.find(QStringLiteral("  sunrise theme.mp3 "));
     QVERIFY(found);
     QCOMPARE(found->title, QStringLiteral("SUNRISE THEME.MP3"));
@@ -92,14 +93,17 @@ void TestWorksCatalogue::titleKeys_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("key");
-    QTest::newRow("ASCII with blanks and tabs") << QStringLiteral(" \tSunrise Theme.MP3 \r\n") << QStringLiteral("sunrise theme.mp3");
+    QTest::newRow("ASCII with blanks and tabs")
+        << QStringLiteral(" \tSunrise Theme.MP3 \r\n") << QStringLiteral("sunrise theme.mp3");
     QTest::newRow("already a key") << QStringLiteral("lied_01.wav") << QStringLiteral("lied_01.wav");
     QTest::newRow("blanks only") << QStringLiteral("   ") << QString();
     QTest::newRow("control character kept") << QStringLiteral("\x1FTAKE") << QStringLiteral("\x1Ftake");
-    QTest::newRow("decomposed umlaut") << QStringLiteral("A\u0308RMEL.WAV") << QStringLiteral("\u00E4rmel.wav");
+    QTest::newRow("decomposed umlaut")
+        << QStringLiteral("A\u0308RMEL.WAV") << QStringLiteral("\u00E4rmel.wav");
     QTest::newRow("composed umlaut") << QStringLiteral("\u00C4RMEL.WAV") << QStringLiteral("\u00E4rmel.wav");
     QTest::newRow("sharp s kept") << QStringLiteral("STRA\u00DFE.wav") << QStringLiteral("stra\u00DFe.wav");
-    QTest::newRow("no-break spaces trimmed") << QStringLiteral("\u00A0Nacht.WAV\u00A0") << QStringLiteral("nacht.wav");
+    QTest::newRow("no-break spaces trimmed")
+        << QStringLiteral("\u00A0Nacht.WAV\u00A0") << QStringLiteral("nacht.wav");
 }
 
 void TestWorksCatalogue::titleKeys()
@@ -114,7 +118,8 @@ void TestWorksCatalogue::clipNamesWithoutExtension_data()
 {
     QTest::addColumn<QString>("clip");
     QTest::addColumn<QString>("name");
-    QTest::newRow("extension") << QStringLiteral("05 SFP BLEEDING HEART.MP3") << QStringLiteral("05 SFP BLEEDING HEART");
+    QTest::newRow("extension") << QStringLiteral("05 SFP BLEEDING HEART.MP3")
+                               << QStringLiteral("05 SFP BLEEDING HEART");
     QTest::newRow("blanks around") << QStringLiteral("  Take.wav \t") << QStringLiteral("Take");
     QTest::newRow("last of two") << QStringLiteral("archive.tar.gz") << QStringLiteral("archive.tar");
     QTest::newRow("one digit") << QStringLiteral("v1.0") << QStringLiteral("v1");
@@ -122,11 +127,14 @@ void TestWorksCatalogue::clipNamesWithoutExtension_data()
     QTest::newRow("dot first") << QStringLiteral(".mp3") << QStringLiteral(".mp3");
     QTest::newRow("ends in a dot") << QStringLiteral("Lied.") << QStringLiteral("Lied.");
     QTest::newRow("no extension") << QStringLiteral("Song (Mix)") << QStringLiteral("Song (Mix)");
-    QTest::newRow("letter outside ASCII in it") << QStringLiteral("Lied.w\u00E4v") << QStringLiteral("Lied.w\u00E4v");
+    QTest::newRow("letter outside ASCII in it")
+        << QStringLiteral("Lied.w\u00E4v") << QStringLiteral("Lied.w\u00E4v");
     QTest::newRow("umlaut before") << QStringLiteral("\u00C4rger.MP3") << QStringLiteral("\u00C4rger");
     QTest::newRow("ends outside ASCII") << QStringLiteral("Caf\u00E9") << QStringLiteral("Caf\u00E9");
-    QTest::newRow("ideographic space trimmed") << QStringLiteral("Titel.mp3\u3000") << QStringLiteral("Titel");
-    QTest::newRow("zero-width space kept") << QStringLiteral("Lied.wav\u200B") << QStringLiteral("Lied.wav\u200B");
+    QTest::newRow("ideographic space trimmed")
+        << QStringLiteral("Titel.mp3\u3000") << QStringLiteral("Titel");
+    QTest::newRow("zero-width space kept")
+        << QStringLiteral("Lied.wav\u200B") << QStringLiteral("Lied.wav\u200B");
     QTest::newRow("empty") << QString() << QString();
 }
 
@@ -140,20 +148,28 @@ void TestWorksCatalogue::clipNamesWithoutExtension()
 void TestWorksCatalogue::findAllGivesWhatFindGives()
 {
     WorksCatalogue catalogue(fDir.filePath(QStringLiteral("findall.sqlite")));
-    catalogue.setTypedValue(QStringLiteral("SUNRISE THEME.MP3"), WorkField::Composer, QStringLiteral("Jörg Ärmel"));
+    catalogue.setTypedValue(QStringLiteral("SUNRISE THEME.MP3"), WorkField::Composer,
+                            QStringLiteral("Jörg Ärmel"));
     catalogue.setTypedValue(QStringLiteral("SUNRISE THEME.MP3"), WorkField::Title, QStringLiteral("Sunrise"));
-    catalogue.setParties(QStringLiteral("LIED.WAV"),
-                         {{PartyRole::ComposerAuthor, QStringLiteral("Lu Wen"), QStringLiteral("GEMA"), QString(), 50},
-                          {PartyRole::Publisher, QStringLiteral("Nordton Verlag"), QString(), QString(), 50}});
-    catalogue.setTypedValue(QStringLiteral("HAFEN_V2.WAV"), WorkField::Notes, QStringLiteral("erste Fassung"));
+    catalogue.setParties(
+        QStringLiteral("LIED.WAV"),
+        {{PartyRole::ComposerAuthor, QStringLiteral("Lu Wen"), QStringLiteral("GEMA"), QString(), 50},
+         {PartyRole::Publisher, QStringLiteral("Nordton Verlag"), QString(), QString(), 50}});
+    catalogue.setTypedValue(QStringLiteral("HAFEN_V2.WAV"), WorkField::Notes,
+                            QStringLiteral("erste Fassung"));
     catalogue.joinWork(QStringLiteral("HAFEN (OPENING).WAV"), QStringLiteral("HAFEN_V2.WAV"));
     // A work filed under its own title, with no clip of that name.
-    catalogue.importWorks({{QStringLiteral("Nachtfahrt"), {}, {{WorkField::Label, QStringLiteral("Nordton")}}, {}}},
-                          QStringLiteral("/m/works.csv"));
+    catalogue.importWorks(
+        {{QStringLiteral("Nachtfahrt"), {}, {{WorkField::Label, QStringLiteral("Nordton")}}, {}}},
+        QStringLiteral("/m/works.csv"));
 
-    const QStringList titles{QStringLiteral("  sunrise theme.mp3 "), QStringLiteral("SUNRISE THEME.MP3"),
-                             QStringLiteral("lied.wav"), QStringLiteral("hafen (opening).wav"),
-                             QStringLiteral("HAFEN_V2.WAV"), QStringLiteral("NACHTFAHRT"), QStringLiteral("nf_01.wav"),
+    const QStringList titles{QStringLiteral("  sunrise theme.mp3 "),
+                             QStringLiteral("SUNRISE THEME.MP3"),
+                             QStringLiteral("lied.wav"),
+                             QStringLiteral("hafen (opening).wav"),
+                             QStringLiteral("HAFEN_V2.WAV"),
+                             QStringLiteral("NACHTFAHRT"),
+                             QStringLiteral("nf_01.wav"),
                              QStringLiteral("UNKNOWN.WAV")};
     const QHash<QString, WorkInfo> found = catalogue.findAll(titles);
     for (const QString &title : titles) {
@@ -173,7 +189,8 @@ void TestWorksCatalogue::remembersAcrossOpenings()
     {
         WorksCatalogue catalogue(path);
         catalogue.applyTags(QStringLiteral("CLAUDIA.WAV"),
-                            {{WorkField::Publisher, QStringLiteral("Nordton Verlag")}}, QStringLiteral("/m/claudia.wav"));
+                            {{WorkField::Publisher, QStringLiteral("Nordton Verlag")}},
+                            QStringLiteral("/m/claudia.wav"));
         catalogue.setTypedValue(QStringLiteral("CLAUDIA.WAV"), WorkField::Notes, QStringLiteral("Abspann"));
     }
     WorksCatalogue reopened(path);
@@ -192,9 +209,10 @@ void TestWorksCatalogue::typedValueSurvivesTags()
     WorksCatalogue catalogue(fDir.filePath(QStringLiteral("typed.sqlite")));
     const QString title = QStringLiteral("NIGHT DRIVE.MP3");
     catalogue.setTypedValue(title, WorkField::Composer, QStringLiteral("M. Weber"));
-    const TagMergeOutcome outcome = catalogue.applyTags(
-        title, {{WorkField::Composer, QStringLiteral("Max Weber")}, {WorkField::Isrc, QStringLiteral("DEA123456789")}},
-        QStringLiteral("/media/night drive.mp3"));
+    const TagMergeOutcome outcome = catalogue.applyTags(title,
+                                                        {{WorkField::Composer, QStringLiteral("Max Weber")},
+                                                         {WorkField::Isrc, QStringLiteral("DEA123456789")}},
+                                                        QStringLiteral("/media/night drive.mp3"));
     QCOMPARE(outcome.filled, QList<WorkField>{WorkField::Isrc});
     QCOMPARE(outcome.differing, QList<WorkField>{WorkField::Composer});
 
@@ -202,7 +220,8 @@ void TestWorksCatalogue::typedValueSurvivesTags()
     QCOMPARE(entry.info.composer, QStringLiteral("M. Weber"));
     QCOMPARE(entry.info.isrc, QStringLiteral("DEA123456789"));
     QCOMPARE(entry.fields.value(WorkField::Composer).differingTag, QStringLiteral("Max Weber"));
-    QCOMPARE(entry.fields.value(WorkField::Composer).differingTagOrigin, QStringLiteral("/media/night drive.mp3"));
+    QCOMPARE(entry.fields.value(WorkField::Composer).differingTagOrigin,
+             QStringLiteral("/media/night drive.mp3"));
 
     // Typing the tag's value settles the difference.
     catalogue.setTypedValue(title, WorkField::Composer, QStringLiteral("Max Weber"));
@@ -216,10 +235,11 @@ void TestWorksCatalogue::tagsFillAndRefreshTagValues()
     WorksCatalogue catalogue(fDir.filePath(QStringLiteral("refresh.sqlite")));
     const QString title = QStringLiteral("THEME.WAV");
     catalogue.applyTags(title, {{WorkField::Label, QStringLiteral("Old Library")}}, QStringLiteral("a.wav"));
-    const TagMergeOutcome again =
-        catalogue.applyTags(title, {{WorkField::Label, QStringLiteral("Old Library")}}, QStringLiteral("a.wav"));
+    const TagMergeOutcome again = catalogue.applyTags(
+        title, {{WorkField::Label, QStringLiteral("Old Library")}}, QStringLiteral("a.wav"));
     QVERIFY(again.filled.isEmpty()); // nothing new
-    catalogue.applyTags(title, {{WorkField::Label, QStringLiteral("New Library")}, {WorkField::Composer, QString()}},
+    catalogue.applyTags(title,
+                        {{WorkField::Label, QStringLiteral("New Library")}, {WorkField::Composer, QString()}},
                         QStringLiteral("b.wav"));
     const CatalogueEntry entry = *catalogue.entry(title);
     QCOMPARE(entry.info.label, QStringLiteral("New Library"));
@@ -245,9 +265,11 @@ void TestWorksCatalogue::usageByCodeWordsOrEarlierKey()
     WorksCatalogue catalogue(fDir.filePath(QStringLiteral("usage-%1.sqlite").arg(QTest::currentDataTag())));
     catalogue.setTypedValue(QStringLiteral("A.MP3"), WorkField::DefaultUsage, typed);
     QCOMPARE(catalogue.find(QStringLiteral("A.MP3"))->defaultUsage, usage);
-    QCOMPARE(catalogue.entry(QStringLiteral("A.MP3"))->fields.value(WorkField::DefaultUsage).value, MusicUsageKey(usage));
+    QCOMPARE(catalogue.entry(QStringLiteral("A.MP3"))->fields.value(WorkField::DefaultUsage).value,
+             MusicUsageKey(usage));
     QVERIFY(errorOf([&] {
-                catalogue.setTypedValue(QStringLiteral("A.MP3"), WorkField::DefaultUsage, QStringLiteral("loud"));
+                catalogue.setTypedValue(QStringLiteral("A.MP3"), WorkField::DefaultUsage,
+                                        QStringLiteral("loud"));
             }).contains(QStringLiteral("Unbekannte Nutzung \"loud\"")));
     QCOMPARE(catalogue.find(QStringLiteral("A.MP3"))->defaultUsage, usage);
 }
@@ -274,13 +296,16 @@ void TestWorksCatalogue::tagGoneFromItsFileIsDropped()
 {
     WorksCatalogue catalogue(fDir.filePath(QStringLiteral("gone.sqlite")));
     const QString title = QStringLiteral("NACHT.MP3");
-    catalogue.applyTags(title, {{WorkField::Composer, QStringLiteral("Ina Nacht")}, {WorkField::Isrc, QStringLiteral("DEA122400017")}},
+    catalogue.applyTags(title,
+                        {{WorkField::Composer, QStringLiteral("Ina Nacht")},
+                         {WorkField::Isrc, QStringLiteral("DEA122400017")}},
                         QStringLiteral("/m/a/nacht.mp3"));
-    catalogue.applyTags(title, {{WorkField::Label, QStringLiteral("Library B")}}, QStringLiteral("/m/b/nacht.mp3"));
+    catalogue.applyTags(title, {{WorkField::Label, QStringLiteral("Library B")}},
+                        QStringLiteral("/m/b/nacht.mp3"));
     catalogue.setTypedValue(title, WorkField::Notes, QStringLiteral("typed"));
     // The first file loses its composer and ISRC and says nothing of the label from the other file.
-    const TagMergeOutcome outcome = catalogue.applyTags(title, {{WorkField::Composer, QString()}},
-                                                        QStringLiteral("/m/a/nacht.mp3"));
+    const TagMergeOutcome outcome =
+        catalogue.applyTags(title, {{WorkField::Composer, QString()}}, QStringLiteral("/m/a/nacht.mp3"));
     QCOMPARE(outcome.dropped, (QList<WorkField>{WorkField::Composer, WorkField::Isrc}));
     const WorkInfo work = *catalogue.find(title);
     QVERIFY(work.parties.isEmpty());
@@ -295,10 +320,12 @@ void TestWorksCatalogue::workTitleTypedTaggedOrFromClip()
     const QString clip = QStringLiteral("05 SFP BLEEDING HEART.MP3");
     catalogue.setTypedValue(clip, WorkField::Notes, QStringLiteral("n"));
     QCOMPARE(catalogue.find(clip)->workTitle, QStringLiteral("05 SFP BLEEDING HEART"));
-    catalogue.applyTags(clip, {{WorkField::Title, QStringLiteral("Bleeding Heart")}}, QStringLiteral("/m/05.mp3"));
+    catalogue.applyTags(clip, {{WorkField::Title, QStringLiteral("Bleeding Heart")}},
+                        QStringLiteral("/m/05.mp3"));
     QCOMPARE(catalogue.find(clip)->workTitle, QStringLiteral("Bleeding Heart"));
     catalogue.setTypedValue(clip, WorkField::Title, QStringLiteral("Bleeding Heart (Reprise)"));
-    catalogue.applyTags(clip, {{WorkField::Title, QStringLiteral("Bleeding Heart")}}, QStringLiteral("/m/05.mp3"));
+    catalogue.applyTags(clip, {{WorkField::Title, QStringLiteral("Bleeding Heart")}},
+                        QStringLiteral("/m/05.mp3"));
     QCOMPARE(catalogue.find(clip)->workTitle, QStringLiteral("Bleeding Heart (Reprise)"));
     QCOMPARE(catalogue.find(clip)->title, clip); // the clip name stays what the EDL writes
 }
@@ -307,16 +334,21 @@ void TestWorksCatalogue::rightsHoldersKeepTheirDetails()
 {
     const QString path = fDir.filePath(QStringLiteral("parties.sqlite"));
     const QList<RightsHolder> parties{
-        {PartyRole::ComposerAuthor, QStringLiteral("Jörg Ärmel"), QStringLiteral("GEMA"), QStringLiteral("00012345678"), 33.34},
-        {PartyRole::Arranger, QStringLiteral("Lu Wen"), QStringLiteral("Eigene Gesellschaft"), QString(), std::nullopt},
-        {PartyRole::Publisher, QStringLiteral("Nordton Verlag"), QStringLiteral("GEMA"), QStringLiteral("123456789"), 66.66},
+        {PartyRole::ComposerAuthor, QStringLiteral("Jörg Ärmel"), QStringLiteral("GEMA"),
+         QStringLiteral("00012345678"), 33.34},
+        {PartyRole::Arranger, QStringLiteral("Lu Wen"), QStringLiteral("Eigene Gesellschaft"), QString(),
+         std::nullopt},
+        {PartyRole::Publisher, QStringLiteral("Nordton Verlag"), QStringLiteral("GEMA"),
+         QStringLiteral("123456789"), 66.66},
     };
     {
         WorksCatalogue catalogue(path);
-        catalogue.applyTags(QStringLiteral("LIED.WAV"), {{WorkField::Publisher, QStringLiteral("Tag Verlag")}},
+        catalogue.applyTags(QStringLiteral("LIED.WAV"),
+                            {{WorkField::Publisher, QStringLiteral("Tag Verlag")}},
                             QStringLiteral("/m/lied.wav"));
         catalogue.setParties(QStringLiteral("LIED.WAV"), parties);
-        catalogue.applyTags(QStringLiteral("LIED.WAV"), {{WorkField::Publisher, QStringLiteral("Tag Verlag")}},
+        catalogue.applyTags(QStringLiteral("LIED.WAV"),
+                            {{WorkField::Publisher, QStringLiteral("Tag Verlag")}},
                             QStringLiteral("/m/lied.wav"));
     }
     WorksCatalogue reopened(path);
@@ -355,41 +387,54 @@ void TestWorksCatalogue::clipsJoinedIntoOneWorkAndSeparatedAgain()
 void TestWorksCatalogue::migratesSchemaOneInPlaceKeepingACopy()
 {
     const QString path = fDir.filePath(QStringLiteral("schema1.sqlite"));
-    runSql(path, {
-        QStringLiteral("CREATE TABLE works (key TEXT PRIMARY KEY, title TEXT NOT NULL, created TEXT NOT NULL, "
-                       "updated TEXT NOT NULL)"),
-        QStringLiteral("CREATE TABLE work_values (key TEXT NOT NULL REFERENCES works(key) ON DELETE CASCADE, "
-                       "field TEXT NOT NULL, value TEXT NOT NULL, source TEXT NOT NULL, origin TEXT NOT NULL DEFAULT '', "
-                       "changed TEXT NOT NULL, tag_value TEXT NOT NULL DEFAULT '', tag_origin TEXT NOT NULL DEFAULT '', "
-                       "PRIMARY KEY (key, field))"),
-        QStringLiteral("INSERT INTO works VALUES ('claudia.wav', 'CLAUDIA.WAV', '2024-01-01T00:00:00.000Z', "
-                       "'2024-01-01T00:00:00.000Z')"),
-        QStringLiteral("INSERT INTO work_values VALUES ('claudia.wav', 'composer', 'Ina Nacht / Lu Wen', 'typed', '', "
-                       "'2024-01-01T00:00:00.000Z', 'Tagged Name', '/m/claudia.wav')"),
-        QStringLiteral("INSERT INTO work_values VALUES ('claudia.wav', 'publisher', 'Nordton', 'tag', '/m/claudia.wav', "
-                       "'2024-01-01T00:00:00.000Z', '', '')"),
-        QStringLiteral("INSERT INTO work_values VALUES ('claudia.wav', 'usage', 'featured', 'typed', '', "
-                       "'2024-01-01T00:00:00.000Z', '', '')"),
-        QStringLiteral("PRAGMA user_version = 1"),
-    });
+    runSql(
+        path,
+        {
+            QStringLiteral(
+                "CREATE TABLE works (key TEXT PRIMARY KEY, title TEXT NOT NULL, created TEXT NOT NULL, "
+                "updated TEXT NOT NULL)"),
+            QStringLiteral(
+                "CREATE TABLE work_values (key TEXT NOT NULL REFERENCES works(key) ON DELETE CASCADE, "
+                "field TEXT NOT NULL, value TEXT NOT NULL, source TEXT NOT NULL, origin TEXT NOT NULL "
+                "DEFAULT '', "
+                "changed TEXT NOT NULL, tag_value TEXT NOT NULL DEFAULT '', tag_origin TEXT NOT NULL DEFAULT "
+                "'', "
+                "PRIMARY KEY (key, field))"),
+            QStringLiteral(
+                "INSERT INTO works VALUES ('claudia.wav', 'CLAUDIA.WAV', '2024-01-01T00:00:00.000Z', "
+                "'2024-01-01T00:00:00.000Z')"),
+            QStringLiteral("INSERT INTO work_values VALUES ('claudia.wav', 'composer', 'Ina Nacht / Lu Wen', "
+                           "'typed', '', "
+                           "'2024-01-01T00:00:00.000Z', 'Tagged Name', '/m/claudia.wav')"),
+            QStringLiteral("INSERT INTO work_values VALUES ('claudia.wav', 'publisher', 'Nordton', 'tag', "
+                           "'/m/claudia.wav', "
+                           "'2024-01-01T00:00:00.000Z', '', '')"),
+            QStringLiteral("INSERT INTO work_values VALUES ('claudia.wav', 'usage', 'featured', 'typed', '', "
+                           "'2024-01-01T00:00:00.000Z', '', '')"),
+            QStringLiteral("PRAGMA user_version = 1"),
+        });
     const QByteArray before = readAll(path);
     {
         WorksCatalogue catalogue(path);
         const CatalogueEntry entry = *catalogue.entry(QStringLiteral("Claudia.wav"));
-        QCOMPARE(entry.info.parties,
-                 (QList<RightsHolder>{{PartyRole::Composer, QStringLiteral("Ina Nacht"), {}, {}, std::nullopt},
-                                      {PartyRole::Composer, QStringLiteral("Lu Wen"), {}, {}, std::nullopt},
-                                      {PartyRole::Publisher, QStringLiteral("Nordton"), {}, {}, std::nullopt}}));
+        QCOMPARE(
+            entry.info.parties,
+            (QList<RightsHolder>{{PartyRole::Composer, QStringLiteral("Ina Nacht"), {}, {}, std::nullopt},
+                                 {PartyRole::Composer, QStringLiteral("Lu Wen"), {}, {}, std::nullopt},
+                                 {PartyRole::Publisher, QStringLiteral("Nordton"), {}, {}, std::nullopt}}));
         QCOMPARE(entry.info.defaultUsage, MusicUsage::VisualInstrumental);
         QCOMPARE(entry.clips, QStringList{QStringLiteral("CLAUDIA.WAV")});
         QCOMPARE(entry.fields.value(WorkField::Composer).differingTag, QStringLiteral("Tagged Name"));
         // The publisher came from a tag and stays the tag's: the file's next reading refreshes it.
-        catalogue.applyTags(QStringLiteral("CLAUDIA.WAV"), {{WorkField::Publisher, QStringLiteral("Nordton Musik")}},
+        catalogue.applyTags(QStringLiteral("CLAUDIA.WAV"),
+                            {{WorkField::Publisher, QStringLiteral("Nordton Musik")}},
                             QStringLiteral("/m/claudia.wav"));
         QCOMPARE(catalogue.find(QStringLiteral("CLAUDIA.WAV"))->publisher, QStringLiteral("Nordton Musik"));
     }
     QCOMPARE(readAll(path + QStringLiteral(".schema1.bak")), before);
-    { WorksCatalogue again(path); } // a migrated file opens without another copy
+    {
+        WorksCatalogue again(path);
+    } // a migrated file opens without another copy
     QCOMPARE(QDir(fDir.path()).entryList({QStringLiteral("schema1.sqlite*")}).size(), 2);
 }
 
@@ -397,10 +442,14 @@ void TestWorksCatalogue::refusesFileAndLeavesItAsItWas_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("text file") << "text" << "ist beschädigt oder kein Werkekatalog";
-    QTest::newRow("sqlite header, garbage pages") << "garbage" << "beschädigt";
-    QTest::newRow("database of another program") << "foreign" << "ist kein Werkekatalog";
-    QTest::newRow("catalogue of a newer version") << "newer" << "stammt von einer neueren Tarvello-Version";
+    QTest::newRow("text file") << "text"
+                               << "ist beschädigt oder kein Werkekatalog";
+    QTest::newRow("sqlite header, garbage pages") << "garbage"
+                                                  << "beschädigt";
+    QTest::newRow("database of another program") << "foreign"
+                                                 << "ist kein Werkekatalog";
+    QTest::newRow("catalogue of a newer version") << "newer"
+                                                  << "stammt von einer neueren Tarvello-Version";
 }
 
 void TestWorksCatalogue::refusesFileAndLeavesItAsItWas()
@@ -411,7 +460,10 @@ void TestWorksCatalogue::refusesFileAndLeavesItAsItWas()
     if (kind == u"text") {
         QVERIFY(writeAll(path, "title,composer\r\nSUNRISE.MP3,Jörg\r\n"));
     } else if (kind == u"garbage") {
-        { WorksCatalogue made(path); made.setTypedValue(QStringLiteral("X.MP3"), WorkField::Notes, QStringLiteral("n")); }
+        {
+            WorksCatalogue made(path);
+            made.setTypedValue(QStringLiteral("X.MP3"), WorkField::Notes, QStringLiteral("n"));
+        }
         QByteArray bytes = readAll(path);
         QVERIFY(bytes.size() > 1024);
         for (qsizetype i = 100; i < bytes.size(); ++i)
@@ -420,7 +472,9 @@ void TestWorksCatalogue::refusesFileAndLeavesItAsItWas()
     } else if (kind == u"foreign") {
         runSql(path, {QStringLiteral("CREATE TABLE invoices (id INTEGER, amount REAL)")});
     } else {
-        { WorksCatalogue made(path); }
+        {
+            WorksCatalogue made(path);
+        }
         runSql(path, {QStringLiteral("PRAGMA user_version = 7")});
     }
     const QByteArray before = readAll(path);
@@ -433,7 +487,9 @@ void TestWorksCatalogue::refusesFileAndLeavesItAsItWas()
 void TestWorksCatalogue::lockedFileGivesClearMessage()
 {
     const QString path = fDir.filePath(QStringLiteral("locked.sqlite"));
-    { WorksCatalogue made(path); }
+    {
+        WorksCatalogue made(path);
+    }
     QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
     other.setDatabaseName(path);
     QVERIFY(other.open());

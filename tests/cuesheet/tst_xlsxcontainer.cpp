@@ -32,7 +32,8 @@ QByteArray archiveOf(const QList<Part> &parts, bool store = false)
     zip_source_keep(buffer); // read back after zip_close
     zip_t *archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
     for (const Part &part : parts) {
-        zip_source_t *data = zip_source_buffer(archive, part.data.constData(), zip_uint64_t(part.data.size()), 0);
+        zip_source_t *data =
+            zip_source_buffer(archive, part.data.constData(), zip_uint64_t(part.data.size()), 0);
         const zip_int64_t index = zip_file_add(archive, part.name.constData(), data, 0);
         zip_set_file_compression(archive, zip_uint64_t(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 9);
     }
@@ -52,12 +53,13 @@ QByteArray archiveOf(const QList<Part> &parts, bool store = false)
 /// A workbook whose first sheet is sheet, with more parts (shared strings) before it.
 QList<Part> workbookParts(const QByteArray &sheet, const QList<Part> &more = {})
 {
-    return more
-           + QList<Part>{{"xl/workbook.xml", "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                                             "relationships\"><sheets><sheet r:id=\"rId1\"/></sheets></workbook>"},
-                         {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" "
-                                                        "Target=\"worksheets/sheet1.xml\"/></Relationships>"},
-                         {"xl/worksheets/sheet1.xml", sheet}};
+    return more +
+           QList<Part>{{"xl/workbook.xml",
+                        "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                        "relationships\"><sheets><sheet r:id=\"rId1\"/></sheets></workbook>"},
+                       {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" "
+                                                      "Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+                       {"xl/worksheets/sheet1.xml", sheet}};
 }
 
 /// Where the directory entry and the local header of part say how large it is inflated.
@@ -78,11 +80,12 @@ void claimSize(QByteArray &zip, const QByteArray &part, quint32 size)
 
 QByteArray sheetXml(const QByteArray &cells, qsizetype padding = 0)
 {
-    return "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + cells
-           + QByteArray(padding, ' ') + "</sheetData></worksheet>";
+    return "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
+           cells + QByteArray(padding, ' ') + "</sheetData></worksheet>";
 }
 
-const QByteArray kRow = "<row><c t=\"inlineStr\"><is><t>IPI</t></is></c><c t=\"inlineStr\"><is><t>00050013231</t></is></c></row>";
+const QByteArray kRow =
+    "<row><c t=\"inlineStr\"><is><t>IPI</t></is></c><c t=\"inlineStr\"><is><t>00050013231</t></is></c></row>";
 
 } // namespace
 
@@ -106,8 +109,8 @@ void TestXlsxContainer::writersWaysAreRead_data()
     QTest::addColumn<QStringList>("cells");
     const QStringList inlineRows{"Clip Name", "Share", "A.WAV", "50"};
     QTest::newRow("stored") << "inline-strings-stored.xlsx" << inlineRows;
-    QTest::newRow("deflated, shared strings") << "shared-strings-deflated.xlsx"
-                                              << QStringList{"Work Title", "IPI", "Hafenlichter", "123456789"};
+    QTest::newRow("deflated, shared strings")
+        << "shared-strings-deflated.xlsx" << QStringList{"Work Title", "IPI", "Hafenlichter", "123456789"};
     QTest::newRow("sizes after the data") << "data-descriptors.xlsx" << inlineRows;
     QTest::newRow("ZIP64") << "zip64.xlsx" << inlineRows;
 }
@@ -137,7 +140,8 @@ void TestXlsxContainer::hostileArchiveRefused_data()
     QTest::newRow("a part claims to be huge") << claim << "";
     const QByteArray strings = "<sst><si><t>" + QByteArray(600 * 1024, 'x') + "</t></si></sst>";
     QTest::newRow("the parts together past the limit")
-        << archiveOf(workbookParts(sheetXml(kRow, 600 * 1024), {{"xl/sharedStrings.xml", strings}})) << "zu gro";
+        << archiveOf(workbookParts(sheetXml(kRow, 600 * 1024), {{"xl/sharedStrings.xml", strings}}))
+        << "zu gro";
     QByteArray damaged = archiveOf(workbookParts(sheetXml(kRow)), true);
     damaged[damaged.indexOf("00050013231") + 4] = '7';
     QTest::newRow("stored data that does not match its checksum") << damaged << "besch";
@@ -150,7 +154,8 @@ void TestXlsxContainer::hostileArchiveRefused()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
-    const QString path = fDir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-') + ".xlsx");
+    const QString path =
+        fDir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-') + ".xlsx");
     QVERIFY(writeAll(path, bytes));
     XlsxReadLimits limits;
     limits.partBytes = 1024 * 1024;

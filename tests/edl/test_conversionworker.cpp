@@ -88,13 +88,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("held");
         QTest::addColumn<QString>("cleanedAgain");
-        // QStringLiteral: a U+FEFF at the start of a plain string literal would be dropped as a byte-order mark.
-        QTest::addRow("text brought together by the first clean-up") << QStringLiteral("XAUDY\r\n") << QStringLiteral("XY\r\n");
-        QTest::addRow("a leading U+FEFF stays text") << QStringLiteral("\uFEFFXAUDY\r\n") << QStringLiteral("\uFEFFXY\r\n");
-        QTest::addRow("U+FEFF alone on the first line") << QStringLiteral("\uFEFF\r\n") << QStringLiteral("\uFEFF\r\n");
+        // QStringLiteral: a U+FEFF at the start of a plain string literal would be dropped as a byte-order
+        // mark.
+        QTest::addRow("text brought together by the first clean-up")
+            << QStringLiteral("XAUDY\r\n") << QStringLiteral("XY\r\n");
+        QTest::addRow("a leading U+FEFF stays text")
+            << QStringLiteral("\uFEFFXAUDY\r\n") << QStringLiteral("\uFEFFXY\r\n");
+        QTest::addRow("U+FEFF alone on the first line")
+            << QStringLiteral("\uFEFF\r\n") << QStringLiteral("\uFEFF\r\n");
         QTest::addRow("umlauts and a character beyond U+FFFF")
             << QStringLiteral("\u00C4AUD\U0001F3B5\r\n") << QStringLiteral("\u00C4\U0001F3B5\r\n");
-        QTest::addRow("nothing held") << "" << "";
+        QTest::addRow("nothing held") << ""
+                                      << "";
     }
 
     void cleanAndListAgain()
@@ -148,7 +153,8 @@ private Q_SLOTS:
         QFETCH(bool, withoutFrames);
         const std::optional<OpenedEdl> edl = OpenEdlFile(fEdl);
         QVERIFY(edl && edl->listing.size() > 1000);
-        const CueComputation list = ComputeCueTable(edl->listing.toStringList(), frameRate, withoutFrames, QLocale::c());
+        const CueComputation list =
+            ComputeCueTable(edl->listing.toStringList(), frameRate, withoutFrames, QLocale::c());
         const std::optional<CueRowsComputation> compact =
             ComputeCueRows(edl->listing, frameRate, withoutFrames, QLocale::c());
         QVERIFY(compact);

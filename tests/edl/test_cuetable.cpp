@@ -14,7 +14,8 @@ const QLocale kGerman(QLocale::German, QLocale::Germany);
 
 QStringList exampleListing()
 {
-    return BuildEventListing(CleanHeldLines(ReadEdlLines(TARVELLO_TEST_DATA "/eleven-line-example.edl"))).lines;
+    return BuildEventListing(CleanHeldLines(ReadEdlLines(TARVELLO_TEST_DATA "/eleven-line-example.edl")))
+        .lines;
 }
 
 } // namespace
@@ -29,7 +30,8 @@ private Q_SLOTS:
         const CueComputation c = ComputeCueTable(exampleListing(), "25", true, kGerman);
         QVERIFY(!c.failed());
         QCOMPARE(c.rows.size(), 2);
-        QCOMPARE(c.rows[0].fields, (QStringList{"01:00:05:00", "01:00:35:12", "00:30", "         SUNRISE THEME.MP3"}));
+        QCOMPARE(c.rows[0].fields,
+                 (QStringList{"01:00:05:00", "01:00:35:12", "00:30", "         SUNRISE THEME.MP3"}));
         QCOMPARE(c.rows[1].fields, (QStringList{"01:00:35:12", "01:00:40:12", "00:05", "         CLIA.WAV"}));
     }
 
@@ -37,7 +39,8 @@ private Q_SLOTS:
     {
         const CueComputation minSec = ComputeCueTable(exampleListing(), "25", true, kGerman);
         const CueComputation full = ComputeCueTable(exampleListing(), "25", false, kGerman);
-        QCOMPARE(full.rows[0].fields, (QStringList{"01:00:05:00", "01:00:35:12", "00:00:30:12", "         SUNRISE THEME.MP3"}));
+        QCOMPARE(full.rows[0].fields,
+                 (QStringList{"01:00:05:00", "01:00:35:12", "00:00:30:12", "         SUNRISE THEME.MP3"}));
         for (int r = 0; r < 2; ++r) {
             QStringList a = minSec.rows[r].fields, b = full.rows[r].fields;
             a.removeAt(2);
@@ -60,10 +63,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("frameRate");
         QTest::addColumn<QString>("message");
-        QTest::newRow("dot under German") << "29.97" << "'29.97' is not a valid floating point value";
-        QTest::newRow("zero") << "0" << "'' is not a valid floating point value";
-        QTest::newRow("below one") << "0,5" << "Division by zero";
-        QTest::newRow("empty") << "" << "'' is not a valid floating point value";
+        QTest::newRow("dot under German") << "29.97"
+                                          << "'29.97' is not a valid floating point value";
+        QTest::newRow("zero") << "0"
+                              << "'' is not a valid floating point value";
+        QTest::newRow("below one") << "0,5"
+                                   << "Division by zero";
+        QTest::newRow("empty") << ""
+                               << "'' is not a valid floating point value";
     }
     void errorBreaksOffTheFirstRow()
     {

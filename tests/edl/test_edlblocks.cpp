@@ -22,11 +22,41 @@ namespace {
 // Pieces that make the clean-up and the matcher work: deletions next to line breaks of every kind,
 // case folding, timecodes of both patterns, clip names with every extension, non-ASCII and a NUL.
 const char *const kPieces[] = {
-    "\r\n", "\n", "\r", " ", "*", "* FROM CLIP NAME: ", "*FROM CLIP NAME: ", "*  from clip name: ",
-    "FROM CLIP NAME: ", "AUD", "aUd", "A", "UD", " 3     4 ", " 1     2 ", "\xC4\xB1", "\xC3\x84",
-    "\xF0\x9F\x8E\xB5", "\xEF\xBB\xBF", "01:00:05:00 ", "01:00:35:12 ", "00:00:01:00 00:00:02:00 ",
-    "01:00:05:00      01:00:35:12", "SUNRISE THEME.MP3", "CLIA.WAV", "X.AIF", "Y.AIFF", "Z.NEW",
-    "B.M4A", "take 1.mov", "A001C003_x", "\xC3\x84RA.MP3", "\xC3\xA9", ".", "007  ",
+    "\r\n",
+    "\n",
+    "\r",
+    " ",
+    "*",
+    "* FROM CLIP NAME: ",
+    "*FROM CLIP NAME: ",
+    "*  from clip name: ",
+    "FROM CLIP NAME: ",
+    "AUD",
+    "aUd",
+    "A",
+    "UD",
+    " 3     4 ",
+    " 1     2 ",
+    "\xC4\xB1",
+    "\xC3\x84",
+    "\xF0\x9F\x8E\xB5",
+    "\xEF\xBB\xBF",
+    "01:00:05:00 ",
+    "01:00:35:12 ",
+    "00:00:01:00 00:00:02:00 ",
+    "01:00:05:00      01:00:35:12",
+    "SUNRISE THEME.MP3",
+    "CLIA.WAV",
+    "X.AIF",
+    "Y.AIFF",
+    "Z.NEW",
+    "B.M4A",
+    "take 1.mov",
+    "A001C003_x",
+    "\xC3\x84RA.MP3",
+    "\xC3\xA9",
+    ".",
+    "007  ",
 };
 
 QByteArray randomEdl(QRandomGenerator &random)
@@ -61,14 +91,16 @@ Outcome wholeText(const QByteArray &bytes)
     CleanEdlText(o.cleaned);
     qsizetype from = 0;
     while (auto m = FindMusicMatch(MusicPattern::Listing, o.cleaned, from)) {
-        o.listing << FormatListingLine(m->group(o.cleaned, 3), m->group(o.cleaned, 4), m->group(o.cleaned, 5));
+        o.listing << FormatListingLine(m->group(o.cleaned, 3), m->group(o.cleaned, 4),
+                                       m->group(o.cleaned, 5));
         from = m->whole.end;
     }
     const QString listingText = JoinLines(o.listing);
     from = 0;
     while (auto m = FindMusicMatch(MusicPattern::Cue, listingText, from)) {
         o.cueRows << QStringList{m->group(listingText, 1).toString(), m->group(listingText, 2).toString(),
-                                 m->group(listingText, 3).toString()}.join(u'|');
+                                 m->group(listingText, 3).toString()}
+                         .join(u'|');
         from = m->whole.end;
     }
     return o;
@@ -104,7 +136,9 @@ Outcome inPieces(const QByteArray &bytes, qsizetype pieceBytes, qsizetype blockB
         return o;
     ListingSink sink;
     sink.cleaned = [&](QStringView block) { o.cleaned += block; };
-    sink.listed = [&](QStringView in, QStringView out, QStringView name) { o.listing << FormatListingLine(in, out, name); };
+    sink.listed = [&](QStringView in, QStringView out, QStringView name) {
+        o.listing << FormatListingLine(in, out, name);
+    };
     ListEdlFileInPieces(file.fileName(), sink, {}, pieceBytes, blockBytes);
     return o;
 }
@@ -134,8 +168,9 @@ private Q_SLOTS:
     void blocksGiveTheWholeTextsResults()
     {
         QFETCH(QByteArray, bytes);
-        if (!IsWellFormedUtf8(QByteArrayView(bytes).startsWith("\xEF\xBB\xBF") ? QByteArrayView(bytes).sliced(3)
-                                                                              : QByteArrayView(bytes)))
+        if (!IsWellFormedUtf8(QByteArrayView(bytes).startsWith("\xEF\xBB\xBF")
+                                  ? QByteArrayView(bytes).sliced(3)
+                                  : QByteArrayView(bytes)))
             QSKIP("not UTF-8");
         const Outcome whole = wholeText(bytes);
         for (const qsizetype blockBytes : {qsizetype(1), qsizetype(5), qsizetype(64), qsizetype(1 << 18)}) {
@@ -172,7 +207,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("bad byte behind a NUL") << QByteArray("ok\r\n\0\xFF", 6);
         QTest::newRow("sequence cut off at the end") << QByteArray("ok\r\n\xE2\x82");
-        QTest::newRow("bad byte far behind good lines") << QByteArray("01:00:00:00 X.MP3\r\n").repeated(5000) + "\xC0\xAF";
+        QTest::newRow("bad byte far behind good lines")
+            << QByteArray("01:00:00:00 X.MP3\r\n").repeated(5000) + "\xC0\xAF";
         QTest::newRow("byte-order mark cut off") << QByteArray("\xEF\xBB");
     }
 

@@ -45,7 +45,8 @@ private Q_SLOTS:
         QTest::newRow("lf and cr mixed") << "a\nb\rc\r\nd" << QStringList{"a", "b", "c", "d"};
         QTest::newRow("lf cr is two breaks") << "a\n\rb" << QStringList{"a", "", "b"};
         QTest::newRow("empty lines kept") << "\r\n\r\nx\r\n" << QStringList{"", "", "x"};
-        QTest::newRow("nul ends the text") << QString("a\r\nb") + QChar(0) + "c\r\nd" << QStringList{"a", "b"};
+        QTest::newRow("nul ends the text")
+            << QString("a\r\nb") + QChar(0) + "c\r\nd" << QStringList{"a", "b"};
         QTest::newRow("joined form already") << "a\r\n\r\nb\r\n" << QStringList{"a", "", "b"};
         QTest::newRow("lone lf at the start") << "\na\r\n" << QStringList{"", "a"};
         QTest::newRow("cr at the very end") << "a\r\nb\r" << QStringList{"a", "b"};
@@ -74,7 +75,8 @@ private Q_SLOTS:
         QTest::newRow("bom only") << QByteArray("\xEF\xBB\xBF") << QStringList{};
         QTest::newRow("second bom kept as text")
             << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFX") << QStringList{QString(QChar(0xFEFF)) + "X"};
-        QTest::newRow("umlauts") << QByteArray("CLAUDIA \xC3\x84\xC3\x96\xC3\x9C\n") << QStringList{"CLAUDIA ÄÖÜ"};
+        QTest::newRow("umlauts") << QByteArray("CLAUDIA \xC3\x84\xC3\x96\xC3\x9C\n")
+                                 << QStringList{"CLAUDIA ÄÖÜ"};
         QTest::newRow("four-byte character") << QByteArray("\xF0\x9F\x8E\xB5.MP3") << QStringList{"🎵.MP3"};
     }
     void decodesBytes()
@@ -117,10 +119,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing file") << "missing" << "No such file or directory";
-        QTest::newRow("directory") << "directory" << "Is a directory";
-        QTest::newRow("fifo does not hang") << "fifo" << "Keine regul\u00E4re Datei";
-        QTest::newRow("character device") << "device" << "Keine regul\u00E4re Datei";
+        QTest::newRow("missing file") << "missing"
+                                      << "No such file or directory";
+        QTest::newRow("directory") << "directory"
+                                   << "Is a directory";
+        QTest::newRow("fifo does not hang") << "fifo"
+                                            << "Keine regul\u00E4re Datei";
+        QTest::newRow("character device") << "device"
+                                          << "Keine regul\u00E4re Datei";
     }
     void reportsFilesThatCannotBeRead()
     {
@@ -131,13 +137,11 @@ private Q_SLOTS:
             QVERIFY(QDir(fDir.path()).mkpath(kind + ".edl"));
         if (kind == "fifo")
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        QCOMPARE(errorOf([&] { ReadEdlLines(path); }), QString("Cannot open file \"%1\". %2").arg(path, reason));
+        QCOMPARE(errorOf([&] { ReadEdlLines(path); }),
+                 QString("Cannot open file \"%1\". %2").arg(path, reason));
     }
 
-    void readsAnEmptyFile()
-    {
-        QCOMPARE(ReadEdlLines(write("empty.edl", {})), QStringList{});
-    }
+    void readsAnEmptyFile() { QCOMPARE(ReadEdlLines(write("empty.edl", {})), QStringList{}); }
 };
 
 QTEST_APPLESS_MAIN(TestEdlFile)

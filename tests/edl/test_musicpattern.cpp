@@ -121,7 +121,8 @@ private:
     QString lineBreak() { return pick({"\r\n", "\r\n", "\n", "\r"}); }
     QString name()
     {
-        static const QString alphabet = QString::fromUtf8("ABCXYZ abcxyz 0129 ÄÖÜäöüß-_.'\",()[]:;!?@\\^`~é€");
+        static const QString alphabet =
+            QString::fromUtf8("ABCXYZ abcxyz 0129 ÄÖÜäöüß-_.'\",()[]:;!?@\\^`~é€");
         QString s;
         const int n = int(fRandom.bounded(0, 10));
         for (int i = 0; i < n; ++i)
@@ -133,7 +134,8 @@ private:
     QString clipName()
     {
         const QString before = pick({".", ".", ".", "_", " ", "x", "ä", "\r", "🎵"});
-        const QString ext = pick({"MP3", "WAV", "M4A", "AIF", "AIFF", "NEW", "mp3", "MOV", "Wav", "AIFFX", "MP"});
+        const QString ext =
+            pick({"MP3", "WAV", "M4A", "AIF", "AIFF", "NEW", "mp3", "MOV", "Wav", "AIFFX", "MP"});
         return name() + before + ext + (chance(20) ? name() : QString());
     }
 };
@@ -165,9 +167,12 @@ private Q_SLOTS:
             << "Song.MP3" << listingLine("01:00:05:00", "01:00:35:12", " CLIA.WAV");
         QTest::newRow("small-letter word before the dot: next name taken")
             << "Sunrise theme.MP3" << listingLine("01:00:05:00", "01:00:35:12", " CLIA.WAV");
-        QTest::newRow("AIF not listed") << "SUNRISE.AIF" << listingLine("01:00:05:00", "01:00:35:12", " CLIA.WAV");
-        QTest::newRow("AIFF listed") << "SUNRISE.AIFF" << listingLine("01:00:05:00", "01:00:35:12", " SUNRISE.AIFF");
-        QTest::newRow("NEW listed") << "SUNRISE.NEW" << listingLine("01:00:05:00", "01:00:35:12", " SUNRISE.NEW");
+        QTest::newRow("AIF not listed")
+            << "SUNRISE.AIF" << listingLine("01:00:05:00", "01:00:35:12", " CLIA.WAV");
+        QTest::newRow("AIFF listed") << "SUNRISE.AIFF"
+                                     << listingLine("01:00:05:00", "01:00:35:12", " SUNRISE.AIFF");
+        QTest::newRow("NEW listed") << "SUNRISE.NEW"
+                                    << listingLine("01:00:05:00", "01:00:35:12", " SUNRISE.NEW");
         QTest::newRow("small-letter extension not listed")
             << "SUNRISE.mp3" << listingLine("01:00:05:00", "01:00:35:12", " CLIA.WAV");
         QTest::newRow("umlauts of the name class kept")

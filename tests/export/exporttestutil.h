@@ -40,7 +40,8 @@ inline bool writeBytes(const QString &path, const QByteArray &bytes)
 /// The cue rows that the open and compute commands make of film01.edl at 25 fps without frames.
 inline QList<tarvello::CueRow> film01Rows()
 {
-    const QStringList cleaned = tarvello::CleanHeldLines(tarvello::ReadEdlLines(fixture(QStringLiteral("film01.edl"))));
+    const QStringList cleaned =
+        tarvello::CleanHeldLines(tarvello::ReadEdlLines(fixture(QStringLiteral("film01.edl"))));
     return tarvello::ComputeCueTable(tarvello::BuildEventListing(cleaned).lines, QStringLiteral("25"), true,
                                      QLocale::c())
         .rows;

@@ -64,9 +64,9 @@ private Q_SLOTS:
         const QByteArray html = readBytes(path);
         QVERIFY(html.contains("<tr><th>Datei</th><th>Event</th><th>In</th><th>Out</th><th>L\xE4nge</th>"
                               "<th>Music Titles</th></tr>\r\n"));
-        QVERIFY(html.contains(("<tr><td>" + copy.toHtmlEscaped().toLatin1()
-                               + "</td><td>004</td><td>01:00:50:12</td><td>01:01:10:12</td><td>00:20</td>"
-                                 "<td>CLAUDIA.WAV</td></tr>\r\n")));
+        QVERIFY(html.contains(("<tr><td>" + copy.toHtmlEscaped().toLatin1() +
+                               "</td><td>004</td><td>01:00:50:12</td><td>01:01:10:12</td><td>00:20</td>"
+                               "<td>CLAUDIA.WAV</td></tr>\r\n")));
         QVERIFY(html.endsWith("</table>\r\n</body>\r\n</html>\r\n"));
         QVERIFY(!html.contains("\n\n") && html.count('\n') == html.count("\r\n"));
     }
@@ -82,7 +82,8 @@ private Q_SLOTS:
             QVERIFY(!SaveTotalsAsHtml(exampleReport(), path, &reason));
             QVERIFY(!reason.isEmpty());
         }
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"taken.html"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"taken.html"});
     }
 };
 

@@ -24,15 +24,15 @@ void TestCliExport::exportCommand_data()
     QTest::addColumn<QStringList>("created"); // files that exist afterwards besides film01.edl and plain
     QTest::addColumn<QString>("stderrPart");
 
-    QTest::newRow("all three formats")
-        << QStringList{"export", "film01.edl", "--txt", "cues.txt", "--html", "page.html", "--xlsx", "cues.xlsx"} << 0
-        << QStringList{"cues.txt", "cues.xlsx", "page.html"} << QString();
-    QTest::newRow("html takes the EDL's name") << QStringList{"export", "film01.edl", "--html"} << 0
-                                               << QStringList{"film01.edl.html"} << QString();
-    QTest::newRow("html before the EDL") << QStringList{"export", "--html", "film01.edl"} << 0
-                                         << QStringList{"film01.edl.html"} << QString();
-    QTest::newRow("txt written as given") << QStringList{"export", "film01.edl", "--txt", "film01.edl.txt"} << 0
-                                          << QStringList{"film01.edl.txt"} << QString();
+    QTest::newRow("all three formats") << QStringList{"export", "film01.edl", "--txt",  "cues.txt",
+                                                      "--html", "page.html",  "--xlsx", "cues.xlsx"}
+                                       << 0 << QStringList{"cues.txt", "cues.xlsx", "page.html"} << QString();
+    QTest::newRow("html takes the EDL's name")
+        << QStringList{"export", "film01.edl", "--html"} << 0 << QStringList{"film01.edl.html"} << QString();
+    QTest::newRow("html before the EDL")
+        << QStringList{"export", "--html", "film01.edl"} << 0 << QStringList{"film01.edl.html"} << QString();
+    QTest::newRow("txt written as given") << QStringList{"export", "film01.edl", "--txt", "film01.edl.txt"}
+                                          << 0 << QStringList{"film01.edl.txt"} << QString();
     QTest::newRow("nothing to export") << QStringList{"export", "film01.edl"} << 2 << QStringList{}
                                        << QStringLiteral("export braucht --txt, --html oder --xlsx");
     QTest::newRow("txt without a value") << QStringList{"export", "film01.edl", "--txt"} << 2 << QStringList{}
@@ -40,10 +40,11 @@ void TestCliExport::exportCommand_data()
     QTest::newRow("unwritable txt, html still saved")
         << QStringList{"export", "film01.edl", "--txt", "plain/cues.txt", "--html"} << 1
         << QStringList{"film01.edl.html"} << QStringLiteral("Error / Hat nicht gespeichert: \"");
-    QTest::newRow("unwritable workbook") << QStringList{"export", "film01.edl", "--xlsx", "plain/cues.xlsx"} << 1
-                                         << QStringList{} << QStringLiteral("plain/cues.xlsx");
-    QTest::newRow("output would replace the EDL") << QStringList{"export", "film01.edl", "--txt", "film01.edl"} << 2
-                                                  << QStringList{} << QStringLiteral("die EDL selbst ersetzen");
+    QTest::newRow("unwritable workbook") << QStringList{"export", "film01.edl", "--xlsx", "plain/cues.xlsx"}
+                                         << 1 << QStringList{} << QStringLiteral("plain/cues.xlsx");
+    QTest::newRow("output would replace the EDL")
+        << QStringList{"export", "film01.edl", "--txt", "film01.edl"} << 2 << QStringList{}
+        << QStringLiteral("die EDL selbst ersetzen");
     QTest::newRow("missing EDL") << QStringList{"export", "gone.edl", "--html"} << 1 << QStringList{}
                                  << QStringLiteral("Cannot open file");
     QTest::newRow("broken-off computation exports nothing")
@@ -94,7 +95,8 @@ void TestCliExport::backupNameNeverTheEdl()
     QVERIFY(QFile::copy(fixture(QStringLiteral("film01.edl")), edl));
     QVERIFY(writeBytes(txt, "earlier cues"));
 
-    const clitest::CliRun run = clitest::runCli({QStringLiteral("export"), edl, QStringLiteral("--txt"), txt});
+    const clitest::CliRun run =
+        clitest::runCli({QStringLiteral("export"), edl, QStringLiteral("--txt"), txt});
     const int result = run.status;
     const QString errors = QString::fromUtf8(run.err);
 

@@ -47,13 +47,14 @@ void TestExportCommands::textExport_data()
     QTest::addColumn<QString>("written"); // the file that then holds the cue list; empty for none
     QTest::addColumn<QString>("message"); // start of the plain box shown after the dialog; empty for none
 
-    QTest::newRow("suggested name accepted") << QStringLiteral("film01.edl") << QStringLiteral("film01.edl.txt")
-                                             << QStringLiteral("OK / Hat .txt gespeichert");
+    QTest::newRow("suggested name accepted")
+        << QStringLiteral("film01.edl") << QStringLiteral("film01.edl.txt")
+        << QStringLiteral("OK / Hat .txt gespeichert");
     QTest::newRow("typed name ending in .txt") << QStringLiteral("cues.txt") << QStringLiteral("cues.txt.txt")
                                                << QStringLiteral("OK / Hat .txt gespeichert");
     QTest::newRow("cancelled") << QString() << QString() << QString();
-    QTest::newRow("folder is a file") << QStringLiteral("plain/cues") << QString()
-                                      << QStringLiteral("Error / Hat nicht gespeichert: \"");
+    QTest::newRow("folder is a file")
+        << QStringLiteral("plain/cues") << QString() << QStringLiteral("Error / Hat nicht gespeichert: \"");
 }
 
 void TestExportCommands::textExport()
@@ -67,13 +68,15 @@ void TestExportCommands::textExport()
 
     RunCommand(prompts, nullptr, [&] { RunTextExport(prompts, nullptr, folder.table, folder.edl); });
 
-    QCOMPARE(prompts.shown.value(0), QStringLiteral("save: ") + folder.edl + QStringLiteral("|EDL-Text (*.txt)"));
+    QCOMPARE(prompts.shown.value(0),
+             QStringLiteral("save: ") + folder.edl + QStringLiteral("|EDL-Text (*.txt)"));
     QCOMPARE(prompts.shown.size(), message.isEmpty() ? 1 : 2);
     QVERIFY(prompts.errors.isEmpty());
     if (!message.isEmpty())
         QVERIFY2(prompts.messages.value(0).startsWith(message), qPrintable(prompts.messages.value(0)));
     if (!written.isEmpty())
-        QCOMPARE(readBytes(folder.dir.filePath(written)), readBytes(fixture(QStringLiteral("film01.edl.txt"))));
+        QCOMPARE(readBytes(folder.dir.filePath(written)),
+                 readBytes(fixture(QStringLiteral("film01.edl.txt"))));
     if (answer == u"plain/cues") // the reason names the file
         QVERIFY(prompts.messages.value(0).contains(folder.dir.filePath(QStringLiteral("plain/cues.txt"))));
     QStringList expectedEntries{QStringLiteral("film01.edl"), QStringLiteral("plain")};
@@ -88,8 +91,10 @@ void TestExportCommands::htmlExport_data()
 {
     QTest::addColumn<QString>("edl"); // relative to the folder
     QTest::addColumn<QString>("message");
-    QTest::newRow("beside the EDL") << QStringLiteral("film01.edl") << QStringLiteral("OK / Hat .html gespeichert");
-    QTest::newRow("folder is a file") << QStringLiteral("plain/film01.edl") << QStringLiteral("Error / Hat nicht gespeichert");
+    QTest::newRow("beside the EDL") << QStringLiteral("film01.edl")
+                                    << QStringLiteral("OK / Hat .html gespeichert");
+    QTest::newRow("folder is a file")
+        << QStringLiteral("plain/film01.edl") << QStringLiteral("Error / Hat nicht gespeichert");
 }
 
 void TestExportCommands::htmlExport()
@@ -102,7 +107,8 @@ void TestExportCommands::htmlExport()
     RunCommand(prompts, nullptr, [&] { RunHtmlExport(prompts, nullptr, folder.table, edlPath); });
     QCOMPARE(prompts.shown, QStringList{QStringLiteral("message: ") + message});
     if (message.startsWith(u"OK"))
-        QCOMPARE(readBytes(edlPath + QStringLiteral(".html")), readBytes(fixture(QStringLiteral("film01.edl.html"))));
+        QCOMPARE(readBytes(edlPath + QStringLiteral(".html")),
+                 readBytes(fixture(QStringLiteral("film01.edl.html"))));
 }
 
 void TestExportCommands::spreadsheetFailureGoesToErrorDisplay()

@@ -29,10 +29,17 @@ void TestExportWindow::exportsThroughTheWindow()
     QVERIFY(QFile::copy(fixture(QStringLiteral("film01.edl")), edl));
     ScriptedPrompts prompts;
     QList<QUrl> opened;
-    MainWindow form(prompts, [&](const QUrl &url) { opened << url; return true; }, QLocale::c());
+    MainWindow form(
+        prompts,
+        [&](const QUrl &url) {
+            opened << url;
+            return true;
+        },
+        QLocale::c());
     form.openEdlFile(edl);
     form.computeCueTable();
-    QVERIFY(form.textButton->isEnabled() && form.htmlButton->isEnabled() && form.spreadsheetButton->isEnabled());
+    QVERIFY(form.textButton->isEnabled() && form.htmlButton->isEnabled() &&
+            form.spreadsheetButton->isEnabled());
 
     prompts.saveAnswers << edl; // the suggested name accepted
     form.textButton->click();
@@ -52,7 +59,8 @@ void TestExportWindow::exportsThroughTheWindow()
     checker.start(QStringLiteral("/usr/bin/python3"),
                   {QStringLiteral(TARVELLO_SOURCE_DIR "/tests/export/check_workbook.py"), workbook});
     QVERIFY(checker.waitForFinished(60000));
-    const QJsonObject cells = QJsonDocument::fromJson(checker.readAllStandardOutput()).object()[u"cells"].toObject();
+    const QJsonObject cells =
+        QJsonDocument::fromJson(checker.readAllStandardOutput()).object()[u"cells"].toObject();
     QDir(QFileInfo(workbook).absolutePath()).removeRecursively();
     QCOMPARE(cells[u"D3"].toObject()[u"value"].toString(), QStringLiteral("         CLIA.WAV"));
 }

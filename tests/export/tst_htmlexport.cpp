@@ -11,11 +11,12 @@ using tarvello::SaveCueTableAsHtml;
 
 namespace {
 
-const QByteArray kHeader = "<html>\r\n<head>\r\n<title>HTML-Ansicht: ListView1</title>\r\n</head>\r\n"
-                           "<table border=\"1\" bordercolor=\"#000000\">\r\n<tr>\r\n"
-                           "<td><b><center>In</center></b></td>\r\n<td><b><center>Out</center></b></td>\r\n"
-                           "<td><b><center>L\xE4nge</center></b></td>\r\n<td><b><center>Music Titles</center></b></td>\r\n"
-                           "</tr>\r\n";
+const QByteArray kHeader =
+    "<html>\r\n<head>\r\n<title>HTML-Ansicht: ListView1</title>\r\n</head>\r\n"
+    "<table border=\"1\" bordercolor=\"#000000\">\r\n<tr>\r\n"
+    "<td><b><center>In</center></b></td>\r\n<td><b><center>Out</center></b></td>\r\n"
+    "<td><b><center>L\xE4nge</center></b></td>\r\n<td><b><center>Music Titles</center></b></td>\r\n"
+    "</tr>\r\n";
 
 /// The page for rows as written to a device, and the routine's result.
 std::pair<bool, QByteArray> page(const QList<CueRow> &rows)
@@ -63,20 +64,25 @@ void TestHtmlExport::rows_data()
 
     const QString in = QStringLiteral("01:00:05:00");
     const QString out = QStringLiteral("01:00:35:12");
-    QTest::newRow("empty table closes after the header") << QList<CueRow>{} << QByteArray("</table>\r\n</html>\r\n");
+    QTest::newRow("empty table closes after the header")
+        << QList<CueRow>{} << QByteArray("</table>\r\n</html>\r\n");
     QTest::newRow("empty sub-items are dashes, empty caption is not")
         << QList<CueRow>{{{QString(), QString(), QStringLiteral("00:30"), QString()}}}
         << QByteArray("<tr>\r\n<td></td>\r\n<td>-</td><td>00:30</td><td>-</td></tr></table>\r\n</html>\r\n");
     QTest::newRow("markup in a title is escaped")
-        << QList<CueRow>{{{in, out, QStringLiteral("00:30"), QStringLiteral("<script>alert(\"x\")</script> R&B")}}}
+        << QList<CueRow>{{{in, out, QStringLiteral("00:30"),
+                           QStringLiteral("<script>alert(\"x\")</script> R&B")}}}
         << QByteArray("<tr>\r\n<td>01:00:05:00</td>\r\n<td>01:00:35:12</td><td>00:30</td>"
-                      "<td>&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; R&amp;B</td></tr></table>\r\n</html>\r\n");
+                      "<td>&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; "
+                      "R&amp;B</td></tr></table>\r\n</html>\r\n");
     QTest::newRow("cells follow the columns, not the fields")
         << QList<CueRow>{{{in, out, QStringLiteral("00:30"), QStringLiteral("T"), QStringLiteral("extra")}}}
-        << QByteArray("<tr>\r\n<td>01:00:05:00</td>\r\n<td>01:00:35:12</td><td>00:30</td><td>T</td></tr></table>\r\n</html>\r\n");
+        << QByteArray("<tr>\r\n<td>01:00:05:00</td>\r\n<td>01:00:35:12</td><td>00:30</td><td>T</td></tr></"
+                      "table>\r\n</html>\r\n");
     QTest::newRow("umlaut, best fit and missing characters")
         << QList<CueRow>{{{in, out, QStringLiteral("00:30"), QStringLiteral("\u00DC\uFF21\U0001F3B5")}}}
-        << QByteArray("<tr>\r\n<td>01:00:05:00</td>\r\n<td>01:00:35:12</td><td>00:30</td><td>\xDC" "A?</td></tr></table>\r\n</html>\r\n");
+        << QByteArray("<tr>\r\n<td>01:00:05:00</td>\r\n<td>01:00:35:12</td><td>00:30</td><td>\xDC"
+                      "A?</td></tr></table>\r\n</html>\r\n");
 }
 
 void TestHtmlExport::rows()
@@ -94,7 +100,8 @@ void TestHtmlExport::brokenOffRowFailsAndKeepsPreviousPage()
     rows.append({{QStringLiteral("01:00:50:12"), QStringLiteral("01:01:10:12")}});
     const auto [ok, bytes] = page(rows);
     QVERIFY(!ok);
-    QVERIFY2(bytes.endsWith("</tr><tr>\r\n<td>01:00:50:12</td>\r\n<td>01:01:10:12</td>"), bytes.right(80).constData());
+    QVERIFY2(bytes.endsWith("</tr><tr>\r\n<td>01:00:50:12</td>\r\n<td>01:01:10:12</td>"),
+             bytes.right(80).constData());
 
     QTemporaryDir dir;
     const QString fileName = dir.filePath(QStringLiteral("film.edl.html"));
@@ -169,7 +176,8 @@ void TestHtmlExport::fullDevice()
     if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         QSKIP("/dev/full is not available");
     QString reason;
-    QVERIFY(!tarvello::WriteCueTableAsHtml(full, tarvello::CueTable::columnCaptions(), film01Rows(), &reason));
+    QVERIFY(
+        !tarvello::WriteCueTableAsHtml(full, tarvello::CueTable::columnCaptions(), film01Rows(), &reason));
     QVERIFY(!reason.isEmpty());
 }
 

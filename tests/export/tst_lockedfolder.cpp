@@ -92,7 +92,8 @@ void TestLockedFolder::saveInLockedFolder_data()
     QTest::newRow("html page overwritten in place") << "html" << QByteArray() << QByteArray();
     QTest::newRow("text export: earlier text copied over the existing backup")
         << "txt" << QByteArray("older") << QByteArray("before");
-    QTest::newRow("text export: no backup possible, written all the same") << "txt" << QByteArray() << QByteArray();
+    QTest::newRow("text export: no backup possible, written all the same")
+        << "txt" << QByteArray() << QByteArray();
 }
 
 void TestLockedFolder::saveInLockedFolder()

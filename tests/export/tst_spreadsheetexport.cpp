@@ -51,7 +51,8 @@ QJsonObject readBack(const QString &path)
     QProcess checker;
     checker.start(QStringLiteral("/usr/bin/python3"),
                   {QStringLiteral(TARVELLO_SOURCE_DIR "/tests/export/check_workbook.py"), path});
-    if (!checker.waitForFinished(60000) || checker.exitStatus() != QProcess::NormalExit || checker.exitCode() != 0) {
+    if (!checker.waitForFinished(60000) || checker.exitStatus() != QProcess::NormalExit ||
+        checker.exitCode() != 0) {
         qWarning("%s", checker.readAllStandardError().constData());
         return {};
     }
@@ -133,8 +134,8 @@ void TestSpreadsheetExport::failures_data()
     QTest::newRow("application cannot be started")
         << true << -1 << QStringLiteral("Class not registered, ProgID: \"Excel.Application\"")
         << QStringLiteral("create Excel.Application ! Class not registered");
-    QTest::newRow("application refuses a call") << false << 20 << QStringLiteral("Call was rejected by callee")
-                                                << QStringLiteral("release #0");
+    QTest::newRow("application refuses a call")
+        << false << 20 << QStringLiteral("Call was rejected by callee") << QStringLiteral("release #0");
 }
 
 void TestSpreadsheetExport::failures()
@@ -151,7 +152,8 @@ void TestSpreadsheetExport::failures()
     QCOMPARE(exportMessage(recorder, film01Rows()), message);
     QCOMPARE(recorder.log().last(), lastLogLine);
     if (!atStart)
-        QCOMPARE(recorder.log().size(), 1 + failingCall + 1 + 1); // create, the calls, the failed one, release
+        QCOMPARE(recorder.log().size(),
+                 1 + failingCall + 1 + 1); // create, the calls, the failed one, release
     QCOMPARE(recorder.liveObjects(), 0);
 }
 
@@ -170,9 +172,12 @@ void TestSpreadsheetExport::workbookReadBack()
     QCOMPARE(opener.opened, QStringList{path});
     const QFileInfo folder(QFileInfo(path).absolutePath());
     QCOMPARE(folder.absolutePath(), QFileInfo(temp.path()).absoluteFilePath());
-    QCOMPARE(int(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther)), 0);
+    QCOMPARE(int(folder.permissions() &
+                 (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther)),
+             0);
     // Read-only: the spreadsheet program must not save the user's edits into the temporary folder.
-    QCOMPARE(int(QFileInfo(path).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)), 0);
+    QCOMPARE(int(QFileInfo(path).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)),
+             0);
 
     const QJsonObject book = readBack(path);
     QVERIFY2(!book.isEmpty(), "check_workbook.py could not read the workbook");
@@ -180,8 +185,8 @@ void TestSpreadsheetExport::workbookReadBack()
 
     const QJsonObject cells = book[u"cells"].toObject();
     QCOMPARE(cells.size(), 4 * 4);
-    const QStringList header = {QStringLiteral("TC in"), QStringLiteral("TC out"), QStringLiteral("L\u00E4nge"),
-                                QStringLiteral("Musiktitel")};
+    const QStringList header = {QStringLiteral("TC in"), QStringLiteral("TC out"),
+                                QStringLiteral("L\u00E4nge"), QStringLiteral("Musiktitel")};
     const QString columns = QStringLiteral("ABCD");
     for (int r = 1; r <= 4; ++r) {
         for (int c = 0; c < 4; ++c) {
@@ -302,8 +307,8 @@ void TestSpreadsheetExport::overlongCellIsCutAndReported()
         QCOMPARE(server->savedPaths().size(), 1);
         const QString saved = server->savedPaths().first();
         if (cut) {
-            QVERIFY2(message.contains(u'"' + saved + u'"') && message.contains(QStringLiteral("32767"))
-                         && message.endsWith(QStringLiteral(" D3")),
+            QVERIFY2(message.contains(u'"' + saved + u'"') && message.contains(QStringLiteral("32767")) &&
+                         message.endsWith(QStringLiteral(" D3")),
                      qPrintable(message));
         } else {
             QCOMPARE(message, QString());
@@ -327,7 +332,9 @@ void TestSpreadsheetExport::cellsInAnyOrderAndTheLaterSettingWins()
         app->call(QStringLiteral("Workbooks"))->call(QStringLiteral("Add"), {V::i2(-4167)});
         const auto sheet =
             app->get(QStringLiteral("Workbooks"), {V::i4(1)})->get(QStringLiteral("WorkSheets"), {V::i4(1)});
-        const auto cell = [&](int r, int c) { return sheet->get(QStringLiteral("Cells"), {V::i4(r), V::i4(c)}); };
+        const auto cell = [&](int r, int c) {
+            return sheet->get(QStringLiteral("Cells"), {V::i4(r), V::i4(c)});
+        };
         const auto put = [&](int r, int c, const QString &text) {
             sheet->put(QStringLiteral("Cells"), {V::i4(r), V::i4(c)}, V::bstr(text));
         };
@@ -354,14 +361,16 @@ void TestSpreadsheetExport::cellsInAnyOrderAndTheLaterSettingWins()
             range->call(QStringLiteral("Font"))->put(QStringLiteral("Name"), {}, V::bstr(name));
         };
         font(sheet->call(QStringLiteral("Rows")), QStringLiteral("Arial"));
-        const auto column2 = sheet->call(QStringLiteral("Columns"))->get(QStringLiteral("Columns"), {V::i4(2)});
+        const auto column2 =
+            sheet->call(QStringLiteral("Columns"))->get(QStringLiteral("Columns"), {V::i4(2)});
         font(column2, QStringLiteral("Courier"));
         font(cell(3, 2), QStringLiteral("Arial"));
         server.release(std::move(app));
     }
     const QJsonObject cells = readBack(path)[u"cells"].toObject();
     QCOMPARE(cells.keys(), (QStringList{"A1", "A2", "A3", "B2", "B3"}));
-    const auto expect = [&](const char *ref, const char *value, bool bold, const char *font, const char *align) {
+    const auto expect = [&](const char *ref, const char *value, bool bold, const char *font,
+                            const char *align) {
         const QJsonObject cell = cells[QLatin1String(ref)].toObject();
         QCOMPARE(cell[u"value"].toString(), QLatin1String(value));
         QCOMPARE(cell[u"bold"].toBool(), bold);

@@ -48,16 +48,21 @@ void TestTextExport::content_data()
     const QString in = QStringLiteral("01:00:05:00");
     const QString out = QStringLiteral("01:00:35:12");
     QTest::newRow("empty table gives zero bytes") << QList<CueRow>{} << QByteArray();
-    QTest::newRow("broken-off row gives two fields") << QList<CueRow>{{{in, out}}} << QByteArray("01:00:05:00,01:00:35:12\r\n");
+    QTest::newRow("broken-off row gives two fields")
+        << QList<CueRow>{{{in, out}}} << QByteArray("01:00:05:00,01:00:35:12\r\n");
     QTest::newRow("empty fields leave commas")
-        << QList<CueRow>{{{in, QString(), QStringLiteral("00:30"), QString()}}} << QByteArray("01:00:05:00,,00:30,\r\n");
+        << QList<CueRow>{{{in, QString(), QStringLiteral("00:30"), QString()}}}
+        << QByteArray("01:00:05:00,,00:30,\r\n");
     QTest::newRow("identical rows both written")
-        << QList<CueRow>{{{in, out}}, {{in, out}}} << QByteArray("01:00:05:00,01:00:35:12\r\n01:00:05:00,01:00:35:12\r\n");
+        << QList<CueRow>{{{in, out}}, {{in, out}}}
+        << QByteArray("01:00:05:00,01:00:35:12\r\n01:00:05:00,01:00:35:12\r\n");
     QTest::newRow("quote in title doubled")
         << QList<CueRow>{{{in, out, QStringLiteral("00:30"), QStringLiteral("A \"B\",C")}}}
         << QByteArray("01:00:05:00,01:00:35:12,00:30,\"A \"\"B\"\",C\"\r\n");
     QTest::newRow("umlaut, euro, best fit and missing characters")
-        << QList<CueRow>{{{QStringLiteral("\u00C4RGER\u20AC\uFF21\u2192\U0001F3B5")}}} << QByteArray("\xC4RGER\x80" "A??\r\n");
+        << QList<CueRow>{{{QStringLiteral("\u00C4RGER\u20AC\uFF21\u2192\U0001F3B5")}}}
+        << QByteArray("\xC4RGER\x80"
+                      "A??\r\n");
 }
 
 void TestTextExport::content()
@@ -74,10 +79,14 @@ void TestTextExport::backupName_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("backup");
-    QTest::newRow("accepted EDL name") << QStringLiteral("/f/film.edl.txt") << QStringLiteral("/f/film.edl.bak");
-    QTest::newRow("typed name with .txt") << QStringLiteral("/f/cues.txt.txt") << QStringLiteral("/f/cues.txt.bak");
-    QTest::newRow("other ending gets .bak appended") << QStringLiteral("/f/cues.csv") << QStringLiteral("/f/cues.csv.bak");
-    QTest::newRow("upper-case TXT is not the suffix") << QStringLiteral("/f/a.TXT") << QStringLiteral("/f/a.TXT.bak");
+    QTest::newRow("accepted EDL name")
+        << QStringLiteral("/f/film.edl.txt") << QStringLiteral("/f/film.edl.bak");
+    QTest::newRow("typed name with .txt")
+        << QStringLiteral("/f/cues.txt.txt") << QStringLiteral("/f/cues.txt.bak");
+    QTest::newRow("other ending gets .bak appended")
+        << QStringLiteral("/f/cues.csv") << QStringLiteral("/f/cues.csv.bak");
+    QTest::newRow("upper-case TXT is not the suffix")
+        << QStringLiteral("/f/a.TXT") << QStringLiteral("/f/a.TXT.bak");
 }
 
 void TestTextExport::backupName()
@@ -101,7 +110,8 @@ void TestTextExport::backupGenerations()
     QVERIFY(SaveCueTableAsText(target, second));
     QCOMPARE(readBytes(target), QByteArray("2\r\n"));
     QCOMPARE(readBytes(backup), QByteArray("1\r\n"));
-    QVERIFY(SaveCueTableAsText(target, QList<CueRow>{})); // an empty table still moves the previous file aside
+    QVERIFY(
+        SaveCueTableAsText(target, QList<CueRow>{})); // an empty table still moves the previous file aside
     QCOMPARE(readBytes(target), QByteArray());
     QCOMPARE(readBytes(backup), QByteArray("2\r\n")); // only one earlier generation survives
     QCOMPARE(readBytes(edl), QByteArray("EDL"));
@@ -137,7 +147,8 @@ void TestTextExport::folderMissingOrNotAFolder()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("plain"));
     QVERIFY(writeBytes(file, "x"));
-    for (const QString &target : {dir.filePath(QStringLiteral("missing/a.txt")), file + QStringLiteral("/a.txt")}) {
+    for (const QString &target :
+         {dir.filePath(QStringLiteral("missing/a.txt")), file + QStringLiteral("/a.txt")}) {
         QString reason;
         QVERIFY2(!SaveCueTableAsText(target, film01Rows(), &reason), qPrintable(target));
         QVERIFY(!reason.isEmpty());
@@ -177,7 +188,8 @@ void TestTextExport::fullDiskKeepsPreviousAsBackup()
     QVERIFY(!saved);
     QVERIFY2(!reason.isEmpty(), "the reason reaches the caller");
     QCOMPARE(readBytes(backup), QByteArray("previous good file\r\n"));
-    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("a.bak")}); // no partial target, no temporary file
+    QCOMPARE(entries(dir.path()),
+             QStringList{QStringLiteral("a.bak")}); // no partial target, no temporary file
 }
 
 void TestTextExport::fullDevice()

@@ -35,7 +35,8 @@ void TestWindows1252::everyMappingOfTheDataFile()
         else if (line.startsWith(QLatin1String("ENDCODEPAGE")))
             inTable = false;
         else if (const auto m = entry.match(line); inTable && m.hasMatch())
-            expected[char16_t(m.captured(1).toUShort(nullptr, 16))] = char(m.captured(2).toUShort(nullptr, 16));
+            expected[char16_t(m.captured(1).toUShort(nullptr, 16))] =
+                char(m.captured(2).toUShort(nullptr, 16));
     }
     QCOMPARE(expected.size(), size_t(698));
 
@@ -64,15 +65,19 @@ void TestWindows1252::charactersThatMatter_data()
     QTest::newRow("Laenge is E4") << QStringLiteral("L\u00E4nge") << QByteArray("L\xE4nge");
     QTest::newRow("euro sign") << QStringLiteral("\u20AC") << QByteArray("\x80");
     QTest::newRow("typographic quotes") << QStringLiteral("\u201EA\u201C \u2018B\u2019")
-                                        << QByteArray("\x84" "A\x93 \x91" "B\x92");
-    QTest::newRow("dashes and ellipsis") << QStringLiteral("\u2013\u2014\u2026") << QByteArray("\x96\x97\x85");
+                                        << QByteArray("\x84"
+                                                      "A\x93 \x91"
+                                                      "B\x92");
+    QTest::newRow("dashes and ellipsis")
+        << QStringLiteral("\u2013\u2014\u2026") << QByteArray("\x96\x97\x85");
     QTest::newRow("no-break space") << QStringLiteral("\u00A0") << QByteArray("\xA0");
     QTest::newRow("fullwidth letter best fit") << QStringLiteral("\uFF21\uFF42") << QByteArray("Ab");
     QTest::newRow("accented beyond latin-1 best fit") << QStringLiteral("\u0100\u0107") << QByteArray("Ac");
     QTest::newRow("arrow has no fit") << QStringLiteral("a\u2192b") << QByteArray("a?b");
     QTest::newRow("CJK has no fit") << QStringLiteral("\u97F3\u697D") << QByteArray("??");
     QTest::newRow("emoji is one question mark") << QStringLiteral("x\U0001F3B5y") << QByteArray("x?y");
-    QTest::newRow("two emoji two question marks") << QStringLiteral("\U0001F3B5\U0001F3B6") << QByteArray("??");
+    QTest::newRow("two emoji two question marks")
+        << QStringLiteral("\U0001F3B5\U0001F3B6") << QByteArray("??");
     QTest::newRow("lone high surrogate") << QString(QChar(0xD83C)) + u'a' << QByteArray("?a");
     QTest::newRow("lone low surrogate") << QString(QChar(0xDFB5)) << QByteArray("?");
     QTest::newRow("NUL and controls kept") << QString::fromUtf8("a\0\t\r\n", 5) << QByteArray("a\0\t\r\n", 5);
@@ -89,7 +94,8 @@ void TestWindows1252::linesEndInCrLf()
 {
     QCOMPARE(tarvello::Windows1252Lines({}), QByteArray());
     QCOMPARE(tarvello::Windows1252Lines({QString()}), QByteArray("\r\n"));
-    QCOMPARE(tarvello::Windows1252Lines({QStringLiteral("\u00E4"), QStringLiteral("b")}), QByteArray("\xE4\r\nb\r\n"));
+    QCOMPARE(tarvello::Windows1252Lines({QStringLiteral("\u00E4"), QStringLiteral("b")}),
+             QByteArray("\xE4\r\nb\r\n"));
 }
 
 QTEST_APPLESS_MAIN(TestWindows1252)

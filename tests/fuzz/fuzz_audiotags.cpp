@@ -27,8 +27,8 @@ int TestOneInput(const uint8_t *data, size_t size)
         return 0;
     static QTemporaryDir folder;
     require(folder.isValid(), "no temporary folder");
-    const QString path = folder.filePath(QStringLiteral("input.")
-                                         + QLatin1String(kExtensions[data[0] % std::size(kExtensions)]));
+    const QString path = folder.filePath(QStringLiteral("input.") +
+                                         QLatin1String(kExtensions[data[0] % std::size(kExtensions)]));
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     {
         QFile file(path);

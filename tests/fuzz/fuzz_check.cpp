@@ -55,7 +55,8 @@ int TestOneInput(const uint8_t *data, size_t size)
     require(trace.cleaned == cleaned);
     static const QLocale german(QLocale::German, QLocale::Germany);
     try {
-        const CheckReport report = CheckEdls({{QStringLiteral("f.edl"), text}}, frameRate, size % 2 == 0, german);
+        const CheckReport report =
+            CheckEdls({{QStringLiteral("f.edl"), text}}, frameRate, size % 2 == 0, german);
         require(report.files.size() == 1);
         for (const Finding &f : report.findings)
             require(f.line >= 1 && f.line <= doc.lineCount && FindingKinds().contains(f.kind));

@@ -1,6 +1,7 @@
 // Fuzz target: EDL bytes through reading, clean-up, listing and the cue table, with a fuzzed frame-rate
-// text; the window's compact cue rows and its second clean-up of the held text must agree with them. The input's first line (up to 16 bytes) is the frame-rate text when it has one; the rest is
-// the EDL. Any crash, sanitizer report or broken invariant is a finding.
+// text; the window's compact cue rows and its second clean-up of the held text must agree with them. The
+// input's first line (up to 16 bytes) is the frame-rate text when it has one; the rest is the EDL. Any crash,
+// sanitizer report or broken invariant is a finding.
 
 #include "base/errors.h"
 #include "edl/cleanup.h"

@@ -125,17 +125,30 @@ void checkHtml(const QList<CueRow> &rows, bool noCr)
     require(ok || reason.startsWith(u"List index out of bounds"), "HTML: failure without reason");
 
     static const char *const tags[] = {"<table border=\"1\" bordercolor=\"#000000\">",
-                                       "<html>", "</html>", "<head>", "</head>", "<title>", "</title>",
-                                       "</table>", "<tr>", "</tr>", "<td>", "</td>", "<b>", "</b>",
-                                       "<center>", "</center>"};
+                                       "<html>",
+                                       "</html>",
+                                       "<head>",
+                                       "</head>",
+                                       "<title>",
+                                       "</title>",
+                                       "</table>",
+                                       "<tr>",
+                                       "</tr>",
+                                       "<td>",
+                                       "</td>",
+                                       "<b>",
+                                       "</b>",
+                                       "<center>",
+                                       "</center>"};
     QByteArray text = page;
     for (const char *tag : tags)
         text.replace(tag, "");
-    require(!text.contains('<') && !text.contains('>') && !text.contains('"'), "HTML: raw markup from cell text");
+    require(!text.contains('<') && !text.contains('>') && !text.contains('"'),
+            "HTML: raw markup from cell text");
     for (qsizetype i = text.indexOf('&'); i >= 0; i = text.indexOf('&', i + 1)) {
         const QByteArray rest = text.mid(i, 6);
-        require(rest.startsWith("&lt;") || rest.startsWith("&gt;") || rest.startsWith("&amp;")
-                    || rest.startsWith("&quot;"),
+        require(rest.startsWith("&lt;") || rest.startsWith("&gt;") || rest.startsWith("&amp;") ||
+                    rest.startsWith("&quot;"),
                 "HTML: raw ampersand from cell text");
     }
     if (noCr) {

@@ -12,7 +12,9 @@ namespace fuzz_fcpxml {
 
 int TestOneInput(const uint8_t *data, size_t size)
 {
-    return fuzz::FuzzTimelineReader(data, size, [](const QString &file, QByteArray bytes) { return ReadFcpxmlTimeline(file, std::move(bytes)); });
+    return fuzz::FuzzTimelineReader(data, size, [](const QString &file, QByteArray bytes) {
+        return ReadFcpxmlTimeline(file, std::move(bytes));
+    });
 }
 
 } // namespace fuzz_fcpxml

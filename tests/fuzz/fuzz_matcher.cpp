@@ -39,8 +39,9 @@ void compare(MusicPattern pattern, const QRegularExpression &re, const QString &
     const QStringList reference = ReferenceMatches(re, text);
     if (ours == reference)
         return;
-    std::fprintf(stderr, "text: %s\nours:      %s\nreference: %s\n", text.toUtf8().toPercentEncoding(" :.").constData(),
-                 ours.join(u" / ").toUtf8().constData(), reference.join(u" / ").toUtf8().constData());
+    std::fprintf(stderr, "text: %s\nours:      %s\nreference: %s\n",
+                 text.toUtf8().toPercentEncoding(" :.").constData(), ours.join(u" / ").toUtf8().constData(),
+                 reference.join(u" / ").toUtf8().constData());
     std::abort();
 }
 

@@ -1,6 +1,6 @@
-// Fuzz target: arbitrary bytes through the OpenTimelineIO JSON reader. It must either give a timeline or throw Error,
-// never crash, hang or read outside the input; every use it gives lies inside the frame limit with in
-// before out, and every cue joined from them covers exactly its uses. Any crash, sanitizer report or
+// Fuzz target: arbitrary bytes through the OpenTimelineIO JSON reader. It must either give a timeline or
+// throw Error, never crash, hang or read outside the input; every use it gives lies inside the frame limit
+// with in before out, and every cue joined from them covers exactly its uses. Any crash, sanitizer report or
 // broken invariant is a finding.
 
 #include "fuzz/timelineinvariants.h"

@@ -47,7 +47,7 @@ inline FrameRateAndEdl SplitFrameRateLine(const uint8_t *data, size_t size)
 #else
 #define TARVELLO_FUZZ_ENTRY_POINT(NAMESPACE)                                                                 \
     extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)                                  \
-    {                                                                                                          \
-        return NAMESPACE::TestOneInput(data, size);                                                            \
+    {                                                                                                        \
+        return NAMESPACE::TestOneInput(data, size);                                                          \
     }
 #endif

@@ -25,7 +25,8 @@ inline void RequireSoundCues(const MusicTimeline &timeline)
         qint64 last = cue.in;
         for (const qsizetype u : cue.uses) {
             const MusicUse &use = timeline.uses[u];
-            require(use.kind == UseKind::Music && WorkKey(use.title) == cue.key, "cue of its work's music only");
+            require(use.kind == UseKind::Music && WorkKey(use.title) == cue.key,
+                    "cue of its work's music only");
             require(use.in >= cue.in && use.out <= cue.out, "use inside its cue");
             first = std::min(first, use.in);
             last = std::max(last, use.out);
@@ -37,8 +38,7 @@ inline void RequireSoundCues(const MusicTimeline &timeline)
 
 /// Arbitrary bytes through one timeline reader: it gives a timeline whose uses lie inside the frame limit
 /// with in before out, or throws Error.
-template <typename Reader>
-int FuzzTimelineReader(const uint8_t *data, size_t size, Reader read)
+template <typename Reader> int FuzzTimelineReader(const uint8_t *data, size_t size, Reader read)
 {
     const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     MusicTimeline timeline;

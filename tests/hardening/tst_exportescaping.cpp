@@ -24,14 +24,15 @@ private slots:
                                          << QByteArray("<td>CAF\xC9,LIVE.WAV</td>");
         QTest::newRow("fullwidth quotes") << u"＂HIT＂.MP3"_qs << QByteArray("\"\"\"HIT\"\".MP3\"")
                                           << QByteArray("<td>&quot;HIT&quot;.MP3</td>");
-        QTest::newRow("ideographic space") << u"A\u3000B.WAV"_qs << QByteArray("\"A B.WAV\"")
-                                           << QByteArray("<td>A B.WAV</td>");
+        QTest::newRow("ideographic space")
+            << u"A\u3000B.WAV"_qs << QByteArray("\"A B.WAV\"") << QByteArray("<td>A B.WAV</td>");
         QTest::newRow("fullwidth angle brackets") << u"＜script＞.WAV"_qs << QByteArray("<script>.WAV")
                                                   << QByteArray("<td>&lt;script&gt;.WAV</td>");
-        QTest::newRow("CJK angle brackets and ampersand") << u"〈b〉＆.WAV"_qs << QByteArray("<b>&.WAV")
-                                                         << QByteArray("<td>&lt;b&gt;&amp;.WAV</td>");
-        QTest::newRow("Windows-1252 characters stay") << u"‹Ä› €.WAV"_qs << QByteArray("\"\x8B\xC4\x9B \x80.WAV\"")
-                                                     << QByteArray("<td>\x8B\xC4\x9B \x80.WAV</td>");
+        QTest::newRow("CJK angle brackets and ampersand")
+            << u"〈b〉＆.WAV"_qs << QByteArray("<b>&.WAV") << QByteArray("<td>&lt;b&gt;&amp;.WAV</td>");
+        QTest::newRow("Windows-1252 characters stay")
+            << u"‹Ä› €.WAV"_qs << QByteArray("\"\x8B\xC4\x9B \x80.WAV\"")
+            << QByteArray("<td>\x8B\xC4\x9B \x80.WAV</td>");
     }
 
     void delimitersAfterBestFit()

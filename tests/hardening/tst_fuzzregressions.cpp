@@ -9,16 +9,36 @@
 #include <cstdint>
 #include <functional>
 
-namespace fuzz_conversion { int TestOneInput(const uint8_t *data, size_t size); }
-namespace fuzz_matcher { int TestOneInput(const uint8_t *data, size_t size); }
-namespace fuzz_export { int TestOneInput(const uint8_t *data, size_t size); }
-namespace fuzz_response { int TestOneInput(const uint8_t *data, size_t size); }
-namespace fuzz_check { int TestOneInput(const uint8_t *data, size_t size); }
-namespace fuzz_audiotags { int TestOneInput(const uint8_t *data, size_t size); }
-namespace fuzz_xmeml { int TestOneInput(const uint8_t *data, size_t size); }
-namespace fuzz_fcpxml { int TestOneInput(const uint8_t *data, size_t size); }
-namespace fuzz_otio { int TestOneInput(const uint8_t *data, size_t size); }
-namespace fuzz_xlsx { int TestOneInput(const uint8_t *data, size_t size); }
+namespace fuzz_conversion {
+int TestOneInput(const uint8_t *data, size_t size);
+}
+namespace fuzz_matcher {
+int TestOneInput(const uint8_t *data, size_t size);
+}
+namespace fuzz_export {
+int TestOneInput(const uint8_t *data, size_t size);
+}
+namespace fuzz_response {
+int TestOneInput(const uint8_t *data, size_t size);
+}
+namespace fuzz_check {
+int TestOneInput(const uint8_t *data, size_t size);
+}
+namespace fuzz_audiotags {
+int TestOneInput(const uint8_t *data, size_t size);
+}
+namespace fuzz_xmeml {
+int TestOneInput(const uint8_t *data, size_t size);
+}
+namespace fuzz_fcpxml {
+int TestOneInput(const uint8_t *data, size_t size);
+}
+namespace fuzz_otio {
+int TestOneInput(const uint8_t *data, size_t size);
+}
+namespace fuzz_xlsx {
+int TestOneInput(const uint8_t *data, size_t size);
+}
 
 namespace {
 
@@ -75,7 +95,8 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        QCOMPARE(targets()[target](reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())), 0);
+        QCOMPARE(
+            targets()[target](reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())), 0);
     }
 };
 

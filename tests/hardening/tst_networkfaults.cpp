@@ -122,8 +122,10 @@ void TestNetworkFaults::hostileHttpPeerIsReported_data()
     QTest::newRow("2 GB announced, text limit") << QByteArray("/huge") << false << QString();
     QTest::newRow("invalid chunk size") << QByteArray("/chunked") << false << QString();
     QTest::newRow("header line of 1 MB") << QByteArray("/longheader") << false << QString();
-    QTest::newRow("body stops, connection stays open") << QByteArray("/stall") << true << QString("Zeit\u00FCberschreitung");
-    QTest::newRow("drips slower than a byte a second") << QByteArray("/slowdrip") << false << QString("Zeit\u00FCberschreitung");
+    QTest::newRow("body stops, connection stays open")
+        << QByteArray("/stall") << true << QString("Zeit\u00FCberschreitung");
+    QTest::newRow("drips slower than a byte a second")
+        << QByteArray("/slowdrip") << false << QString("Zeit\u00FCberschreitung");
 }
 
 void TestNetworkFaults::hostileHttpPeerIsReported()
@@ -135,11 +137,13 @@ void TestNetworkFaults::hostileHttpPeerIsReported()
     HttpTestServer server;
     server.set("/reset", resetAfter(kOkHead + "Content-Length: 100000\r\n\r\n" + QByteArray(5000, 'r')));
     server.set("/huge", sendAndClose(kOkHead + "Content-Length: 2147483648\r\n\r\nshort body"));
-    server.set("/chunked", sendAndClose(kOkHead + "Transfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n"));
-    server.set("/longheader",
-               sendAndClose(kOkHead + "X-Long: " + QByteArray(1024 * 1024, 'h') + "\r\nContent-Length: 2\r\n\r\nok"));
+    server.set("/chunked",
+               sendAndClose(kOkHead + "Transfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n"));
+    server.set("/longheader", sendAndClose(kOkHead + "X-Long: " + QByteArray(1024 * 1024, 'h') +
+                                           "\r\nContent-Length: 2\r\n\r\nok"));
     server.set("/slowdrip", drip(kOkHead + "Content-Length: 100\r\n\r\n", QByteArray(100, 's'), 2500));
-    server.set("/stall", [](QTcpSocket *socket) { socket->write(kOkHead + "Content-Length: 10\r\n\r\nabc"); });
+    server.set("/stall",
+               [](QTcpSocket *socket) { socket->write(kOkHead + "Content-Length: 10\r\n\r\nabc"); });
 
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("Tarvello_Update.rar"));
@@ -156,16 +160,21 @@ void TestNetworkFaults::hostileHttpPeerIsReported()
     bool succeeded = false;
     Heartbeat heartbeat;
     if (download)
-        client.download(server.url(path), target, this, [&] { succeeded = true; }, [&](const QString &e) { error = e; });
+        client.download(
+            server.url(path), target, this, [&] { succeeded = true; }, [&](const QString &e) { error = e; });
     else
-        client.getText(server.url(path), this, [&](const QString &) { succeeded = true; }, [&](const QString &e) { error = e; });
+        client.getText(
+            server.url(path), this, [&](const QString &) { succeeded = true; },
+            [&](const QString &e) { error = e; });
 
     QTRY_VERIFY_WITH_TIMEOUT(error || succeeded, 8000);
     QVERIFY2(!succeeded, "a broken answer was taken as success");
     QVERIFY(!error->isEmpty());
     if (!errorPart.isEmpty())
         QVERIFY2(error->contains(errorPart), qPrintable(*error));
-    QVERIFY2(heartbeat.alive(), qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(heartbeat.ticks).arg(heartbeat.clock.elapsed())));
+    QVERIFY2(
+        heartbeat.alive(),
+        qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(heartbeat.ticks).arg(heartbeat.clock.elapsed())));
     QCOMPARE(client.activeCount(), 0);
     for (qint64 w : works)
         QVERIFY(w >= 0 && (begins.isEmpty() || begins.last() == 0 || w <= begins.last()));
@@ -175,7 +184,8 @@ void TestNetworkFaults::hostileHttpPeerIsReported()
         QFile kept(target);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("earlier archive"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Tarvello_Update.rar")});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("Tarvello_Update.rar")});
     }
 }
 
@@ -194,7 +204,8 @@ void TestNetworkFaults::drippingPeerCanBeCancelled()
     std::optional<QString> outcome;
     Heartbeat heartbeat;
     const quint64 id = client.getText(
-        server.url("/drip"), this, [&](const QString &t) { outcome = t; }, [&](const QString &e) { outcome = e; });
+        server.url("/drip"), this, [&](const QString &t) { outcome = t; },
+        [&](const QString &e) { outcome = e; });
     QTRY_VERIFY_WITH_TIMEOUT(received >= 4 || outcome, 20000);
     QVERIFY2(!outcome, qPrintable(outcome.value_or(QString())));
     QVERIFY(heartbeat.alive());
@@ -223,8 +234,9 @@ void TestNetworkFaults::drippingTextHitsTotalLimit()
     Heartbeat heartbeat;
     QElapsedTimer clock;
     clock.start();
-    client.getText(server.url("/drip"), this, [&](const QString &) { succeeded = true; },
-                   [&](const QString &e) { error = e; });
+    client.getText(
+        server.url("/drip"), this, [&](const QString &) { succeeded = true; },
+        [&](const QString &e) { error = e; });
     QTRY_VERIFY_WITH_TIMEOUT(error || succeeded, 60000);
     QVERIFY(!succeeded);
     QVERIFY2(error->contains(u"Zeit\u00FCberschreitung"_qs), qPrintable(*error));
@@ -259,8 +271,9 @@ void TestNetworkFaults::ftpServerFailures()
     Heartbeat heartbeat;
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(uploader.append(QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("kontakt"), QStringLiteral("geheim"),
-                            QStringLiteral("info.txt"), QByteArray("Name: Test\r\nNachricht\r\n"), this,
+    QVERIFY(uploader.append(QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("kontakt"),
+                            QStringLiteral("geheim"), QStringLiteral("info.txt"),
+                            QByteArray("Name: Test\r\nNachricht\r\n"), this,
                             [&](bool success, const QString &e) {
                                 ok = success;
                                 failure = e;

@@ -86,15 +86,23 @@ private slots:
 void TestStrangeInput::openFailureKeepsPreviousEdl_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("reason"); // the error box after "Cannot open file \"PATH\". "; empty: UTF-8 error
+    QTest::addColumn<QString>(
+        "reason"); // the error box after "Cannot open file \"PATH\". "; empty: UTF-8 error
 
-    QTest::newRow("deleted between dialog and read") << "vanished" << "No such file or directory.";
-    QTest::newRow("directory named .edl") << "directory" << "Is a directory.";
-    QTest::newRow("FIFO without writer does not hang") << "fifo" << "Keine regul\u00E4re Datei.";
-    QTest::newRow("FIFO swapped in after the dialog") << "fifo-after-dialog" << "Keine regul\u00E4re Datei.";
-    QTest::newRow("character device") << "device" << "Keine regul\u00E4re Datei.";
-    QTest::newRow("unreadable file") << "unreadable" << "Permission denied.";
-    QTest::newRow("binary garbage") << "garbage" << "";
+    QTest::newRow("deleted between dialog and read") << "vanished"
+                                                     << "No such file or directory.";
+    QTest::newRow("directory named .edl") << "directory"
+                                          << "Is a directory.";
+    QTest::newRow("FIFO without writer does not hang") << "fifo"
+                                                       << "Keine regul\u00E4re Datei.";
+    QTest::newRow("FIFO swapped in after the dialog") << "fifo-after-dialog"
+                                                      << "Keine regul\u00E4re Datei.";
+    QTest::newRow("character device") << "device"
+                                      << "Keine regul\u00E4re Datei.";
+    QTest::newRow("unreadable file") << "unreadable"
+                                     << "Permission denied.";
+    QTest::newRow("binary garbage") << "garbage"
+                                    << "";
 }
 
 void TestStrangeInput::openFailureKeepsPreviousEdl()
@@ -105,7 +113,8 @@ void TestStrangeInput::openFailureKeepsPreviousEdl()
     QTemporaryDir dir;
     QString path = dir.filePath(kind + ".edl");
     RacingPrompts prompts;
-    MainWindow form(prompts, [](const QUrl &) { return true; }, QLocale::c());
+    MainWindow form(
+        prompts, [](const QUrl &) { return true; }, QLocale::c());
 
     prompts.openAnswers.enqueue(kExample);
     form.openEdl();
@@ -149,9 +158,11 @@ void TestStrangeInput::openFailureKeepsPreviousEdl()
     form.openEdl();
     QVERIFY2(clock.elapsed() < 5000, "opening took too long");
 
-    const QString expected = reason.isEmpty()
-        ? QStringLiteral("No mapping for the Unicode character exists in the target multi-byte code page.")
-        : QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
+    const QString expected =
+        reason.isEmpty()
+            ? QStringLiteral(
+                  "No mapping for the Unicode character exists in the target multi-byte code page.")
+            : QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
     QCOMPARE(prompts.errors, QStringList{expected});
     QVERIFY(prompts.messages.isEmpty());
     QCOMPARE(form.edlPath(), kExample);
@@ -177,10 +188,12 @@ void TestStrangeInput::oneHugeLineOpensQuickly_data()
 
     const QByteArray event = "001  A001 A1 C 01:00:00:00 01:00:01:00 01:00:00:00 01:00:01:00\r\n"
                              "* FROM CLIP NAME:  ";
-    QTest::newRow("no line break, no event") << QByteArray() << QByteArray("NO MUSIC HERE ") << QByteArray() << 0;
+    QTest::newRow("no line break, no event")
+        << QByteArray() << QByteArray("NO MUSIC HERE ") << QByteArray() << 0;
     QTest::newRow("clip name that never ends in an extension")
         << event << QByteArray("SONG.WA ") << QByteArray() << 0;
-    QTest::newRow("timecodes without a clip") << QByteArray() << QByteArray("01:00:00:00 ") << QByteArray() << 0;
+    QTest::newRow("timecodes without a clip")
+        << QByteArray() << QByteArray("01:00:00:00 ") << QByteArray() << 0;
     QTest::newRow("huge clip name listed") << event << QByteArray("SONG ") << QByteArray("END.WAV\r\n") << 1;
 }
 
@@ -202,7 +215,8 @@ void TestStrangeInput::oneHugeLineOpensQuickly()
         writeFile(path, bytes);
     }
     ScriptedPrompts prompts;
-    MainWindow form(prompts, [](const QUrl &) { return true; }, QLocale::c());
+    MainWindow form(
+        prompts, [](const QUrl &) { return true; }, QLocale::c());
     form.show();
 
     QElapsedTimer clock;
@@ -242,7 +256,8 @@ void TestStrangeInput::largeFileIsAnnounced()
 
     ScriptedPrompts prompts;
     prompts.openAnswers << path;
-    MainWindow form(prompts, [](const QUrl &) { return true; }, QLocale::c());
+    MainWindow form(
+        prompts, [](const QUrl &) { return true; }, QLocale::c());
     form.openEdl();
     QTRY_VERIFY_WITH_TIMEOUT(!form.backgroundJobRunning(), 120000);
     QCOMPARE(prompts.messages,
@@ -261,7 +276,8 @@ void TestStrangeInput::largeFileOpenCanBeCancelled()
     QVERIFY(MakeSparseFile(path, 40 * 1024 * 1024));
 
     ScriptedPrompts prompts;
-    MainWindow form(prompts, [](const QUrl &) { return true; }, QLocale::c());
+    MainWindow form(
+        prompts, [](const QUrl &) { return true; }, QLocale::c());
     form.openEdlFile(kExample);
     form.computeCueTable();
     const QStringList listing = form.eventListing();

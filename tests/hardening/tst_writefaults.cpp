@@ -55,7 +55,8 @@ void TestWriteFaults::failureKeepsEarlierFile_data()
 
     for (const char *kind : {"text", "html", "xlsx"}) {
         for (const char *fault : {"target is a folder", "name too long", "folder not writable", "disk full"})
-            QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(kind, fault))) << QString(kind) << QString(fault);
+            QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(kind, fault)))
+                << QString(kind) << QString(fault);
     }
 }
 

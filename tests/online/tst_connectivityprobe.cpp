@@ -54,11 +54,14 @@ private slots:
         using M = HttpTestServer::Mode;
         QTest::newRow("200") << HttpTestServer::response("200 OK", {}) << int(M::Answer) << true;
         QTest::newRow("redirect counts, not followed")
-            << HttpTestServer::response("301 Moved Permanently", {}, "Location: /elsewhere") << int(M::Answer) << true;
+            << HttpTestServer::response("301 Moved Permanently", {}, "Location: /elsewhere") << int(M::Answer)
+            << true;
         QTest::newRow("404") << HttpTestServer::response("404 Not Found", {}) << int(M::Answer) << true;
-        QTest::newRow("500") << HttpTestServer::response("500 Internal Server Error", {}) << int(M::Answer) << true;
+        QTest::newRow("500") << HttpTestServer::response("500 Internal Server Error", {}) << int(M::Answer)
+                             << true;
         QTest::newRow("interim 100 passed over")
-            << QByteArray("HTTP/1.1 100 Continue\r\n\r\n") + HttpTestServer::response("200 OK", {}) << int(M::Answer) << true;
+            << QByteArray("HTTP/1.1 100 Continue\r\n\r\n") + HttpTestServer::response("200 OK", {})
+            << int(M::Answer) << true;
         // Any status line counts, once empty lines before it are skipped.
         QTest::newRow("empty lines before the status line")
             << QByteArray("\r\n\n\r\n") + HttpTestServer::response("200 OK", {}) << int(M::Answer) << true;
@@ -66,11 +69,13 @@ private slots:
             << QByteArray("HTTP/1.1 OK\r\nServer: x\r\n\r\n") << int(M::Answer) << true;
         QTest::newRow("status line of another protocol")
             << QByteArray("ICY 200 OK\r\nicy-name: x\r\n\r\n") << int(M::Answer) << true;
-        QTest::newRow("bare line feeds") << QByteArray("HTTP/1.0 200 OK\nServer: x\n\n") << int(M::Answer) << true;
+        QTest::newRow("bare line feeds")
+            << QByteArray("HTTP/1.0 200 OK\nServer: x\n\n") << int(M::Answer) << true;
         QTest::newRow("closed before the end of the head")
             << QByteArray("HTTP/1.1 200 OK\r\nServer: x\r\n") << int(M::Answer) << false;
         QTest::newRow("accepts, never answers") << QByteArray() << int(M::Silent) << false;
-        QTest::newRow("head stops midway") << QByteArray("HTTP/1.1 200 OK\r\nServer: x\r\n") << int(M::Stall) << false;
+        QTest::newRow("head stops midway")
+            << QByteArray("HTTP/1.1 200 OK\r\nServer: x\r\n") << int(M::Stall) << false;
         QTest::newRow("not HTTP at all") << QByteArray("SSH-2.0-OpenSSH\r\n") << int(M::Answer) << false;
     }
 

@@ -11,8 +11,9 @@ class TestContactMessage : public QObject
 private slots:
     void message()
     {
-        QCOMPARE(BuildContactMessage(u"a@b.de"_qs, u"Hallo"_qs, u"Zeile 1\r\nZeile 2"_qs),
-                 u"\r\n\r\n\r\nNeu Nachrichten:\r\nEmail: a@b.de:\r\nBetref:  Hallo:\r\n\r\n Text:  Zeile 1\r\nZeile 2"_qs);
+        QCOMPARE(
+            BuildContactMessage(u"a@b.de"_qs, u"Hallo"_qs, u"Zeile 1\r\nZeile 2"_qs),
+            u"\r\n\r\n\r\nNeu Nachrichten:\r\nEmail: a@b.de:\r\nBetref:  Hallo:\r\n\r\n Text:  Zeile 1\r\nZeile 2"_qs);
     }
 
     void fileText_data()
@@ -40,7 +41,8 @@ private slots:
     void bytes()
     {
         // Windows-1252 with best fit, CR LF line ends, no byte-order mark.
-        QCOMPARE(ContactMessageBytes(u"Grüße €\nＡ→x"_qs), QByteArray("Gr\xfc\xdf" "e \x80\r\nA?x\r\n"));
+        QCOMPARE(ContactMessageBytes(u"Grüße €\nＡ→x"_qs), QByteArray("Gr\xfc\xdf"
+                                                                      "e \x80\r\nA?x\r\n"));
     }
 };
 

@@ -52,8 +52,9 @@ private slots:
     {
         bool called = false;
         auto client = std::make_unique<HttpClient>();
-        client->getText(u"http://software.hang.test/Tarvello/info.txt"_qs, this, [&called](const QString &) { called = true; },
-                        [&called](const QString &) { called = true; });
+        client->getText(
+            u"http://software.hang.test/Tarvello/info.txt"_qs, this,
+            [&called](const QString &) { called = true; }, [&called](const QString &) { called = true; });
         QTRY_COMPARE(hanginglookup::started.load(), 1);
         const qint64 ms = MillisecondsOf([&client] { client.reset(); });
         QVERIFY2(ms < kPromptMs, qPrintable(QString::number(ms)));
@@ -65,8 +66,8 @@ private slots:
     {
         bool called = false;
         auto ftp = std::make_unique<FtpUploader>();
-        QVERIFY(ftp->append(u"ftp.hang.test"_qs, u"user0001"_qs, u"Pass0001"_qs, u"info.txt"_qs, "text\r\n", this,
-                            [&called](bool, const QString &) { called = true; }));
+        QVERIFY(ftp->append(u"ftp.hang.test"_qs, u"user0001"_qs, u"Pass0001"_qs, u"info.txt"_qs, "text\r\n",
+                            this, [&called](bool, const QString &) { called = true; }));
         QTRY_COMPARE(hanginglookup::started.load(), 1);
         const qint64 ms = MillisecondsOf([&ftp] { ftp.reset(); });
         QVERIFY2(ms < kPromptMs, qPrintable(QString::number(ms)));

@@ -41,7 +41,8 @@ struct Result
 void GetText(HttpClient &client, const QString &url, Result &result, QObject *context)
 {
     client.getText(
-        url, context, [&result](const QString &t) { result.text = t; }, [&result](const QString &e) { result.error = e; });
+        url, context, [&result](const QString &t) { result.text = t; },
+        [&result](const QString &e) { result.error = e; });
 }
 
 QByteArray ReadFile(const QString &path)
@@ -117,44 +118,46 @@ private slots:
         const auto ok = [](const QByteArray &body, const QByteArray &headers = {}) {
             return HttpTestServer::response("200 OK", body, headers);
         };
-        QTest::newRow("charset from header") << ok("Gr\xc3\xbc\xc3\x9f", "Content-Type: text/plain; charset=utf-8")
-                                             << int(M::Answer) << u"Grüß"_qs << QString();
-        QTest::newRow("text without charset is latin-1") << ok("Gr\xfc\xdf", "Content-Type: text/plain") << int(M::Answer)
-                                                         << u"Grüß"_qs << QString();
+        QTest::newRow("charset from header")
+            << ok("Gr\xc3\xbc\xc3\x9f", "Content-Type: text/plain; charset=utf-8") << int(M::Answer)
+            << u"Grüß"_qs << QString();
+        QTest::newRow("text without charset is latin-1")
+            << ok("Gr\xfc\xdf", "Content-Type: text/plain") << int(M::Answer) << u"Grüß"_qs << QString();
         QTest::newRow("body kept whole") << ok("3.4.0\r\n") << int(M::Answer) << u"3.4.0\r\n"_qs << QString();
         QTest::newRow("empty body") << ok({}) << int(M::Answer) << QString() << QString();
         QTest::newRow("404 gives the status line")
             << HttpTestServer::response("404 Not Found", "<html>gone</html>") << int(M::Answer) << QString()
             << u"HTTP/1.1 404 Not Found"_qs;
         QTest::newRow("status line as the server sent it")
-            << QByteArray("HTTP/1.0 503 Bitte warten\r\nContent-Length: 0\r\n\r\n") << int(M::Answer) << QString()
-            << u"HTTP/1.0 503 Bitte warten"_qs;
+            << QByteArray("HTTP/1.0 503 Bitte warten\r\nContent-Length: 0\r\n\r\n") << int(M::Answer)
+            << QString() << u"HTTP/1.0 503 Bitte warten"_qs;
         QTest::newRow("redirect followed") << HttpTestServer::response("302 Found", {}, "Location: /target")
                                            << int(M::Answer) << u"arrived"_qs << QString();
         QTest::newRow("redirect loop gives the last status line")
             << HttpTestServer::response("302 Found", {}, "Location: /a") << int(M::Answer) << QString()
             << u"HTTP/1.1 302 Found"_qs;
         QTest::newRow("redirect to another scheme refused")
-            << HttpTestServer::response("302 Found", {}, "Location: file:///etc/passwd") << int(M::Answer) << QString()
-            << QString(); // any error
+            << HttpTestServer::response("302 Found", {}, "Location: file:///etc/passwd") << int(M::Answer)
+            << QString() << QString(); // any error
         QTest::newRow("accepts, never answers") << QByteArray() << int(M::Silent) << QString() << QString();
-        QTest::newRow("head stops midway") << QByteArray("HTTP/1.1 200 OK\r\nContent-") << int(M::Stall) << QString()
-                                           << QString();
-        QTest::newRow("body above the text limit") << ok(QByteArray(1024 * 1024 + 1, 'x')) << int(M::Answer) << QString()
-                                                   << u"Die Antwort des Servers ist größer"_qs;
+        QTest::newRow("head stops midway")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-") << int(M::Stall) << QString() << QString();
+        QTest::newRow("body above the text limit") << ok(QByteArray(1024 * 1024 + 1, 'x')) << int(M::Answer)
+                                                   << QString() << u"Die Antwort des Servers ist größer"_qs;
         // Only the kept body counts against the limit: an error page or a redirect's body is not kept.
         QTest::newRow("404 with a body above the limit gives the status line")
-            << HttpTestServer::response("404 Not Found", QByteArray(1024 * 1024 + 1, 'x')) << int(M::Answer) << QString()
-            << u"HTTP/1.1 404 Not Found"_qs;
+            << HttpTestServer::response("404 Not Found", QByteArray(1024 * 1024 + 1, 'x')) << int(M::Answer)
+            << QString() << u"HTTP/1.1 404 Not Found"_qs;
         QTest::newRow("404 announcing more than the limit gives the status line")
-            << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 5000000\r\nConnection: close\r\n\r\ngone")
+            << QByteArray(
+                   "HTTP/1.1 404 Not Found\r\nContent-Length: 5000000\r\nConnection: close\r\n\r\ngone")
             << int(M::Answer) << QString() << u"HTTP/1.1 404 Not Found"_qs;
         QTest::newRow("redirect with a body above the limit followed")
-            << HttpTestServer::response("302 Found", QByteArray(1024 * 1024 + 1, 'x'), "Location: /target") << int(M::Answer)
-            << u"arrived"_qs << QString();
+            << HttpTestServer::response("302 Found", QByteArray(1024 * 1024 + 1, 'x'), "Location: /target")
+            << int(M::Answer) << u"arrived"_qs << QString();
         QTest::newRow("body announced above the limit")
-            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5000000\r\nConnection: close\r\n\r\nxyz") << int(M::Answer)
-            << QString() << u"Die Antwort des Servers ist größer"_qs;
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5000000\r\nConnection: close\r\n\r\nxyz")
+            << int(M::Answer) << QString() << u"Die Antwort des Servers ist größer"_qs;
         QTest::newRow("body above the limit without length")
             << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n") + QByteArray(1024 * 1024 + 1, 'x')
             << int(M::Answer) << QString() << u"Die Antwort des Servers ist größer"_qs;
@@ -198,7 +201,8 @@ private slots:
         const QByteArray head = server.requests.value(0) + "\r\n";
         QVERIFY(head.startsWith("GET /a HTTP/1.1\r\n"));
         QVERIFY(head.contains("\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"));
-        QVERIFY(head.contains("\r\nAccept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"));
+        QVERIFY(
+            head.contains("\r\nAccept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"));
     }
 
     void connectionFailureGivesSocketText()
@@ -219,7 +223,8 @@ private slots:
     {
         HttpTestServer server;
         // The cookie is set on a redirect hop; later requests of the same client send it back.
-        server.set("/login", HttpTestServer::response("302 Found", {}, "Set-Cookie: sid=42; Path=/\r\nLocation: /home"));
+        server.set("/login", HttpTestServer::response("302 Found", {},
+                                                      "Set-Cookie: sid=42; Path=/\r\nLocation: /home"));
         server.set("/home", HttpTestServer::response("200 OK", "home"));
         server.set("/news", HttpTestServer::response("200 OK", "news"));
         HttpClient client;
@@ -258,8 +263,9 @@ private slots:
         QSignalSpy work(&client, &HttpClient::Work);
         QSignalSpy end(&client, &HttpClient::WorkEnd);
         Result result;
-        client.download(server.url("/u.rar"), file, this, [&result] { result.done = true; },
-                        [&result](const QString &e) { result.error = e; });
+        client.download(
+            server.url("/u.rar"), file, this, [&result] { result.done = true; },
+            [&result](const QString &e) { result.error = e; });
         QTRY_VERIFY_WITH_TIMEOUT(result.finished(), 15000);
         QVERIFY2(result.done, qPrintable(result.error.value_or(QString())));
         QCOMPARE(ReadFile(file), body);
@@ -280,8 +286,9 @@ private slots:
         HttpClient client;
         QSignalSpy end(&client, &HttpClient::WorkEnd);
         Result result;
-        client.download(server.url("/u.rar"), file, this, [&result] { result.done = true; },
-                        [&result](const QString &e) { result.error = e; });
+        client.download(
+            server.url("/u.rar"), file, this, [&result] { result.done = true; },
+            [&result](const QString &e) { result.error = e; });
         QTRY_VERIFY(result.finished());
         QVERIFY(result.done);
         QCOMPARE(ReadFile(file), QByteArray());
@@ -295,10 +302,12 @@ private slots:
         using M = HttpTestServer::Mode;
         QTest::newRow("404") << HttpTestServer::response("404 Not Found", "not here") << int(M::Answer);
         QTest::newRow("connection drops mid-body")
-            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n") + QByteArray(5000, 'x') << int(M::Answer);
-        QTest::newRow("body stalls") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\nxyz") << int(M::Stall);
-        QTest::newRow("above the archive limit") << HttpTestServer::response("200 OK", QByteArray(8 * 1024 * 1024 + 1, 'x'))
-                                                 << int(M::Answer);
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n") + QByteArray(5000, 'x')
+            << int(M::Answer);
+        QTest::newRow("body stalls") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\nxyz")
+                                     << int(M::Stall);
+        QTest::newRow("above the archive limit")
+            << HttpTestServer::response("200 OK", QByteArray(8 * 1024 * 1024 + 1, 'x')) << int(M::Answer);
     }
 
     void failedDownloadWritesNothing()
@@ -311,8 +320,9 @@ private slots:
         server.set("/u.rar", raw, HttpTestServer::Mode(mode));
         HttpClient client(ShortLimits());
         Result result;
-        client.download(server.url("/u.rar"), file, this, [&result] { result.done = true; },
-                        [&result](const QString &e) { result.error = e; });
+        client.download(
+            server.url("/u.rar"), file, this, [&result] { result.done = true; },
+            [&result](const QString &e) { result.error = e; });
         QTRY_VERIFY_WITH_TIMEOUT(result.finished(), 8000);
         QVERIFY(result.error);
         QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
@@ -324,12 +334,15 @@ private slots:
         server.set("/u.rar", HttpTestServer::response("200 OK", "data"));
         HttpClient client;
         Result result;
-        client.download(server.url("/u.rar"), u"/nonexistent-dir/Tarvello_Update.rar"_qs, this,
-                        [&result] { result.done = true; }, [&result](const QString &e) { result.error = e; });
+        client.download(
+            server.url("/u.rar"), u"/nonexistent-dir/Tarvello_Update.rar"_qs, this,
+            [&result] { result.done = true; }, [&result](const QString &e) { result.error = e; });
         QTRY_VERIFY(result.finished());
         QVERIFY(result.error);
-        QVERIFY2(result.error->startsWith(u"Die Datei \u201E/nonexistent-dir/Tarvello_Update.rar\u201C l\u00E4sst sich nicht anlegen."_qs),
-                 qPrintable(*result.error));
+        QVERIFY2(
+            result.error->startsWith(
+                u"Die Datei \u201E/nonexistent-dir/Tarvello_Update.rar\u201C l\u00E4sst sich nicht anlegen."_qs),
+            qPrintable(*result.error));
     }
 
     void cancelledDownloadRunsNoHandlerAndWritesNothing()
@@ -337,11 +350,13 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(u"a.rar"_qs);
         HttpTestServer server;
-        server.set("/u.rar", "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\nxyz", HttpTestServer::Mode::Stall);
+        server.set("/u.rar", "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\nxyz",
+                   HttpTestServer::Mode::Stall);
         HttpClient client;
         Result result;
-        const quint64 id = client.download(server.url("/u.rar"), file, this, [&result] { result.done = true; },
-                                           [&result](const QString &e) { result.error = e; });
+        const quint64 id = client.download(
+            server.url("/u.rar"), file, this, [&result] { result.done = true; },
+            [&result](const QString &e) { result.error = e; });
         QTRY_COMPARE(server.paths.size(), 1);
         client.cancel(id);
         QTRY_COMPARE_WITH_TIMEOUT(client.activeCount(), 0, 5000);
@@ -359,8 +374,9 @@ private slots:
         ServerThread server(HttpTestServer::response("200 OK", body));
         HttpClient client;
         Result result;
-        const quint64 id = client.download(server.url(), file, this, [&result] { result.done = true; },
-                                           [&result](const QString &e) { result.error = e; });
+        const quint64 id = client.download(
+            server.url(), file, this, [&result] { result.done = true; },
+            [&result](const QString &e) { result.error = e; });
         // No events are handled meanwhile: the worker may finish, but its result is not taken yet.
         QElapsedTimer clock;
         clock.start();

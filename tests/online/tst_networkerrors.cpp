@@ -18,7 +18,8 @@
 #include <optional>
 
 // Names ending in ".nxdomain.test" do not exist; every other name is looked up as usual.
-extern "C" int getaddrinfo(const char *node, const char *service, const struct addrinfo *hints, struct addrinfo **res)
+extern "C" int getaddrinfo(const char *node, const char *service, const struct addrinfo *hints,
+                           struct addrinfo **res)
 {
     static const char suffix[] = ".nxdomain.test";
     const size_t n = node ? std::strlen(node) : 0;
@@ -44,7 +45,8 @@ public:
                 connect(socket, &QTcpSocket::readyRead, socket, [socket] {
                     while (socket->canReadLine()) {
                         const QByteArray line = socket->readLine();
-                        socket->write(line.startsWith("USER") ? "331 Passwort bitte\r\n" : "530 Login incorrect\r\n");
+                        socket->write(line.startsWith("USER") ? "331 Passwort bitte\r\n"
+                                                              : "530 Login incorrect\r\n");
                     }
                 });
             }
@@ -74,7 +76,8 @@ bool HasLibcurlEnglish(const QString &text)
             return true;
     }
     static const QRegularExpression fragments(
-        QStringLiteral("\\b(could|couldn't|failed|timeout|timed|response|reading|resolve|errno|connect|denied)\\b"),
+        QStringLiteral(
+            "\\b(could|couldn't|failed|timeout|timed|response|reading|resolve|errno|connect|denied)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     return text.contains(fragments);
 }
@@ -91,13 +94,18 @@ private slots:
         QTest::addColumn<QString>("peer");
         QTest::addColumn<QStringList>("parts"); // what the sentence must say; PORT stands for the peer's port
 
-        QTest::newRow("FTP: unknown host") << "ftp-unknown" << QStringList{u"\u201Ekontakt.nxdomain.test\u201C"_qs, u"aufl\u00F6sen"_qs};
-        QTest::newRow("FTP: nothing listens") << "ftp-refused" << QStringList{u"Keine Verbindung zu 127.0.0.1, Port PORT"_qs};
-        QTest::newRow("FTP: server never greets") << "ftp-silent"
-                                                  << QStringList{u"Zeit\u00FCberschreitung"_qs, u"Server 127.0.0.1"_qs};
-        QTest::newRow("FTP: login refused") << "ftp-login" << QStringList{u"Anmeldung abgelehnt"_qs, u"Server 127.0.0.1"_qs};
-        QTest::newRow("HTTP: unknown host") << "http-unknown" << QStringList{u"\u201Esoftware.nxdomain.test\u201C"_qs};
-        QTest::newRow("HTTP: nothing listens") << "http-refused" << QStringList{u"Keine Verbindung zu 127.0.0.1, Port PORT"_qs};
+        QTest::newRow("FTP: unknown host")
+            << "ftp-unknown" << QStringList{u"\u201Ekontakt.nxdomain.test\u201C"_qs, u"aufl\u00F6sen"_qs};
+        QTest::newRow("FTP: nothing listens")
+            << "ftp-refused" << QStringList{u"Keine Verbindung zu 127.0.0.1, Port PORT"_qs};
+        QTest::newRow("FTP: server never greets")
+            << "ftp-silent" << QStringList{u"Zeit\u00FCberschreitung"_qs, u"Server 127.0.0.1"_qs};
+        QTest::newRow("FTP: login refused")
+            << "ftp-login" << QStringList{u"Anmeldung abgelehnt"_qs, u"Server 127.0.0.1"_qs};
+        QTest::newRow("HTTP: unknown host")
+            << "http-unknown" << QStringList{u"\u201Esoftware.nxdomain.test\u201C"_qs};
+        QTest::newRow("HTTP: nothing listens")
+            << "http-refused" << QStringList{u"Keine Verbindung zu 127.0.0.1, Port PORT"_qs};
         QTest::newRow("HTTP: closed without an answer") << "http-empty" << QStringList{u"ohne Antwort"_qs};
     }
 
@@ -109,7 +117,8 @@ private slots:
         http.set("/empty", [](QTcpSocket *socket) { socket->disconnectFromHost(); });
         RefusingFtpPeer ftp;
         const quint16 closed = ClosedPort();
-        const QString silentHost = QUrl(http.url("/")).authority(); // an HTTP server never greets an FTP client
+        const QString silentHost =
+            QUrl(http.url("/")).authority(); // an HTTP server never greets an FTP client
 
         std::optional<QString> error;
         quint16 port = closed;
@@ -122,7 +131,8 @@ private slots:
                                     [&](bool, const QString &e) { error = e; }));
         };
         const auto get = [&](const QString &url) {
-            client.getText(url, this, [&](const QString &) { error = QString(); }, [&](const QString &e) { error = e; });
+            client.getText(
+                url, this, [&](const QString &) { error = QString(); }, [&](const QString &e) { error = e; });
         };
         if (peer == u"ftp-unknown")
             upload(u"kontakt.nxdomain.test"_qs);
@@ -152,8 +162,10 @@ private slots:
     void everyResultCodeHasAGermanSentence()
     {
         for (int code = 1; code < CURL_LAST; ++code) {
-            const QString text = tarvello::NetworkErrorText(static_cast<CURLcode>(code), u"ftp://ftp.example.test/info.txt"_qs, true);
-            QVERIFY2(!text.isEmpty() && !HasLibcurlEnglish(text), qPrintable(QString::number(code) + u": "_qs + text));
+            const QString text = tarvello::NetworkErrorText(static_cast<CURLcode>(code),
+                                                            u"ftp://ftp.example.test/info.txt"_qs, true);
+            QVERIFY2(!text.isEmpty() && !HasLibcurlEnglish(text),
+                     qPrintable(QString::number(code) + u": "_qs + text));
         }
     }
 };

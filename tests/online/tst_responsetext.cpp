@@ -19,21 +19,29 @@ private slots:
         const QByteArray umlautUtf8 = "Gr\xc3\xbc\xc3\x9f";
         const QByteArray umlautLatin1 = "Gr\xfc\xdf";
         QTest::newRow("charset utf-8") << umlautUtf8 << QByteArray("text/plain; charset=utf-8") << u"Grüß"_qs;
-        QTest::newRow("charset quoted, upper case") << umlautUtf8 << QByteArray("text/plain;CHARSET=\"UTF-8\"") << u"Grüß"_qs;
-        QTest::newRow("charset iso-8859-1") << umlautLatin1 << QByteArray("text/plain; charset=ISO-8859-1") << u"Grüß"_qs;
-        QTest::newRow("charset windows-1252 euro") << QByteArray("\x80 \x93x\x94") << QByteArray("text/plain; charset=windows-1252")
-                                                   << u"€ “x”"_qs;
-        QTest::newRow("text without charset is latin-1") << umlautUtf8 << QByteArray("text/plain") << u"GrÃ¼Ã\u009f"_qs;
-        QTest::newRow("text/html without charset is latin-1") << umlautLatin1 << QByteArray("text/html") << u"Grüß"_qs;
-        QTest::newRow("text/xml is us-ascii") << umlautLatin1 << QByteArray("text/xml") << u"Gr\ufffd\ufffd"_qs;
-        QTest::newRow("text/...+xml is us-ascii") << umlautLatin1 << QByteArray("text/svg+xml") << u"Gr\ufffd\ufffd"_qs;
+        QTest::newRow("charset quoted, upper case")
+            << umlautUtf8 << QByteArray("text/plain;CHARSET=\"UTF-8\"") << u"Grüß"_qs;
+        QTest::newRow("charset iso-8859-1")
+            << umlautLatin1 << QByteArray("text/plain; charset=ISO-8859-1") << u"Grüß"_qs;
+        QTest::newRow("charset windows-1252 euro")
+            << QByteArray("\x80 \x93x\x94") << QByteArray("text/plain; charset=windows-1252") << u"€ “x”"_qs;
+        QTest::newRow("text without charset is latin-1")
+            << umlautUtf8 << QByteArray("text/plain") << u"GrÃ¼Ã\u009f"_qs;
+        QTest::newRow("text/html without charset is latin-1")
+            << umlautLatin1 << QByteArray("text/html") << u"Grüß"_qs;
+        QTest::newRow("text/xml is us-ascii")
+            << umlautLatin1 << QByteArray("text/xml") << u"Gr\ufffd\ufffd"_qs;
+        QTest::newRow("text/...+xml is us-ascii")
+            << umlautLatin1 << QByteArray("text/svg+xml") << u"Gr\ufffd\ufffd"_qs;
         QTest::newRow("xml-external-parsed-entity is us-ascii")
             << umlautLatin1 << QByteArray("text/xml-external-parsed-entity") << u"Gr\ufffd\ufffd"_qs;
         QTest::newRow("no content type is latin-1") << umlautLatin1 << QByteArray() << u"Grüß"_qs;
-        QTest::newRow("octet-stream is latin-1") << umlautLatin1 << QByteArray("application/octet-stream") << u"Grüß"_qs;
-        QTest::newRow("unknown charset falls back to latin-1") << umlautLatin1 << QByteArray("text/plain; charset=x-nonsense")
-                                                               << u"Grüß"_qs;
-        QTest::newRow("nothing trimmed") << QByteArray(" 3.4.0\r\n") << QByteArray("text/plain") << u" 3.4.0\r\n"_qs;
+        QTest::newRow("octet-stream is latin-1")
+            << umlautLatin1 << QByteArray("application/octet-stream") << u"Grüß"_qs;
+        QTest::newRow("unknown charset falls back to latin-1")
+            << umlautLatin1 << QByteArray("text/plain; charset=x-nonsense") << u"Grüß"_qs;
+        QTest::newRow("nothing trimmed")
+            << QByteArray(" 3.4.0\r\n") << QByteArray("text/plain") << u" 3.4.0\r\n"_qs;
         QTest::newRow("empty body") << QByteArray() << QByteArray("text/plain; charset=utf-8") << QString();
     }
 
@@ -54,22 +62,26 @@ private slots:
 
         const QByteArray declUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>Gr\xc3\xbc\xc3\x9f";
         const QString declUtf8Text = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>Grüß"_qs;
-        QTest::newRow("application/xml declares utf-8") << declUtf8 << QByteArray("application/xml") << declUtf8Text;
+        QTest::newRow("application/xml declares utf-8")
+            << declUtf8 << QByteArray("application/xml") << declUtf8Text;
         QTest::newRow("text/xml declares utf-8") << declUtf8 << QByteArray("text/xml") << declUtf8Text;
         QTest::newRow("+xml, single quotes, blanks around =")
-            << QByteArray("<?xml version='1.0' encoding = 'utf-8' ?>\xc3\xbc") << QByteArray("application/rss+xml")
-            << u"<?xml version='1.0' encoding = 'utf-8' ?>ü"_qs;
+            << QByteArray("<?xml version='1.0' encoding = 'utf-8' ?>\xc3\xbc")
+            << QByteArray("application/rss+xml") << u"<?xml version='1.0' encoding = 'utf-8' ?>ü"_qs;
         QTest::newRow("declaration after a byte-order mark")
             << QByteArray("\xEF\xBB\xBF") + declUtf8 << QByteArray("application/xml") << declUtf8Text;
         QTest::newRow("header charset wins over the declaration")
             << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>Gr\xfc\xdf")
-            << QByteArray("text/xml; charset=iso-8859-1") << u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>Grüß"_qs;
-        QTest::newRow("xml without declaration is latin-1") << QByteArray("Gr\xfc\xdf") << QByteArray("text/xml") << u"Grüß"_qs;
+            << QByteArray("text/xml; charset=iso-8859-1")
+            << u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>Grüß"_qs;
+        QTest::newRow("xml without declaration is latin-1")
+            << QByteArray("Gr\xfc\xdf") << QByteArray("text/xml") << u"Grüß"_qs;
         QTest::newRow("unknown declared encoding is latin-1")
             << QByteArray("<?xml encoding=\"x-nonsense\"?>\xfc") << QByteArray("application/xml")
             << u"<?xml encoding=\"x-nonsense\"?>ü"_qs;
         QTest::newRow("declaration ignored for text/plain")
-            << declUtf8 << QByteArray("text/plain") << u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>GrÃ¼Ã\u009f"_qs;
+            << declUtf8 << QByteArray("text/plain")
+            << u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>GrÃ¼Ã\u009f"_qs;
     }
 
     void newsText()
@@ -107,7 +119,8 @@ private slots:
     void ftpAccountFile()
     {
         QString user, password;
-        ParseFtpAccountFile("# contact account\n\nuser = abc12345\npassword=Xy7Zq9Ab \nother=1\n", user, password);
+        ParseFtpAccountFile("# contact account\n\nuser = abc12345\npassword=Xy7Zq9Ab \nother=1\n", user,
+                            password);
         QCOMPARE(user, u"abc12345"_qs);
         QCOMPARE(password, u"Xy7Zq9Ab"_qs);
     }

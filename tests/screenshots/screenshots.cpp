@@ -36,8 +36,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTableView>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
@@ -51,7 +51,8 @@
 namespace {
 
 /// The program's windows as main.cpp creates them, with scripted dialogs and no browser.
-struct Windows {
+struct Windows
+{
     ScriptedPrompts prompts;
     MainWindow mainWindow{prompts, [](const QUrl &) { return true; }, QLocale::system()};
     WarrantyWindow warrantyWindow{mainWindow.icons, &mainWindow};
@@ -90,7 +91,8 @@ QWidget *showHelpPage(Windows &w, int page)
     return &w.helpWindow;
 }
 
-struct RenderStep {
+struct RenderStep
+{
     const char *name;                        ///< file name without ".png"
     std::function<QWidget *(Windows &)> run; ///< prepares the state; returns the widget to render
     const char *helpPicture = nullptr;       ///< also a picture of the help (resources/help), under this name
@@ -146,7 +148,12 @@ void fillCatalogue(const QString &path)
 {
     tarvello::WorksCatalogue catalogue(path);
     using tarvello::WorkField;
-    const struct { const char *title; WorkField field; const char *value; } values[] = {
+    const struct
+    {
+        const char *title;
+        WorkField field;
+        const char *value;
+    } values[] = {
         {"SUNRISE THEME.MP3", WorkField::Composer, "Lena Hartmann"},
         {"SUNRISE THEME.MP3", WorkField::Publisher, "Nordklang Musikverlag"},
         {"SUNRISE THEME.MP3", WorkField::Label, "Nordklang Library"},
@@ -162,11 +169,12 @@ void fillCatalogue(const QString &path)
         catalogue.setTypedValue(QLatin1String(v.title), v.field, QString::fromUtf8(v.value));
     // Rights holders with society, IPI and shares, as the editor beside the cue table shows them.
     catalogue.setParties(QStringLiteral("SUNRISE THEME.MP3"),
-                         {{tarvello::PartyRole::Composer, QStringLiteral("Lena Hartmann"), QStringLiteral("GEMA"),
-                           QStringLiteral("00123456789"), 50.0},
-                          {tarvello::PartyRole::Publisher, QStringLiteral("Nordklang Musikverlag"), QStringLiteral("GEMA"),
-                           QStringLiteral("00234567891"), 50.0}});
-    catalogue.setTypedValue(QStringLiteral("SUNRISE THEME.MP3"), WorkField::Iswc, QStringLiteral("T-034.524.680-1"));
+                         {{tarvello::PartyRole::Composer, QStringLiteral("Lena Hartmann"),
+                           QStringLiteral("GEMA"), QStringLiteral("00123456789"), 50.0},
+                          {tarvello::PartyRole::Publisher, QStringLiteral("Nordklang Musikverlag"),
+                           QStringLiteral("GEMA"), QStringLiteral("00234567891"), 50.0}});
+    catalogue.setTypedValue(QStringLiteral("SUNRISE THEME.MP3"), WorkField::Iswc,
+                            QStringLiteral("T-034.524.680-1"));
 }
 
 std::vector<RenderStep> renderSteps()
@@ -246,7 +254,8 @@ std::vector<RenderStep> renderSteps()
              w.updateDialog.updatePageShown();
              w.updateDialog.versionLabel->setText(QStringLiteral("Ihre Version Tarvello  3.4.0"));
              w.updateDialog.versionLabel->adjustSize();
-             w.updateDialog.versionBox->setPlainText(QStringLiteral("Neue Version 3.4.1 gefunden\nKlicken Sie auf Update"));
+             w.updateDialog.versionBox->setPlainText(
+                 QStringLiteral("Neue Version 3.4.1 gefunden\nKlicken Sie auf Update"));
              w.updateDialog.checkButton->hide();
              w.updateDialog.updateButton->show();
              w.updateDialog.updateButton->setEnabled(true);
@@ -258,7 +267,8 @@ std::vector<RenderStep> renderSteps()
              w.updateDialog.messagePageShown();
              w.updateDialog.addressEdit->setText(QStringLiteral("musik@produktion.test"));
              w.updateDialog.subjectEdit->setText(QStringLiteral("Frage zur Cue-Liste"));
-             w.updateDialog.messageEdit->setPlainText(QStringLiteral("Hallo,\nbeim Export fehlt ein Titel.\nGr\u00FC\u00DFe"));
+             w.updateDialog.messageEdit->setPlainText(
+                 QStringLiteral("Hallo,\nbeim Export fehlt ein Titel.\nGr\u00FC\u00DFe"));
              return &w.updateDialog;
          }},
         {"checkreport-eleven-line",
@@ -289,9 +299,9 @@ std::vector<RenderStep> renderSteps()
              waitForCheck(w.mainWindow);
              // The same sheet as PDF, for a look at its pages (pdftoppm renders them).
              QString reason;
-             if (!tarvello::SaveCueSheetAsPdf(w.mainWindow.cueSheetWindow()->sheet(),
-                                              QDir(w.outputDir).filePath(QStringLiteral("cuesheet-eleven-line.pdf")),
-                                              &reason))
+             if (!tarvello::SaveCueSheetAsPdf(
+                     w.mainWindow.cueSheetWindow()->sheet(),
+                     QDir(w.outputDir).filePath(QStringLiteral("cuesheet-eleven-line.pdf")), &reason))
                  std::fprintf(stderr, "PDF not saved: %s\n", qPrintable(reason));
              // At the size of a small laptop screen, the first cue selected: its rights holders and
              // Hinweise beside the table.
@@ -441,7 +451,8 @@ int main(int argc, char **argv)
         }
         std::printf("%s\n", qPrintable(file));
         if (step.helpPicture && !helpDir.isEmpty()) {
-            const QString help = QDir(helpDir).filePath(QString::fromLatin1(step.helpPicture) + QStringLiteral(".png"));
+            const QString help =
+                QDir(helpDir).filePath(QString::fromLatin1(step.helpPicture) + QStringLiteral(".png"));
             if (!saveHelpPicture(widget->grab().toImage(), help)) {
                 std::fprintf(stderr, "failed: %s\n", qPrintable(help));
                 ++failures;

@@ -31,8 +31,8 @@ QStringList cuesOf(const MusicTimeline &timeline)
 {
     QStringList cues;
     for (const MusicCue &cue : JoinUsesIntoCues(timeline))
-        cues.append(cue.title + u' ' + FrameToTimecodeLabel(cue.in, timeline.rate) + u' '
-                    + FrameToTimecodeLabel(cue.out, timeline.rate));
+        cues.append(cue.title + u' ' + FrameToTimecodeLabel(cue.in, timeline.rate) + u' ' +
+                    FrameToTimecodeLabel(cue.out, timeline.rate));
     return cues;
 }
 
@@ -74,16 +74,20 @@ private slots:
                            line("002", "A1", "01:00:10:01", "01:00:20:00"), name}
             << QStringList{"BED.WAV 01:00:00:00 01:00:10:00", "BED.WAV 01:00:10:01 01:00:20:00"};
         QTest::newRow("case never splits a work")
-            << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"), "* FROM CLIP NAME:  Nachtfahrt.mp3",
-                           line("002", "A2", "01:00:05:00", "01:00:20:00"), "* FROM CLIP NAME:  NACHTFAHRT.MP3"}
+            << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"),
+                           "* FROM CLIP NAME:  Nachtfahrt.mp3",
+                           line("002", "A2", "01:00:05:00", "01:00:20:00"),
+                           "* FROM CLIP NAME:  NACHTFAHRT.MP3"}
             << QStringList{"Nachtfahrt.mp3 01:00:00:00 01:00:20:00"};
         // The line the dissolve comes from has no length of its own; it plays until the dissolve ends.
-        QTest::newRow("dissolve")
-            << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"), "* FROM CLIP NAME:  ONE.WAV",
-                           line("002", "A1", "01:00:10:00", "01:00:10:00"),
-                           line("002", "A1", "01:00:10:00", "01:00:20:00", "D 025"),
-                           "* FROM CLIP NAME:  ONE.WAV", "* TO CLIP NAME:  TWO.WAV"}
-            << QStringList{"ONE.WAV 01:00:00:00 01:00:11:00", "TWO.WAV 01:00:10:00 01:00:20:00"};
+        QTest::newRow("dissolve") << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"),
+                                                 "* FROM CLIP NAME:  ONE.WAV",
+                                                 line("002", "A1", "01:00:10:00", "01:00:10:00"),
+                                                 line("002", "A1", "01:00:10:00", "01:00:20:00", "D 025"),
+                                                 "* FROM CLIP NAME:  ONE.WAV",
+                                                 "* TO CLIP NAME:  TWO.WAV"}
+                                  << QStringList{"ONE.WAV 01:00:00:00 01:00:11:00",
+                                                 "TWO.WAV 01:00:10:00 01:00:20:00"};
         QTest::newRow("wipe from black")
             << QStringList{"001  BL       A1   C        00:00:00:00 00:00:00:00 01:00:00:00 01:00:00:00",
                            line("001", "A1", "01:00:00:00", "01:00:10:00", "W001 010"), name}
@@ -96,9 +100,9 @@ private slots:
             << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"),
                            "* FROM CLIP NAME:  SFP CD697 08 SFP LAND BRIDGE ", "* .MP3"}
             << QStringList{"SFP CD697 08 SFP LAND BRIDGE.MP3 01:00:00:00 01:00:10:00"};
-        QTest::newRow("wrapped inside a word")
-            << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"), "* FROM CLIP NAME:  LONG SO", "* NG.WAV"}
-            << QStringList{"LONG SONG.WAV 01:00:00:00 01:00:10:00"};
+        QTest::newRow("wrapped inside a word") << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"),
+                                                              "* FROM CLIP NAME:  LONG SO", "* NG.WAV"}
+                                               << QStringList{"LONG SONG.WAV 01:00:00:00 01:00:10:00"};
         QTest::newRow("comment after a complete name stays apart")
             << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"), name, "* .MP3"}
             << QStringList{"BED.WAV 01:00:00:00 01:00:10:00"};
@@ -109,7 +113,8 @@ private slots:
             << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"), "* TO CLIP NAME:  BED.WAV"}
             << QStringList{"BED.WAV 01:00:00:00 01:00:10:00"};
         QTest::newRow("name cut before its extension is no cue")
-            << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"), "* FROM CLIP NAME:  SONG 08 S.SUB.01"}
+            << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"),
+                           "* FROM CLIP NAME:  SONG 08 S.SUB.01"}
             << QStringList{};
         QTest::newRow("video track is no use")
             << QStringList{line("001", "V ", "01:00:00:00", "01:00:10:00"), name} << QStringList{};
@@ -135,50 +140,76 @@ private slots:
         const QString from = QStringLiteral("* FROM CLIP NAME:  ");
         const QString block = QStringLiteral("SFP CD297 ELIMINATION CHALLENGE TENSION 2 16 SFP CHOPP");
         QTest::newRow("cut inside the extension")
-            << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"), from + block + "I BLOCK.M ", "* P3",
-                           line("002", "A1", "01:00:20:00", "01:00:30:00"), from + block + "IN BLOCK. ", "* MP3",
-                           line("003", "A1", "01:00:40:00", "01:00:50:00"), from + block + "ING BLOCK ", "* .MP3",
-                           line("004", "A1", "01:01:00:00", "01:01:10:00"), from + block + "ING BLOCK ", "* .MP3"}
-            << QStringList{"SFP CD297 ELIMINATION CHALLENGE TENSION 2 16 SFP CHOPPI BLOCK.MP3 01:00:00:00 01:00:10:00",
-                           "SFP CD297 ELIMINATION CHALLENGE TENSION 2 16 SFP CHOPPIN BLOCK.MP3 01:00:20:00 01:00:30:00",
-                           "SFP CD297 ELIMINATION CHALLENGE TENSION 2 16 SFP CHOPPING BLOCK.MP3 01:00:40:00 01:00:50:00",
-                           "SFP CD297 ELIMINATION CHALLENGE TENSION 2 16 SFP CHOPPING BLOCK.MP3 01:01:00:00 01:01:10:00"};
-        QTest::newRow("cut inside a word")
-            << QStringList{line("001", "A9", "01:00:00:00", "01:00:10:00"),
-                           "* FROM CLIP NAME:  SFP CD341 CONTEMPORARY INDIE ROCK SOUNDTRACK 08 SFP LIGHT FOR M ",
-                           "* E.MP3"}
-            << QStringList{"SFP CD341 CONTEMPORARY INDIE ROCK SOUNDTRACK 08 SFP LIGHT FOR ME.MP3 01:00:00:00 01:00:10:00"};
+            << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"),
+                           from + block + "I BLOCK.M ",
+                           "* P3",
+                           line("002", "A1", "01:00:20:00", "01:00:30:00"),
+                           from + block + "IN BLOCK. ",
+                           "* MP3",
+                           line("003", "A1", "01:00:40:00", "01:00:50:00"),
+                           from + block + "ING BLOCK ",
+                           "* .MP3",
+                           line("004", "A1", "01:01:00:00", "01:01:10:00"),
+                           from + block + "ING BLOCK ",
+                           "* .MP3"}
+            << QStringList{"SFP CD297 ELIMINATION CHALLENGE TENSION 2 16 SFP CHOPPI BLOCK.MP3 01:00:00:00 "
+                           "01:00:10:00",
+                           "SFP CD297 ELIMINATION CHALLENGE TENSION 2 16 SFP CHOPPIN BLOCK.MP3 01:00:20:00 "
+                           "01:00:30:00",
+                           "SFP CD297 ELIMINATION CHALLENGE TENSION 2 16 SFP CHOPPING BLOCK.MP3 01:00:40:00 "
+                           "01:00:50:00",
+                           "SFP CD297 ELIMINATION CHALLENGE TENSION 2 16 SFP CHOPPING BLOCK.MP3 01:01:00:00 "
+                           "01:01:10:00"};
+        QTest::newRow("cut inside a word") << QStringList{line("001", "A9", "01:00:00:00", "01:00:10:00"),
+                                                          "* FROM CLIP NAME:  SFP CD341 CONTEMPORARY INDIE "
+                                                          "ROCK SOUNDTRACK 08 SFP LIGHT FOR M ",
+                                                          "* E.MP3"}
+                                           << QStringList{"SFP CD341 CONTEMPORARY INDIE ROCK SOUNDTRACK 08 "
+                                                          "SFP LIGHT FOR ME.MP3 01:00:00:00 01:00:10:00"};
         // The FROM and TO names of one clip wrap at different places (their keywords differ in length); the
         // TO name's rest starts with the blank where it was cut. One work, played through the dissolve.
         const QString trialFrom = QStringLiteral(
             "* FROM CLIP NAME:  SFP CD296 ELIMINATION CHALLENGE TENSION 1 04 SFP ELIMINATION TI ");
         QTest::newRow("dissolve wrapped at different places")
-            << QStringList{line("001", "A7", "01:00:00:00", "01:00:10:00"), trialFrom, "* ME (BED NO DRONE).MP3",
+            << QStringList{line("001", "A7", "01:00:00:00", "01:00:10:00"),
+                           trialFrom,
+                           "* ME (BED NO DRONE).MP3",
                            line("002", "A7", "01:00:10:00", "01:00:10:00"),
-                           line("002", "A7", "01:00:10:00", "01:00:20:00", "D 025"), trialFrom,
+                           line("002", "A7", "01:00:10:00", "01:00:20:00", "D 025"),
+                           trialFrom,
                            "* ME (BED NO DRONE).MP3 ",
-                           "* TO CLIP NAME:  SFP CD296 ELIMINATION CHALLENGE TENSION 1 04 SFP ELIMINATION TIME ",
+                           "* TO CLIP NAME:  SFP CD296 ELIMINATION CHALLENGE TENSION 1 04 SFP ELIMINATION "
+                           "TIME ",
                            "*  (BED NO DRONE).MP3"}
-            << QStringList{"SFP CD296 ELIMINATION CHALLENGE TENSION 1 04 SFP ELIMINATION TIME (BED NO DRONE).MP3 "
-                           "01:00:00:00 01:00:20:00"};
+            << QStringList{
+                   "SFP CD296 ELIMINATION CHALLENGE TENSION 1 04 SFP ELIMINATION TIME (BED NO DRONE).MP3 "
+                   "01:00:00:00 01:00:20:00"};
         QTest::newRow("cut twice, the second time before a blank")
             << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"),
-                           "* FROM CLIP NAME:  SFP CD999 LONG LIBRARY NAME FOR A TEST OF A NAME THAT WRAPS TWI ",
-                           "* CE OVER THREE LINES 07 SFP ALONG THE RIVER (ALT MIX WITH STRINGS) UNDERSCORE VER ",
+                           "* FROM CLIP NAME:  SFP CD999 LONG LIBRARY NAME FOR A TEST OF A NAME THAT WRAPS "
+                           "TWI ",
+                           "* CE OVER THREE LINES 07 SFP ALONG THE RIVER (ALT MIX WITH STRINGS) UNDERSCORE "
+                           "VER ",
                            "*  FINAL CUT.MP3"}
-            << QStringList{"SFP CD999 LONG LIBRARY NAME FOR A TEST OF A NAME THAT WRAPS TWICE OVER THREE LINES 07 SFP "
-                           "ALONG THE RIVER (ALT MIX WITH STRINGS) UNDERSCORE VER FINAL CUT.MP3 01:00:00:00 01:00:10:00"};
+            << QStringList{"SFP CD999 LONG LIBRARY NAME FOR A TEST OF A NAME THAT WRAPS TWICE OVER THREE "
+                           "LINES 07 SFP "
+                           "ALONG THE RIVER (ALT MIX WITH STRINGS) UNDERSCORE VER FINAL CUT.MP3 01:00:00:00 "
+                           "01:00:10:00"};
         // A whole name that happens to fill the line, and a note after it.
         QTest::newRow("note after a full-width name stays apart")
             << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"),
-                           "* FROM CLIP NAME:  SFP CD297 ELIMINATION CHALLENGE TENSION 2 16 SFP CHOP BLOCK.MP3 ",
+                           "* FROM CLIP NAME:  SFP CD297 ELIMINATION CHALLENGE TENSION 2 16 SFP CHOP "
+                           "BLOCK.MP3 ",
                            "* * FREEZE FRAME"}
-            << QStringList{"SFP CD297 ELIMINATION CHALLENGE TENSION 2 16 SFP CHOP BLOCK.MP3 01:00:00:00 01:00:10:00"};
+            << QStringList{
+                   "SFP CD297 ELIMINATION CHALLENGE TENSION 2 16 SFP CHOP BLOCK.MP3 01:00:00:00 01:00:10:00"};
         QTest::newRow("wrapped SOURCE FILE names it")
             << QStringList{line("001", "A1", "01:00:00:00", "01:00:10:00"),
-                           "* SOURCE FILE:  SFP CD341 CONTEMPORARY INDIE ROCK SOUNDTRACK 08 SFP LIGHT FOR ME.M ",
+                           "* SOURCE FILE:  SFP CD341 CONTEMPORARY INDIE ROCK SOUNDTRACK 08 SFP LIGHT FOR "
+                           "ME.M ",
                            "* P3"}
-            << QStringList{"SFP CD341 CONTEMPORARY INDIE ROCK SOUNDTRACK 08 SFP LIGHT FOR ME.MP3 01:00:00:00 01:00:10:00"};
+            << QStringList{"SFP CD341 CONTEMPORARY INDIE ROCK SOUNDTRACK 08 SFP LIGHT FOR ME.MP3 01:00:00:00 "
+                           "01:00:10:00"};
     }
     void wrappedNames()
     {
@@ -217,38 +248,53 @@ private slots:
         QTest::addColumn<int>("warnings");
         const QString name = QStringLiteral("* FROM CLIP NAME:  BED.WAV");
         QTest::newRow("25 when the EDL says nothing")
-            << QStringList{line("001", "A1", "01:00:00:00", "01:10:00:00"), name} << 0.0 << "25" << "10:00"
+            << QStringList{line("001", "A1", "01:00:00:00", "01:10:00:00"), name} << 0.0 << "25"
+            << "10:00"
             << "00:10:00:00" << 0;
         QTest::newRow("DROP FRAME without a rate is 29.97 DF")
             << QStringList{"FCM: DROP FRAME", line("001", "A1", "01:00:00:00", "01:10:00:00"), name} << 0.0
-            << "29.97 DF" << "10:00" << "00:09:59:29" << 0;
+            << "29.97 DF"
+            << "10:00"
+            << "00:09:59:29" << 0;
         QTest::newRow("semicolons are drop frame")
-            << QStringList{line("001", "A1", "01:00:00;00", "01:10:00;00"), name} << 0.0 << "29.97 DF" << "10:00"
+            << QStringList{line("001", "A1", "01:00:00;00", "01:10:00;00"), name} << 0.0 << "29.97 DF"
+            << "10:00"
             << "00:09:59:29" << 0;
         QTest::newRow("drop-frame minute boundary: 00:00:59;29 to 00:01:00;02 is one frame")
-            << QStringList{line("001", "A1", "00:00:59;29", "00:01:00;02"), name} << 29.97 << "29.97 DF" << "00:01"
+            << QStringList{line("001", "A1", "00:00:59;29", "00:01:00;02"), name} << 29.97 << "29.97 DF"
+            << "00:01"
             << "00:00:00:01" << 0;
         QTest::newRow("tenth minute keeps its labels: 00:09:59;29 to 00:10:00;00")
-            << QStringList{line("001", "A1", "00:09:59;29", "00:10:00;00"), name} << 29.97 << "29.97 DF" << "00:01"
+            << QStringList{line("001", "A1", "00:09:59;29", "00:10:00;00"), name} << 29.97 << "29.97 DF"
+            << "00:01"
             << "00:00:00:01" << 0;
         QTest::newRow("29.97 non-drop: ten minutes of labels are 600.6 s")
-            << QStringList{"FCM: NON-DROP FRAME", line("001", "A1", "01:00:00:00", "01:10:00:00"), name} << 29.97
-            << "29.97" << "10:01" << "00:10:00:17" << 0;
+            << QStringList{"FCM: NON-DROP FRAME", line("001", "A1", "01:00:00:00", "01:10:00:00"), name}
+            << 29.97 << "29.97"
+            << "10:01"
+            << "00:10:00:17" << 0;
         QTest::newRow("23.976: ten minutes of labels are 600.6 s")
-            << QStringList{line("001", "A1", "01:00:00:00", "01:10:00:00"), name} << 23.976 << "23.976" << "10:01"
+            << QStringList{line("001", "A1", "01:00:00:00", "01:10:00:00"), name} << 23.976 << "23.976"
+            << "10:01"
             << "00:10:00:14" << 0;
         QTest::newRow("59.94 drop frame")
             << QStringList{"FCM: DROP FRAME", line("001", "A1", "01:00:00:00", "01:10:00:00"), name} << 59.94
-            << "59.94 DF" << "10:00" << "00:09:59:59" << 0;
+            << "59.94 DF"
+            << "10:00"
+            << "00:09:59:59" << 0;
         QTest::newRow("a frame is a second begun")
-            << QStringList{line("001", "A1", "01:00:00:00", "01:00:00:01"), name} << 25.0 << "25" << "00:01"
+            << QStringList{line("001", "A1", "01:00:00:00", "01:00:00:01"), name} << 25.0 << "25"
+            << "00:01"
             << "00:00:00:01" << 0;
         QTest::newRow("given 25 against DROP FRAME is told")
-            << QStringList{"FCM: DROP FRAME", line("001", "A1", "01:00:00:00", "01:10:00:00"), name} << 25.0 << "25"
-            << "10:00" << "00:10:00:00" << 1;
+            << QStringList{"FCM: DROP FRAME", line("001", "A1", "01:00:00:00", "01:10:00:00"), name} << 25.0
+            << "25"
+            << "10:00"
+            << "00:10:00:00" << 1;
         QTest::newRow("frames beyond the rate are told, the line left out")
-            << QStringList{line("001", "A1", "01:00:00:27", "01:10:00:00"), name} << 25.0 << "25" << "" << ""
-            << 1;
+            << QStringList{line("001", "A1", "01:00:00:27", "01:10:00:00"), name} << 25.0 << "25"
+            << ""
+            << "" << 1;
     }
     void rates()
     {
@@ -272,12 +318,11 @@ private slots:
     void everyUnreadableLineIsKept()
     {
         const QString name = QStringLiteral("* FROM CLIP NAME:  BED.WAV");
-        const MusicTimeline timeline =
-            timelineOf({line("001", "A1", "01:00:00:27", "01:00:05:00"), name,
-                        line("002", "A1", "01:00:05:00", "01:00:10:00"), name,
-                        line("003", "A1", "01:00:10:00", "01:00:12:26"), name,
-                        line("003", "A2", "01:00:10:00", "01:00:12:28"), name},
-                       25.0);
+        const MusicTimeline timeline = timelineOf({line("001", "A1", "01:00:00:27", "01:00:05:00"), name,
+                                                   line("002", "A1", "01:00:05:00", "01:00:10:00"), name,
+                                                   line("003", "A1", "01:00:10:00", "01:00:12:26"), name,
+                                                   line("003", "A2", "01:00:10:00", "01:00:12:28"), name},
+                                                  25.0);
         QCOMPARE(timeline.uses.size(), 1);
         QCOMPARE(timeline.uses[0].event, QStringLiteral("002"));
         QCOMPARE(timeline.unreadable.size(), 3);
@@ -290,7 +335,8 @@ private slots:
         QCOMPARE(timeline.warnings.size(), 1);
         const QString warning = timeline.warnings[0];
         QVERIFY2(warning.contains(QStringLiteral("3 Ereigniszeilen aus 2 Ereignissen")), qPrintable(warning));
-        for (const char *place : {"Zeile 1 (Ereignis 001)", "Zeile 5 (Ereignis 003)", "Zeile 7 (Ereignis 003)"})
+        for (const char *place :
+             {"Zeile 1 (Ereignis 001)", "Zeile 5 (Ereignis 003)", "Zeile 7 (Ereignis 003)"})
             QVERIFY2(warning.contains(QLatin1String(place)), qPrintable(warning));
     }
 
@@ -299,10 +345,10 @@ private slots:
     void textHeldAsBytes_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        const QByteArray list = line("001", "A1", "01:00:00:00", "01:00:10:00").toUtf8()
-                                + "\n* FROM CLIP NAME:  SONG.MP3\n"
-                                + line("002", "A2", "01:00:10:00", "01:00:20:00").toUtf8()
-                                + "\n* FROM CLIP NAME:  NACHTFAHRT \xC3\x89\xF0\x9D\x84\x9E.WAV\n";
+        const QByteArray list = line("001", "A1", "01:00:00:00", "01:00:10:00").toUtf8() +
+                                "\n* FROM CLIP NAME:  SONG.MP3\n" +
+                                line("002", "A2", "01:00:10:00", "01:00:20:00").toUtf8() +
+                                "\n* FROM CLIP NAME:  NACHTFAHRT \xC3\x89\xF0\x9D\x84\x9E.WAV\n";
         QTest::newRow("LF") << list;
         QTest::newRow("CR LF") << QByteArray(list).replace("\n", "\r\n");
         QTest::newRow("CR") << QByteArray(list).replace('\n', '\r');
@@ -345,8 +391,8 @@ private slots:
     // The TV music list whose long library names the editing system wraps over two lines.
     void tvMusicList()
     {
-        const MusicTimeline timeline = ReadEdlTimelineFile(kCorpus + QStringLiteral("tv-music-list-lf.edl"),
-                                                           std::nullopt);
+        const MusicTimeline timeline =
+            ReadEdlTimelineFile(kCorpus + QStringLiteral("tv-music-list-lf.edl"), std::nullopt);
         QCOMPARE(timeline.rate.text(), QStringLiteral("29.97 DF"));
         QCOMPARE(timeline.title, QStringLiteral("12_16 TL01 MUSIC"));
         const QList<MusicCue> cues = JoinUsesIntoCues(timeline);
@@ -354,8 +400,8 @@ private slots:
         bool landBridge = false;
         for (const MusicCue &cue : cues) {
             QVERIFY(cue.out > cue.in);
-            landBridge = landBridge
-                         || cue.title == u"SFP CD697 AMBIENT INDIE POST ROCK SOUNDTRACK 08 SFP LAND BRIDGE.MP3";
+            landBridge = landBridge ||
+                         cue.title == u"SFP CD697 AMBIENT INDIE POST ROCK SOUNDTRACK 08 SFP LAND BRIDGE.MP3";
         }
         QVERIFY(landBridge);
 
@@ -370,7 +416,8 @@ private slots:
             QCOMPARE(spans[size_t(i)].firstUse, cues[i].uses.first());
             QCOMPARE(works.keyOf(spans[size_t(i)].work), cues[i].key);
         }
-        QCOMPARE(works.numberOf(QStringLiteral(" titelmusik.mp3")), works.numberOf(QStringLiteral("TITELMUSIK.MP3")));
+        QCOMPARE(works.numberOf(QStringLiteral(" titelmusik.mp3")),
+                 works.numberOf(QStringLiteral("TITELMUSIK.MP3")));
         QCOMPARE(works.findKey(WorkKey(QStringLiteral("no such work"))), qsizetype(-1));
     }
 };

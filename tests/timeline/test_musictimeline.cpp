@@ -161,13 +161,15 @@ private slots:
             << QList<MusicUse>{use("Nachtfahrt.mp3", "A1", 0, 50), use("NACHTFAHRT.MP3 ", "A2", 25, 80)}
             << QList<QList<qint64>>{{0, 80}};
         QTest::newRow("composed and decomposed accents never split a work")
-            << QList<MusicUse>{use("CAF\u00C9 DEL MAR.MP3", "A1", 0, 250), use("CAFE\u0301 DEL MAR.MP3", "A1", 250, 500)}
+            << QList<MusicUse>{use("CAF\u00C9 DEL MAR.MP3", "A1", 0, 250),
+                               use("CAFE\u0301 DEL MAR.MP3", "A1", 250, 500)}
             << QList<QList<qint64>>{{0, 500}};
         QTest::newRow("zero-length use is no cue")
             << QList<MusicUse>{use("OUTGOING.WAV", "A1", 300, 300), use("SONG.WAV", "A1", 300, 400)}
             << QList<QList<qint64>>{{300, 400}};
         QTest::newRow("not music and unnamed are no cue")
-            << QList<MusicUse>{use("TAKE 12", "A1", 0, 100, UseKind::Unnamed), use("DIALOG.WAV", "A2", 0, 100, UseKind::NotMusic)}
+            << QList<MusicUse>{use("TAKE 12", "A1", 0, 100, UseKind::Unnamed),
+                               use("DIALOG.WAV", "A2", 0, 100, UseKind::NotMusic)}
             << QList<QList<qint64>>{};
         QTest::newRow("two works overlapping stay apart, ordered by in")
             << QList<MusicUse>{use("B.WAV", "A1", 50, 150), use("A.WAV", "A3", 0, 100)}

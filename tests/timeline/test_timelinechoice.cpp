@@ -2,8 +2,8 @@
 // file and the choice of one, offline media named only by its file, times counted at an audio rate, and
 // clips that cannot be placed or begin before the timeline: each is read or told, never dropped unseen.
 
-#include "common/errorof.h"
 #include "base/errors.h"
+#include "common/errorof.h"
 #include "timeline/timelinefile.h"
 
 #include <QTest>
@@ -34,7 +34,7 @@ QStringList describeNotices(const MusicTimeline &timeline)
     for (const TimelineNote &notice : timeline.notes) {
         const QString kind = notice.kind == TimelineNote::Kind::NotPlaced     ? QStringLiteral("not-placed")
                              : notice.kind == TimelineNote::Kind::BeforeStart ? QStringLiteral("before-start")
-                                                                                    : QStringLiteral("edit-chosen");
+                                                                              : QStringLiteral("edit-chosen");
         notices.append(QStringLiteral("%1 %2 %3").arg(kind, notice.clip).arg(notice.line));
     }
     return notices;
@@ -43,27 +43,32 @@ QStringList describeNotices(const MusicTimeline &timeline)
 QByteArray xmemlClips(const QByteArray &clips)
 {
     return "<?xml version=\"1.0\"?>\n<xmeml version=\"5\">\n<sequence id=\"s\"><name>Cut</name>\n"
-           "<rate><timebase>25</timebase></rate>\n<media><audio><track>\n"
-           + clips + "</track></audio></media></sequence></xmeml>\n";
+           "<rate><timebase>25</timebase></rate>\n<media><audio><track>\n" +
+           clips + "</track></audio></media></sequence></xmeml>\n";
 }
 
 // An OTIO timeline at 25 starting at `start` frames, its audio track holding `items` (JSON objects).
 QByteArray otioItems(int start, const QByteArray &items)
 {
     return "{\"OTIO_SCHEMA\": \"Timeline.1\",\n"
-           "\"global_start_time\": {\"rate\": 25, \"value\": "
-           + QByteArray::number(start) + "},\n\"tracks\": {\"OTIO_SCHEMA\": \"Stack.1\", \"children\": [\n"
-           "{\"OTIO_SCHEMA\": \"Track.1\", \"kind\": \"Audio\", \"children\": [\n" + items + "]}]}}\n";
+           "\"global_start_time\": {\"rate\": 25, \"value\": " +
+           QByteArray::number(start) +
+           "},\n\"tracks\": {\"OTIO_SCHEMA\": \"Stack.1\", \"children\": [\n"
+           "{\"OTIO_SCHEMA\": \"Track.1\", \"kind\": \"Audio\", \"children\": [\n" +
+           items + "]}]}}\n";
 }
 
 QByteArray otioClip(const QByteArray &name, int duration)
 {
-    return "{\"OTIO_SCHEMA\": \"Clip.1\", \"name\": \"" + name + "\", \"source_range\": {\"start_time\": "
-           "{\"rate\": 25, \"value\": 0}, \"duration\": {\"rate\": 25, \"value\": " + QByteArray::number(duration) + "}}}";
+    return "{\"OTIO_SCHEMA\": \"Clip.1\", \"name\": \"" + name +
+           "\", \"source_range\": {\"start_time\": "
+           "{\"rate\": 25, \"value\": 0}, \"duration\": {\"rate\": 25, \"value\": " +
+           QByteArray::number(duration) + "}}}";
 }
 
-const QByteArray kTransitionIn = "{\"OTIO_SCHEMA\": \"Transition.1\", \"in_offset\": {\"rate\": 25, \"value\": 10}, "
-                                 "\"out_offset\": {\"rate\": 25, \"value\": 0}}";
+const QByteArray kTransitionIn =
+    "{\"OTIO_SCHEMA\": \"Transition.1\", \"in_offset\": {\"rate\": 25, \"value\": 10}, "
+    "\"out_offset\": {\"rate\": 25, \"value\": 0}}";
 
 } // namespace
 
@@ -81,24 +86,32 @@ private slots:
         QTest::addColumn<QStringList>("uses");
         QTest::addColumn<QStringList>("notices");
         QTest::newRow("none asked: the first, told")
-            << "" << "Rohschnitt" << QStringList{"M A1 Old Theme.wav 0-100"} << QStringList{"edit-chosen Rohschnitt (rough) 0"};
+            << ""
+            << "Rohschnitt" << QStringList{"M A1 Old Theme.wav 0-100"}
+            << QStringList{"edit-chosen Rohschnitt (rough) 0"};
         QTest::newRow("the second by name, its nest flattened")
-            << "Feinschnitt" << "Feinschnitt" << QStringList{"M A1 New Theme.wav 24-72", "M A1 Inner.wav 100-148"} << QStringList{};
+            << "Feinschnitt"
+            << "Feinschnitt" << QStringList{"M A1 New Theme.wav 24-72", "M A1 Inner.wav 100-148"}
+            << QStringList{};
         QTest::newRow("a name given twice, by name and id")
-            << "Rohschnitt (rough-copy)" << "Rohschnitt" << QStringList{"M A1 Copy Theme.wav 0-50"} << QStringList{};
+            << "Rohschnitt (rough-copy)"
+            << "Rohschnitt" << QStringList{"M A1 Copy Theme.wav 0-50"} << QStringList{};
     }
     void choosesSequence()
     {
         QFETCH(QString, sequence);
-        const MusicTimeline timeline = ReadTimelineFile(kData + "two-sequences.xml", TimelineChoice{sequence});
+        const MusicTimeline timeline =
+            ReadTimelineFile(kData + "two-sequences.xml", TimelineChoice{sequence});
         QTEST(timeline.title, "title");
         QTEST(describeUses(timeline), "uses");
         QTEST(describeNotices(timeline), "notices");
-        QCOMPARE(timeline.sequences, (QStringList{"Rohschnitt (rough)", "Feinschnitt", "Rohschnitt (rough-copy)"}));
+        QCOMPARE(timeline.sequences,
+                 (QStringList{"Rohschnitt (rough)", "Feinschnitt", "Rohschnitt (rough-copy)"}));
         if (sequence.isEmpty()) {
             QCOMPARE(timeline.warnings.size(), 1);
             const QString &warning = timeline.warnings.first();
-            QVERIFY2(warning.contains(QLatin1String("3 Sequenzen")) && warning.contains(QLatin1String("\"Feinschnitt\"")),
+            QVERIFY2(warning.contains(QLatin1String("3 Sequenzen")) &&
+                         warning.contains(QLatin1String("\"Feinschnitt\"")),
                      qPrintable(warning));
         } else {
             QVERIFY(timeline.warnings.isEmpty());
@@ -107,13 +120,16 @@ private slots:
 
     void unknownSequenceListsTheNames()
     {
-        const QString message = errorOf([] { ReadTimelineFile(kData + "two-sequences.xml", TimelineChoice{"Final"}); });
-        QVERIFY2(message.contains(QLatin1String("two-sequences.xml")) && message.contains(QLatin1String("\"Final\""))
-                     && message.contains(QLatin1String("\"Feinschnitt\"")),
+        const QString message =
+            errorOf([] { ReadTimelineFile(kData + "two-sequences.xml", TimelineChoice{"Final"}); });
+        QVERIFY2(message.contains(QLatin1String("two-sequences.xml")) &&
+                     message.contains(QLatin1String("\"Final\"")) &&
+                     message.contains(QLatin1String("\"Feinschnitt\"")),
                  qPrintable(message));
         // A file of one sequence is read whatever is asked: with several files the choice is for those
         // that hold several.
-        const MusicTimeline single = ReadTimelineFile(kData + "offline-music-file.xml", TimelineChoice{"Final"});
+        const MusicTimeline single =
+            ReadTimelineFile(kData + "offline-music-file.xml", TimelineChoice{"Final"});
         QVERIFY(single.sequences.isEmpty());
         QCOMPARE(single.uses.size(), 3);
     }
@@ -125,11 +141,12 @@ private slots:
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QStringList>("uses");
         QTest::newRow("xmeml offline file names the clip's music")
-            << "offline-music-file.xml" << "25"
+            << "offline-music-file.xml"
+            << "25"
             << QStringList{"M A1 Trailer Theme.wav 900000-900275", "M A1 Trailer Theme.wav 900500-900550",
                            "U A1 Atmo Halle 900600-900700"};
-        QTest::newRow("otio at 48000 and 44100 a second")
-            << "audio-rate.otio" << "25" << QStringList{"M A1 Score 1M1.wav 50-325"};
+        QTest::newRow("otio at 48000 and 44100 a second") << "audio-rate.otio"
+                                                          << "25" << QStringList{"M A1 Score 1M1.wav 50-325"};
     }
     void readsAsTheyCome()
     {
@@ -145,10 +162,12 @@ private slots:
     {
         const MusicTimeline timeline = ReadTimelineFile(kData + "audio-rate.otio");
         QCOMPARE(timeline.warnings.size(), 1);
-        QVERIFY2(timeline.warnings.first().contains(QLatin1String("48000")), qPrintable(timeline.warnings.first()));
+        QVERIFY2(timeline.warnings.first().contains(QLatin1String("48000")),
+                 qPrintable(timeline.warnings.first()));
         // A frame rate beside the audio rate is the timeline's.
         QByteArray withFrames = otioItems(0, otioClip("Song.wav", 50));
-        withFrames.replace("\"rate\": 25, \"value\": 0},\n\"tracks", "\"rate\": 48000, \"value\": 0},\n\"tracks");
+        withFrames.replace("\"rate\": 25, \"value\": 0},\n\"tracks",
+                           "\"rate\": 48000, \"value\": 0},\n\"tracks");
         const MusicTimeline framed = ReadTimelineBytes(QStringLiteral("/cuts/a.otio"), withFrames);
         QCOMPARE(framed.rate.text(), QStringLiteral("25"));
         QVERIFY(framed.warnings.isEmpty());
@@ -162,11 +181,14 @@ private slots:
         QTest::addColumn<QStringList>("uses");
         QTest::addColumn<QStringList>("notices");
         QTest::newRow("xmeml end before start")
-            << xmemlClips("<clipitem id=\"c1\"><name>Backwards.wav</name><start>200</start><end>100</end></clipitem>\n"
-                          "<clipitem id=\"c2\"><name>Kept.wav</name><start>0</start><end>50</end></clipitem>\n")
+            << xmemlClips(
+                   "<clipitem "
+                   "id=\"c1\"><name>Backwards.wav</name><start>200</start><end>100</end></clipitem>\n"
+                   "<clipitem id=\"c2\"><name>Kept.wav</name><start>0</start><end>50</end></clipitem>\n")
             << QStringList{"M A1 Kept.wav 0-50"} << QStringList{"not-placed Backwards.wav 6"};
         QTest::newRow("xmeml neither start nor end")
-            << xmemlClips("<clipitem id=\"c1\"><name>Lost.wav</name><start>-1</start><end>-1</end></clipitem>\n")
+            << xmemlClips(
+                   "<clipitem id=\"c1\"><name>Lost.wav</name><start>-1</start><end>-1</end></clipitem>\n")
             << QStringList{} << QStringList{"not-placed Lost.wav 6"};
         QTest::newRow("xmeml nested sequence the file does not hold")
             << xmemlClips("<clipitem id=\"c1\"><name>Nest</name><start>0</start><end>50</end>"
@@ -179,8 +201,8 @@ private slots:
             << otioItems(0, "{\"OTIO_SCHEMA\": \"Clip.1\", \"name\": \"Endless.wav\"}") << QStringList{}
             << QStringList{"not-placed Endless.wav 5"};
         QTest::newRow("otio transition into the first clip: before the start")
-            << otioItems(100, kTransitionIn + ",\n" + otioClip("Opening.wav", 50)) << QStringList{"M A1 Opening.wav 100-150"}
-            << QStringList{"before-start Opening.wav 6"};
+            << otioItems(100, kTransitionIn + ",\n" + otioClip("Opening.wav", 50))
+            << QStringList{"M A1 Opening.wav 100-150"} << QStringList{"before-start Opening.wav 6"};
     }
     void toldClips()
     {
@@ -192,7 +214,8 @@ private slots:
         QCOMPARE(timeline.warnings.size(), timeline.notes.size());
         for (const TimelineNote &notice : timeline.notes) {
             QVERIFY(timeline.warnings.contains(notice.warning));
-            QVERIFY2(notice.warning.contains(QStringLiteral("\"%1\" (Zeile %2)").arg(notice.clip).arg(notice.line)),
+            QVERIFY2(notice.warning.contains(
+                         QStringLiteral("\"%1\" (Zeile %2)").arg(notice.clip).arg(notice.line)),
                      qPrintable(notice.warning));
         }
     }
@@ -200,12 +223,14 @@ private slots:
     // A nested sequence placed twice tells its broken clip once.
     void nestedClipToldOnce()
     {
-        const QByteArray nest = "<sequence id=\"n\"><rate><timebase>25</timebase></rate><media><audio><track>"
-                                "<clipitem id=\"bad\"><name>Bad.wav</name><start>9</start><end>3</end></clipitem>"
-                                "</track></audio></media></sequence>";
+        const QByteArray nest =
+            "<sequence id=\"n\"><rate><timebase>25</timebase></rate><media><audio><track>"
+            "<clipitem id=\"bad\"><name>Bad.wav</name><start>9</start><end>3</end></clipitem>"
+            "</track></audio></media></sequence>";
         const MusicTimeline timeline = ReadTimelineBytes(
             QStringLiteral("/cuts/nest.xml"),
-            xmemlClips("<clipitem><start>0</start><end>10</end>" + nest + "</clipitem>\n"
+            xmemlClips("<clipitem><start>0</start><end>10</end>" + nest +
+                       "</clipitem>\n"
                        "<clipitem><start>10</start><end>20</end><sequence id=\"n\"/></clipitem>\n"));
         QCOMPARE(describeNotices(timeline), QStringList{"not-placed Bad.wav 6"});
     }

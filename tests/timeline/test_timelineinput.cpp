@@ -1,8 +1,8 @@
 // Timeline files of an unexpected shape, encoding or size: read when they are a timeline after all, else
 // refused with the file named and what is wrong.
 
-#include "common/errorof.h"
 #include "base/errors.h"
+#include "common/errorof.h"
 #include "common/testfiles.h"
 #include "timeline/timelinefile.h"
 #include "timeline/timelinereading.h"
@@ -40,8 +40,11 @@ QByteArray xmemlWithAttributes(int attributes, const QByteArray &before = {})
     QByteArray tag = "<clipitem id=\"c\"";
     for (int i = 0; i < attributes; ++i)
         tag += " a" + QByteArray::number(i) + "=\"\"";
-    return "<?xml version=\"1.0\"?>\n<xmeml>" + before + "\n<sequence><rate><timebase>25</timebase></rate><media>"
-           "<audio><track>" + tag + "><name>Theme.wav</name><start>0</start><end>50</end></clipitem></track>"
+    return "<?xml version=\"1.0\"?>\n<xmeml>" + before +
+           "\n<sequence><rate><timebase>25</timebase></rate><media>"
+           "<audio><track>" +
+           tag +
+           "><name>Theme.wav</name><start>0</start><end>50</end></clipitem></track>"
            "</audio></media></sequence></xmeml>";
 }
 
@@ -58,20 +61,28 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("reason");
         const QByteArray head = "{\"OTIO_SCHEMA\": \"Timeline.1\", ";
-        QTest::newRow("tracks a number") << head + "\"tracks\": 5}" << "\"tracks\" ist kein Objekt";
-        QTest::newRow("tracks a list") << head + "\"tracks\": []}" << "\"tracks\" ist kein Objekt";
-        QTest::newRow("no tracks") << head + "\"name\": \"x\"}" << "\"tracks\" fehlt";
-        QTest::newRow("tracks no stack") << head + "\"tracks\": {\"OTIO_SCHEMA\": \"Clip.1\"}}" << "kein Stapel";
+        QTest::newRow("tracks a number") << head + "\"tracks\": 5}"
+                                         << "\"tracks\" ist kein Objekt";
+        QTest::newRow("tracks a list") << head + "\"tracks\": []}"
+                                       << "\"tracks\" ist kein Objekt";
+        QTest::newRow("no tracks") << head + "\"name\": \"x\"}"
+                                   << "\"tracks\" fehlt";
+        QTest::newRow("tracks no stack") << head + "\"tracks\": {\"OTIO_SCHEMA\": \"Clip.1\"}}"
+                                         << "kein Stapel";
         QTest::newRow("children a number")
-            << head + "\"tracks\": {\"OTIO_SCHEMA\": \"Stack.1\", \"children\": 5}}" << "\"children\" ist keine Liste";
+            << head + "\"tracks\": {\"OTIO_SCHEMA\": \"Stack.1\", \"children\": 5}}"
+            << "\"children\" ist keine Liste";
         QTest::newRow("children a text")
-            << head + "\"tracks\": {\"OTIO_SCHEMA\": \"Stack.1\", \"children\": \"x\"}}" << "\"children\" ist keine Liste";
+            << head + "\"tracks\": {\"OTIO_SCHEMA\": \"Stack.1\", \"children\": \"x\"}}"
+            << "\"children\" ist keine Liste";
         QTest::newRow("a track's children a number")
-            << head + "\"tracks\": {\"OTIO_SCHEMA\": \"Stack.1\", \"children\": [{\"OTIO_SCHEMA\": \"Track.1\", "
-                      "\"kind\": \"Audio\", \"children\": 5}]}}"
+            << head +
+                   "\"tracks\": {\"OTIO_SCHEMA\": \"Stack.1\", \"children\": [{\"OTIO_SCHEMA\": \"Track.1\", "
+                   "\"kind\": \"Audio\", \"children\": 5}]}}"
             << "\"children\" ist keine Liste";
         QTest::newRow("a child no object")
-            << head + "\"tracks\": {\"OTIO_SCHEMA\": \"Stack.1\", \"children\": [7]}}" << "kein Objekt";
+            << head + "\"tracks\": {\"OTIO_SCHEMA\": \"Stack.1\", \"children\": [7]}}"
+            << "kein Objekt";
         QTest::newRow("Latin-1 text")
             << head + "\"name\": \"K\xFCste\", \"tracks\": {\"OTIO_SCHEMA\": \"Stack.1\", \"children\": []}}"
             << "nicht in UTF-8";
@@ -87,8 +98,9 @@ private Q_SLOTS:
 
     void emptyOtioStackIsATimelineWithoutClips()
     {
-        const MusicTimeline timeline = ReadTimelineBytes(
-            kFile, "{\"OTIO_SCHEMA\": \"Timeline.1\", \"tracks\": {\"OTIO_SCHEMA\": \"Stack.1\", \"children\": []}}");
+        const MusicTimeline timeline =
+            ReadTimelineBytes(kFile, "{\"OTIO_SCHEMA\": \"Timeline.1\", \"tracks\": {\"OTIO_SCHEMA\": "
+                                     "\"Stack.1\", \"children\": []}}");
         QVERIFY(timeline.uses.isEmpty());
     }
 
@@ -99,7 +111,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         const QByteArray otio = readAll(kData + "nested-stack.otio");
         QByteArray xml = readAll(kData + "premiere_example.xml");
-        QTest::newRow("otio with UTF-8 mark") << "nested-stack.otio" << "\xEF\xBB\xBF" + otio;
+        QTest::newRow("otio with UTF-8 mark") << "nested-stack.otio"
+                                              << "\xEF\xBB\xBF" + otio;
         QTest::newRow("otio in UTF-16 LE") << "nested-stack.otio" << utf16(otio, QStringEncoder::Utf16LE);
         QTest::newRow("otio in UTF-16 BE") << "nested-stack.otio" << utf16(otio, QStringEncoder::Utf16BE);
         xml.replace("encoding=\"UTF-8\"", "encoding=\"UTF-16\"");
@@ -129,9 +142,11 @@ private Q_SLOTS:
     void refusesElementWithTooManyAttributes()
     {
         QFETCH(QByteArray, bytes);
-        const QString message = errorOf([&] { ReadTimelineBytes(QStringLiteral("/cuts/crowded.xml"), bytes); });
+        const QString message =
+            errorOf([&] { ReadTimelineBytes(QStringLiteral("/cuts/crowded.xml"), bytes); });
         QVERIFY2(message.contains(QLatin1String("\"/cuts/crowded.xml\"")), qPrintable(message));
-        QVERIFY2(message.contains(QStringLiteral("Zeile 3: Element mit mehr als %1 Attributen").arg(kMaxXmlAttributes)),
+        QVERIFY2(message.contains(
+                     QStringLiteral("Zeile 3: Element mit mehr als %1 Attributen").arg(kMaxXmlAttributes)),
                  qPrintable(message));
     }
 
@@ -167,7 +182,8 @@ private Q_SLOTS:
             open += ">";
             close += "</n>";
         }
-        const QByteArray bytes = xmemlWithAttributes(3, open + QByteArray("<x/>").repeated(1'000'000) + close);
+        const QByteArray bytes =
+            xmemlWithAttributes(3, open + QByteArray("<x/>").repeated(1'000'000) + close);
         QCOMPARE(describeUses(ReadTimelineBytes(QStringLiteral("/cuts/spaces.xml"), bytes)),
                  QStringList{QStringLiteral("A1 Theme.wav 0-50")});
     }
@@ -207,9 +223,11 @@ private Q_SLOTS:
     // Defaults of an attribute list would be added to every element it names: refused like entities.
     void refusesAttributeListDeclarations()
     {
-        const QByteArray bytes = "<?xml version=\"1.0\"?>\n<!DOCTYPE xmeml [<!ATTLIST clipitem a CDATA \"1\">]>\n"
-                                 "<xmeml><sequence/></xmeml>";
-        const QString message = errorOf([&] { ReadTimelineBytes(QStringLiteral("/cuts/listed.xml"), bytes); });
+        const QByteArray bytes =
+            "<?xml version=\"1.0\"?>\n<!DOCTYPE xmeml [<!ATTLIST clipitem a CDATA \"1\">]>\n"
+            "<xmeml><sequence/></xmeml>";
+        const QString message =
+            errorOf([&] { ReadTimelineBytes(QStringLiteral("/cuts/listed.xml"), bytes); });
         QVERIFY2(message.contains(QLatin1String("Attributlisten")), qPrintable(message));
     }
 };

@@ -22,7 +22,8 @@ const QList<QStringList> kWorks{
 
 std::unique_ptr<SearchListDialog> dialogOf()
 {
-    return std::make_unique<SearchListDialog>(QStringLiteral("Gleiches Werk wie \u2026"), QStringLiteral("Werk:"),
+    return std::make_unique<SearchListDialog>(QStringLiteral("Gleiches Werk wie \u2026"),
+                                              QStringLiteral("Werk:"),
                                               QStringList{"Werk", "Komponist", "Cues"}, kWorks, 2);
 }
 
@@ -32,7 +33,7 @@ class TestSearchListDialog : public QObject
 {
     Q_OBJECT
 
-  private slots:
+private slots:
     void searchKeepsMatchingRows_data();
     void searchKeepsMatchingRows();
     void okOnlyWithAShownRowChosen();

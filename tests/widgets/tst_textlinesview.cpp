@@ -23,7 +23,7 @@ namespace {
 /// Makes up "Zeile N: ..." lines on request and counts how often it was asked.
 class GeneratedSource final : public TextLineSource
 {
-  public:
+public:
     explicit GeneratedSource(qsizetype count) : fCount(count) {}
     qsizetype lineCount() const override { return fCount; }
     QString line(qsizetype index) const override
@@ -33,7 +33,7 @@ class GeneratedSource final : public TextLineSource
     }
     mutable std::atomic<qsizetype> reads{0};
 
-  private:
+private:
     qsizetype fCount;
 };
 
@@ -99,7 +99,7 @@ class TestTextLinesView : public QObject
 {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase();
 
     void looksLikePlainTextBox_data();
@@ -131,10 +131,11 @@ void TestTextLinesView::looksLikePlainTextBox_data()
 {
     QTest::addColumn<QStringList>("lines");
 
-    const QString wide = QStringLiteral("Sehr lange Zeile ") + QString(u'x').repeated(300) + QStringLiteral(" Ende");
+    const QString wide =
+        QStringLiteral("Sehr lange Zeile ") + QString(u'x').repeated(300) + QStringLiteral(" Ende");
     QTest::newRow("ascii") << QStringList{QStringLiteral("Hello"), QStringLiteral("EDL line 001  AX  V  C")};
-    QTest::newRow("umlauts and ellipsis")
-        << QStringList{QStringLiteral("M\u00fcnchen \u00c4rger \u00df"), QStringLiteral("Titel \u2026 gek\u00fcrzt")};
+    QTest::newRow("umlauts and ellipsis") << QStringList{QStringLiteral("M\u00fcnchen \u00c4rger \u00df"),
+                                                         QStringLiteral("Titel \u2026 gek\u00fcrzt")};
     QTest::newRow("tab") << QStringList{QStringLiteral("a\tb\tc"), QStringLiteral("\tEinger\u00fcckt")};
     QTest::newRow("empty lines") << QStringList{QString(), QStringLiteral("zwischen"), QString()};
     QTest::newRow("wider than the box") << QStringList{QStringLiteral("kurz"), wide, QStringLiteral("kurz")};
@@ -301,8 +302,8 @@ void TestTextLinesView::mouseSelectsAsInPlainTextBox()
     BoxPair boxes(lines);
     QVERIFY(QTest::qWaitForWindowExposed(&boxes.window));
 
-    for (QAbstractScrollArea *box : {static_cast<QAbstractScrollArea *>(boxes.edit),
-                                     static_cast<QAbstractScrollArea *>(boxes.view)}) {
+    for (QAbstractScrollArea *box :
+         {static_cast<QAbstractScrollArea *>(boxes.edit), static_cast<QAbstractScrollArea *>(boxes.view)}) {
         QWidget *area = box->viewport();
         if (gesture == u"double") {
             QTest::mouseDClick(area, Qt::LeftButton, {}, from);

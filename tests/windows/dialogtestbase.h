@@ -47,8 +47,8 @@ public:
     FtpTestServer(const QString &user, const QString &password)
     {
         fProcess.start(QStringLiteral("/usr/bin/python3"),
-                       {QStringLiteral(TARVELLO_SOURCE_DIR "/tests/online/ftptestserver.py"), fRoot.path(), user, password,
-                        fWireLog.filePath(QStringLiteral("wire.log"))});
+                       {QStringLiteral(TARVELLO_SOURCE_DIR "/tests/online/ftptestserver.py"), fRoot.path(),
+                        user, password, fWireLog.filePath(QStringLiteral("wire.log"))});
         if (fProcess.waitForReadyRead(10000))
             fPort = fProcess.readLine().trimmed().toInt();
     }
@@ -60,7 +60,10 @@ public:
     }
     bool running() const { return fPort > 0; }
     /// Stops or resumes the server process: while stopped, connections wait unanswered.
-    void pause(bool stopped) { ::kill(static_cast<pid_t>(fProcess.processId()), stopped ? SIGSTOP : SIGCONT); }
+    void pause(bool stopped)
+    {
+        ::kill(static_cast<pid_t>(fProcess.processId()), stopped ? SIGSTOP : SIGCONT);
+    }
     QString host() const { return QStringLiteral("127.0.0.1:%1").arg(fPort); }
     QByteArray file(const QString &name) const
     {
@@ -109,7 +112,10 @@ protected:
         return o;
     }
 
-    void setVersion(const QByteArray &text) { fServer->set("/Tarvello/ver.txt", HttpTestServer::response("200 OK", text)); }
+    void setVersion(const QByteArray &text)
+    {
+        fServer->set("/Tarvello/ver.txt", HttpTestServer::response("200 OK", text));
+    }
 
     static void online(UpdateContactDialog &form)
     {
@@ -118,7 +124,6 @@ protected:
     }
 
     static QString memo(const UpdateContactDialog &form) { return form.versionBox->toPlainText(); }
-
 
     void setUp()
     {
@@ -135,5 +140,4 @@ protected:
         QDir::setCurrent(QDir::tempPath());
         fWorkDir.reset();
     }
-
 };

@@ -55,7 +55,8 @@ inline QStringList rowTexts(const tarvello::CueRow &row)
 }
 
 /// A window with scripted dialogs, a recorded URL opener and a chosen locale.
-struct Fixture {
+struct Fixture
+{
     explicit Fixture(const QLocale &locale = QLocale::c())
         : form(
               prompts,
@@ -75,11 +76,13 @@ struct Fixture {
 
     bool exportsEnabled() const
     {
-        return form.textButton->isEnabled() && form.spreadsheetButton->isEnabled() && form.htmlButton->isEnabled();
+        return form.textButton->isEnabled() && form.spreadsheetButton->isEnabled() &&
+               form.htmlButton->isEnabled();
     }
     bool exportsDisabled() const
     {
-        return !form.textButton->isEnabled() && !form.spreadsheetButton->isEnabled() && !form.htmlButton->isEnabled();
+        return !form.textButton->isEnabled() && !form.spreadsheetButton->isEnabled() &&
+               !form.htmlButton->isEnabled();
     }
 
     ScriptedPrompts prompts;

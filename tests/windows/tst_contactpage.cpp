@@ -20,13 +20,18 @@ private slots:
 
         QTest::newRow("natural order: address, subject, text")
             << QStringList{"email=a@b", "subject=Hallo", "text=x"} << true;
-        QTest::newRow("subject first, others later") << QStringList{"subject=Hallo", "email=a@b", "text=x"} << true;
+        QTest::newRow("subject first, others later")
+            << QStringList{"subject=Hallo", "email=a@b", "text=x"} << true;
         QTest::newRow("subject last") << QStringList{"email=a@b", "text=x", "subject=Hallo"} << true;
-        QTest::newRow("subject changed once more") << QStringList{"subject=H", "email=a@b", "text=x", "subject=Ha"} << true;
+        QTest::newRow("subject changed once more")
+            << QStringList{"subject=H", "email=a@b", "text=x", "subject=Ha"} << true;
         QTest::newRow("blanks count as filled") << QStringList{"email= ", "text=\n", "subject= "} << true;
-        QTest::newRow("subject emptied") << QStringList{"email=a@b", "text=x", "subject=H", "subject="} << false;
-        QTest::newRow("email emptied later") << QStringList{"email=a@b", "text=x", "subject=H", "email="} << false;
-        QTest::newRow("text emptied later") << QStringList{"email=a@b", "text=x", "subject=H", "text="} << false;
+        QTest::newRow("subject emptied")
+            << QStringList{"email=a@b", "text=x", "subject=H", "subject="} << false;
+        QTest::newRow("email emptied later")
+            << QStringList{"email=a@b", "text=x", "subject=H", "email="} << false;
+        QTest::newRow("text emptied later")
+            << QStringList{"email=a@b", "text=x", "subject=H", "text="} << false;
         QTest::newRow("text missing") << QStringList{"email=a@b", "subject=H"} << false;
     }
 
@@ -111,16 +116,19 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!form.transferRunning(), 10000);
             QVERIFY2(fPrompts.shown.isEmpty(), qPrintable(fPrompts.shown.join(u'|')));
             QVERIFY(!form.isVisible());
-            QVERIFY(form.addressEdit->text().isEmpty() && form.subjectEdit->text().isEmpty() && form.messageEdit->toPlainText().isEmpty());
+            QVERIFY(form.addressEdit->text().isEmpty() && form.subjectEdit->text().isEmpty() &&
+                    form.messageEdit->toPlainText().isEmpty());
             QVERIFY(!form.sendButton->isEnabled());
         }
         const QByteArray one = "\r\n\r\n\r\nNeu Nachrichten:\r\nEmail: a@b.de:\r\nBetref:  Betreff:\r\n\r\n"
                                " Text:  Erste Zeile\r\nZweite Zeile\r\n";
         const QByteArray two = "\r\n\r\n\r\nNeu Nachrichten:\r\nEmail: a@b.de:\r\nBetref:  Betreff:\r\n\r\n"
-                               " Text:  Gr\xfc\xdf" "e \x80\r\n";
+                               " Text:  Gr\xfc\xdf"
+                               "e \x80\r\n";
         // The no-break spaces arrive as typed.
         const QByteArray three = "\r\n\r\n\r\nNeu Nachrichten:\r\nEmail: a@b.de:\r\nBetref:  Betreff:\r\n\r\n"
-                                 " Text:  1\xa0" "000\xa0\x80\r\n";
+                                 " Text:  1\xa0"
+                                 "000\xa0\x80\r\n";
         // Each message goes over the wire in ASCII mode with exactly one CR LF per line; the server
         // stores it with its own line ends.
         QByteArray wire;
@@ -153,7 +161,8 @@ private slots:
         form.sendMessage();
         QVERIFY(form.transferRunning());
         QVERIFY(form.sendingLabel->isVisible()); // the page says that the message is on its way
-        QVERIFY(form.addressEdit->isReadOnly() && form.subjectEdit->isReadOnly() && form.messageEdit->isReadOnly());
+        QVERIFY(form.addressEdit->isReadOnly() && form.subjectEdit->isReadOnly() &&
+                form.messageEdit->isReadOnly());
         QVERIFY(!form.checkButton->isEnabled());
         QVERIFY(!form.updateButton->isEnabled());
 
@@ -162,7 +171,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!form.transferRunning(), 10000);
         QVERIFY(form.isVisible());
         QVERIFY(!form.sendingLabel->isVisible());
-        QVERIFY(!form.addressEdit->isReadOnly() && !form.subjectEdit->isReadOnly() && !form.messageEdit->isReadOnly());
+        QVERIFY(!form.addressEdit->isReadOnly() && !form.subjectEdit->isReadOnly() &&
+                !form.messageEdit->isReadOnly());
         QVERIFY(!ftp.file(u"info.txt"_qs).isEmpty());
     }
 
@@ -325,7 +335,8 @@ private slots:
         QVERIFY(!fPrompts.messages[0].contains(u"Pass0001"_qs));
         if (failure == u"account") {
             // The message names the files that are really read.
-            QVERIFY2(fPrompts.messages[0].contains(configHome.path() + u"/tarvello/ftp.conf"_qs), qPrintable(fPrompts.messages[0]));
+            QVERIFY2(fPrompts.messages[0].contains(configHome.path() + u"/tarvello/ftp.conf"_qs),
+                     qPrintable(fPrompts.messages[0]));
             QVERIFY(fPrompts.messages[0].contains(u"/etc/tarvello/ftp.conf"_qs));
         }
         QVERIFY(form.isVisible());

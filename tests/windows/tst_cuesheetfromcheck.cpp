@@ -1,12 +1,13 @@
 // The cue sheet a check opens, through its window: the report's own EDL, works data typed and remembered
 // in the catalogue, the usage of a cue, the rows at the reel's rate, the exports, the catalogue's import
-// and export and a damaged catalogue. Dialogs are answered by ScriptedPrompts; the works catalogue is a temporary file.
+// and export and a damaged catalogue. Dialogs are answered by ScriptedPrompts; the works catalogue is a
+// temporary file.
 
 #include "common/testfiles.h"
 #include "cuesheet/workscatalogue.h"
 #include "mainwindowfixture.h"
-#include "windows/cuesheetmodel.h"
 #include "windows/checkreportwindow.h"
+#include "windows/cuesheetmodel.h"
 #include "windows/cuesheetproduction.h"
 #include "windows/cuesheetwindow.h"
 
@@ -36,7 +37,7 @@ class TestCueSheetFromCheck : public QObject
 {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase();
     void reportOpensCueSheetOfTheSameEdl();
     void typedComposerIsRemembered();
@@ -47,7 +48,7 @@ class TestCueSheetFromCheck : public QObject
     void catalogueImportAndExport();
     void damagedCatalogueOpensReadOnly();
 
-  private:
+private:
     QTemporaryDir fData;
 };
 
@@ -80,7 +81,8 @@ void TestCueSheetFromCheck::reportOpensCueSheetOfTheSameEdl()
     QCOMPARE(sheet->productionPart->reelsCaption->text(), QStringLiteral("EDL:"));
     QCOMPARE(sheet->productionEdit->text(), QStringLiteral("FILM 01"));
     QCOMPARE(sheet->cueModel->rowCount(), 3);
-    QCOMPARE(sheet->cueModel->index(1, CueSheetModel::Title).data().toString(), QStringLiteral("Night Drive.mp3"));
+    QCOMPARE(sheet->cueModel->index(1, CueSheetModel::Title).data().toString(),
+             QStringLiteral("Night Drive.mp3"));
     QCOMPARE(sheet->worksModel->rowCount(), 3);
 
     // From the menu it is the EDL last opened.
@@ -102,15 +104,20 @@ void TestCueSheetFromCheck::typedComposerIsRemembered()
         QVERIFY(composer.flags() & Qt::ItemIsEditable);
         QVERIFY(window.cueModel->setData(composer, QStringLiteral("  J\u00F6rg M\u00FCller "), Qt::EditRole));
         QCOMPARE(window.sheet().rows[2].work->composer, QStringLiteral("J\u00F6rg M\u00FCller"));
-        QVERIFY(window.cueModel->index(2, CueSheetModel::Composer).data(Qt::ToolTipRole).toString().startsWith("Eingegeben"));
+        QVERIFY(window.cueModel->index(2, CueSheetModel::Composer)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .startsWith("Eingegeben"));
     }
     {
         tarvello::WorksCatalogue stored(catalogue);
-        QCOMPARE(stored.find(QStringLiteral("claudia.wav"))->composer, QStringLiteral("J\u00F6rg M\u00FCller"));
+        QCOMPARE(stored.find(QStringLiteral("claudia.wav"))->composer,
+                 QStringLiteral("J\u00F6rg M\u00FCller"));
     }
     CueSheetWindow again(prompts, catalogue);
     again.showSheet(report, {kElevenLines});
-    QCOMPARE(again.cueModel->index(2, CueSheetModel::Composer).data().toString(), QStringLiteral("J\u00F6rg M\u00FCller"));
+    QCOMPARE(again.cueModel->index(2, CueSheetModel::Composer).data().toString(),
+             QStringLiteral("J\u00F6rg M\u00FCller"));
     QCOMPARE(again.cueModel->index(0, CueSheetModel::Composer).data().toString(), QString());
     QVERIFY(prompts.shown.isEmpty());
 }
@@ -177,9 +184,12 @@ void TestCueSheetFromCheck::cueSheetExports_data()
     QTest::addColumn<QString>("saved");
     QTest::addColumn<QByteArray>("start");
 
-    QTest::newRow("CSV with BOM") << 0 << "sheet" << "sheet.csv" << QByteArray("\xEF\xBB\xBFMusikfolge");
-    QTest::newRow("workbook") << 1 << "sheet.xlsx" << "sheet.xlsx" << QByteArray("PK");
-    QTest::newRow("PDF") << 2 << "sheet" << "sheet.pdf" << QByteArray("%PDF");
+    QTest::newRow("CSV with BOM") << 0 << "sheet"
+                                  << "sheet.csv" << QByteArray("\xEF\xBB\xBFMusikfolge");
+    QTest::newRow("workbook") << 1 << "sheet.xlsx"
+                              << "sheet.xlsx" << QByteArray("PK");
+    QTest::newRow("PDF") << 2 << "sheet"
+                         << "sheet.pdf" << QByteArray("%PDF");
 }
 
 void TestCueSheetFromCheck::cueSheetExports()
@@ -195,8 +205,8 @@ void TestCueSheetFromCheck::cueSheetExports()
     CueSheetWindow window(prompts, dir.filePath("works.sqlite"));
     window.showSheet(checkOf(edl), {edl});
     window.productionEdit->setText(QStringLiteral("Nordlicht"));
-    window.cueModel->setData(window.cueModel->index(0, CueSheetModel::Publisher), QStringLiteral("Edition S\u00FCdwind"),
-                             Qt::EditRole);
+    window.cueModel->setData(window.cueModel->index(0, CueSheetModel::Publisher),
+                             QStringLiteral("Edition S\u00FCdwind"), Qt::EditRole);
 
     prompts.saveAnswers.enqueue(dir.filePath(answer));
     QPushButton *buttons[] = {window.csvButton, window.xlsxButton, window.pdfButton};
@@ -208,7 +218,8 @@ void TestCueSheetFromCheck::cueSheetExports()
     if (format == 0) {
         const QString text = QString::fromUtf8(bytes);
         QVERIFY(text.contains(QStringLiteral("Nordlicht")));
-        QVERIFY(text.contains(QStringLiteral("SUNRISE THEME.MP3;E;Edition S\u00FCdwind"))); // one line per rights holder
+        QVERIFY(text.contains(
+            QStringLiteral("SUNRISE THEME.MP3;E;Edition S\u00FCdwind"))); // one line per rights holder
         QVERIFY(text.contains(QStringLiteral("Night Drive.mp3")));
     }
 }
@@ -220,7 +231,8 @@ void TestCueSheetFromCheck::catalogueImportAndExport()
     const QString library = dir.filePath("library.csv");
     QFile file(library);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("Werktitel;Clip Name;Rolle;Name;Anteil\r\nSonnenaufgang;SUNRISE THEME.MP3;C;Ina Hafen;100\r\n");
+    file.write(
+        "Werktitel;Clip Name;Rolle;Name;Anteil\r\nSonnenaufgang;SUNRISE THEME.MP3;C;Ina Hafen;100\r\n");
     file.close();
     ScriptedPrompts prompts;
     CueSheetWindow window(prompts, catalogue);
@@ -230,12 +242,14 @@ void TestCueSheetFromCheck::catalogueImportAndExport()
     window.importCatalogueButton->click();
     QVERIFY2(prompts.errors.isEmpty(), qPrintable(prompts.errors.join(u'\n')));
     QVERIFY(prompts.messages.value(0).startsWith(QStringLiteral("1 Werke")));
-    QCOMPARE(window.cueModel->index(0, CueSheetModel::Composer).data().toString(), QStringLiteral("Ina Hafen"));
+    QCOMPARE(window.cueModel->index(0, CueSheetModel::Composer).data().toString(),
+             QStringLiteral("Ina Hafen"));
 
     prompts.saveAnswers.enqueue(dir.filePath("werke.csv"));
     window.exportCatalogueButton->click();
     QVERIFY2(prompts.errors.isEmpty(), qPrintable(prompts.errors.join(u'\n')));
-    QVERIFY(QString::fromUtf8(readAll(dir.filePath("werke.csv"))).contains(QStringLiteral("Sonnenaufgang;SUNRISE THEME.MP3;C;Ina Hafen;")));
+    QVERIFY(QString::fromUtf8(readAll(dir.filePath("werke.csv")))
+                .contains(QStringLiteral("Sonnenaufgang;SUNRISE THEME.MP3;C;Ina Hafen;")));
 
     // A link to the catalogue is the catalogue: refused, and the catalogue stays as it was.
     QVERIFY(QFile::link(catalogue, dir.filePath("link.csv")));

@@ -50,7 +50,7 @@ class TestCueSheetSameWork : public QObject
 {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase();
     void chosenFromTheListAndSeparatedAgain();
     void cancelMergesNothing();
@@ -67,8 +67,8 @@ void TestCueSheetSameWork::chosenFromTheListAndSeparatedAgain()
 {
     QTemporaryDir dir;
     const QString catalogue = dir.filePath("works.sqlite");
-    tarvello::WorksCatalogue(catalogue).setTypedValue(QStringLiteral("CUE 01.WAV"), tarvello::WorkField::Composer,
-                                                      QStringLiteral("Ina Hafen"));
+    tarvello::WorksCatalogue(catalogue).setTypedValue(
+        QStringLiteral("CUE 01.WAV"), tarvello::WorkField::Composer, QStringLiteral("Ina Hafen"));
     const QString edl = manyWorks(dir, 62);
     ScriptedPrompts prompts;
     CueSheetWindow window(prompts, catalogue);

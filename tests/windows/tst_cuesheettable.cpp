@@ -29,7 +29,7 @@ class TestCueSheetTable : public QObject
 {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase();
     void titleTakesTheFreeWidth();
     void numberAndTitleStayWhenScrolledRight();
@@ -76,7 +76,9 @@ void TestCueSheetTable::numberAndTitleStayWhenScrolledRight()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     const QModelIndex title = window.cueModel->index(0, CueSheetModel::Title);
-    QVERIFY2(title.data(Qt::ToolTipRole).toString().contains(QStringLiteral("ELIMINATION CHALLENGE UNDERSCORE FULL MIX")),
+    QVERIFY2(title.data(Qt::ToolTipRole)
+                 .toString()
+                 .contains(QStringLiteral("ELIMINATION CHALLENGE UNDERSCORE FULL MIX")),
              qPrintable(title.data(Qt::ToolTipRole).toString()));
 
     auto *table = qobject_cast<FrozenColumnsTable *>(window.cueView);

@@ -69,7 +69,7 @@ class TestCueSheetWindow : public QObject
 {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase();
     void headerAndUsageKeptInTheDocument();
     void failedWriteKeepsTheInput();
@@ -82,7 +82,7 @@ class TestCueSheetWindow : public QObject
     void tagReadingCancelledKeepsWhatWasRead();
     void closingWhileReadingStopsTheWorker();
 
-  private:
+private:
     /// Four tagged MP3 files in a media folder and an EDL with a cue of each; returns the EDL.
     QString taggedProduction(const QTemporaryDir &dir);
     QTemporaryDir fData;

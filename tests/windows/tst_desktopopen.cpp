@@ -11,7 +11,7 @@ class TestDesktopOpen : public QObject
 {
     Q_OBJECT
 
-  private slots:
+private slots:
     void openerOutcomeIsSeen_data()
     {
         QTest::addColumn<QString>("program");
@@ -27,8 +27,9 @@ class TestDesktopOpen : public QObject
         QFETCH(bool, reported);
         QObject context;
         QStringList reasons;
-        QProcess *process = OpenFileWithDesktop(QStringLiteral("/tmp/Mappe1.xlsx"), &context,
-                                                [&](const QString &reason) { reasons << reason; }, program);
+        QProcess *process = OpenFileWithDesktop(
+            QStringLiteral("/tmp/Mappe1.xlsx"), &context, [&](const QString &reason) { reasons << reason; },
+            program);
         QSignalSpy ended(process, &QObject::destroyed);
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 20000);
         QCOMPARE(reasons.size(), reported ? 1 : 0);
@@ -40,8 +41,9 @@ class TestDesktopOpen : public QObject
     {
         bool called = false;
         auto *context = new QObject;
-        QProcess *process = OpenFileWithDesktop(QStringLiteral("/tmp/x.xlsx"), context, [&](const QString &) { called = true; },
-                                                QStringLiteral("false"));
+        QProcess *process = OpenFileWithDesktop(
+            QStringLiteral("/tmp/x.xlsx"), context, [&](const QString &) { called = true; },
+            QStringLiteral("false"));
         delete context;
         QSignalSpy ended(process, &QObject::destroyed);
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 20000);

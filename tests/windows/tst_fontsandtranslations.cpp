@@ -90,8 +90,8 @@ void TestFontsAndTranslations::stockTextsAreGerman()
         // Qt's own file dialog, as on a desktop without a platform dialog.
         QFileDialog dialog;
         dialog.setOption(QFileDialog::DontUseNativeDialog);
-        const auto *label = dialog.findChild<QLabel *>(where.endsWith(u"name") ? QStringLiteral("fileNameLabel")
-                                                                                  : QStringLiteral("fileTypeLabel"));
+        const auto *label = dialog.findChild<QLabel *>(
+            where.endsWith(u"name") ? QStringLiteral("fileNameLabel") : QStringLiteral("fileTypeLabel"));
         QVERIFY(label);
         shown = label->text();
     }

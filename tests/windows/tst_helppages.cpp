@@ -40,11 +40,14 @@ private slots:
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("mentions"); // a phrase of the page's text
         QTest::addColumn<QStringList>("pictures");
-        QTest::newRow("Pr\u00FCfbericht") << 1 << u"Korrigierte Liste"_qs
-                                          << QStringList{u":/help/checkreport-findings.png"_qs, u":/help/checkreport-corrected.png"_qs};
-        QTest::newRow("Musikfolge") << 2 << u"Produktionsdokument"_qs << QStringList{u":/help/cuesheet.png"_qs};
-        QTest::newRow("Zeitleiste \u00F6ffnen") << 3 << u"OpenTimelineIO"_qs
-                                                << QStringList{u":/help/timeline-menu.png"_qs, u":/help/timeline-sheet.png"_qs};
+        QTest::newRow("Pr\u00FCfbericht")
+            << 1 << u"Korrigierte Liste"_qs
+            << QStringList{u":/help/checkreport-findings.png"_qs, u":/help/checkreport-corrected.png"_qs};
+        QTest::newRow("Musikfolge") << 2 << u"Produktionsdokument"_qs
+                                    << QStringList{u":/help/cuesheet.png"_qs};
+        QTest::newRow("Zeitleiste \u00F6ffnen")
+            << 3 << u"OpenTimelineIO"_qs
+            << QStringList{u":/help/timeline-menu.png"_qs, u":/help/timeline-sheet.png"_qs};
     }
 
     // Choosing a page in the contents shows its text and, scrolled to, each of its pictures whole
@@ -72,7 +75,8 @@ private slots:
                 continue;
             shown << picture->objectName();
             // A real picture, not a stand-in, that fits the page without a horizontal scroll bar.
-            QVERIFY2(picture->pixmap().width() >= 150 && picture->pixmap().height() >= 100, qPrintable(picture->objectName()));
+            QVERIFY2(picture->pixmap().width() >= 150 && picture->pixmap().height() >= 100,
+                     qPrintable(picture->objectName()));
             QVERIFY(picture->pixmap().width() <= scroll->viewport()->width());
             scroll->ensureWidgetVisible(picture);
             QVERIFY(picture->isVisible());

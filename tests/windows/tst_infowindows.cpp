@@ -341,7 +341,6 @@ void TestInfoWindows::aboutLinks()
     QCOMPARE(fAbout->versionLabel->text(), QStringLiteral("3.4.0"));
 }
 
-
 void TestInfoWindows::aboutPanelRunsPastRightEdge()
 {
     // The panel is wider than the space right of it: its right bevel lies outside the window.

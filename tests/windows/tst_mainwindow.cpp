@@ -16,7 +16,7 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase();
     void exampleOpenAndCompute();
     void openFailureChangesNothing_data();
@@ -92,11 +92,12 @@ void TestMainWindow::openFailureChangesNothing_data()
 
     QByteArray large = "TITLE: LARGE\r\nFCM: NON-DROP FRAME\r\n\r\n";
     for (int i = 1; i <= 8000; ++i) // about 900 KB, read in blocks of 256 KB
-        large += QByteArray::number(i % 1000).rightJustified(3, '0')
-                 + "  SONG1    A3    C        00:00:10:00 00:00:40:12 01:00:05:00 01:00:35:12\r\n"
-                   "* FROM CLIP NAME:  SUNRISE THEME.MP3\r\n";
+        large += QByteArray::number(i % 1000).rightJustified(3, '0') +
+                 "  SONG1    A3    C        00:00:10:00 00:00:40:12 01:00:05:00 01:00:35:12\r\n"
+                 "* FROM CLIP NAME:  SUNRISE THEME.MP3\r\n";
 
-    QTest::newRow("missing file") << false << QByteArray() << 0 << "Cannot open file \"%1\". No such file or directory.";
+    QTest::newRow("missing file") << false << QByteArray() << 0
+                                  << "Cannot open file \"%1\". No such file or directory.";
     QTest::newRow("Windows-1252 umlaut") << false
                                          << QByteArray("001  A  A3  C  00:00:00:00 00:00:01:00 01:00:00:00 "
                                                        "01:00:01:00\r\n* FROM CLIP NAME:  \xC4 SONG.MP3\r\n")
@@ -104,7 +105,8 @@ void TestMainWindow::openFailureChangesNothing_data()
                                          << "No mapping for the Unicode character exists in the target "
                                             "multi-byte code page.";
     QTest::newRow("out of memory part-way through the file") << false << large << 2 << "Out of memory.";
-    QTest::newRow("out of memory cleaning the held lines again") << true << QByteArray() << 1 << "Out of memory.";
+    QTest::newRow("out of memory cleaning the held lines again")
+        << true << QByteArray() << 1 << "Out of memory.";
 }
 
 void TestMainWindow::openFailureChangesNothing()
@@ -395,14 +397,15 @@ void TestMainWindow::menuItemsOpenTheirWindows()
     QVERIFY(!f.form.isVisible());
 }
 
-
 void TestMainWindow::listingBoxShowsWhatAPlainTextBoxShows_data()
 {
     QTest::addColumn<QByteArray>("edl");
-    const QByteArray event = "001  MUSIC A3 C 00:00:00:00 00:00:05:00 01:00:00:00 01:00:05:00\r\n* FROM CLIP NAME: ";
+    const QByteArray event =
+        "001  MUSIC A3 C 00:00:00:00 00:00:05:00 01:00:00:00 01:00:05:00\r\n* FROM CLIP NAME: ";
     QTest::newRow("two events") << event + "SUNRISE THEME.MP3\r\n" + event + "CLIA.WAV\r\n";
     // The character before the extension may be any one: a paragraph separator breaks the line shown.
-    QTest::newRow("paragraph separator in a clip name") << event + "SONG\xE2\x80\xA9MP3\r\n" + event + "B.WAV\r\n";
+    QTest::newRow("paragraph separator in a clip name")
+        << event + "SONG\xE2\x80\xA9MP3\r\n" + event + "B.WAV\r\n";
     QTest::newRow("clip name longer than a line shown") << event + QByteArray(5000, 'X') + ".MP3\r\n";
     QTest::newRow("no music") << QByteArray("TITLE: NOTHING\r\n");
 }
@@ -465,9 +468,10 @@ void TestMainWindow::workbookNobodyOpens()
     f.prompts.chooseAnswers << choice;
     f.prompts.saveAnswers << target;
     f.form.workbookNotOpened(workbook);
-    const QString question = QStringLiteral("choose: Kein Programm zum \u00D6ffnen der Arbeitsmappe gefunden. Sie wurde "
-                                            "unter \"%1\" gespeichert.|OK|Speichern unter \u2026")
-                                 .arg(workbook);
+    const QString question =
+        QStringLiteral("choose: Kein Programm zum \u00D6ffnen der Arbeitsmappe gefunden. Sie wurde "
+                       "unter \"%1\" gespeichert.|OK|Speichern unter \u2026")
+            .arg(workbook);
     QCOMPARE(f.prompts.shown.value(0), question);
     QCOMPARE(f.prompts.shown.size(), saveElsewhere ? 2 : 1);
     QCOMPARE(QFile::exists(target), saveElsewhere);

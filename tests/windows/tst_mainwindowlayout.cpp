@@ -14,7 +14,7 @@ class TestMainWindowLayout : public QObject
 {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase();
     void controlsAtStart_data();
     void controlsAtStart();
@@ -39,29 +39,37 @@ void TestMainWindowLayout::initTestCase()
 void TestMainWindowLayout::controlsAtStart_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry"); // width/height 0: sized to its text; left -1: frameRateNeighboursKeepApart
+    QTest::addColumn<QRect>(
+        "geometry"); // width/height 0: sized to its text; left -1: frameRateNeighboursKeepApart
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("pixelSize");
     QTest::addColumn<bool>("enabled");
 
-    QTest::newRow("listingCountLabel") << "listingCountLabel" << QRect(348, 13, 0, 0) << "Anzahl Titel: 0" << 13 << true;
+    QTest::newRow("listingCountLabel")
+        << "listingCountLabel" << QRect(348, 13, 0, 0) << "Anzahl Titel: 0" << 13 << true;
     QTest::newRow("openLabel") << "openLabel" << QRect(472, 10, 0, 0) << "Eingang EDL Datei" << 16 << true;
     QTest::newRow("openButton") << "openButton" << QRect(679, 4, 117, 30) << "\u00D6ffnen EDL" << 13 << true;
     QTest::newRow("listingBox") << "listingBox" << QRect(6, 40, 850, 250) << "" << 11 << true;
     QTest::newRow("filmLabel") << "filmLabel" << QRect(8, 298, 0, 0) << "Film:" << 16 << true;
     QTest::newRow("frameRateBox") << "frameRateBox" << QRect(47, 298, 0, 0) << "25" << 11 << true;
     QTest::newRow("fpsLabel") << "fpsLabel" << QRect(-1, 298, 0, 0) << "fps" << 16 << true;
-    QTest::newRow("frameModeLabel") << "frameModeLabel" << QRect(-1, 298, 0, 0) << "Ohne frames" << 16 << true;
+    QTest::newRow("frameModeLabel") << "frameModeLabel" << QRect(-1, 298, 0, 0) << "Ohne frames" << 16
+                                    << true;
     QTest::newRow("frameModeCheck") << "frameModeCheck" << QRect(-1, 298, 0, 0) << "00:00" << 13 << true;
-    QTest::newRow("cueCountLabel") << "cueCountLabel" << QRect(348, 299, 0, 0) << "Anzahl Titel: 0" << 13 << true;
-    QTest::newRow("computeLabel") << "computeLabel" << QRect(472, 296, 0, 0) << "Rechnen TC Code" << 16 << true;
-    QTest::newRow("computeButton") << "computeButton" << QRect(679, 291, 117, 30) << "Rechnen TC" << 13 << false;
+    QTest::newRow("cueCountLabel") << "cueCountLabel" << QRect(348, 299, 0, 0) << "Anzahl Titel: 0" << 13
+                                   << true;
+    QTest::newRow("computeLabel") << "computeLabel" << QRect(472, 296, 0, 0) << "Rechnen TC Code" << 16
+                                  << true;
+    QTest::newRow("computeButton") << "computeButton" << QRect(679, 291, 117, 30) << "Rechnen TC" << 13
+                                   << false;
     QTest::newRow("cueView") << "cueView" << QRect(6, 327, 850, 250) << "" << 11 << true;
-    QTest::newRow("htmlButton") << "htmlButton" << QRect(14, 583, 166, 30) << "Speichern als HTML" << 13 << false;
+    QTest::newRow("htmlButton") << "htmlButton" << QRect(14, 583, 166, 30) << "Speichern als HTML" << 13
+                                << false;
     QTest::newRow("exportLabel") << "exportLabel" << QRect(211, 586, 0, 0) << "Ausgang ZOVE VB" << 16 << true;
-    QTest::newRow("textButton") << "textButton" << QRect(404, 583, 160, 30) << "Speichern als Text" << 13 << false;
-    QTest::newRow("spreadsheetButton") << "spreadsheetButton" << QRect(602, 583, 194, 30) << "Nach Excel exportieren" << 13
-                             << false;
+    QTest::newRow("textButton") << "textButton" << QRect(404, 583, 160, 30) << "Speichern als Text" << 13
+                                << false;
+    QTest::newRow("spreadsheetButton")
+        << "spreadsheetButton" << QRect(602, 583, 194, 30) << "Nach Excel exportieren" << 13 << false;
     QTest::newRow("logo") << "logo" << QRect(14, 4, 274, 35) << "" << -1 << true;
 }
 
@@ -75,12 +83,24 @@ void TestMainWindowLayout::controlsAtStart()
 
     Fixture f;
     const QHash<QString, QWidget *> controls{
-        {"listingCountLabel", f.form.listingCountLabel},         {"openLabel", f.form.openLabel},   {"openButton", f.form.openButton},
-        {"listingBox", f.form.listingBox}, {"filmLabel", f.form.filmLabel},   {"frameRateBox", f.form.frameRateBox},
-        {"fpsLabel", f.form.fpsLabel},           {"frameModeLabel", f.form.frameModeLabel},   {"frameModeCheck", f.form.frameModeCheck},
-        {"cueCountLabel", f.form.cueCountLabel},         {"computeLabel", f.form.computeLabel},   {"computeButton", f.form.computeButton},
-        {"cueView", f.form.cueView},     {"htmlButton", f.form.htmlButton}, {"exportLabel", f.form.exportLabel},
-        {"textButton", f.form.textButton},         {"spreadsheetButton", f.form.spreadsheetButton}, {"logo", f.form.logo},
+        {"listingCountLabel", f.form.listingCountLabel},
+        {"openLabel", f.form.openLabel},
+        {"openButton", f.form.openButton},
+        {"listingBox", f.form.listingBox},
+        {"filmLabel", f.form.filmLabel},
+        {"frameRateBox", f.form.frameRateBox},
+        {"fpsLabel", f.form.fpsLabel},
+        {"frameModeLabel", f.form.frameModeLabel},
+        {"frameModeCheck", f.form.frameModeCheck},
+        {"cueCountLabel", f.form.cueCountLabel},
+        {"computeLabel", f.form.computeLabel},
+        {"computeButton", f.form.computeButton},
+        {"cueView", f.form.cueView},
+        {"htmlButton", f.form.htmlButton},
+        {"exportLabel", f.form.exportLabel},
+        {"textButton", f.form.textButton},
+        {"spreadsheetButton", f.form.spreadsheetButton},
+        {"logo", f.form.logo},
     };
     QWidget *w = controls.value(name);
     QVERIFY(w);
@@ -145,7 +165,8 @@ void TestMainWindowLayout::frameRateShowsWhole_data()
     QTest::addColumn<QString>("rate");
     Fixture f;
     for (int i = 0; i < f.form.frameRateBox->count(); ++i)
-        QTest::newRow(qPrintable(u"listed "_qs + f.form.frameRateBox->itemText(i))) << f.form.frameRateBox->itemText(i);
+        QTest::newRow(qPrintable(u"listed "_qs + f.form.frameRateBox->itemText(i)))
+            << f.form.frameRateBox->itemText(i);
     QTest::newRow("typed 29,97") << "29,97";
     QTest::newRow("typed 59,94") << "59,94";
     QTest::newRow("typed 23.98") << "23.98";
@@ -170,7 +191,8 @@ void TestMainWindowLayout::frameRateShowsWhole()
     const QImage atStart = edit->grab().toImage();
     edit->end(false);
     const QImage atEnd = edit->grab().toImage();
-    QVERIFY2(atStart == atEnd, qPrintable(u"\""_qs + rate + u"\" is scrolled in a field of "_qs + QString::number(edit->width())));
+    QVERIFY2(atStart == atEnd, qPrintable(u"\""_qs + rate + u"\" is scrolled in a field of "_qs +
+                                          QString::number(edit->width())));
     // The field's text area (2 pixels either side) holds the text and the cursor after it.
     QVERIFY(std::ceil(QFontMetricsF(edit->font()).horizontalAdvance(rate)) + 1 <= edit->width() - 4);
 }
@@ -181,7 +203,9 @@ void TestMainWindowLayout::frameRateNeighboursKeepApart()
 {
     Fixture f;
     MainWindow &form = f.form;
-    const auto gap = [](QWidget *left, QWidget *right) { return right->x() - (left->geometry().right() + 1); };
+    const auto gap = [](QWidget *left, QWidget *right) {
+        return right->x() - (left->geometry().right() + 1);
+    };
     QVERIFY(gap(form.filmLabel, form.frameRateBox) >= 0);
     QCOMPARE(gap(form.frameRateBox, form.fpsLabel), 7);
     QVERIFY(gap(form.fpsLabel, form.frameModeLabel) >= 8);
@@ -190,7 +214,8 @@ void TestMainWindowLayout::frameRateNeighboursKeepApart()
     form.frameModeCheck->click(); // the frames mode: its longer caption
     QCOMPARE(form.frameModeCheck->text(), u"00:00:00:00"_qs);
     QVERIFY(form.frameModeCheck->sizeHint().width() <= form.frameModeCheck->width());
-    QVERIFY(QFontMetrics(form.frameModeLabel->font()).horizontalAdvance(form.frameModeLabel->text()) <= form.frameModeLabel->width());
+    QVERIFY(QFontMetrics(form.frameModeLabel->font()).horizontalAdvance(form.frameModeLabel->text()) <=
+            form.frameModeLabel->width());
 }
 
 void TestMainWindowLayout::windowAtStart()
@@ -240,8 +265,7 @@ void TestMainWindowLayout::windowAtStart()
     }
     QCOMPARE(captions, QStringList({"     Hilfe", "     Garantie", "     Kontakten", "     Software Update",
                                     "     \u00DCber Tarvello", "     Pr\u00FCfbericht", "     Musikfolge",
-                                    "     Zeitleiste \u00F6ffnen \u2026", "-",
-                                    "     Beenden"}));
+                                    "     Zeitleiste \u00F6ffnen \u2026", "-", "     Beenden"}));
 
     // The timer waits for the window to be shown; showing starts it.
     QCOMPARE(form.tickTimer->interval(), 25);
@@ -259,9 +283,9 @@ void TestMainWindowLayout::focusOrder()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QCOMPARE(QApplication::focusWidget(), form.openButton);
 
-    const QList<QWidget *> expected{form.listingBox, form.computeButton,   form.frameRateBox,
-                                    form.frameModeCheck,   form.cueView, form.htmlButton,
-                                    form.textButton,     form.spreadsheetButton,   form.openButton};
+    const QList<QWidget *> expected{form.listingBox,     form.computeButton,     form.frameRateBox,
+                                    form.frameModeCheck, form.cueView,           form.htmlButton,
+                                    form.textButton,     form.spreadsheetButton, form.openButton};
     // Disabled buttons take no focus; enable them so the whole order shows.
     for (QPushButton *b : {form.computeButton, form.htmlButton, form.textButton, form.spreadsheetButton})
         b->setEnabled(true);
@@ -330,7 +354,10 @@ void TestMainWindowLayout::cueRowsShowTheWholeFont()
     const QFontMetrics metrics(f.form.cueView->font());
     for (int row = 0; row < 2; ++row) {
         const int height = f.form.cueView->visualRect(f.form.cueTable().index(row, 3)).height();
-        QVERIFY2(height >= metrics.height() + 2, qPrintable(QStringLiteral("row %1 is %2 pixels, font %3").arg(row).arg(height).arg(metrics.height())));
+        QVERIFY2(
+            height >= metrics.height() + 2,
+            qPrintable(
+                QStringLiteral("row %1 is %2 pixels, font %3").arg(row).arg(height).arg(metrics.height())));
     }
 }
 

@@ -26,8 +26,10 @@ private slots:
         const QDate before = QDate::currentDate();
         form.tick();
         const QString date = form.panelBar->panelText(0);
-        QVERIFY(date == before.toString(u"dd.MM.yyyy"_qs) || date == QDate::currentDate().toString(u"dd.MM.yyyy"_qs));
-        QVERIFY(QRegularExpression(u"^\\d\\d:\\d\\d:\\d\\d$"_qs).match(form.panelBar->panelText(1)).hasMatch());
+        QVERIFY(date == before.toString(u"dd.MM.yyyy"_qs) ||
+                date == QDate::currentDate().toString(u"dd.MM.yyyy"_qs));
+        QVERIFY(
+            QRegularExpression(u"^\\d\\d:\\d\\d:\\d\\d$"_qs).match(form.panelBar->panelText(1)).hasMatch());
     }
 
     void firstTicksBeforeAnyNews()
@@ -46,15 +48,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("no internet: default text") << false << QByteArray() << u"default"_qs;
         QTest::newRow("internet: news from the server")
-            << true << HttpTestServer::response("200 OK", "Heute neu", "Content-Type: text/plain") << u"Heute neu"_qs;
+            << true << HttpTestServer::response("200 OK", "Heute neu", "Content-Type: text/plain")
+            << u"Heute neu"_qs;
         const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>Gr\xc3\xbc\xc3\x9f";
         const QString xmlText = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>Grüß"_qs;
         QTest::newRow("internet: application/xml by its declared encoding")
             << true << HttpTestServer::response("200 OK", xml, "Content-Type: application/xml") << xmlText;
         QTest::newRow("internet: text/xml by its declared encoding")
             << true << HttpTestServer::response("200 OK", xml, "Content-Type: text/xml") << xmlText;
-        QTest::newRow("internet, news missing: unchanged") << true << HttpTestServer::response("404 Not Found", {})
-                                                           << QString();
+        QTest::newRow("internet, news missing: unchanged")
+            << true << HttpTestServer::response("404 Not Found", {}) << QString();
     }
 
     void newsRefreshFromProbe()

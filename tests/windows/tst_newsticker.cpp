@@ -33,7 +33,8 @@ private slots:
         const QString text = tarvello::DefaultNewsText();
         QCOMPARE(text.size(), 261);
         QVERIFY(text.startsWith(QString(70, u' ') + u"Wenn Sie einen Fehler finden, können Sie"_qs));
-        QVERIFY(text.endsWith(u"Nachrichten senden."_qs + QString(33, u' ') + u"Unsere Webseiten:  tarvello-music.test"_qs));
+        QVERIFY(text.endsWith(u"Nachrichten senden."_qs + QString(33, u' ') +
+                              u"Unsere Webseiten:  tarvello-music.test"_qs));
     }
 
     void clock_data()
@@ -144,12 +145,13 @@ private slots:
 
         const QString before = u"bisherige Meldung"_qs;
         QTest::newRow("reachable: news replaces the text")
-            << true << HttpTestServer::response("200 OK", "Neu\r\nheute", "Content-Type: text/plain; charset=utf-8")
+            << true
+            << HttpTestServer::response("200 OK", "Neu\r\nheute", "Content-Type: text/plain; charset=utf-8")
             << u"Neu\r\nheute"_qs;
-        QTest::newRow("reachable, news missing: text kept") << true << HttpTestServer::response("404 Not Found", "x")
-                                                            << before;
-        QTest::newRow("reachable, connection dropped: text kept") << true << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\nab")
-                                                                  << before;
+        QTest::newRow("reachable, news missing: text kept")
+            << true << HttpTestServer::response("404 Not Found", "x") << before;
+        QTest::newRow("reachable, connection dropped: text kept")
+            << true << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\nab") << before;
         QTest::newRow("not reachable: default text") << false << QByteArray() << tarvello::DefaultNewsText();
     }
 

@@ -1,6 +1,6 @@
 // The check report through the windows: the main window's findings indicator and menu, the report
-// window's tables and saved files, and the main window's own table and exports left as they were. Dialogs are answered by ScriptedPrompts;
-// the works catalogue is a temporary file.
+// window's tables and saved files, and the main window's own table and exports left as they were. Dialogs are
+// answered by ScriptedPrompts; the works catalogue is a temporary file.
 
 #include "common/sparsefile.h"
 #include "common/testfiles.h"
@@ -56,7 +56,7 @@ class TestReportWindows : public QObject
 {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase();
     void indicatorAfterOpen_data();
     void indicatorAfterOpen();
@@ -75,7 +75,7 @@ class TestReportWindows : public QObject
     void windowsOpenWithinTheScreen();
     void mainOutputsUnchanged();
 
-  private:
+private:
     QTemporaryDir fData;
 };
 
@@ -93,8 +93,9 @@ void TestReportWindows::indicatorAfterOpen_data()
 
     QTest::newRow("eleven-line example") << QByteArray() << "3 Hinweise";
     QTest::newRow("clean reel") << readAll(kCleanReel) << "Keine Hinweise";
-    QTest::newRow("one AIF event") << QByteArray("TITLE: ONE\r\n001  S1  A1  C  00:00:00:00 00:00:05:00 "
-                                                 "01:00:00:00 01:00:05:00\r\n* FROM CLIP NAME:  THEME.AIF\r\n")
+    QTest::newRow("one AIF event") << QByteArray(
+                                          "TITLE: ONE\r\n001  S1  A1  C  00:00:00:00 00:00:05:00 "
+                                          "01:00:00:00 01:00:05:00\r\n* FROM CLIP NAME:  THEME.AIF\r\n")
                                    << "1 Hinweis";
 }
 
@@ -193,14 +194,14 @@ struct HeldChecks
 {
     explicit HeldChecks(MainWindow &window)
     {
-        window.setCheckRunner([this](const QString &path, const QString &rate, bool withoutFrames,
-                                     const QLocale &locale) {
-            if (QThread::currentThread() == qApp->thread())
-                onMainThread = true;
-            ++runs;
-            gate.acquire();
-            return tarvello::CheckEdlFiles({path}, rate, withoutFrames, locale);
-        });
+        window.setCheckRunner(
+            [this](const QString &path, const QString &rate, bool withoutFrames, const QLocale &locale) {
+                if (QThread::currentThread() == qApp->thread())
+                    onMainThread = true;
+                ++runs;
+                gate.acquire();
+                return tarvello::CheckEdlFiles({path}, rate, withoutFrames, locale);
+            });
     }
     ~HeldChecks() { gate.release(1000); } // a check still held must end before the window goes
 
@@ -339,13 +340,14 @@ void TestReportWindows::reportWindowTables()
                  {"003", "01:00:40:12", "01:00:50:12", "00:10", "Night Drive.mp3"},
                  {"004", "01:00:50:12", "01:01:10:12", "00:20", "CLAUDIA.WAV"},
              }));
-    QCOMPARE(cells(report->totalsView),
-             (QList<QStringList>{{"SUNRISE THEME.MP3", "1", "00:31"}, {"Night Drive.mp3", "1", "00:10"},
-                                 {"CLAUDIA.WAV", "1", "00:20"}}));
+    QCOMPARE(cells(report->totalsView), (QList<QStringList>{{"SUNRISE THEME.MP3", "1", "00:31"},
+                                                            {"Night Drive.mp3", "1", "00:10"},
+                                                            {"CLAUDIA.WAV", "1", "00:20"}}));
     QCOMPARE(report->tabs->tabText(0), QStringLiteral("Hinweise (3)"));
     QVERIFY(report->countsLabel->isVisibleTo(report));
-    QCOMPARE(report->countsLabel->text(), QStringLiteral("Titel eines anderen Events: 1 \u00B7 Text aus dem Titel "
-                                                         "entfernt: 1 \u00B7 Ausgelassen: Kleinbuchstaben: 1"));
+    QCOMPARE(report->countsLabel->text(),
+             QStringLiteral("Titel eines anderen Events: 1 \u00B7 Text aus dem Titel "
+                            "entfernt: 1 \u00B7 Ausgelassen: Kleinbuchstaben: 1"));
 
     // The report follows the frame mode the main window computes with.
     f.form.frameModeCheck->setChecked(false);
@@ -356,22 +358,27 @@ void TestReportWindows::reportWindowTables()
 
 void TestReportWindows::reportSaves_data()
 {
-    QTest::addColumn<QString>("answer");   // the name given in the save dialog
-    QTest::addColumn<QString>("saved");    // the file that must exist
-    QTest::addColumn<int>("button");       // 0 corrected text, 1 corrected HTML, 2 totals text, 3 totals HTML
+    QTest::addColumn<QString>("answer"); // the name given in the save dialog
+    QTest::addColumn<QString>("saved");  // the file that must exist
+    QTest::addColumn<int>("button");     // 0 corrected text, 1 corrected HTML, 2 totals text, 3 totals HTML
     QTest::addColumn<QByteArray>("expected");
 
     const tarvello::CheckReport report = checkOf(kElevenLines);
     const auto corrected = tarvello::CorrectedListRows(report.corrected, false);
     const auto totals = tarvello::TotalsRows(report.totals);
     QTest::newRow("corrected list as text, suffix added")
-        << "korrigiert" << "korrigiert.txt" << 0 << tarvello::CheckTableTextBytes(corrected);
+        << "korrigiert"
+        << "korrigiert.txt" << 0 << tarvello::CheckTableTextBytes(corrected);
     QTest::newRow("corrected list as HTML")
-        << "liste.html" << "liste.html" << 1
-        << tarvello::CheckTableHtmlBytes("Korrigierte Liste", tarvello::CorrectedListCaptions(false), corrected);
+        << "liste.html"
+        << "liste.html" << 1
+        << tarvello::CheckTableHtmlBytes("Korrigierte Liste", tarvello::CorrectedListCaptions(false),
+                                         corrected);
     QTest::newRow("totals as text with a suffix of its own")
-        << "summen.csv" << "summen.csv" << 2 << tarvello::CheckTableTextBytes(totals);
-    QTest::newRow("totals as HTML, suffix added") << "summen" << "summen.html" << 3 << QByteArray("<html>");
+        << "summen.csv"
+        << "summen.csv" << 2 << tarvello::CheckTableTextBytes(totals);
+    QTest::newRow("totals as HTML, suffix added") << "summen"
+                                                  << "summen.html" << 3 << QByteArray("<html>");
 }
 
 void TestReportWindows::reportSaves()
@@ -394,7 +401,8 @@ void TestReportWindows::reportSaves()
     QCOMPARE(prompts.messages.size(), 1);
     QVERIFY(prompts.messages.first().endsWith(QDir::toNativeSeparators(dir.filePath(saved))));
     // The dialog starts beside the EDL with a name made of the EDL's.
-    QVERIFY(prompts.shown.first().startsWith(QStringLiteral("save: ") + QFileInfo(kElevenLines).absolutePath() +
+    QVERIFY(prompts.shown.first().startsWith(QStringLiteral("save: ") +
+                                             QFileInfo(kElevenLines).absolutePath() +
                                              QStringLiteral("/eleven-line-example-")));
     const QByteArray bytes = readAll(dir.filePath(saved));
     if (expected.startsWith("<html>")) {
@@ -438,14 +446,15 @@ void TestReportWindows::windowsOpenWithinTheScreen()
     for (QWidget *window : windows) {
         QVERIFY(window && window->isVisible());
         const QRect frame = window->frameGeometry();
-        QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1: %2,%3 %4x%5 outside %6x%7")
-                                                      .arg(QString::fromLatin1(window->metaObject()->className()))
-                                                      .arg(frame.x())
-                                                      .arg(frame.y())
-                                                      .arg(frame.width())
-                                                      .arg(frame.height())
-                                                      .arg(area.width())
-                                                      .arg(area.height())));
+        QVERIFY2(area.contains(frame),
+                 qPrintable(QStringLiteral("%1: %2,%3 %4x%5 outside %6x%7")
+                                .arg(QString::fromLatin1(window->metaObject()->className()))
+                                .arg(frame.x())
+                                .arg(frame.y())
+                                .arg(frame.width())
+                                .arg(frame.height())
+                                .arg(area.width())
+                                .arg(area.height())));
         window->close();
     }
 }
@@ -473,8 +482,8 @@ void TestReportWindows::mainOutputsUnchanged()
     f.form.checkReportWindow()->saveCorrectedAsText();
     f.form.checkReportWindow()->cueSheetButton->click();
     CueSheetWindow *sheet = f.form.cueSheetWindow();
-    sheet->cueModel->setData(sheet->cueModel->index(0, CueSheetModel::Composer), QStringLiteral("Lena Hartmann"),
-                             Qt::EditRole);
+    sheet->cueModel->setData(sheet->cueModel->index(0, CueSheetModel::Composer),
+                             QStringLiteral("Lena Hartmann"), Qt::EditRole);
     f.prompts.saveAnswers.enqueue(dir.filePath("sheet.csv"));
     sheet->saveAsCsv();
     QVERIFY2(f.prompts.errors.isEmpty(), qPrintable(f.prompts.errors.join(u'\n')));

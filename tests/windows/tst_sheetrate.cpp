@@ -25,7 +25,8 @@ bool checksFinished(const MainWindow &form)
 CueSheetWindow *openedSheet(Fixture &f)
 {
     f.form.cueSheetAction->trigger();
-    if (!QTest::qWaitFor([&] { return f.form.cueSheetWindow() && f.form.cueSheetWindow()->isVisible(); }, 60000))
+    if (!QTest::qWaitFor([&] { return f.form.cueSheetWindow() && f.form.cueSheetWindow()->isVisible(); },
+                         60000))
         return nullptr;
     return f.form.cueSheetWindow();
 }
@@ -42,7 +43,7 @@ class TestSheetRate : public QObject
 {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase()
     {
         QApplication::setQuitOnLastWindowClosed(false);
@@ -69,11 +70,13 @@ class TestSheetRate : public QObject
             QVERIFY(sheet->rateBox->isEnabled());
             cuesAtOwnRate = sheet->cueModel->rowCount();
             QCOMPARE(cuesAtOwnRate, 67);
-            QVERIFY2(!sheet->fpsLabel->text().contains(QStringLiteral("Ereigniszeile")), qPrintable(sheet->fpsLabel->text()));
+            QVERIFY2(!sheet->fpsLabel->text().contains(QStringLiteral("Ereigniszeile")),
+                     qPrintable(sheet->fpsLabel->text()));
 
             f.form.checkReportAction->trigger();
             QTRY_VERIFY(f.form.checkReportWindow() && f.form.checkReportWindow()->isVisible());
-            QVERIFY(f.form.checkReportWindow()->summaryLabel->text().contains(QStringLiteral("Gepr\u00FCft bei 29.97 DF fps")));
+            QVERIFY(f.form.checkReportWindow()->summaryLabel->text().contains(
+                QStringLiteral("Gepr\u00FCft bei 29.97 DF fps")));
 
             // At 25 the lines with frames 25 to 29 cannot be placed: they are told, every one of them.
             sheet->chooseRate(QStringLiteral("25"));
@@ -81,7 +84,8 @@ class TestSheetRate : public QObject
             QVERIFY(sheet->cueModel->rowCount() != cuesAtOwnRate);
             QVERIFY2(sheet->fpsLabel->text().contains(QStringLiteral("178 Ereigniszeilen")),
                      qPrintable(sheet->fpsLabel->text()));
-            QTRY_VERIFY(f.form.checkReportWindow()->summaryLabel->text().contains(QStringLiteral("Gepr\u00FCft bei 25 fps")));
+            QTRY_VERIFY(f.form.checkReportWindow()->summaryLabel->text().contains(
+                QStringLiteral("Gepr\u00FCft bei 25 fps")));
             QCOMPARE(tarvello::ReadProductionDocument(sheet->productionPath()).fps, QStringLiteral("25"));
             QTRY_VERIFY(checksFinished(f.form));
         }
@@ -108,10 +112,14 @@ class TestSheetRate : public QObject
         QTest::addColumn<QByteArray>("fps");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("chosen");
-        QTest::newRow("rate with its drop-frame mark") << QByteArray("29.97 DF") << "29.97 DF" << "29.97";
-        QTest::newRow("typed with a decimal comma") << QByteArray("29,97") << "29.97 DF" << "29.97";
-        QTest::newRow("no rate") << QByteArray("") << "29.97 DF" << "Aus der Datei";
-        QTest::newRow("a rate nobody can read") << QByteArray("abc") << "29.97 DF" << "Aus der Datei";
+        QTest::newRow("rate with its drop-frame mark") << QByteArray("29.97 DF") << "29.97 DF"
+                                                       << "29.97";
+        QTest::newRow("typed with a decimal comma") << QByteArray("29,97") << "29.97 DF"
+                                                    << "29.97";
+        QTest::newRow("no rate") << QByteArray("") << "29.97 DF"
+                                 << "Aus der Datei";
+        QTest::newRow("a rate nobody can read") << QByteArray("abc") << "29.97 DF"
+                                                << "Aus der Datei";
     }
     void documentRatesAsWritten()
     {
@@ -121,9 +129,10 @@ class TestSheetRate : public QObject
         QTemporaryDir dir;
         const QString edl = dir.filePath(QStringLiteral("TL01.edl"));
         QVERIFY(QFile::copy(kDropFrameList, edl));
-        writeDocument(dir.filePath(QStringLiteral("TL01.production.json")),
-                      "{\"format\": \"tarvello-production\", \"version\": 1, \"edls\": [\"TL01.edl\"], \"fps\": \""
-                          + fps + "\"}");
+        writeDocument(
+            dir.filePath(QStringLiteral("TL01.production.json")),
+            "{\"format\": \"tarvello-production\", \"version\": 1, \"edls\": [\"TL01.edl\"], \"fps\": \"" +
+                fps + "\"}");
         Fixture f;
         f.open(edl);
         CueSheetWindow *sheet = openedSheet(f);
@@ -134,7 +143,7 @@ class TestSheetRate : public QObject
         QTRY_VERIFY(checksFinished(f.form));
     }
 
-  private:
+private:
     QTemporaryDir fData;
 };
 

@@ -40,7 +40,7 @@ class TestTimelineWindow : public QObject
 {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase()
     {
         QApplication::setQuitOnLastWindowClosed(false);
@@ -59,8 +59,8 @@ class TestTimelineWindow : public QObject
         const QStringList premiere{"track_08.wav", "sc01_placeholder.wav"};
         QTest::newRow("xmeml from the menu") << "premiere_example.xml" << false << "" << premiere;
         QTest::newRow("otio dropped") << "premiere_example.otio" << true << "" << premiere;
-        QTest::newRow("fcpxml dropped") << "compound-clip.fcpxml" << true << ""
-                                        << QStringList{"Theme A.wav", "Theme B.wav"};
+        QTest::newRow("fcpxml dropped")
+            << "compound-clip.fcpxml" << true << "" << QStringList{"Theme A.wav", "Theme B.wav"};
         QTest::newRow("xmeml dropped as .txt") << "premiere_example.xml" << true << "cut.txt" << premiere;
     }
     void opensTheCueSheet()
@@ -91,7 +91,8 @@ class TestTimelineWindow : public QObject
         const CueSheetWindow *sheet = f.form.cueSheetWindow();
         QCOMPARE(sheetTitles(sheet), titles);
         QCOMPARE(sheet->reelsLabel->text(), QFileInfo(path).fileName());
-        QCOMPARE(sheet->productionPart->reelsCaption->text(), QStringLiteral("Dateien:")); // a timeline is no EDL
+        QCOMPARE(sheet->productionPart->reelsCaption->text(),
+                 QStringLiteral("Dateien:")); // a timeline is no EDL
         QVERIFY(!f.form.readingTimeline());
         QCOMPARE(f.form.edlPath(), kExample);
         QCOMPARE(f.form.eventListing(), listing);
@@ -116,9 +117,10 @@ class TestTimelineWindow : public QObject
             f.prompts.itemAnswers.enqueue(answer);
         f.prompts.openAnswers.enqueue(kTimelines + "two-sequences.xml");
         f.form.openTimelineAction->trigger();
-        const QString question = QStringLiteral("list: Die Zeitleiste \"two-sequences.xml\" enthält 3 Sequenzen. "
-                                                "Welche soll gelesen werden?|Rohschnitt (rough)|Feinschnitt|"
-                                                "Rohschnitt (rough-copy)");
+        const QString question =
+            QStringLiteral("list: Die Zeitleiste \"two-sequences.xml\" enthält 3 Sequenzen. "
+                           "Welche soll gelesen werden?|Rohschnitt (rough)|Feinschnitt|"
+                           "Rohschnitt (rough-copy)");
         QTRY_VERIFY(f.prompts.shown.contains(question));
         QTRY_VERIFY(!f.form.readingTimeline());
         QVERIFY2(f.prompts.errors.isEmpty(), qPrintable(f.prompts.errors.join(u'\n')));
@@ -135,7 +137,8 @@ class TestTimelineWindow : public QObject
 
         f.prompts.shown.clear();
         QVERIFY(drop(f.form, kTimelines + "offline-music-file.xml"));
-        QTRY_COMPARE(sheetTitles(f.form.cueSheetWindow()), (QStringList{"Trailer Theme.wav", "Trailer Theme.wav"}));
+        QTRY_COMPARE(sheetTitles(f.form.cueSheetWindow()),
+                     (QStringList{"Trailer Theme.wav", "Trailer Theme.wav"}));
         QVERIFY(f.prompts.shown.filter(QStringLiteral("list:")).isEmpty());
     }
 
@@ -161,7 +164,7 @@ class TestTimelineWindow : public QObject
         QVERIFY2(f.prompts.errors.last().contains(kExample), qPrintable(f.prompts.errors.last()));
     }
 
-  private:
+private:
     QTemporaryDir fData;
 };
 

@@ -56,22 +56,25 @@ private slots:
 
         QTest::newRow("program start") << QStringList{} << true << false << false << false;
         QTest::newRow("probe reachable") << QStringList{"online"} << true << true << false << true;
-        QTest::newRow("probe not reachable") << QStringList{"online", "offline"} << true << false << false << false;
-        QTest::newRow("check finds newer") << QStringList{"online", "check 3.4.1"} << false << true << true << true;
-        QTest::newRow("check finds none newer") << QStringList{"online", "check 3.4.1", "check 3.4.0"} << true << true
-                                                << false << true;
-        QTest::newRow("download finished") << QStringList{"online", "check 3.4.1", "download"} << false << true << true
-                                           << false;
-        QTest::newRow("dialog closed") << QStringList{"online", "check 3.4.1", "close"} << true << true << false << true;
-        QTest::newRow("enabled states survive closing") << QStringList{"online", "close", "close"} << true << true
-                                                        << false << true;
+        QTest::newRow("probe not reachable")
+            << QStringList{"online", "offline"} << true << false << false << false;
+        QTest::newRow("check finds newer")
+            << QStringList{"online", "check 3.4.1"} << false << true << true << true;
+        QTest::newRow("check finds none newer")
+            << QStringList{"online", "check 3.4.1", "check 3.4.0"} << true << true << false << true;
+        QTest::newRow("download finished")
+            << QStringList{"online", "check 3.4.1", "download"} << false << true << true << false;
+        QTest::newRow("dialog closed")
+            << QStringList{"online", "check 3.4.1", "close"} << true << true << false << true;
+        QTest::newRow("enabled states survive closing")
+            << QStringList{"online", "close", "close"} << true << true << false << true;
     }
 
     void buttonStates()
     {
         QFETCH(QStringList, events);
         UpdateContactDialog form(fIcons, fPrompts, options());
-                fServer->set("/Tarvello/update/Update.rar", HttpTestServer::response("200 OK", "RAR"));
+        fServer->set("/Tarvello/update/Update.rar", HttpTestServer::response("200 OK", "RAR"));
         for (const QString &event : events) {
             if (event == u"online") {
                 online(form);
@@ -106,12 +109,13 @@ private slots:
         QTest::newRow("3.4.1 newer") << HttpTestServer::response("200 OK", "3.4.1")
                                      << u"Neue Version 3.4.1 gefunden\nKlicken Sie auf Update"_qs << true;
         QTest::newRow("3.4.0 equal") << HttpTestServer::response("200 OK", "3.4.0") << upToDate << false;
-        QTest::newRow("3.10.0 not newer") << HttpTestServer::response("200 OK", "3.10.0") << upToDate << false;
-        QTest::newRow("4 newer") << HttpTestServer::response("200 OK", "4") << u"Neue Version 4 gefunden\nKlicken Sie auf Update"_qs
-                                 << true;
+        QTest::newRow("3.10.0 not newer")
+            << HttpTestServer::response("200 OK", "3.10.0") << upToDate << false;
+        QTest::newRow("4 newer") << HttpTestServer::response("200 OK", "4")
+                                 << u"Neue Version 4 gefunden\nKlicken Sie auf Update"_qs << true;
         QTest::newRow("3.4.0 CR LF newer, breaks the line")
-            << HttpTestServer::response("200 OK", "3.4.0\r\n") << u"Neue Version 3.4.0\n gefunden\nKlicken Sie auf Update"_qs
-            << true;
+            << HttpTestServer::response("200 OK", "3.4.0\r\n")
+            << u"Neue Version 3.4.0\n gefunden\nKlicken Sie auf Update"_qs << true;
         QTest::newRow("empty file not newer") << HttpTestServer::response("200 OK", "") << upToDate << false;
     }
 
@@ -267,9 +271,8 @@ private slots:
         qint64 longestGap = 0;
         QTimer heartbeat;
         heartbeat.setInterval(50);
-        connect(&heartbeat, &QTimer::timeout, [&] {
-            longestGap = std::max(longestGap, sinceBeat.restart());
-        });
+        connect(&heartbeat, &QTimer::timeout,
+                [&] { longestGap = std::max(longestGap, sinceBeat.restart()); });
         sinceBeat.start();
         heartbeat.start();
         form.checkVersion();
@@ -282,12 +285,13 @@ private slots:
         // The box shows the beginning, cut off, then the rest of the message.
         const QString shown = memo(form);
         QVERIFY2(shown.size() < 5000, qPrintable(QString::number(shown.size())));
-        QVERIFY2(form.versionBox->blockCount() < 30, qPrintable(QString::number(form.versionBox->blockCount())));
-        QVERIFY(shown.startsWith(u"Neue Version "_qs + QString::fromLatin1(version.left(6)).replace(u"\r\n"_qs, u"\n"_qs)));
+        QVERIFY2(form.versionBox->blockCount() < 30,
+                 qPrintable(QString::number(form.versionBox->blockCount())));
+        QVERIFY(shown.startsWith(u"Neue Version "_qs +
+                                 QString::fromLatin1(version.left(6)).replace(u"\r\n"_qs, u"\n"_qs)));
         QVERIFY(shown.endsWith(u"… gefunden\nKlicken Sie auf Update"_qs));
         QVERIFY2(longestGap < 5000, qPrintable(QString::number(longestGap)));
     }
-
 };
 
 QTEST_MAIN(TestUpdateContactDialog)
