@@ -175,6 +175,42 @@ QRect TextLinesView::cursorRect() const
     return QRectF(x, lineTop(fCaret.line), kCursorWidth, fLineHeight).toRect();
 }
 
+// --- caret and selection -------------------------------------------------------------------------------
+
+qreal TextLinesView::caretX() const
+{
+    return layoutFor(fCaret.line)->lineAt(0).cursorToX(fCaret.column);
+}
+
+void TextLinesView::moveCaret(Position pos, bool keepAnchor, bool keepDesiredX)
+{
+    const bool hadSelection = hasSelection();
+    const Position oldAnchor = fAnchor;
+    const Position oldCaret = fCaret;
+    fCaret = pos;
+    if (!keepAnchor)
+        fAnchor = pos;
+    if (!keepDesiredX) {
+        fDesiredX = -1;
+        fPageCaretY = -1;
+    }
+    // A read-only plain text box shows a steady caret while it has the focus; so does this view.
+    fCaretShown = hasFocus();
+    viewport()->update();
+    if (fAnchor != oldAnchor || fCaret != oldCaret) {
+        if (hadSelection || hasSelection())
+            emit selectionChanged();
+        if (hadSelection != hasSelection())
+            emit copyAvailable(hasSelection());
+    }
+}
+
+void TextLinesView::selectionFinished()
+{
+    emit selectionChanged();
+    emit copyAvailable(hasSelection());
+}
+
 // --- lines and their layouts ---------------------------------------------------------------------------
 
 qsizetype TextLinesView::shownLineCount() const

@@ -30,11 +30,6 @@ QString withShortcut(const QString &text, QKeySequence::StandardKey key)
 
 // --- caret and selection -------------------------------------------------------------------------------
 
-qreal TextLinesView::caretX() const
-{
-    return layoutFor(fCaret.line)->lineAt(0).cursorToX(fCaret.column);
-}
-
 // The line whose box holds the point (the upper one on a shared edge); above the text its start, below the
 // text its end.
 TextLinesView::Position TextLinesView::hitTest(QPoint viewportPos) const
@@ -73,35 +68,6 @@ void TextLinesView::ensureCaretVisible()
     const int x = int(caretX()) - hbar->value();
     if (x < 0 || x + kCursorWidth > viewport()->width())
         hbar->setValue(std::max(0, int(caretX()) - viewport()->width() / 2));
-}
-
-void TextLinesView::moveCaret(Position pos, bool keepAnchor, bool keepDesiredX)
-{
-    const bool hadSelection = hasSelection();
-    const Position oldAnchor = fAnchor;
-    const Position oldCaret = fCaret;
-    fCaret = pos;
-    if (!keepAnchor)
-        fAnchor = pos;
-    if (!keepDesiredX) {
-        fDesiredX = -1;
-        fPageCaretY = -1;
-    }
-    // A read-only plain text box shows a steady caret while it has the focus; so does this view.
-    fCaretShown = hasFocus();
-    viewport()->update();
-    if (fAnchor != oldAnchor || fCaret != oldCaret) {
-        if (hadSelection || hasSelection())
-            emit selectionChanged();
-        if (hadSelection != hasSelection())
-            emit copyAvailable(hasSelection());
-    }
-}
-
-void TextLinesView::selectionFinished()
-{
-    emit selectionChanged();
-    emit copyAvailable(hasSelection());
 }
 
 void TextLinesView::focusInEvent(QFocusEvent *event)
