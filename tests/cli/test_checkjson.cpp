@@ -47,7 +47,7 @@ QByteArray documentJson(const CheckReport &report)
                                  {"events", f.events},
                                  {"listed", f.listed},
                                  {"fps", f.fps},
-                                 {"warnings", QJsonArray::fromStringList(f.warnings)}});
+                                 {"warnings", QJsonArray::fromStringList(TimelineWarningTexts(f.warnings))}});
     QJsonObject counts;
     for (const Finding &f : report.findings)
         counts.insert(f.kind, counts.value(f.kind).toInt() + 1);
