@@ -14,12 +14,12 @@ struct TimelineWarning
 {
     enum class Kind : quint8 {
         // A clip of xmeml or OpenTimelineIO that cannot be placed; it is no use.
-        ClipEndsBeforeStart,   ///< its end (`to`) lies before its start (`from`)
-        ClipWithoutBounds,     ///< it has neither start nor end
-        ClipMissingSequence,   ///< it refers to a nested sequence (`label`, its id) the file does not hold
-        ClipWithoutDuration,   ///< it has no duration
-        ClipNegativeDuration,  ///< its duration is negative (`amount` at `rate` a second)
-        ClipBeforeStart,       ///< it begins before the timeline's start (`label`); counted from there
+        ClipEndsBeforeStart,  ///< its end (`to`) lies before its start (`from`)
+        ClipWithoutBounds,    ///< it has neither start nor end
+        ClipMissingSequence,  ///< it refers to a nested sequence (`label`, its id) the file does not hold
+        ClipWithoutDuration,  ///< it has no duration
+        ClipNegativeDuration, ///< its duration is negative (`amount` at `rate` a second)
+        ClipBeforeStart,      ///< it begins before the timeline's start (`label`); counted from there
         // A clip of FCPXML.
         FcpxmlClipReversed,          ///< it ends before it begins; not counted
         FcpxmlTimeMapBackwards,      ///< its time map runs backwards; its content is not counted
@@ -32,31 +32,31 @@ struct TimelineWarning
         SeveralSequences, ///< xmeml: the first of `names` was read
         SeveralProjects,  ///< FCPXML: `label` was read
         // The file as a whole.
-        FcpxmlNoFrameRate,     ///< the sequence's format names no rate: 25 is used
-        OtioNoFrameRate,       ///< no time names a frame rate: 25 is used
-        OtioAudioRateOnly,     ///< times are counted at an audio rate (`amount` a second) only: 25 is used
-        EdlDropFrameAtRate,    ///< drop-frame timecode (first at `line`) at a rate (`label`) without it
+        FcpxmlNoFrameRate,      ///< the sequence's format names no rate: 25 is used
+        OtioNoFrameRate,        ///< no time names a frame rate: 25 is used
+        OtioAudioRateOnly,      ///< times are counted at an audio rate (`amount` a second) only: 25 is used
+        EdlDropFrameAtRate,     ///< drop-frame timecode (first at `line`) at a rate (`label`) without it
         EdlUnreadableTimecodes, ///< timecodes the rate (`label`) cannot read: `lines` of events `names`
-        RateAskedDiffers,      ///< the rate asked for (`otherLabel`) is not the timeline's (`label`)
+        RateAskedDiffers,       ///< the rate asked for (`otherLabel`) is not the timeline's (`label`)
     };
 
     /// What a kind is about, as the check sorts its findings.
     enum class Group : quint8 { ClipNotPlaced, ClipBeforeStart, RoleByExtension, SeveralEdits, Rate };
 
     Kind kind = Kind::ClipWithoutBounds;
-    QString file;  ///< the file as named by the caller
-    int line = 0;  ///< 1-based line in the file (0 where the format has no lines)
-    QString clip;  ///< the clip's name as the timeline writes it, for a warning about one clip
-    QString event; ///< the clip's id in the timeline, where it has one
-    QString label; ///< the value the text quotes as written: a timecode, a reference, a role, a rate
-    QString otherLabel;  ///< a second one: the rate asked for
-    QStringList names;   ///< the edits of a file; the events of unreadable event lines
-    QList<int> lines;    ///< the unreadable event lines
-    double amount = 0;   ///< a duration, a counting rate
-    double rate = 0;     ///< the rate a duration is counted at
-    qint64 from = 0;     ///< a clip's start frame
-    qint64 to = 0;       ///< a clip's end frame
-    bool music = false;  ///< a clip judged by its name is music
+    QString file;       ///< the file as named by the caller
+    int line = 0;       ///< 1-based line in the file (0 where the format has no lines)
+    QString clip;       ///< the clip's name as the timeline writes it, for a warning about one clip
+    QString event;      ///< the clip's id in the timeline, where it has one
+    QString label;      ///< the value the text quotes as written: a timecode, a reference, a role, a rate
+    QString otherLabel; ///< a second one: the rate asked for
+    QStringList names;  ///< the edits of a file; the events of unreadable event lines
+    QList<int> lines;   ///< the unreadable event lines
+    double amount = 0;  ///< a duration, a counting rate
+    double rate = 0;    ///< the rate a duration is counted at
+    qint64 from = 0;    ///< a clip's start frame
+    qint64 to = 0;      ///< a clip's end frame
+    bool music = false; ///< a clip judged by its name is music
 
     Group group() const;
     bool operator==(const TimelineWarning &) const = default;

@@ -65,7 +65,8 @@ QString fcpxmlClipText(const TimelineWarning &w)
     case Kind::FcpxmlClipBeforeStart:
         return QStringLiteral("liegt vor dem Anfang der Zeitleiste (%1); nicht gezählt").arg(w.label);
     case Kind::FcpxmlClipPartlyBeforeStart:
-        return QStringLiteral("beginnt vor dem Anfang der Zeitleiste (%1); gezählt ab dem Anfang").arg(w.label);
+        return QStringLiteral("beginnt vor dem Anfang der Zeitleiste (%1); gezählt ab dem Anfang")
+            .arg(w.label);
     default:
         return QStringLiteral("hat die Rolle \"%1\", die weder Musik noch Dialog oder Effekte ist; nach der "
                               "Dateiendung beurteilt: %2")

@@ -59,9 +59,8 @@ private Q_SLOTS:
                     [](TimelineWarning &w) { w.label = QStringLiteral("seq-9"); })
             << notPlaced + "verweist auf die Sequenz \"seq-9\", die die Datei nicht enthält; er fehlt in der "
                            "Musikfolge.";
-        QTest::newRow("clip without duration")
-            << clip(Kind::ClipWithoutDuration, "Song.wav", 7)
-            << notPlaced + "ohne Dauer; er fehlt in der Musikfolge.";
+        QTest::newRow("clip without duration") << clip(Kind::ClipWithoutDuration, "Song.wav", 7)
+                                               << notPlaced + "ohne Dauer; er fehlt in der Musikfolge.";
         QTest::newRow("clip of negative duration")
             << with(clip(Kind::ClipNegativeDuration, "Song.wav", 7),
                     [](TimelineWarning &w) {
@@ -87,7 +86,8 @@ private Q_SLOTS:
         QTest::newRow("fcpxml clip wholly before the start")
             << with(clip(Kind::FcpxmlClipBeforeStart, "Song.wav", 9),
                     [](TimelineWarning &w) { w.label = QStringLiteral("01:00:00:00"); })
-            << "Clip \"Song.wav\" (Zeile 9) liegt vor dem Anfang der Zeitleiste (01:00:00:00); nicht gezählt.";
+            << "Clip \"Song.wav\" (Zeile 9) liegt vor dem Anfang der Zeitleiste (01:00:00:00); nicht "
+               "gezählt.";
         QTest::newRow("fcpxml clip partly before the start")
             << with(clip(Kind::FcpxmlClipPartlyBeforeStart, "Song.wav", 9),
                     [](TimelineWarning &w) { w.label = QStringLiteral("01:00:00:00"); })
@@ -99,26 +99,26 @@ private Q_SLOTS:
                         w.label = QStringLiteral("Titles");
                         w.music = true;
                     })
-            << "Clip \"Song.wav\" (Zeile 9) hat die Rolle \"Titles\", die weder Musik noch Dialog oder Effekte "
+            << "Clip \"Song.wav\" (Zeile 9) hat die Rolle \"Titles\", die weder Musik noch Dialog oder "
+               "Effekte "
                "ist; nach der Dateiendung beurteilt: Musik.";
         QStringList twelve;
         for (int i = 1; i <= 12; ++i)
             twelve.append(QStringLiteral("S%1").arg(i));
         QTest::newRow("several sequences, a long list cut")
-            << with(TimelineWarning{}, [&](TimelineWarning &w) {
-                   w.kind = Kind::SeveralSequences;
-                   w.names = twelve;
-               })
-            << "Die Datei enthält 12 Sequenzen: gelesen \"S1\", nicht gelesen \"S2\", \"S3\", \"S4\", \"S5\", "
-               "\"S6\", \"S7\", \"S8\", \"S9\", \"S10\", \"S11\" und 1 weitere.";
-        QTest::newRow("several projects")
             << with(TimelineWarning{},
-                    [](TimelineWarning &w) {
-                        w.kind = Kind::SeveralProjects;
-                        w.names = QStringList{"Cut", "Cut 2"};
-                        w.label = QStringLiteral("Cut 2");
+                    [&](TimelineWarning &w) {
+                        w.kind = Kind::SeveralSequences;
+                        w.names = twelve;
                     })
-            << "Die Datei enthält 2 Projekte (\"Cut\", \"Cut 2\"); gelesen wurde \"Cut 2\".";
+            << "Die Datei enthält 12 Sequenzen: gelesen \"S1\", nicht gelesen \"S2\", \"S3\", \"S4\", "
+               "\"S5\", "
+               "\"S6\", \"S7\", \"S8\", \"S9\", \"S10\", \"S11\" und 1 weitere.";
+        QTest::newRow("several projects") << with(TimelineWarning{}, [](TimelineWarning &w) {
+            w.kind = Kind::SeveralProjects;
+            w.names = QStringList{"Cut", "Cut 2"};
+            w.label = QStringLiteral("Cut 2");
+        }) << "Die Datei enthält 2 Projekte (\"Cut\", \"Cut 2\"); gelesen wurde \"Cut 2\".";
         QTest::newRow("fcpxml without a rate")
             << with(TimelineWarning{}, [](TimelineWarning &w) { w.kind = Kind::FcpxmlNoFrameRate; })
             << "Das Format der Sequenz nennt keine Bildrate; gerechnet mit 25.";
@@ -140,7 +140,8 @@ private Q_SLOTS:
                         w.line = 3;
                         w.label = QStringLiteral("25");
                     })
-            << "Zeile 3: Die EDL hat Drop-Frame-Timecode, die Bildrate 25 kennt keinen; ihre Timecodes werden "
+            << "Zeile 3: Die EDL hat Drop-Frame-Timecode, die Bildrate 25 kennt keinen; ihre Timecodes "
+               "werden "
                "als Non-Drop gelesen";
         QTest::newRow("edl timecodes unreadable, one line")
             << with(TimelineWarning{},
@@ -160,16 +161,14 @@ private Q_SLOTS:
                         w.lines = {1, 5, 7};
                         w.names = QStringList{"001", "003", "003"};
                     })
-            << "Bei 25 fps gibt es die Timecodes von 3 Ereigniszeilen aus 2 Ereignissen nicht; sie fehlen in der "
+            << "Bei 25 fps gibt es die Timecodes von 3 Ereigniszeilen aus 2 Ereignissen nicht; sie fehlen in "
+               "der "
                "Musikfolge: Zeile 1 (Ereignis 001), Zeile 5 (Ereignis 003), Zeile 7 (Ereignis 003)";
-        QTest::newRow("rate asked differs")
-            << with(TimelineWarning{},
-                    [](TimelineWarning &w) {
-                        w.kind = Kind::RateAskedDiffers;
-                        w.label = QStringLiteral("23.976");
-                        w.otherLabel = QStringLiteral("25");
-                    })
-            << "Die Zeitleiste hat 23.976 Bilder je Sekunde, nicht 25; gerechnet mit 23.976.";
+        QTest::newRow("rate asked differs") << with(TimelineWarning{}, [](TimelineWarning &w) {
+            w.kind = Kind::RateAskedDiffers;
+            w.label = QStringLiteral("23.976");
+            w.otherLabel = QStringLiteral("25");
+        }) << "Die Zeitleiste hat 23.976 Bilder je Sekunde, nicht 25; gerechnet mit 23.976.";
     }
     void textOfEachKind()
     {
@@ -181,9 +180,10 @@ private Q_SLOTS:
     void textWithFile()
     {
         TimelineWarning warning = clip(Kind::ClipWithoutDuration, "Song.wav", 0);
-        QCOMPARE(TimelineWarningTextWithFile(warning),
-                 QStringLiteral("reel1.xml: Clip \"Song.wav\" kann nicht platziert werden: ohne Dauer; er fehlt "
-                                "in der Musikfolge."));
+        QCOMPARE(
+            TimelineWarningTextWithFile(warning),
+            QStringLiteral("reel1.xml: Clip \"Song.wav\" kann nicht platziert werden: ohne Dauer; er fehlt "
+                           "in der Musikfolge."));
     }
 };
 
