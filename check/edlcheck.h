@@ -110,11 +110,13 @@ struct EdlSource
 struct CheckedFile
 {
     QString file;
-    int events = 0;       ///< events the tolerant reader found
-    int listed = 0;       ///< lines of the event listing (rows of the cue table)
-    QString title;        ///< the text of its TITLE line, trimmed; "" without one
-    QString fps;          ///< the rate its timeline was read at (TimelineRate::text(): "25", "29.97 DF")
-    QStringList warnings; ///< where the EDL contradicts the given rate, or a timecode does not exist at it
+    int events = 0; ///< events the tolerant reader found
+    int listed = 0; ///< lines of the event listing (rows of the cue table)
+    QString title;  ///< the text of its TITLE line, trimmed; "" without one
+    QString fps;    ///< the rate its timeline was read at (TimelineRate::text(): "25", "29.97 DF")
+    /// What its reader noticed (where an EDL contradicts the given rate, or a timecode does not exist at
+    /// it), and a rate asked for that a timeline does not have
+    QList<TimelineWarning> warnings;
 };
 
 /// Everything the check found over one or more EDLs.

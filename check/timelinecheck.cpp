@@ -41,22 +41,22 @@ void CheckTimeline(MusicTimeline timeline, std::optional<double> fps, bool witho
 {
     const QString &file = timeline.file;
     const TimelineRate &rate = timeline.rate;
-    QStringList warnings = timeline.warnings;
+    QList<TimelineWarning> warnings = timeline.warnings;
     if (fps) {
         // The timeline's clips stand at its own rate; a different rate asked for is told, not used.
         const std::optional<TimelineRate> asked = TimelineRate::fromFps(*fps);
-        if (asked && (asked->numerator != rate.numerator || asked->denominator != rate.denominator))
-            warnings.append(
-                QStringLiteral("Die Zeitleiste hat %1 Bilder je Sekunde, nicht %2; gerechnet mit %1.")
-                    .arg(rate.text(), asked->text()));
+        if (asked && (asked->numerator != rate.numerator || asked->denominator != rate.denominator)) {
+            TimelineWarning warning;
+            warning.kind = TimelineWarning::Kind::RateAskedDiffers;
+            warning.file = file;
+            warning.label = rate.text();
+            warning.otherLabel = asked->text();
+            warnings.append(std::move(warning));
+        }
     }
-    // The warnings that are notes about a clip or the choice of edit are told as those; the rest are about
-    // the rate.
-    QSet<QString> noted;
-    for (const TimelineNote &note : timeline.notes)
-        noted.insert(note.warning);
-    for (const QString &warning : std::as_const(warnings)) {
-        if (!noted.contains(warning))
+    // The warnings about a clip or the choice of edit are told as those; the rest are about the rate.
+    for (const TimelineWarning &warning : std::as_const(warnings)) {
+        if (warning.group() == TimelineWarning::Group::Rate)
             report.findings.append({QString::fromUtf16(FindingKind::FrameRateMismatch), file, QString(), 0,
                                     QString(), std::nullopt});
     }
@@ -66,14 +66,24 @@ void CheckTimeline(MusicTimeline timeline, std::optional<double> fps, bool witho
     // A clip of a nested sequence used twice stands once in the file: it is told once.
     QSet<std::pair<QString, int>> unnamedTold;
     const qsizetype firstClipFinding = report.findings.size();
-    for (const TimelineNote &note : timeline.notes) {
-        if (note.kind == TimelineNote::Kind::SeveralEdits)
-            continue; // told with the file's warnings, not as a finding about a clip
-        const char16_t *kind = note.kind == TimelineNote::Kind::NotPlaced     ? FindingKind::ClipNotPlaced
-                               : note.kind == TimelineNote::Kind::BeforeStart ? FindingKind::ClipBeforeStart
-                                                                              : FindingKind::RoleByExtension;
+    for (const TimelineWarning &warning : timeline.warnings) {
+        const char16_t *kind = nullptr;
+        switch (warning.group()) {
+        case TimelineWarning::Group::ClipNotPlaced:
+            kind = FindingKind::ClipNotPlaced;
+            break;
+        case TimelineWarning::Group::ClipBeforeStart:
+            kind = FindingKind::ClipBeforeStart;
+            break;
+        case TimelineWarning::Group::RoleByExtension:
+            kind = FindingKind::RoleByExtension;
+            break;
+        case TimelineWarning::Group::SeveralEdits: // told with the file's warnings, not about a clip
+        case TimelineWarning::Group::Rate:
+            continue;
+        }
         report.findings.append(
-            {QString::fromUtf16(kind), file, note.event, note.line, note.clip, std::nullopt});
+            {QString::fromUtf16(kind), file, warning.event, warning.line, warning.clip, std::nullopt});
     }
     for (const MusicUse &use : timeline.uses) {
         // Only music has its tags read from its file; production sound and effects may be anywhere.

@@ -29,11 +29,11 @@ inline constexpr char16_t RoleByExtension[] = u"role-by-extension";
 /// Checks one timeline of an editing system (xmeml, FCPXML, OpenTimelineIO) and adds it to the report:
 /// its counts (no listing: the cue table is made from EDLs only), a frame-rate-mismatch finding for each
 /// of the reader's rate warnings and for a frame rate the caller names (fps) that is not the timeline's own,
-/// a clip-not-placed, clip-before-start or role-by-extension finding for each such note of the reader
-/// (TimelineNote), a
-/// media-missing finding for each music clip whose named media file does not exist, a name-without-extension
-/// finding for each use on an audio track without a music name, and its music uses as corrected rows.
-/// The totals are left to the caller (TotalsPerTitle over all the report's timelines).
+/// a clip-not-placed, clip-before-start or role-by-extension finding for each such warning of the reader
+/// (TimelineWarning::group), a media-missing finding for each music clip whose named media file does not
+/// exist, a name-without-extension finding for each use on an audio track without a music name, and its music
+/// uses as corrected rows. The totals are left to the caller (TotalsPerTitle over all the report's
+/// timelines).
 void CheckTimeline(MusicTimeline timeline, std::optional<double> fps, bool withoutFrames,
                    CheckReport &report);
 

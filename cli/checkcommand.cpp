@@ -104,8 +104,8 @@ QString reportText(const CheckReport &report)
                 QStringLiteral("%1: %2 Ereignisse, %3 gelistet\n").arg(f.file).arg(f.events).arg(f.listed);
         else
             text += QStringLiteral("%1: Zeitleiste (%2), %3 Audioclips\n").arg(f.file, format).arg(f.events);
-        for (const QString &warning : f.warnings)
-            text += QStringLiteral("%1: Warnung: %2\n").arg(f.file, warning);
+        for (const TimelineWarning &warning : f.warnings)
+            text += QStringLiteral("%1: Warnung: %2\n").arg(f.file, TimelineWarningText(warning));
     }
 
     text += QStringLiteral("\nBefunde: %1\n").arg(report.findings.size());

@@ -188,8 +188,8 @@ void WriteCheckReportJson(const CheckReport &report, std::FILE *out)
         json.member("listed", f.listed);
         json.key("warnings");
         json.beginArray();
-        for (const QString &warning : f.warnings)
-            json.value(warning);
+        for (const TimelineWarning &warning : f.warnings)
+            json.value(TimelineWarningText(warning));
         json.endArray();
         json.endObject();
     }

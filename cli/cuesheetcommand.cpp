@@ -239,8 +239,8 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
             timelines.append(ReadEdlTimelineFile(path, fps));
             RequireEventLines(path, timelines.last().events);
         }
-        for (const QString &warning : timelines.last().warnings)
-            write(err, path + QStringLiteral(": ") + warning + u'\n');
+        for (const TimelineWarning &warning : timelines.last().warnings)
+            write(err, path + QStringLiteral(": ") + TimelineWarningText(warning) + u'\n');
     }
     WarnUnusedSequenceChoice(a.choice, timelines, err);
     WorksCatalogue catalogue(a.catalogue.value_or(WorksCatalogue::defaultPath()));

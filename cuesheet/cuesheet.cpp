@@ -416,7 +416,7 @@ QList<QStringList> CueSheetHolderRows(const CueSheetRow &row)
 
 QStringList CueSheetWarnings(const CueSheet &sheet)
 {
-    QStringList lines = sheet.warnings;
+    QStringList lines = TimelineWarningTextsWithFile(sheet.warnings);
     for (const CueSheetWork &total : sheet.works) {
         const SharedWorkInfo::Reader work = total.info.read();
         for (const QString &warning : WorkFilingWarnings(*work))
@@ -504,7 +504,8 @@ QJsonObject CueSheetToJson(const CueSheet &sheet)
         {QStringLiteral("cues"), cues},
         {QStringLiteral("works"), works},
         {QStringLiteral("not_music"), NotMusicJson(sheet.notMusic)},
-        {QStringLiteral("warnings"), QJsonArray::fromStringList(sheet.warnings)},
+        {QStringLiteral("warnings"),
+         QJsonArray::fromStringList(TimelineWarningTextsWithFile(sheet.warnings))},
     };
 }
 

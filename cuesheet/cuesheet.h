@@ -181,9 +181,10 @@ struct CueSheet
     QString fps;             ///< the rate the reels were read at: "25", "29.97 DF"; several joined with ", "
     ProductionHeader header; ///< what the user typed about the production; header.production may be ""
     QList<NotMusicUse> notMusic; ///< the audio left off the sheet and why ("Nicht als Musik geführt")
-    /// What the reels' readers told, each as "FILE: text": a rate the EDL contradicts, event lines the
-    /// rate cannot read, clips that cannot be placed, the edit chosen among several.
-    QStringList warnings;
+    /// What the reels' readers told (shown as "FILE: text", TimelineWarningTextWithFile): a rate the EDL
+    /// contradicts, event lines the rate cannot read, clips that cannot be placed, the edit chosen among
+    /// several.
+    QList<TimelineWarning> warnings;
 };
 
 /// The captions of the cue table: "Nr.", "Titel", "Komponist", "Texter", "Verlag", "Label/Library",

@@ -220,10 +220,13 @@ CueSheet BuildProductionSheet(QList<MusicTimeline> timelines, const ProductionDo
     QList<MusicTimeline> decided =
         ApplyProductionDecisions(std::move(timelines), document, lookup ? cached : WorkLookup());
     QList<NotMusicUse> notMusic = NotMusicUsesOf(decided, withoutFrames);
-    QStringList warnings;
-    for (const MusicTimeline &timeline : std::as_const(decided))
-        for (const QString &warning : timeline.warnings)
-            warnings.append(QFileInfo(timeline.file).fileName() + QStringLiteral(": ") + warning);
+    QList<TimelineWarning> warnings;
+    for (const MusicTimeline &timeline : std::as_const(decided)) {
+        for (TimelineWarning warning : timeline.warnings) {
+            warning.file = timeline.file;
+            warnings.append(std::move(warning));
+        }
+    }
     CueSheet sheet = BuildCueSheetOf(std::move(decided), withoutFrames, cached);
     sheet.notMusic = std::move(notMusic);
     sheet.warnings = std::move(warnings);

@@ -226,12 +226,14 @@ public:
         const bool dropFrame = dropLine > 0;
         if (fps) {
             timeline.rate = TimelineRate::fromFps(*fps, dropFrame).value_or(TimelineRate{});
-            if (dropFrame && !timeline.rate.dropFrame)
-                timeline.warnings.append(
-                    QStringLiteral("Zeile %1: Die EDL hat Drop-Frame-Timecode, die Bildrate %2 "
-                                   "kennt keinen; ihre Timecodes werden als Non-Drop gelesen")
-                        .arg(dropLine)
-                        .arg(timeline.rate.text()));
+            if (dropFrame && !timeline.rate.dropFrame) {
+                TimelineWarning warning;
+                warning.kind = TimelineWarning::Kind::EdlDropFrameAtRate;
+                warning.file = file;
+                warning.line = dropLine;
+                warning.label = timeline.rate.text();
+                timeline.warnings.append(std::move(warning));
+            }
         } else if (dropFrame) {
             timeline.rate = *TimelineRate::fromFps(29.97, true);
         }
@@ -383,25 +385,17 @@ QString RealLengthText(qint64 frames, const TimelineRate &rate, bool withoutFram
     return two(seconds / 3600) + u':' + two(seconds / 60 % 60) + u':' + two(seconds % 60) + u':' + two(rest);
 }
 
-QString UnreadableUsesWarning(const MusicTimeline &timeline)
+TimelineWarning UnreadableUsesWarning(const MusicTimeline &timeline)
 {
-    QStringList places;
-    QStringList events;
+    TimelineWarning warning;
+    warning.kind = TimelineWarning::Kind::EdlUnreadableTimecodes;
+    warning.file = timeline.file;
+    warning.label = timeline.rate.text();
     for (const UnreadableUse &unreadable : timeline.unreadable) {
-        places.append(
-            QStringLiteral("Zeile %1 (Ereignis %2)").arg(unreadable.eventLine).arg(unreadable.use.event));
-        if (events.isEmpty() || events.last() != unreadable.use.event)
-            events.append(unreadable.use.event);
+        warning.lines.append(unreadable.eventLine);
+        warning.names.append(unreadable.use.event);
     }
-    const qsizetype lines = timeline.unreadable.size();
-    return QStringLiteral("Bei %1 fps gibt es die Timecodes von %2 %3 aus %4 %5 nicht; sie fehlen in der "
-                          "Musikfolge: %6")
-        .arg(timeline.rate.text())
-        .arg(lines)
-        .arg(lines == 1 ? QStringLiteral("Ereigniszeile") : QStringLiteral("Ereigniszeilen"))
-        .arg(events.size())
-        .arg(events.size() == 1 ? QStringLiteral("Ereignis") : QStringLiteral("Ereignissen"))
-        .arg(places.join(QStringLiteral(", ")));
+    return warning;
 }
 
 QString RatesText(const QList<MusicTimeline> &timelines)

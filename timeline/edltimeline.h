@@ -72,7 +72,7 @@ QString RealLengthText(qint64 frames, const TimelineRate &rate, bool withoutFram
 
 /// The warning that tells every use of timeline.unreadable: how many event lines of how many events the
 /// rate cannot read, and each line with its event.
-QString UnreadableUsesWarning(const MusicTimeline &timeline);
+TimelineWarning UnreadableUsesWarning(const MusicTimeline &timeline);
 
 /// The rate texts of the timelines (TimelineRate::text()), each once, joined with ", ": "29.97 DF".
 QString RatesText(const QList<MusicTimeline> &timelines);

@@ -65,7 +65,10 @@ private:
     void placeNode(const Node &node, const Node *before, const Node *after, const Place &place, int depth);
     void addUse(const Node &node, const QString &name, const FcpxmlAsset &asset, const QString &role,
                 const Place &place, qint64 in, qint64 out);
-    void note(TimelineNote::Kind kind, const Node &node, const QString &name, const QString &what);
+    /// Tells a warning about a clip, once for its line and the group of its kind (a compound clip placed
+    /// twice is told once).
+    void note(TimelineWarning::Kind kind, const Node &node, const QString &name, const QString &label = {},
+              bool music = false);
     [[noreturn]] void fail(const QString &what) const { ThrowTimelineError(fFile, what, fLine); }
     qint64 frames(const Fraction &seconds) const
     {
@@ -79,7 +82,7 @@ private:
     int fLine = 0;     ///< the line of the item being placed, for errors
     qsizetype fVisited = 0;
     qint64 fTimeMapSteps = 0;         ///< points of time maps looked at, against kMaxTimeMapSteps
-    QSet<std::pair<int, int>> fNoted; ///< (kind, line): a compound clip placed twice is told once
+    QSet<std::pair<int, int>> fNoted; ///< (group, line): a compound clip placed twice is told once
     StringPool fPool;
     MusicTimeline fTimeline;
 };
@@ -91,13 +94,11 @@ MusicTimeline Placer::place()
     fTimeline.title = fDocument.projectName;
     if (fDocument.projects.size() > 1) {
         fTimeline.sequences = fDocument.projects;
-        QStringList quoted;
-        for (const QString &name : std::as_const(fDocument.projects))
-            quoted.append(u'"' + name + u'"');
-        const QString warning = QStringLiteral("Die Datei enthält %1 Projekte (%2); gelesen wurde \"%3\".")
-                                    .arg(fDocument.projects.size())
-                                    .arg(quoted.join(QStringLiteral(", ")), fDocument.projectName);
-        TellTimelineNote(fTimeline, {TimelineNote::Kind::SeveralEdits, QString(), 0, warning, QString()});
+        TimelineWarning warning;
+        warning.kind = TimelineWarning::Kind::SeveralProjects;
+        warning.names = fDocument.projects;
+        warning.label = fDocument.projectName;
+        TellTimelineWarning(fTimeline, std::move(warning));
     }
     if (fDocument.frameDuration) {
         fLine = fDocument.formatLine;
@@ -107,8 +108,9 @@ MusicTimeline Placer::place()
         fTimeline.rate.numerator = qint64(fFramesPerSecond.num);
         fTimeline.rate.denominator = qint64(fFramesPerSecond.den);
     } else {
-        fTimeline.warnings.append(
-            QStringLiteral("Das Format der Sequenz nennt keine Bildrate; gerechnet mit 25."));
+        TimelineWarning warning;
+        warning.kind = TimelineWarning::Kind::FcpxmlNoFrameRate;
+        TellTimelineWarning(fTimeline, std::move(warning));
     }
     fTimeline.rate.dropFrame = fDocument.dropFrame && fTimeline.rate.denominator == 1001 &&
                                (fTimeline.rate.numerator == 30000 || fTimeline.rate.numerator == 60000);
@@ -181,8 +183,7 @@ void Placer::placeNode(const Node &node, const Node *before, const Node *after, 
     const qint64 out = std::min(place.high, frames(recordOut));
     const bool audioWanted = node.sources == Sources::All || node.sources == Sources::Audio;
     if (reversed && carriesSound(node.kind) && audioWanted && !place.silent)
-        note(TimelineNote::Kind::NotPlaced, node, node.name,
-             QStringLiteral("endet vor seinem Anfang; nicht gezählt"));
+        note(TimelineWarning::Kind::FcpxmlClipReversed, node, node.name);
 
     // The item's children: its content (lane 0) is cut to the item's range, connected items on other
     // lanes are not. Their offsets are in the item's own time, which starts at its start; in a retimed
@@ -219,9 +220,7 @@ void Placer::placeNode(const Node &node, const Node *before, const Node *after, 
     }
     if (retimed && node.timing->timeMap.runsBackwards()) {
         if (carriesSound(node.kind) && !content.silent)
-            note(TimelineNote::Kind::NotPlaced, node, node.name,
-                 QStringLiteral("hat eine Tempoänderung (timeMap), deren Zeiten rückwärts laufen; "
-                                "ihr Inhalt ist nicht gezählt"));
+            note(TimelineWarning::Kind::FcpxmlTimeMapBackwards, node, node.name);
         content.high = content.low; // its content stands nowhere; the clip's own range stays
     }
     // The role heard: the channels around it (a multicam's angle, a clip's channels), then its own
@@ -235,8 +234,7 @@ void Placer::placeNode(const Node &node, const Node *before, const Node *after, 
     };
     const bool heard = audioWanted && !place.silent && !node.silent && !reversed;
     const auto missing = [&](const QString &name) {
-        note(TimelineNote::Kind::NotPlaced, node, name,
-             QStringLiteral("verweist auf \"%1\", das die Datei nicht enthält; nicht gezählt").arg(node.ref));
+        note(TimelineWarning::Kind::FcpxmlMissingReference, node, name, node.ref);
     };
 
     switch (node.kind) {
@@ -311,23 +309,18 @@ void Placer::addUse(const Node &node, const QString &name, const FcpxmlAsset &as
     if (in < fStart) {
         const QString start = FrameToTimecodeLabel(fStart, fTimeline.rate);
         if (out <= fStart) {
-            note(TimelineNote::Kind::NotPlaced, node, name,
-                 QStringLiteral("liegt vor dem Anfang der Zeitleiste (%1); nicht gezählt").arg(start));
+            note(TimelineWarning::Kind::FcpxmlClipBeforeStart, node, name, start);
             return;
         }
-        note(TimelineNote::Kind::NotPlaced, node, name,
-             QStringLiteral("beginnt vor dem Anfang der Zeitleiste (%1); gezählt ab dem Anfang").arg(start));
+        note(TimelineWarning::Kind::FcpxmlClipPartlyBeforeStart, node, name, start);
         in = fStart;
     }
     MusicUse use;
     const AudioRole audioRole = FcpxmlAudioRole(role);
     NameTimelineUse(use, name, asset.path, audioRole);
     if (audioRole == AudioRole::None && !role.trimmed().isEmpty())
-        note(TimelineNote::Kind::RoleByExtension, node, name,
-             QStringLiteral("hat die Rolle \"%1\", die weder Musik noch Dialog oder Effekte ist; nach der "
-                            "Dateiendung beurteilt: %2")
-                 .arg(role.section(u'.', 0, 0).trimmed(),
-                      use.kind == UseKind::Music ? QStringLiteral("Musik") : QStringLiteral("keine Musik")));
+        note(TimelineWarning::Kind::FcpxmlRoleByExtension, node, name, role.section(u'.', 0, 0).trimmed(),
+             use.kind == UseKind::Music);
     use.track = place.track;
     use.event = QString::number(fTimeline.uses.size() + 1);
     use.line = node.line;
@@ -336,14 +329,18 @@ void Placer::addUse(const Node &node, const QString &name, const FcpxmlAsset &as
     fTimeline.uses.append(std::move(use));
 }
 
-void Placer::note(TimelineNote::Kind kind, const Node &node, const QString &name, const QString &what)
+void Placer::note(TimelineWarning::Kind kind, const Node &node, const QString &name, const QString &label,
+                  bool music)
 {
-    if (fNoted.contains({int(kind), node.line}))
+    TimelineWarning warning =
+        ClipWarning(kind, name.isEmpty() ? QStringLiteral("(ohne Namen)") : name, node.line);
+    warning.label = label;
+    warning.music = music;
+    const std::pair<int, int> told{int(warning.group()), node.line};
+    if (fNoted.contains(told))
         return;
-    fNoted.insert({int(kind), node.line});
-    const QString clip = name.isEmpty() ? QStringLiteral("(ohne Namen)") : name;
-    const QString warning = QStringLiteral("Clip \"%1\" (Zeile %2) %3.").arg(clip).arg(node.line).arg(what);
-    TellTimelineNote(fTimeline, {kind, clip, node.line, warning, QString()});
+    fNoted.insert(told);
+    TellTimelineWarning(fTimeline, std::move(warning));
 }
 
 } // namespace

@@ -5,6 +5,14 @@
 
 namespace tarvello {
 
+qint64 JsonCursor::lineAt(qsizetype offset) const
+{
+    offset = std::clamp<qsizetype>(offset, 0, fText.size());
+    const bool afterCounted = offset >= fCounted;
+    const qsizetype from = afterCounted ? fCounted : 0;
+    return (afterCounted ? fLine : 1) + std::count(fText.begin() + from, fText.begin() + offset, '\n');
+}
+
 bool JsonCursor::nextMember(char close)
 {
     skipBlanks();

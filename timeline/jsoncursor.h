@@ -1,5 +1,6 @@
 #pragma once
 
+#include "timeline/timelineerror.h"
 #include "timeline/timelinereading.h"
 
 #include <QByteArrayView>
@@ -56,9 +57,15 @@ public:
         skipBlanks();
         return fAt >= fText.size();
     }
+    /// Where the cursor stands: the offset of the next character not read.
+    qsizetype offset() const { return fAt; }
+    /// 1-based line of an offset, counted only when asked (for an error): from the lines line() has
+    /// counted where the offset lies beyond them, else from the start.
+    qint64 lineAt(qsizetype offset) const;
+    /// Throws the reader's error for malformed JSON, naming the line where the cursor stands.
     [[noreturn]] void fail(const QString &what) const
     {
-        ThrowTimelineError(fFile, QStringLiteral("kein gültiges JSON (%1 bei Byte %2)").arg(what).arg(fAt));
+        ThrowTimelineError(fFile, QStringLiteral("kein gültiges JSON (%1)").arg(what), lineAt(fAt));
     }
 
 private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "timeline/timelinewarning.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -93,26 +95,6 @@ struct MusicCue
     bool operator==(const MusicCue &) const = default;
 };
 
-/// Something a reader tells about one clip (or about the file's choice of edit) beside its uses: the check
-/// makes its findings from these; the text stands in MusicTimeline::warnings as well.
-struct TimelineNote
-{
-    enum class Kind {
-        NotPlaced,   ///< a clip that stands nowhere on the timeline: its times contradict themselves or it
-                     ///< refers to something the file does not hold; it is no use
-        BeforeStart, ///< a clip that begins before the timeline's start: counted from the start on
-        RoleByExtension, ///< a clip whose audio role is no music, dialogue or effects role: judged by its
-                         ///< name
-        SeveralEdits,    ///< the file holds several edits, one was read (clip and line empty)
-    };
-    Kind kind = Kind::NotPlaced;
-    QString clip;    ///< the clip's name as the timeline writes it
-    int line = 0;    ///< 1-based line of the clip in the file (0 where the format has no lines)
-    QString warning; ///< the German text, as it stands in MusicTimeline::warnings
-    QString event;   ///< the clip's id in the timeline, where it has one
-    bool operator==(const TimelineNote &) const = default;
-};
-
 /// A use whose record timecodes do not exist at its timeline's rate (frame 27 at 25 fps): it cannot be
 /// placed, so it is left out of the uses and kept here with its timecodes as written.
 struct UnreadableUse
@@ -133,9 +115,10 @@ struct MusicTimeline
     TimelineRate rate;
     qsizetype events = 0;  ///< events (clips) the file holds on any track; none: the file is no edit at all
     QList<MusicUse> uses;  ///< every use on an audio track, music or not, in the order of the file
-    QStringList warnings;  ///< what the reader noticed about the file as a whole (rate contradictions)
     QStringList sequences; ///< the names of the edits the file holds where it holds several (one is read)
-    QList<TimelineNote> notes;       ///< the warnings that are about one clip or the choice of edit, as facts
+    /// What the reader noticed, in the order it noticed it: clips it cannot place, the choice of edit,
+    /// rate contradictions.
+    QList<TimelineWarning> warnings;
     QList<UnreadableUse> unreadable; ///< uses left out because the rate cannot read their timecodes
 };
 

@@ -78,16 +78,35 @@ private:
     void placeItem(const Item &item, double start, double in, double out, const Place &place, int depth);
     void placeTrack(const QList<Item> &children, const Place &place, int depth);
     void addClip(const Item &clip, qint64 in, qint64 out, qint64 untrimmedIn, const Place &place);
-    qint64 frames(double seconds) const;
+    /// Seconds as frames of the timeline; a time beyond any edit is refused, naming the item it places.
+    qint64 frames(double seconds, const Item *item = nullptr) const;
     void chooseRate(const std::optional<RationalTime> &globalStart);
+    /// The error about the file as a whole.
     [[noreturn]] void fail(const QString &what) const { ThrowTimelineError(fFile, what); }
+    /// The error about what begins at `offset` of the text (while it is read), naming its line and the clip
+    /// being read.
+    [[noreturn]] void failAt(qsizetype offset, const QString &what) const
+    {
+        ThrowTimelineError(fFile, what, fJson.lineAt(offset), clipName(fReading));
+    }
+    /// The error about what the cursor stands at.
+    [[noreturn]] void failHere(const QString &what) const { failAt(fJson.offset(), what); }
+    /// The error about an item being placed, naming its line and, for a clip, its name.
+    [[noreturn]] void failAbout(const Item &item, const QString &what) const
+    {
+        ThrowTimelineError(fFile, what, item.line, clipName(&item));
+    }
+    static QString clipName(const Item *item)
+    {
+        return item && item->schema == Item::Schema::Clip ? item->name : QString();
+    }
     /// A value of another kind than the place takes: fail() naming its line; at the end of the text, the
     /// JSON error of a file cut off.
     [[noreturn]] void failShape(const QString &what)
     {
         if (fJson.peek() == 0)
             fJson.fail(QStringLiteral("unerwartetes Ende"));
-        ThrowTimelineError(fFile, what, fJson.line());
+        failHere(what);
     }
 
     QByteArray fBytes;
@@ -100,7 +119,8 @@ private:
     double fFps = 25;
     qint64 fStart = 0; ///< the timeline's first frame: global_start_time
     qsizetype fItems = 0;
-    qsizetype fClips = 0; ///< to size the list of uses once
+    qsizetype fClips = 0;           ///< to size the list of uses once
+    const Item *fReading = nullptr; ///< the innermost item being read, for errors
     StringPool fPool;
     MusicTimeline fTimeline;
 };
@@ -119,7 +139,7 @@ MusicTimeline OtioReader::read()
         if (key == "OTIO_SCHEMA" && fJson.peek() == '"') {
             schema = fJson.string();
             if (!schema.startsWith(QLatin1String("Timeline.")))
-                fail(QStringLiteral("keine OpenTimelineIO-Zeitleiste"));
+                failHere(QStringLiteral("keine OpenTimelineIO-Zeitleiste"));
         } else if (key == "name" && fJson.peek() == '"') {
             fTimeline.title = fJson.string();
         } else if (key == "global_start_time" && fJson.peek() == '{') {
@@ -131,7 +151,8 @@ MusicTimeline OtioReader::read()
                 failShape(QStringLiteral("\"tracks\" ist kein Objekt (ein Stapel von Spuren)"));
             tracks = readItem(0);
             if (tracks.schema != Item::Schema::Stack)
-                fail(QStringLiteral("\"tracks\" ist kein Stapel von Spuren (OTIO_SCHEMA \"Stack\")"));
+                failAbout(tracks,
+                          QStringLiteral("\"tracks\" ist kein Stapel von Spuren (OTIO_SCHEMA \"Stack\")"));
             haveTracks = true;
         } else {
             fJson.skip();
@@ -183,13 +204,13 @@ void OtioReader::chooseRate(const std::optional<RationalTime> &globalStart)
     const std::optional<TimelineRate> timelineRate = TimelineRate::fromFps(rate.value_or(25));
     if (!timelineRate)
         fail(QStringLiteral("Bildrate %1 außerhalb von 0 bis 1000").arg(*rate));
-    if (!rate && fAudioRate)
-        fTimeline.warnings.append(
-            QStringLiteral("Die Zeitleiste zählt ihre Zeiten mit %1 je Sekunde (Audio) und nennt "
-                           "keine Bildrate; gerechnet mit 25.")
-                .arg(*fAudioRate));
-    else if (!rate)
-        fTimeline.warnings.append(QStringLiteral("Die Zeitleiste nennt keine Bildrate; gerechnet mit 25."));
+    if (!rate) {
+        TimelineWarning warning;
+        warning.kind =
+            fAudioRate ? TimelineWarning::Kind::OtioAudioRateOnly : TimelineWarning::Kind::OtioNoFrameRate;
+        warning.amount = fAudioRate.value_or(0);
+        TellTimelineWarning(fTimeline, std::move(warning));
+    }
     fTimeline.rate = *timelineRate;
     fFps = timelineRate->fps();
 }
@@ -197,6 +218,7 @@ void OtioReader::chooseRate(const std::optional<RationalTime> &globalStart)
 RationalTime OtioReader::readTime()
 {
     RationalTime time;
+    const qsizetype begin = fJson.offset();
     bool haveValue = false;
     bool haveRate = false;
     fJson.enterObject();
@@ -213,11 +235,11 @@ RationalTime OtioReader::readTime()
         }
     }
     if (!haveValue || !haveRate)
-        fail(QStringLiteral("Zeitangabe ohne Wert oder Rate"));
+        failAt(begin, QStringLiteral("Zeitangabe ohne Wert oder Rate"));
     if (time.rate <= 0 || time.rate > 1e6)
-        fail(QStringLiteral("Zeitangabe mit ungültiger Rate %1").arg(time.rate));
+        failAt(begin, QStringLiteral("Zeitangabe mit ungültiger Rate %1").arg(time.rate));
     if (!(std::abs(time.seconds()) < 1e9))
-        fail(QStringLiteral("Zeitangabe außerhalb jedes Schnitts"));
+        failAt(begin, QStringLiteral("Zeitangabe außerhalb jedes Schnitts"));
     std::optional<double> &first = time.rate <= 1000 ? fFirstFrameRate : fAudioRate;
     if (!first)
         first = time.rate;
@@ -265,11 +287,13 @@ Reference OtioReader::readReference()
 Item OtioReader::readItem(int depth)
 {
     if (depth > kMaxTimelineCompositionDepth)
-        fail(QStringLiteral("Spuren zu tief verschachtelt"));
+        failHere(QStringLiteral("Spuren zu tief verschachtelt"));
     if (++fItems > kMaxTimelineUses)
-        fail(QStringLiteral("mehr als %1 Clips").arg(kMaxTimelineUses));
+        failHere(QStringLiteral("mehr als %1 Clips").arg(kMaxTimelineUses));
     Item item;
     item.line = int(std::min<qint64>(fJson.line(), INT_MAX));
+    const Item *outer = fReading;
+    fReading = &item;
     QList<Reference> references;
     QString activeKey;
     fJson.enterObject();
@@ -334,6 +358,7 @@ Item OtioReader::readItem(int depth)
             item.availableDuration = reference.duration;
         }
     }
+    fReading = outer;
     return item;
 }
 
@@ -361,11 +386,14 @@ double OtioReader::durationOf(const Item &item) const
     }
 }
 
-qint64 OtioReader::frames(double seconds) const
+qint64 OtioReader::frames(double seconds, const Item *item) const
 {
     const double f = std::round(seconds * fFps);
-    if (!(std::abs(f) <= double(kMaxTimelineFrames)))
+    if (!(std::abs(f) <= double(kMaxTimelineFrames))) {
+        if (item)
+            failAbout(*item, QStringLiteral("Zeitangabe außerhalb jedes Schnitts"));
         fail(QStringLiteral("Zeitangabe außerhalb jedes Schnitts"));
+    }
     return qint64(f);
 }
 
@@ -375,22 +403,25 @@ void OtioReader::placeItem(const Item &item, double start, double in, double out
 {
     if (!item.enabled)
         return;
-    const qint64 first = std::max(place.low, frames(in));
-    const qint64 last = std::min(place.high, frames(out));
+    const qint64 first = std::max(place.low, frames(in, &item));
+    const qint64 last = std::min(place.high, frames(out, &item));
     if (item.schema == Item::Schema::Clip) {
         if (!place.audio)
             return;
         const std::optional<RationalTime> &duration =
             item.sourceDuration ? item.sourceDuration : item.availableDuration;
-        if (!duration)
-            TellClipNotPlaced(fTimeline, item.name, QString(), item.line, QStringLiteral("ohne Dauer"));
-        else if (duration->value < 0)
-            TellClipNotPlaced(fTimeline, item.name, QString(), item.line,
-                              QStringLiteral("negative Dauer %1 bei %2 je Sekunde")
-                                  .arg(duration->value)
-                                  .arg(duration->rate));
-        else
-            addClip(item, first, last, frames(in), place);
+        if (!duration) {
+            TellTimelineWarning(
+                fTimeline, ClipWarning(TimelineWarning::Kind::ClipWithoutDuration, item.name, item.line));
+        } else if (duration->value < 0) {
+            TimelineWarning warning =
+                ClipWarning(TimelineWarning::Kind::ClipNegativeDuration, item.name, item.line);
+            warning.amount = duration->value;
+            warning.rate = duration->rate;
+            TellTimelineWarning(fTimeline, std::move(warning));
+        } else {
+            addClip(item, first, last, frames(in, &item), place);
+        }
         return;
     }
     if (item.schema != Item::Schema::Track && item.schema != Item::Schema::Stack)

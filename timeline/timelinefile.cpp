@@ -104,6 +104,8 @@ MusicTimeline ReadTimelineFile(const QString &path, const TimelineChoice &choice
     const QString document = QFileInfo(path).isDir() ? bundleDocument(path) : path;
     MusicTimeline timeline = ReadTimelineBytes(document, ReadInputBytes(document), choice);
     timeline.file = path;
+    for (TimelineWarning &warning : timeline.warnings)
+        warning.file = path; // a bundle's warnings name the bundle, as the timeline does
     return timeline;
 }
 

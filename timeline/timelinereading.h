@@ -1,11 +1,13 @@
 #pragma once
 
-// What the readers of editing-system timelines (xmeml, FCPXML, OpenTimelineIO) share: the error they
-// throw, the limits that keep a hostile file from hanging or exhausting the machine, a cursor over XML
-// that never loads anything from outside the file, how a clip becomes a named music use, and media URLs
-// turned into local paths.
+// What the readers of editing-system timelines (xmeml, FCPXML, OpenTimelineIO) share: the limits that
+// keep a hostile file from hanging or exhausting the machine, a cursor over XML that never loads anything
+// from outside the file, how a clip becomes a named music use, and media URLs turned into local paths.
+// (The error they throw and what they tell about clips have headers of their own, included here.)
 
 #include "timeline/musictimeline.h"
+#include "timeline/timelineerror.h"
+#include "timeline/timelinetelling.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -60,29 +62,6 @@ struct Fraction
     /// The nearest whole number (halves away from minus infinity): 5/2 gives 3, -5/2 gives -2.
     __int128 rounded() const;
 };
-
-/// Throws the Error for a timeline that cannot be read: `Zeitleiste "FILE" kann nicht gelesen werden:
-/// WHAT` (with "Zeile N: " before WHAT when line > 0).
-[[noreturn]] void ThrowTimelineError(const QString &file, const QString &what, qint64 line = 0);
-
-/// Tells a note: kept on the timeline's notes, its text on its warnings.
-void TellTimelineNote(MusicTimeline &timeline, TimelineNote notice);
-
-/// Tells a clip that cannot be placed (ClipNotPlaced): `Clip "NAME" (Zeile N) kann nicht platziert werden:
-/// WHY; er fehlt in der Musikfolge.` (without the line where line is 0).
-void TellClipNotPlaced(MusicTimeline &timeline, const QString &clip, const QString &event, int line,
-                       const QString &why);
-
-/// Tells a clip that begins before the timeline's start (ClipBeforeStart): it is counted from `startLabel`.
-void TellClipBeforeStart(MusicTimeline &timeline, const QString &clip, const QString &event, int line,
-                         const QString &startLabel);
-
-/// Which of the edits a file holds to read (`names` in the file's order, each told apart): with one or none,
-/// the first; else the one named `wanted`, or without a wish the first, told as a SeveralEdits note
-/// naming the others. `noun` and `plural` name the edits ("Sequenz", "Sequenzen"). Where there are several,
-/// their names go to timeline.sequences. Throws the reader's error listing the names when none is `wanted`.
-qsizetype ChooseTimelineEdit(MusicTimeline &timeline, const QString &file, const QStringList &names,
-                             const QString &wanted, const QString &noun, const QString &plural);
 
 /// The role a timeline gives a clip's audio, as far as music is concerned.
 enum class AudioRole { None, Music, NotMusic };

@@ -79,7 +79,8 @@ private:
     void place(const Sequence &sequence, const TimelineRate &rate, const Placement &placement, int depth);
     qint64 frames(const Fraction &time) const { return CheckedFrames(fXml.file(), time.rounded()); }
     QStringList sequenceNames() const;
-    void notPlaced(const Item &item, const QString &name, const QString &why);
+    /// Tells a clip that cannot be placed, once for the item (a nested sequence may be placed twice).
+    void notPlaced(const Item &item, TimelineWarning warning);
 
     TimelineXml fXml;
     QString fBaseDir;
@@ -110,12 +111,11 @@ MusicTimeline XmemlReader::read()
     if (fTopLevel.isEmpty())
         ThrowTimelineError(fXml.file(), QStringLiteral("keine Sequenz"));
     fXml.release();
-    const qsizetype chosen = ChooseTimelineEdit(fTimeline, fXml.file(), sequenceNames(), fWanted,
-                                                QStringLiteral("Sequenz"), QStringLiteral("Sequenzen"));
+    fTimeline.file = fXml.file();
+    const qsizetype chosen = ChooseTimelineEdit(fTimeline, fXml.file(), sequenceNames(), fWanted);
     const Sequence &main = fSequences[fTopLevel[chosen]];
     if (!main.rate)
         ThrowTimelineError(fXml.file(), QStringLiteral("Sequenz ohne Bildrate"));
-    fTimeline.file = fXml.file();
     fTimeline.format = QStringLiteral("xmeml");
     fTimeline.title = main.name;
     fTimeline.rate = *main.rate;
@@ -160,12 +160,12 @@ QStringList XmemlReader::sequenceNames() const
     return names;
 }
 
-void XmemlReader::notPlaced(const Item &item, const QString &name, const QString &why)
+void XmemlReader::notPlaced(const Item &item, TimelineWarning warning)
 {
     if (fTold.contains(&item))
         return;
     fTold.insert(&item);
-    TellClipNotPlaced(fTimeline, name, item.id, int(std::min<qint64>(item.line, INT_MAX)), why);
+    TellTimelineWarning(fTimeline, std::move(warning));
 }
 
 // Anything outside a sequence: projects, bins and master clips may hold sequences and file definitions.
@@ -368,12 +368,18 @@ void XmemlReader::place(const Sequence &sequence, const TimelineRate &rate, cons
                 end = start + length;
             const MediaFile media = fFiles.value(item.fileId);
             const QString name = item.name.isEmpty() ? media.name : item.name;
+            const auto clipWarning = [&](TimelineWarning::Kind kind) {
+                return ClipWarning(kind, name, int(std::min<qint64>(item.line, INT_MAX)), item.id);
+            };
             if (start >= 0 && end >= 0 && end < start) {
-                notPlaced(item, name, QStringLiteral("Ende %1 vor dem Anfang %2").arg(end).arg(start));
+                TimelineWarning warning = clipWarning(TimelineWarning::Kind::ClipEndsBeforeStart);
+                warning.from = start;
+                warning.to = end;
+                notPlaced(item, std::move(warning));
                 continue;
             }
             if (start < 0 || end < 0) {
-                notPlaced(item, name, QStringLiteral("ohne Anfang oder Ende"));
+                notPlaced(item, clipWarning(TimelineWarning::Kind::ClipWithoutBounds));
                 continue;
             }
             if (end == start)
@@ -386,9 +392,9 @@ void XmemlReader::place(const Sequence &sequence, const TimelineRate &rate, cons
             if (!item.sequenceId.isEmpty()) {
                 const auto nested = fSequences.constFind(item.sequenceId);
                 if (nested == fSequences.constEnd()) {
-                    notPlaced(item, name,
-                              QStringLiteral("verweist auf die Sequenz \"%1\", die die Datei nicht enthält")
-                                  .arg(item.sequenceId));
+                    TimelineWarning warning = clipWarning(TimelineWarning::Kind::ClipMissingSequence);
+                    warning.label = item.sequenceId;
+                    notPlaced(item, std::move(warning));
                     continue;
                 }
                 // Inner frame t sits at start + (t - in) * (this rate / inner rate) of this sequence.

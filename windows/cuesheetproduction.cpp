@@ -145,8 +145,9 @@ void ProductionHeaderPanel::showSources(const QList<tarvello::MusicTimeline> &ti
     QStringList warnings;
     bool edlsOnly = !timelines.isEmpty();
     for (const tarvello::MusicTimeline &timeline : timelines) {
-        for (const QString &warning : timeline.warnings)
-            warnings.append(QFileInfo(timeline.file).fileName() + QStringLiteral(": ") + warning);
+        for (const tarvello::TimelineWarning &warning : timeline.warnings)
+            warnings.append(QFileInfo(timeline.file).fileName() + QStringLiteral(": ") +
+                            tarvello::TimelineWarningText(warning));
         edlsOnly = edlsOnly && timeline.format == QLatin1String("edl");
     }
     // A sheet of editors' timelines names them as such, not as EDLs.

@@ -71,7 +71,7 @@ public:
     /// The names of the audio the sheet leaves out, for declaring them music.
     QStringList notMusicNames() const { return tarvello::NotMusicNames(fNotMusic); }
     /// What reading the reels told, for every cue's hints.
-    QStringList readingWarnings() const { return fReadingWarnings; }
+    QList<tarvello::TimelineWarning> readingWarnings() const { return fReadingWarnings; }
     /// The number of filing warnings over all cues.
     int warningCount() const;
 
@@ -123,7 +123,7 @@ private:
     QStringList fReels;
     QString fFps;
     QList<tarvello::NotMusicUse>
-        fNotMusic;                ///< the audio the sheet leaves out, as BuildProductionSheet gives it
-    QStringList fReadingWarnings; ///< what reading the reels told (CueSheet::warnings)
+        fNotMusic; ///< the audio the sheet leaves out, as BuildProductionSheet gives it
+    QList<tarvello::TimelineWarning> fReadingWarnings; ///< what reading the reels told (CueSheet::warnings)
     QStringList fMediaFilesRead;
 };

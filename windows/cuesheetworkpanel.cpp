@@ -110,7 +110,7 @@ void WorkPanel::showHints()
             hintsList->addItem(QStringLiteral("Keine Hinweise zu diesem Cue"));
     }
     // What reading the reels told stands under every cue's: it concerns the whole sheet.
-    hintsList->addItems(fState.readingWarnings());
+    hintsList->addItems(tarvello::TimelineWarningTextsWithFile(fState.readingWarnings()));
     const int all = fState.warningCount();
     hintsLabel->setText(all == 0
                             ? QStringLiteral("Keine Hinweise in der Musikfolge")

@@ -233,7 +233,8 @@ private Q_SLOTS:
         QStringList found = kindsOf(report);
         found.sort();
         QTEST(found, "kinds");
-        QCOMPARE(report.files[0].warnings.size(), report.timelines[0].notes.size());
+        for (const TimelineWarning &warning : report.files[0].warnings)
+            QVERIFY(warning.group() != TimelineWarning::Group::Rate);
         for (const Finding &f : report.findings) {
             if (f.kind == u"clip-not-placed" || f.kind == u"role-by-extension")
                 QVERIFY2(f.line > 0 && !f.clip.isEmpty(), qPrintable(f.clip));

@@ -47,7 +47,7 @@ QByteArray documentJson(const CheckReport &report)
                                  {"events", f.events},
                                  {"listed", f.listed},
                                  {"fps", f.fps},
-                                 {"warnings", QJsonArray::fromStringList(f.warnings)}});
+                                 {"warnings", QJsonArray::fromStringList(TimelineWarningTexts(f.warnings))}});
     QJsonObject counts;
     for (const Finding &f : report.findings)
         counts.insert(f.kind, counts.value(f.kind).toInt() + 1);
@@ -80,12 +80,17 @@ CheckReport reportWithTitle(const QString &title, int files)
 {
     CheckReport report;
     for (int i = 0; i < files; ++i) {
+        // A warning that quotes the title, so that its text goes through the same escaping.
+        TimelineWarning warning;
+        warning.kind = TimelineWarning::Kind::ClipWithoutDuration;
+        warning.clip = title;
+        warning.line = 2;
         report.files.append({QStringLiteral("reel %1.edl").arg(i + 1),
                              10,
                              2,
                              QString(),
                              QStringLiteral("29.97 DF"),
-                             {QStringLiteral("line 2: ") + title}});
+                             {warning}});
         report.timelines.append(MusicTimeline{});
         report.timelines.last().rate = *TimelineRate::fromFps(29.97, true);
     }

@@ -333,11 +333,11 @@ private slots:
         QCOMPARE(timeline.unreadable[2].eventLine, 7);
         QCOMPARE(timeline.unreadable[2].recordOut, QStringLiteral("01:00:12:28"));
         QCOMPARE(timeline.warnings.size(), 1);
-        const QString warning = timeline.warnings[0];
-        QVERIFY2(warning.contains(QStringLiteral("3 Ereigniszeilen aus 2 Ereignissen")), qPrintable(warning));
-        for (const char *place :
-             {"Zeile 1 (Ereignis 001)", "Zeile 5 (Ereignis 003)", "Zeile 7 (Ereignis 003)"})
-            QVERIFY2(warning.contains(QLatin1String(place)), qPrintable(warning));
+        const TimelineWarning &warning = timeline.warnings[0];
+        QCOMPARE(warning.kind, TimelineWarning::Kind::EdlUnreadableTimecodes);
+        QCOMPARE(warning.label, QStringLiteral("25"));
+        QCOMPARE(warning.lines, (QList<int>{1, 5, 7}));
+        QCOMPARE(warning.names, (QStringList{"001", "003", "003"}));
     }
 
     // An EDL held as its bytes stands for the text the file reader decodes: its lines, where they start,

@@ -27,15 +27,18 @@ QStringList describeUses(const MusicTimeline &timeline)
     return uses;
 }
 
-// "not-placed Song.wav 7": kind, clip and line of each notice.
+// "not-placed Song.wav 7": group, clip and line of each warning about a clip or the choice of edit.
 QStringList describeNotices(const MusicTimeline &timeline)
 {
+    using Group = TimelineWarning::Group;
     QStringList notices;
-    for (const TimelineNote &notice : timeline.notes) {
-        const QString kind = notice.kind == TimelineNote::Kind::NotPlaced     ? QStringLiteral("not-placed")
-                             : notice.kind == TimelineNote::Kind::BeforeStart ? QStringLiteral("before-start")
-                                                                              : QStringLiteral("edit-chosen");
-        notices.append(QStringLiteral("%1 %2 %3").arg(kind, notice.clip).arg(notice.line));
+    for (const TimelineWarning &warning : timeline.warnings) {
+        if (warning.group() == Group::Rate)
+            continue;
+        const QString kind = warning.group() == Group::ClipNotPlaced     ? QStringLiteral("not-placed")
+                             : warning.group() == Group::ClipBeforeStart ? QStringLiteral("before-start")
+                                                                         : QStringLiteral("edit-chosen");
+        notices.append(QStringLiteral("%1 %2 %3").arg(kind, warning.clip).arg(warning.line));
     }
     return notices;
 }
@@ -109,10 +112,9 @@ private slots:
                  (QStringList{"Rohschnitt (rough)", "Feinschnitt", "Rohschnitt (rough-copy)"}));
         if (sequence.isEmpty()) {
             QCOMPARE(timeline.warnings.size(), 1);
-            const QString &warning = timeline.warnings.first();
-            QVERIFY2(warning.contains(QLatin1String("3 Sequenzen")) &&
-                         warning.contains(QLatin1String("\"Feinschnitt\"")),
-                     qPrintable(warning));
+            const TimelineWarning &warning = timeline.warnings.first();
+            QCOMPARE(warning.kind, TimelineWarning::Kind::SeveralSequences);
+            QCOMPARE(warning.names, timeline.sequences);
         } else {
             QVERIFY(timeline.warnings.isEmpty());
         }
@@ -162,8 +164,8 @@ private slots:
     {
         const MusicTimeline timeline = ReadTimelineFile(kData + "audio-rate.otio");
         QCOMPARE(timeline.warnings.size(), 1);
-        QVERIFY2(timeline.warnings.first().contains(QLatin1String("48000")),
-                 qPrintable(timeline.warnings.first()));
+        QCOMPARE(timeline.warnings.first().kind, TimelineWarning::Kind::OtioAudioRateOnly);
+        QCOMPARE(timeline.warnings.first().amount, 48000.0);
         // A frame rate beside the audio rate is the timeline's.
         QByteArray withFrames = otioItems(0, otioClip("Song.wav", 50));
         withFrames.replace("\"rate\": 25, \"value\": 0},\n\"tracks",
@@ -210,14 +212,8 @@ private slots:
         const MusicTimeline timeline = ReadTimelineBytes(QStringLiteral("/cuts/told"), bytes);
         QTEST(describeUses(timeline), "uses");
         QTEST(describeNotices(timeline), "notices");
-        // Each notice is a warning too, naming the clip and its line.
-        QCOMPARE(timeline.warnings.size(), timeline.notes.size());
-        for (const TimelineNote &notice : timeline.notes) {
-            QVERIFY(timeline.warnings.contains(notice.warning));
-            QVERIFY2(notice.warning.contains(
-                         QStringLiteral("\"%1\" (Zeile %2)").arg(notice.clip).arg(notice.line)),
-                     qPrintable(notice.warning));
-        }
+        for (const TimelineWarning &warning : timeline.warnings)
+            QCOMPARE(warning.file, QStringLiteral("/cuts/told"));
     }
 
     // A nested sequence placed twice tells its broken clip once.

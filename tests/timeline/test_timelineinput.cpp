@@ -96,6 +96,47 @@ private Q_SLOTS:
         QVERIFY2(message.contains(reason), qPrintable(message));
     }
 
+    // An OpenTimelineIO error names its line, and the clip where it is about one, as the XML readers do.
+    void otioErrorsNameLineAndClip_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("what");
+        const QByteArray head =
+            "{\"OTIO_SCHEMA\": \"Timeline.1\",\n\"tracks\": {\"OTIO_SCHEMA\": \"Stack.1\", "
+            "\"children\": [\n{\"OTIO_SCHEMA\": \"Track.1\", \"kind\": \"Audio\", "
+            "\"children\": [\n";
+        const QByteArray tail = "\n]}]}}\n";
+        QTest::newRow("malformed json: the line, not the byte")
+            << head + "{\"OTIO_SCHEMA\": \"Clip.1\"\n\"name\": \"Song.wav\"}" + tail
+            << "Zeile 5: kein gültiges JSON (',' erwartet)";
+        QTest::newRow("rate 0 in a clip's range")
+            << head +
+                   "{\"OTIO_SCHEMA\": \"Clip.1\", \"name\": \"Song.wav\",\n\"source_range\": "
+                   "{\"duration\":\n{\"rate\": 0, \"value\": 10}}}" +
+                   tail
+            << "Zeile 6: Clip \"Song.wav\": Zeitangabe mit ungültiger Rate 0";
+        QTest::newRow("a clip beyond any edit, found when placed")
+            << head +
+                   "{\"OTIO_SCHEMA\": \"Stack.1\", \"source_range\": {\"duration\": {\"rate\": 25, "
+                   "\"value\": 50}}, \"children\": [\n{\"OTIO_SCHEMA\": \"Clip.1\", \"name\": \"Long.wav\", "
+                   "\"source_range\": {\"duration\": {\"rate\": 25, \"value\": 125000000}}}]}" +
+                   tail
+            << "Zeile 5: Clip \"Long.wav\": Zeitangabe außerhalb jedes Schnitts";
+        QTest::newRow("a bad time outside any clip: the line alone")
+            << QByteArray("{\"OTIO_SCHEMA\": \"Timeline.1\",\n\"global_start_time\": {\"rate\": -24, "
+                          "\"value\": 0}}")
+            << "Zeile 2: Zeitangabe mit ungültiger Rate -24";
+        QTest::newRow("text after the end") << QByteArray("{\"OTIO_SCHEMA\": \"Timeline.1\"}\n\n x")
+                                            << "Zeile 3: kein gültiges JSON (Text nach dem Ende)";
+    }
+    void otioErrorsNameLineAndClip()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, what);
+        const QString message = errorOf([&] { ReadTimelineBytes(kFile, json); });
+        QCOMPARE(message, QStringLiteral("Zeitleiste \"%1\" kann nicht gelesen werden: %2").arg(kFile, what));
+    }
+
     void emptyOtioStackIsATimelineWithoutClips()
     {
         const MusicTimeline timeline =

@@ -301,8 +301,9 @@ private slots:
         const MusicTimeline timeline = ReadTimelineFile(kData + file);
         QTEST(int(timeline.uses.size()), "uses");
         QTEST(describeCues(timeline), "cues");
-        for (const QString &warning : timeline.warnings)
-            QVERIFY2(!warning.contains(QLatin1String("Bildrate")), qPrintable(warning));
+        for (const TimelineWarning &warning : timeline.warnings)
+            QVERIFY2(warning.kind != TimelineWarning::Kind::FcpxmlNoFrameRate,
+                     qPrintable(TimelineWarningText(warning)));
     }
 
     // A library with several projects: the first read and the others named, or the one asked for.
@@ -323,9 +324,9 @@ private slots:
         QTEST(timeline.title, "title");
         QCOMPARE(timeline.sequences, (QStringList{"OpenTimeline_Project", "OpenTimeline_Project 1"}));
         QTEST(int(timeline.warnings.size()), "warnings");
-        QVERIFY(
-            timeline.warnings.first().contains(QStringLiteral("gelesen wurde \"%1\"").arg(timeline.title)));
-        QCOMPARE(timeline.notes.first().kind, TimelineNote::Kind::SeveralEdits);
+        QCOMPARE(timeline.warnings.first().kind, TimelineWarning::Kind::SeveralProjects);
+        QCOMPARE(timeline.warnings.first().label, timeline.title);
+        QCOMPARE(timeline.warnings.first().names, timeline.sequences);
         const QString unknown =
             errorOf([&] { ReadTimelineFile(kData + "fcpx_example.fcpxml", {"Folge 3"}); });
         QVERIFY2(unknown.contains(QLatin1String("\"Folge 3\"")) &&
@@ -339,15 +340,19 @@ private slots:
     void fcpxmlClipsNotPlaced()
     {
         const MusicTimeline timeline = ReadTimelineFile(kData + "clips-not-placed.fcpxml");
+        using Kind = TimelineWarning::Kind;
         QStringList notes;
-        for (const TimelineNote &note : timeline.notes) {
-            QVERIFY(note.kind == TimelineNote::Kind::NotPlaced);
-            QVERIFY(timeline.warnings.contains(note.warning));
-            notes.append(QStringLiteral("%1 %2").arg(note.clip).arg(note.line));
+        QList<Kind> kinds;
+        for (const TimelineWarning &warning : timeline.warnings) {
+            QCOMPARE(warning.group(), TimelineWarning::Group::ClipNotPlaced);
+            notes.append(QStringLiteral("%1 %2").arg(warning.clip).arg(warning.line));
+            kinds.append(warning.kind);
         }
         QCOMPARE(notes, (QStringList{"Before.wav 10", "Early.wav 11", "Nowhere.wav 12", "Backwards.wav 13",
                                      "Reversed Map 15"}));
-        QCOMPARE(timeline.warnings.size(), notes.size());
+        QCOMPARE(kinds, (QList<Kind>{Kind::FcpxmlClipBeforeStart, Kind::FcpxmlClipPartlyBeforeStart,
+                                     Kind::FcpxmlMissingReference, Kind::FcpxmlClipReversed,
+                                     Kind::FcpxmlTimeMapBackwards}));
         QCOMPARE(describeUses(timeline),
                  (QStringList{"M A1 Kept.wav 90000-90500", "M A3 Early.wav 90000-90050"}));
     }
