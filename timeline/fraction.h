@@ -31,9 +31,9 @@ struct Fraction
 
 /// The simplest fraction within a few units of the last place of a number read as a double: 25.0 gives
 /// 25, 23.976 gives 2997/125, 23.976023976023978 (24000/1001 as a double) gives 24000/1001, 0.5 gives
-/// 1/2. A number that is no such fraction with a denominator up to a million is taken as the nearest one
-/// that has one (less than a millionth of a millionth away per unit). Throws Fraction::TimeOverflow for a
-/// number that is not finite or beyond 2^62.
+/// 1/2. A number that is no such fraction with a denominator up to a million is taken as the last
+/// convergent of its continued fraction with one, less than a millionth away: 0.1234567891234 gives 10/81.
+/// Throws Fraction::TimeOverflow for a number that is not finite or beyond 2^62.
 Fraction FractionNear(double value);
 
 } // namespace tarvello
