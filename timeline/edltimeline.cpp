@@ -369,22 +369,6 @@ MusicTimeline ReadEdlTimelineFile(const QString &path, std::optional<double> fps
     return reader.finish();
 }
 
-QString RealLengthText(qint64 frames, const TimelineRate &rate, bool withoutFrames)
-{
-    frames = std::max<qint64>(frames, 0);
-    if (withoutFrames)
-        return MinutesSecondsText(SecondsBegun(frames, rate));
-    if (rate.numerator <= 0 || rate.denominator <= 0)
-        return QString();
-    // Whole seconds elapsed, and the frames since the first frame that starts at or after that second.
-    const qint64 seconds = qint64(__int128(frames) * rate.denominator / rate.numerator);
-    const qint64 secondStart =
-        qint64((__int128(seconds) * rate.numerator + rate.denominator - 1) / rate.denominator);
-    const qint64 rest = frames - secondStart;
-    const auto two = [](qint64 v) { return QString::number(v).rightJustified(2, u'0'); };
-    return two(seconds / 3600) + u':' + two(seconds / 60 % 60) + u':' + two(seconds % 60) + u':' + two(rest);
-}
-
 TimelineWarning UnreadableUsesWarning(const MusicTimeline &timeline)
 {
     TimelineWarning warning;

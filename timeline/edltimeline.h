@@ -66,10 +66,6 @@ inline constexpr int kEdlReadLines = 4096;
 /// ReadEdlTimeline on a file read as the open command reads it; throws the reader's Error.
 MusicTimeline ReadEdlTimelineFile(const QString &path, std::optional<double> fps);
 
-/// A length of `frames` at rate as real time: whole seconds begun as "MM:SS" (minutes not wrapped at the
-/// hour) when withoutFrames, else "HH:MM:SS:FF" with the whole seconds elapsed and the frames after them.
-QString RealLengthText(qint64 frames, const TimelineRate &rate, bool withoutFrames);
-
 /// The warning that tells every use of timeline.unreadable: how many event lines of how many events the
 /// rate cannot read, and each line with its event.
 TimelineWarning UnreadableUsesWarning(const MusicTimeline &timeline);

@@ -2,6 +2,7 @@
 
 #include "timeline/fcpxmldocument.h"
 #include "timeline/fcpxmltime.h"
+#include "timeline/placement.h"
 #include "timeline/timelinereading.h"
 
 #include <QSet>
@@ -17,14 +18,12 @@ using Kind = FcpxmlKind;
 using Node = FcpxmlNode;
 using Sources = FcpxmlSources;
 
-/// Where a storyline's items go: record seconds of item time T are a + T (through the time maps of the
-/// retimed clips around them, if any), kept inside [low, high) frames.
+/// Where a storyline's items go: their times placed in record seconds (through the time maps of the
+/// retimed clips around them, if any), with what the clips around them say about their sound.
 struct Place
 {
-    Fraction a;
+    Placement placement; ///< in seconds; its scale stays 1 (a retime goes through the time maps)
     std::shared_ptr<const FcpxmlRetime> retime;
-    qint64 low = -kMaxTimelineFrames;
-    qint64 high = kMaxTimelineFrames;
     QString track;
     QString role;          ///< the role the nearest enclosing clip gives, when the item has none
     QString heardRole;     ///< the role of the enclosing clip's channels (or multicam angle), which wins
@@ -33,7 +32,8 @@ struct Place
 
     Fraction record(const Fraction &time, qint64 &steps) const
     {
-        return retime ? retime->record(a + time, steps) : a + time;
+        const Fraction placed = placement.record(time);
+        return retime ? retime->record(placed, steps) : placed;
     }
 };
 
@@ -72,7 +72,7 @@ private:
     [[noreturn]] void fail(const QString &what) const { ThrowTimelineError(fFile, what, fLine); }
     qint64 frames(const Fraction &seconds) const
     {
-        return CheckedFrames(fFile, (seconds * fFramesPerSecond).rounded(), fLine);
+        return RecordFrame(seconds, fFramesPerSecond, fFile, fLine);
     }
 
     QString fFile;
@@ -179,8 +179,9 @@ void Placer::placeNode(const Node &node, const Node *before, const Node *after, 
         recordIn = std::min(recordIn, record(before->offset.fraction()));
     if (after && after->kind == Kind::Transition && after->enabled)
         recordOut = std::max(recordOut, record(after->offset.fraction() + after->duration.fraction()));
-    const qint64 in = std::max(place.low, frames(recordIn));
-    const qint64 out = std::min(place.high, frames(recordOut));
+    const FrameRange range = place.placement.clip({frames(recordIn), frames(recordOut)});
+    const qint64 in = range.in;
+    const qint64 out = range.out;
     const bool audioWanted = node.sources == Sources::All || node.sources == Sources::Audio;
     if (reversed && carriesSound(node.kind) && audioWanted && !place.silent)
         note(TimelineWarning::Kind::FcpxmlClipReversed, node, node.name);
@@ -191,12 +192,12 @@ void Placer::placeNode(const Node &node, const Node *before, const Node *after, 
     Place content = place;
     const Fraction shift = node.offset.fraction() - node.start.fraction();
     const bool retimed = node.timing && !node.timing->timeMap.isEmpty();
-    if (!retimed) {
-        content.a = place.a + shift;
-    } else {
+    content.placement = place.placement.nested(shift);
+    if (retimed) {
+        // The content's times go through the time map first; the shift applies to the clip time it gives.
         content.retime = std::make_shared<const FcpxmlRetime>(
-            FcpxmlRetime{&node.timing->timeMap, place.a + shift, place.retime});
-        content.a = Fraction(0);
+            FcpxmlRetime{&node.timing->timeMap, content.placement.offset, place.retime});
+        content.placement.offset = Fraction(0);
     }
     if (!node.role.isEmpty())
         content.role = node.role;
@@ -208,20 +209,19 @@ void Placer::placeNode(const Node &node, const Node *before, const Node *after, 
     if (node.kind == Kind::Clip || node.kind == Kind::SyncClip)
         content.containerName = node.name;
     Place connected = content;
-    connected.low = place.low;
-    connected.high = place.high;
+    connected.placement.window = place.placement.window;
     connected.role = place.role;
     connected.heardRole = place.heardRole;
     connected.containerName = place.containerName;
     connected.silent = place.silent;
     if (node.hasDuration || reversed) {
-        content.low = in;
-        content.high = reversed ? in : out;
+        content.placement.window = {in, reversed ? in : out};
     }
     if (retimed && node.timing->timeMap.runsBackwards()) {
         if (carriesSound(node.kind) && !content.silent)
             note(TimelineWarning::Kind::FcpxmlTimeMapBackwards, node, node.name);
-        content.high = content.low; // its content stands nowhere; the clip's own range stays
+        content.placement.window.out =
+            content.placement.window.in; // its content stands nowhere; the clip's own range stays
     }
     // The role heard: the channels around it (a multicam's angle, a clip's channels), then its own
     // channels, then its own role, then the role of the clip around it.

@@ -2,6 +2,7 @@
 
 #include "edl/edlfile.h"
 #include "timeline/jsoncursor.h"
+#include "timeline/placement.h"
 #include "timeline/timelinereading.h"
 
 #include <QByteArray>
@@ -16,12 +17,12 @@ namespace tarvello {
 
 namespace {
 
-/// A RationalTime: value frames at rate per second.
-struct RationalTime
+/// A time as the file writes it, `value` units at `rate` units a second, and its exact seconds.
+struct ReadTime
 {
     double value = 0;
     double rate = 0;
-    double seconds() const { return value / rate; }
+    Fraction seconds;
 };
 
 /// What a timeline's item says about where it plays; everything else in the file is skipped.
@@ -31,7 +32,7 @@ struct Item
     Schema schema = Schema::Other;
     bool enabled = true;
     std::optional<bool> audio; ///< a track's kind is "Audio"
-    std::optional<RationalTime> sourceStart, sourceDuration, availableDuration, inOffset, outOffset;
+    std::optional<ReadTime> sourceStart, sourceDuration, availableDuration, inOffset, outOffset;
     QString name;
     QString url;
     int line = 0; ///< where the item's object begins in the file
@@ -43,16 +44,13 @@ struct Reference
 {
     QString key;
     QString url;
-    std::optional<RationalTime> duration;
+    std::optional<ReadTime> duration;
 };
 
-/// Where a composition's items go: record seconds of its local time T are a + T, kept inside
-/// [low, high) frames.
+/// Where a composition's items go: its local time placed in record seconds, and its track.
 struct Place
 {
-    double a = 0;
-    qint64 low = -kMaxTimelineFrames;
-    qint64 high = kMaxTimelineFrames;
+    Placement placement;
     QString track;
     bool audio = false;
     bool topTrack = false; ///< the items are those of a track of the timeline's own stack
@@ -69,18 +67,19 @@ public:
     MusicTimeline read();
 
 private:
-    RationalTime readTime();
-    void readRange(std::optional<RationalTime> *start, std::optional<RationalTime> *duration);
+    ReadTime readTime();
+    void readRange(std::optional<ReadTime> *start, std::optional<ReadTime> *duration);
     Reference readReference();
     Item readItem(int depth);
 
-    double durationOf(const Item &item) const;
-    void placeItem(const Item &item, double start, double in, double out, const Place &place, int depth);
+    Fraction durationOf(const Item &item) const;
+    void placeItem(const Item &item, const Fraction &start, const Fraction &in, const Fraction &out,
+                   const Place &place, int depth);
     void placeTrack(const QList<Item> &children, const Place &place, int depth);
     void addClip(const Item &clip, qint64 in, qint64 out, qint64 untrimmedIn, const Place &place);
     /// Seconds as frames of the timeline; a time beyond any edit is refused, naming the item it places.
-    qint64 frames(double seconds, const Item *item = nullptr) const;
-    void chooseRate(const std::optional<RationalTime> &globalStart);
+    qint64 frames(const Fraction &seconds, const Item *item = nullptr) const;
+    void chooseRate(const std::optional<ReadTime> &globalStart);
     /// The error about the file as a whole.
     [[noreturn]] void fail(const QString &what) const { ThrowTimelineError(fFile, what); }
     /// The error about what begins at `offset` of the text (while it is read), naming its line and the clip
@@ -116,7 +115,7 @@ private:
     std::optional<double> fFirstRate; ///< of the first source range read, for a timeline without start time
     std::optional<double> fFirstFrameRate; ///< of the first time read at a frame rate (not an audio rate)
     std::optional<double> fAudioRate;      ///< of the first time read at an audio rate
-    double fFps = 25;
+    Fraction fFramesPerSecond{25};
     qint64 fStart = 0; ///< the timeline's first frame: global_start_time
     qsizetype fItems = 0;
     qsizetype fClips = 0;           ///< to size the list of uses once
@@ -131,7 +130,7 @@ MusicTimeline OtioReader::read()
         fail(QStringLiteral("keine OpenTimelineIO-Zeitleiste"));
     fJson.enterObject();
     QString schema;
-    std::optional<RationalTime> globalStart;
+    std::optional<ReadTime> globalStart;
     Item tracks;
     bool haveTracks = false;
     QByteArrayView key;
@@ -170,20 +169,24 @@ MusicTimeline OtioReader::read()
     fTimeline.format = QStringLiteral("otio");
     chooseRate(globalStart);
 
-    const double start = globalStart ? globalStart->seconds() : 0;
-    fStart = frames(start);
     Place top;
-    top.a = start;
+    if (globalStart)
+        top.placement.offset = globalStart->seconds;
     fTimeline.uses.reserve(fClips);
-    // The top stack's audio tracks, each named after its place among them.
-    int audioTracks = 0;
-    for (const Item &track : std::as_const(tracks.children)) {
-        if (track.schema != Item::Schema::Track || !track.audio.value_or(false))
-            continue;
-        Place place = top;
-        place.audio = true;
-        place.track = QStringLiteral("A%1").arg(++audioTracks);
-        placeItem(track, start, start, start + durationOf(track), place, 0);
+    try {
+        fStart = frames(top.placement.offset);
+        // The top stack's audio tracks, each named after its place among them.
+        int audioTracks = 0;
+        for (const Item &track : std::as_const(tracks.children)) {
+            if (track.schema != Item::Schema::Track || !track.audio.value_or(false))
+                continue;
+            Place place = top;
+            place.audio = true;
+            place.track = QStringLiteral("A%1").arg(++audioTracks);
+            placeItem(track, Fraction(0), Fraction(0), durationOf(track), place, 0);
+        }
+    } catch (const Fraction::TimeOverflow &) {
+        fail(QStringLiteral("Zeitangabe außerhalb jedes Schnitts"));
     }
     return std::move(fTimeline);
 }
@@ -191,7 +194,7 @@ MusicTimeline OtioReader::read()
 // The timeline's frame rate: that of global_start_time, else of the first source range, else of the first
 // time at a frame rate. Times may be counted at an audio rate (48000 a second in a timeline of sound
 // only): such a rate is no frame rate, and the times are converted from it like any other.
-void OtioReader::chooseRate(const std::optional<RationalTime> &globalStart)
+void OtioReader::chooseRate(const std::optional<ReadTime> &globalStart)
 {
     const auto isFrameRate = [](double rate) { return rate > 0 && rate <= 1000; };
     std::optional<double> rate;
@@ -212,12 +215,12 @@ void OtioReader::chooseRate(const std::optional<RationalTime> &globalStart)
         TellTimelineWarning(fTimeline, std::move(warning));
     }
     fTimeline.rate = *timelineRate;
-    fFps = timelineRate->fps();
+    fFramesPerSecond = Fraction(timelineRate->numerator, timelineRate->denominator);
 }
 
-RationalTime OtioReader::readTime()
+ReadTime OtioReader::readTime()
 {
-    RationalTime time;
+    ReadTime time;
     const qsizetype begin = fJson.offset();
     bool haveValue = false;
     bool haveRate = false;
@@ -238,15 +241,21 @@ RationalTime OtioReader::readTime()
         failAt(begin, QStringLiteral("Zeitangabe ohne Wert oder Rate"));
     if (time.rate <= 0 || time.rate > 1e6)
         failAt(begin, QStringLiteral("Zeitangabe mit ungültiger Rate %1").arg(time.rate));
-    if (!(std::abs(time.seconds()) < 1e9))
+    if (!(std::abs(time.value / time.rate) < 1e9))
         failAt(begin, QStringLiteral("Zeitangabe außerhalb jedes Schnitts"));
+    try {
+        // The numbers as the fractions they stand for (24000/1001 written as 23.976023976023978).
+        time.seconds = FractionNear(time.value) / FractionNear(time.rate);
+    } catch (const Fraction::TimeOverflow &) {
+        failAt(begin, QStringLiteral("Zeitangabe außerhalb jedes Schnitts"));
+    }
     std::optional<double> &first = time.rate <= 1000 ? fFirstFrameRate : fAudioRate;
     if (!first)
         first = time.rate;
     return time;
 }
 
-void OtioReader::readRange(std::optional<RationalTime> *start, std::optional<RationalTime> *duration)
+void OtioReader::readRange(std::optional<ReadTime> *start, std::optional<ReadTime> *duration)
 {
     if (fJson.peek() != '{') {
         fJson.skip(); // null: no range
@@ -363,52 +372,56 @@ Item OtioReader::readItem(int depth)
 }
 
 // An item's time on its track; a negative duration takes none (its clip is told as not placed).
-double OtioReader::durationOf(const Item &item) const
+Fraction OtioReader::durationOf(const Item &item) const
 {
+    const auto notNegative = [](const Fraction &seconds) {
+        return seconds < Fraction(0) ? Fraction(0) : seconds;
+    };
     if (item.sourceDuration)
-        return std::max(0.0, item.sourceDuration->seconds());
+        return notNegative(item.sourceDuration->seconds);
     switch (item.schema) {
     case Item::Schema::Clip:
-        return item.availableDuration ? std::max(0.0, item.availableDuration->seconds()) : 0;
+        return item.availableDuration ? notNegative(item.availableDuration->seconds) : Fraction(0);
     case Item::Schema::Track:
     case Item::Schema::Stack: {
-        double total = 0;
+        Fraction total;
         for (const Item &child : item.children) {
             if (child.schema == Item::Schema::Transition)
                 continue;
-            const double d = durationOf(child);
+            const Fraction d = durationOf(child);
             total = item.schema == Item::Schema::Track ? total + d : std::max(total, d);
         }
         return total;
     }
     default:
-        return 0;
+        return Fraction(0);
     }
 }
 
-qint64 OtioReader::frames(double seconds, const Item *item) const
+qint64 OtioReader::frames(const Fraction &seconds, const Item *item) const
 {
-    const double f = std::round(seconds * fFps);
-    if (!(std::abs(f) <= double(kMaxTimelineFrames))) {
+    const __int128 frame = (seconds * fFramesPerSecond).rounded();
+    if (frame > kMaxTimelineFrames || frame < -kMaxTimelineFrames) {
         if (item)
             failAbout(*item, QStringLiteral("Zeitangabe außerhalb jedes Schnitts"));
         fail(QStringLiteral("Zeitangabe außerhalb jedes Schnitts"));
     }
-    return qint64(f);
+    return qint64(frame);
 }
 
-// An item whose untrimmed local time begins at record second `start`, playing over [in, out).
-void OtioReader::placeItem(const Item &item, double start, double in, double out, const Place &place,
-                           int depth)
+// An item whose untrimmed local time begins at `start` of the composition around it, playing over its
+// times [in, out).
+void OtioReader::placeItem(const Item &item, const Fraction &start, const Fraction &in, const Fraction &out,
+                           const Place &place, int depth)
 {
     if (!item.enabled)
         return;
-    const qint64 first = std::max(place.low, frames(in, &item));
-    const qint64 last = std::min(place.high, frames(out, &item));
+    const qint64 untrimmedIn = frames(place.placement.record(in), &item);
+    const FrameRange range = place.placement.clip({untrimmedIn, frames(place.placement.record(out), &item)});
     if (item.schema == Item::Schema::Clip) {
         if (!place.audio)
             return;
-        const std::optional<RationalTime> &duration =
+        const std::optional<ReadTime> &duration =
             item.sourceDuration ? item.sourceDuration : item.availableDuration;
         if (!duration) {
             TellTimelineWarning(
@@ -420,48 +433,47 @@ void OtioReader::placeItem(const Item &item, double start, double in, double out
             warning.rate = duration->rate;
             TellTimelineWarning(fTimeline, std::move(warning));
         } else {
-            addClip(item, first, last, frames(in, &item), place);
+            addClip(item, range.in, range.out, untrimmedIn, place);
         }
         return;
     }
     if (item.schema != Item::Schema::Track && item.schema != Item::Schema::Stack)
         return; // gaps and anything unknown only take their time
     Place inner = place;
-    inner.a = start - (item.sourceStart ? item.sourceStart->seconds() : 0);
-    inner.low = first;
-    inner.high = last;
+    // The item's local time t stands at start + t - its source start in the composition around it.
+    inner.placement =
+        place.placement.nested(start - (item.sourceStart ? item.sourceStart->seconds : Fraction(0)));
+    inner.placement.window = range;
     if (item.schema == Item::Schema::Track) {
         inner.audio = item.audio.value_or(place.audio);
         inner.topTrack = depth == 0;
         placeTrack(item.children, inner, depth + 1);
         return;
     }
-    for (const Item &child : item.children) {
-        const double d = durationOf(child);
-        placeItem(child, inner.a, inner.a, inner.a + d, inner, depth + 1);
-    }
+    for (const Item &child : item.children)
+        placeItem(child, Fraction(0), Fraction(0), durationOf(child), inner, depth + 1);
 }
 
 void OtioReader::placeTrack(const QList<Item> &children, const Place &place, int depth)
 {
-    double position = place.a;
+    Fraction position;
     for (qsizetype i = 0; i < children.size(); ++i) {
         const Item &item = children[i];
         if (item.schema == Item::Schema::Transition)
             continue;
-        const double d = durationOf(item);
-        double in = position;
-        double out = position + d;
+        const Fraction d = durationOf(item);
+        Fraction in = position;
+        Fraction out = position + d;
         // A transition overlaps the cut: the incoming item starts in_offset before it, the outgoing one
         // plays out_offset past it.
         const Item *before = i > 0 ? &children[i - 1] : nullptr;
         const Item *after = i + 1 < children.size() ? &children[i + 1] : nullptr;
         if (before && before->schema == Item::Schema::Transition && before->enabled && before->inOffset)
-            in -= before->inOffset->seconds();
+            in = in - before->inOffset->seconds;
         if (after && after->schema == Item::Schema::Transition && after->enabled && after->outOffset)
-            out += after->outOffset->seconds();
+            out = out + after->outOffset->seconds;
         placeItem(item, position, in, out, place, depth);
-        position += d;
+        position = position + d;
     }
 }
 

@@ -5,6 +5,7 @@
 // from outside the file, how a clip becomes a named music use, and media URLs turned into local paths.
 // (The error they throw and what they tell about clips have headers of their own, included here.)
 
+#include "timeline/fraction.h"
 #include "timeline/musictimeline.h"
 #include "timeline/timelineerror.h"
 #include "timeline/timelinetelling.h"
@@ -39,29 +40,6 @@ qint64 LineOfCrowdedXmlTag(QByteArrayView bytes);
 /// EBCDIC, ISO-2022, or a width other than that of the units found); "" for the encodings of real files:
 /// UTF-8, the ASCII-based ones, UTF-16, UTF-32, or none named.
 QString UnwalkableXmlEncoding(QByteArrayView bytes);
-
-/// An exact time or ratio as a fraction: "1001/30000s" of FCPXML, a rate 30000/1001. Kept reduced; a
-/// result whose terms no longer fit in 62 bits throws TimeOverflow (only hostile files get there).
-struct Fraction
-{
-    __int128 num = 0;
-    __int128 den = 1;
-
-    struct TimeOverflow
-    {
-    };
-
-    Fraction() = default;
-    Fraction(__int128 n, __int128 d = 1);
-    Fraction operator+(const Fraction &o) const;
-    Fraction operator-(const Fraction &o) const;
-    Fraction operator*(const Fraction &o) const;
-    Fraction operator/(const Fraction &o) const;
-    bool operator<(const Fraction &o) const { return num * o.den < o.num * den; }
-    bool operator==(const Fraction &o) const = default;
-    /// The nearest whole number (halves away from minus infinity): 5/2 gives 3, -5/2 gives -2.
-    __int128 rounded() const;
-};
 
 /// The role a timeline gives a clip's audio, as far as music is concerned.
 enum class AudioRole { None, Music, NotMusic };

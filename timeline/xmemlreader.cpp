@@ -1,5 +1,6 @@
 #include "timeline/xmemlreader.h"
 
+#include "timeline/placement.h"
 #include "timeline/timelinereading.h"
 
 #include <QFileInfo>
@@ -47,13 +48,11 @@ struct MediaFile
     QString path;
 };
 
-/// Record frame of a sequence's own frame t: a + t * p, kept inside [low, high).
-struct Placement
+/// Where a sequence's frames go on the record, and the track its audio plays on (the nested sequence's
+/// audio plays on the track of the clip that places it).
+struct SequencePlace
 {
-    Fraction a;
-    Fraction p{1};
-    qint64 low = -kMaxTimelineFrames;
-    qint64 high = kMaxTimelineFrames;
+    Placement placement;
     QString track;
 };
 
@@ -76,8 +75,8 @@ private:
     Track readTrack();
     Item readClip(bool transition);
     QString readFile();
-    void place(const Sequence &sequence, const TimelineRate &rate, const Placement &placement, int depth);
-    qint64 frames(const Fraction &time) const { return CheckedFrames(fXml.file(), time.rounded()); }
+    void place(const Sequence &sequence, const TimelineRate &rate, const SequencePlace &where, int depth);
+    qint64 frames(const Fraction &time) const { return RecordFrame(time, Fraction(1), fXml.file()); }
     QStringList sequenceNames() const;
     /// Tells a clip that cannot be placed, once for the item (a nested sequence may be placed twice).
     void notPlaced(const Item &item, TimelineWarning warning);
@@ -126,11 +125,11 @@ MusicTimeline XmemlReader::read()
         start = *main.startFrame;
     else if (!main.startLabel.isEmpty())
         start = TimecodeLabelToFrame(main.startLabel, fTimeline.rate).value_or(0);
-    Placement placement;
-    placement.a = Fraction(start);
+    SequencePlace top;
+    top.placement.offset = Fraction(start);
     fTimeline.uses.reserve(std::min(fClips, kMaxTimelineUses));
     try {
-        place(main, *main.rate, placement, 0);
+        place(main, *main.rate, top, 0);
     } catch (const Fraction::TimeOverflow &) {
         ThrowTimelineError(fXml.file(), QStringLiteral("Zeitangabe außerhalb jedes Schnitts"));
     }
@@ -336,7 +335,7 @@ QString XmemlReader::readFile()
     return id;
 }
 
-void XmemlReader::place(const Sequence &sequence, const TimelineRate &rate, const Placement &placement,
+void XmemlReader::place(const Sequence &sequence, const TimelineRate &rate, const SequencePlace &where,
                         int depth)
 {
     if (depth > kMaxTimelineCompositionDepth)
@@ -345,7 +344,7 @@ void XmemlReader::place(const Sequence &sequence, const TimelineRate &rate, cons
         const Track &track = sequence.audio[t];
         if (!track.enabled)
             continue;
-        const QString trackName = depth == 0 ? QStringLiteral("A%1").arg(t + 1) : placement.track;
+        const QString trackName = depth == 0 ? QStringLiteral("A%1").arg(t + 1) : where.track;
         for (qsizetype i = 0; i < track.items.size(); ++i) {
             // Nested sequences placed many times over multiply the items: every item counts.
             if (++fVisited > kMaxTimelineUses)
@@ -384,9 +383,10 @@ void XmemlReader::place(const Sequence &sequence, const TimelineRate &rate, cons
             }
             if (end == start)
                 continue; // a clip of no length plays nothing
-            const qint64 in = std::max(placement.low, frames(placement.a + placement.p * Fraction(start)));
-            const qint64 out = std::min(placement.high, frames(placement.a + placement.p * Fraction(end)));
-            if (out <= in)
+            const Placement &placement = where.placement;
+            const FrameRange range = placement.clip(
+                {frames(placement.record(Fraction(start))), frames(placement.record(Fraction(end)))});
+            if (range.isEmpty())
                 continue;
 
             if (!item.sequenceId.isEmpty()) {
@@ -402,13 +402,10 @@ void XmemlReader::place(const Sequence &sequence, const TimelineRate &rate, cons
                 const TimelineRate inner = item.rate ? *item.rate : nested->rate.value_or(here);
                 const Fraction scale =
                     Fraction(here.numerator * inner.denominator, here.denominator * inner.numerator);
-                Placement innerPlacement;
-                innerPlacement.p = placement.p * scale;
-                innerPlacement.a =
-                    placement.a +
-                    placement.p * (Fraction(start) - Fraction(std::max<qint64>(0, item.in)) * scale);
-                innerPlacement.low = in;
-                innerPlacement.high = out;
+                SequencePlace innerPlacement;
+                innerPlacement.placement =
+                    placement.nested(Fraction(start) - Fraction(std::max<qint64>(0, item.in)) * scale, scale);
+                innerPlacement.placement.window = range;
                 innerPlacement.track = trackName;
                 place(*nested, nested->rate.value_or(inner), innerPlacement, depth + 1);
                 continue;
@@ -420,8 +417,8 @@ void XmemlReader::place(const Sequence &sequence, const TimelineRate &rate, cons
             use.track = trackName;
             use.event = item.id;
             use.line = int(std::min<qint64>(item.line, INT_MAX));
-            use.in = in;
-            use.out = out;
+            use.in = range.in;
+            use.out = range.out;
             fTimeline.uses.append(std::move(use));
         }
     }

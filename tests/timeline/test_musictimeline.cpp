@@ -1,3 +1,4 @@
+#include "timeline/fraction.h"
 #include "timeline/musictimeline.h"
 
 #include <QTest>
@@ -30,6 +31,36 @@ class TestMusicTimeline : public QObject
     Q_OBJECT
 
 private slots:
+    // A number read as a double stands for the fraction a file meant: the rates of the NTSC family come
+    // out exact, so times at them meet the timeline's frames without drift.
+    void fractionNear_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<qint64>("num");
+        QTest::addColumn<qint64>("den");
+        QTest::newRow("whole") << 86400.0 << qint64(86400) << qint64(1);
+        QTest::newRow("23.976 as written") << 23.976 << qint64(2997) << qint64(125);
+        QTest::newRow("24000/1001 as a double") << 24000.0 / 1001 << qint64(24000) << qint64(1001);
+        QTest::newRow("30000/1001 as a double") << 30000.0 / 1001 << qint64(30000) << qint64(1001);
+        QTest::newRow("negative half") << -0.5 << qint64(-1) << qint64(2);
+        QTest::newRow("a frame at 24000/1001 in seconds") << 1001.0 / 24000 << qint64(1001) << qint64(24000);
+        QTest::newRow("no small fraction: last convergent with a denominator up to a million")
+            << 0.1234567891234 << qint64(10) << qint64(81);
+    }
+    void fractionNear()
+    {
+        QFETCH(double, value);
+        QFETCH(qint64, num);
+        QFETCH(qint64, den);
+        const Fraction near = FractionNear(value);
+        QCOMPARE(qint64(near.num), num);
+        QCOMPARE(qint64(near.den), den);
+    }
+    void fractionNearRefusesWhatIsNoTime()
+    {
+        QVERIFY_THROWS_EXCEPTION(Fraction::TimeOverflow, FractionNear(qInf()));
+        QVERIFY_THROWS_EXCEPTION(Fraction::TimeOverflow, FractionNear(1e30));
+    }
     void exactRates_data()
     {
         QTest::addColumn<double>("fps");
