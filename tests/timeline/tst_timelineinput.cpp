@@ -233,4 +233,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestTimelineInput)
-#include "test_timelineinput.moc"
+#include "tst_timelineinput.moc"

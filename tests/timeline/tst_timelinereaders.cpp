@@ -503,4 +503,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestTimelineReaders)
-#include "test_timelinereaders.moc"
+#include "tst_timelinereaders.moc"
