@@ -4,6 +4,7 @@
 // attributes that place a clip and the role its audio is heard with. Read first, so that the file's bytes
 // can go before the clips are placed (fcpxmlreader.cpp).
 
+#include "timeline/clipnaming.h"
 #include "timeline/fcpxmltime.h"
 #include "timeline/timelinereading.h"
 

@@ -1,7 +1,10 @@
 #include "timeline/fcpxmlreader.h"
 
+#include "timeline/clipnaming.h"
 #include "timeline/fcpxmldocument.h"
 #include "timeline/fcpxmltime.h"
+#include "timeline/stringpool.h"
+#include "timeline/timelinelimits.h"
 #include "timeline/timelinereading.h"
 
 #include <QSet>

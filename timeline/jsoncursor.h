@@ -1,5 +1,6 @@
 #pragma once
 
+#include "timeline/timelinelimits.h"
 #include "timeline/timelinereading.h"
 
 #include <QByteArrayView>

@@ -1,7 +1,11 @@
 #include "timeline/otioreader.h"
 
 #include "edl/edlfile.h"
+#include "timeline/clipnaming.h"
 #include "timeline/jsoncursor.h"
+#include "timeline/mediaurl.h"
+#include "timeline/stringpool.h"
+#include "timeline/timelinelimits.h"
 #include "timeline/timelinereading.h"
 
 #include <QByteArray>

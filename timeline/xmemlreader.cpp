@@ -1,6 +1,10 @@
 #include "timeline/xmemlreader.h"
 
+#include "timeline/clipnaming.h"
+#include "timeline/mediaurl.h"
+#include "timeline/timelinelimits.h"
 #include "timeline/timelinereading.h"
+#include "timeline/timelinexml.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -5,7 +5,7 @@
 #include "common/errorof.h"
 #include "common/testfiles.h"
 #include "timeline/timelinefile.h"
-#include "timeline/timelinereading.h"
+#include "timeline/timelinelimits.h"
 
 #include <QStringEncoder>
 #include <QTest>
