@@ -59,7 +59,7 @@ private:
 
     QString fFile;
     QByteArray fBytes;
-    QBuffer fBuffer; // read through a device, Qt decodes the text a piece at a time instead of all at once
+    QBuffer fBuffer; // the reader's device over fBytes
     QXmlStreamReader fXml;
     int fDepth = 0;
 };

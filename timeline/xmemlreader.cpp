@@ -145,7 +145,7 @@ MusicTimeline XmemlReader::read()
 // id after it, so that each can be asked for.
 QStringList XmemlReader::sequenceNames() const
 {
-    // Top-level ids are all defined; constFind reads a name without copying its sequence.
+    // Top-level ids are all defined.
     const auto nameOf = [this](const QString &id) { return fSequences.constFind(id)->name.trimmed(); };
     QHash<QString, int> uses;
     for (const QString &id : fTopLevel)
