@@ -51,7 +51,7 @@ QList<TitleTotal> TotalsPerTitle(const QList<MusicTimeline> &timelines, bool wit
     for (const MusicTimeline &timeline : timelines) {
         const std::vector<CueSpan> cues = JoinUsesIntoCueSpans(timeline, works);
         totalOf.resize(size_t(works.size()), -1);
-        totals.reserve(works.size()); // every work has a cue: the list's room is made once a timeline
+        totals.reserve(works.size()); // every work has a cue
         for (const CueSpan &cue : cues) {
             qsizetype &total = totalOf[size_t(cue.work)];
             if (total < 0) {

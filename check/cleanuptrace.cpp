@@ -47,8 +47,8 @@ CleanupTrace TraceCleanup(QStringView text)
     quint8 *removed = removedBy.data();
     const QChar *chars = text.data();
 
-    // The characters the deletions search for, and where each stands in the text, gathered in one pass
-    // instead of one search of the whole text for every deletion; removals never move a character.
+    // The characters the deletions search for, and where each stands in the text, gathered in one pass;
+    // removals never move a character.
     constexpr size_t kDeletions = std::size(kCleanupDeletions);
     SearchChar searched[kDeletions];
     size_t searchOf[kDeletions];
@@ -82,8 +82,8 @@ CleanupTrace TraceCleanup(QStringView text)
     }
 
     // Each deletion is one left-to-right pass over the characters the earlier ones kept; what a removal
-    // brings together is not searched again. The passes skip removed characters instead of copying the
-    // text, so the memory besides the text is one byte a character and the searched characters' places.
+    // brings together is not searched again. The passes skip removed characters, which stay in the text
+    // marked by one byte a character.
     quint8 step = 0;
     for (size_t d = 0; d < kDeletions; ++d) {
         const CleanupDeletion &deletion = kCleanupDeletions[d];
@@ -135,7 +135,7 @@ CleanupTrace TraceCleanup(QStringView text)
     for (std::vector<qsizetype> &places : positions)
         places = std::vector<qsizetype>(); // assigning {} would keep the room
 
-    // The byte a character becomes runs before the cleaned text is made, so the two are never held at once.
+    // The byte a character becomes runs before the cleaned text is made.
     qsizetype removedCount = 0;
     for (qsizetype i = 0; i < size; ++i) {
         if (removed[i] == 0)

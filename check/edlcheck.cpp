@@ -383,7 +383,7 @@ private:
     ListedCues fListed;
     std::vector<PendingRateFinding> fPendingRate;
     qint64 fEventSequence = 0;
-    QList<Finding> fFindings; ///< grows by moving its memory (Finding is relocatable), not element by element
+    QList<Finding> fFindings;
     std::vector<FindingOrder> fFindingOrder; ///< of each finding
     int fListedCount = 0;
 };
@@ -452,7 +452,7 @@ CheckReport CheckEdls(const QList<EdlSource> &sources, const QString &frameRateT
 
 void CheckEdlFile(const QString &path, std::optional<double> rate, bool withoutFrames, CheckReport &report)
 {
-    // Held as the file's bytes and decoded a block at a time: half the room of the decoded text.
+    // Held as the file's bytes and decoded a block at a time.
     FileCheck check(path, EdlTextLines::fromFile(path), rate, withoutFrames, report);
     check.run();
     check.moveFindingsTo(report.findings);

@@ -20,8 +20,8 @@ struct LineOwner
 };
 
 /// Where the lines of an EDL's text are, and where the lines of its events are as the tolerant reader hands
-/// them over one at a time: a few numbers an event instead of the event's strings, which are read again
-/// from the text where they are needed. The lines must outlive it.
+/// them over one at a time; the event's strings are read again from the text where they are needed. The
+/// lines must outlive it.
 class EventPlaces
 {
 public:

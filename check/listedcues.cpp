@@ -125,7 +125,7 @@ void ListedCues::trace(const EdlTextLines &lines)
         }
         first = end;
     }
-    // Sorted lists to look lines up in: a few bytes a cue.
+    // Sorted lists to look lines up in.
     fCueLines.reserve(size_t(fCues.size()));
     fTitleLines.reserve(size_t(fCues.size()));
     for (int i = 0; i < fCues.size(); ++i) {

@@ -23,7 +23,7 @@ struct ListedCue
 
 } // namespace tarvello
 
-// A string and numbers: a long EDL's list of listed cues grows by memory copy.
+// A string and numbers, which stay whole when moved by copying their memory.
 Q_DECLARE_TYPEINFO(tarvello::ListedCue, Q_RELOCATABLE_TYPE);
 
 namespace tarvello {

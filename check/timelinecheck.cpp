@@ -19,7 +19,7 @@ Finding finding(QStringView kind, const QString &file, const MusicUse &use)
     return Finding{kind.toString(), file, use.event, use.line, use.clip, std::nullopt};
 }
 
-/// Whether a media file exists, each path looked at once (a long timeline names the same file many times).
+/// Whether a media file exists, each path looked at once.
 class MediaFiles
 {
 public:

@@ -14,7 +14,7 @@ QString CsvRow(const QStringList &fields, QChar separator)
     for (const QString &field : fields)
         size += field.size();
     QString row;
-    row.reserve(size + 8); // room for a few quotes without growing
+    row.reserve(size + 8); // room for a few quotes
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
             row += separator;

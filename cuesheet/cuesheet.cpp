@@ -212,7 +212,7 @@ void fillInWorks(QList<CueSheetWork> &works, const WorkLookup &lookup)
 CueSheet BuildCueSheet(const QString &production, const QStringList &reels, QList<CueSheetInput> cues,
                        QList<CueSheetWork> works, const WorkLookup &lookup)
 {
-    // The cues and works are taken over, so that they are copied only when the caller keeps them.
+    // The cues and works are taken over.
     CueSheet sheet{production, reels, {}, std::move(works), QString(), {}, {}};
     sheet.rows.reserve(cues.size());
     for (CueSheetInput &cue : cues) {
@@ -292,7 +292,7 @@ CueSheetInputs CueSheetInputsOf(const QList<MusicTimeline> &timelines, bool with
     CueSheetInputs inputs = inputsOf(
         timelines, withoutFrames,
         [&](qsizetype more) {
-            // Room for the reel's cues at once, rather than the slack of growing a long list.
+            // Room for the reel's cues at once.
             if (cues.capacity() < cues.size() + more)
                 cues.reserve(std::max(cues.size() + more, cues.size() * 3 / 2));
         },

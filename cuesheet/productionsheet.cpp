@@ -64,7 +64,7 @@ QList<MusicTimeline> decideMusic(QList<MusicTimeline> timelines, const Productio
     const QSet<QString> excluded = keysOf(document.excluded);
     const QSet<QString> music = keysOf(document.music);
     if (excluded.isEmpty() && music.isEmpty())
-        return timelines; // nothing to decide: the uses are neither touched nor copied
+        return timelines; // nothing to decide: the uses are left untouched
     for (MusicTimeline &timeline : timelines) {
         for (MusicUse &use : timeline.uses) {
             const QString clipKey = WorkKey(use.clip);
@@ -136,8 +136,7 @@ void applyMerges(QList<MusicTimeline> &timelines, const ProductionDocument &docu
 
 /// Uses whose titles the catalogue files under one work (several files or mixes of it) take the title of
 /// that work's first use, as a merge of the production would give them: their abutting uses join into one
-/// cue and the totals add up. The uses are touched only where a title changes, so timelines shared with
-/// the caller are not copied for nothing.
+/// cue and the totals add up. The uses are touched only where a title changes.
 void joinCatalogueWorks(QList<MusicTimeline> &timelines, WorkTitles &workTitles)
 {
     if (!workTitles.hasLookup())
@@ -196,8 +195,7 @@ CueSheet BuildProductionSheet(QList<MusicTimeline> timelines, const ProductionDo
                               const WorkLookup &lookup, bool withoutFrames)
 {
     // One look-up per work found: every cue and total of a work carries the same works data. A work the
-    // look-up knows nothing about (most of them without a catalogue) is asked again, which costs less than
-    // keeping its key: the look-up answers it from memory.
+    // look-up knows nothing about (most of them without a catalogue) is asked again each time.
     QHash<QString, qsizetype> foundAt; // work key -> index in known
     QList<WorkInfo> known;
     const WorkLookup cached = [&](const QString &title) -> std::optional<WorkInfo> {

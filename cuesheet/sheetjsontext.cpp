@@ -219,8 +219,7 @@ void AppendNotMusicJson(QByteArray &out, const NotMusicUse &use)
 
 void WriteCueSheetJson(const CueSheet &sheet, const std::function<void(QByteArrayView)> &put)
 {
-    // The head without rows, works and left-out audio (not a copy of them: clearing a shared list would
-    // allocate it anew).
+    // The head without rows, works and left-out audio, made without them rather than copied and cleared.
     const CueSheet head{sheet.production, sheet.reels, {}, {}, sheet.fps, sheet.header, {}, sheet.warnings};
     const QByteArray text = QJsonDocument(CueSheetToJson(head)).toJson(QJsonDocument::Compact);
     const QByteArray cuesMark = QByteArrayLiteral("\"cues\":[");

@@ -81,7 +81,7 @@ public:
     /// The work of that clip name or work title ("  sunrise.mp3 " finds "SUNRISE.MP3"); nullopt when
     /// unknown. info.title is the clip name as first written. Throws Error.
     std::optional<WorkInfo> find(const QString &title) const;
-    /// find() for many titles at once, in a few queries instead of several for each title: the works
+    /// find() for many titles at once, in a few queries: the works
     /// found, keyed by WorkCatalogueKey of the titles asked for; a title without a work is left out.
     /// Throws Error.
     QHash<QString, WorkInfo> findAll(const QStringList &titles) const;

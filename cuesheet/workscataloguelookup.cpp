@@ -6,8 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-// Looking up the works of many titles at once: a cue sheet of a long EDL names tens of thousands of works,
-// and a few queries over the whole catalogue take a fraction of the time of some queries for each.
+// Looking up the works of many titles at once, in a few queries over the whole catalogue.
 
 namespace tarvello {
 

@@ -11,7 +11,7 @@ struct CleanupDeletion
     QStringView text;
     bool ignoreCase;
     // Index of a character that is not a letter, so it matches only itself in any case: the search jumps
-    // from one of these to the next (a fast character search) instead of testing every position.
+    // from one of these to the next instead of testing every position.
     // -1 when the text has only letters.
     int anchor;
 };

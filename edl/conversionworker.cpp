@@ -26,7 +26,7 @@ std::optional<OpenedEdl> OpenEdlFile(const QString &path, const JobControl &cont
 {
     OpenedEdl edl;
     try {
-        // In pieces: a large EDL's bytes are never all in memory next to its cleaned text.
+        // Read and cleaned a piece at a time.
         if (!ListEdlFileInPieces(path, keeperOf(edl), control))
             return std::nullopt;
     } catch (const Error &) {

@@ -23,15 +23,14 @@ struct CueRow
 };
 
 /// Cue rows held compactly: a field that is part of a source text (the listing the rows were computed
-/// from) is kept as its position there, any other in one shared text. A row costs about 60 bytes
-/// instead of five strings.
+/// from) is kept as its position there, any other in one shared text.
 class CueRows
 {
 public:
     CueRows() = default;
     explicit CueRows(const QList<CueRow> &rows);
 
-    /// Fields that lie inside source are kept as positions in it; the text is shared, not copied.
+    /// Fields that lie inside source are kept as positions in it; the text is shared.
     void setSource(const QString &source);
     void append(const CueRowView &row);
     void append(const CueRow &row);
@@ -64,8 +63,8 @@ private:
     QList<Row> fRows;
 };
 
-/// Read access to cue rows held either way, for the exports: rows come one at a time, by value, so a
-/// compact table is never copied whole. Refers to the rows; they must outlive it.
+/// Read access to cue rows held either way, for the exports: rows come one at a time, by value. Refers
+/// to the rows; they must outlive it.
 class CueRowRange
 {
 public:

@@ -71,8 +71,8 @@ struct ListingSink
 bool ListEdlBytes(QByteArrayView bytes, const ListingSink &sink, const JobControl &control = {},
                   qsizetype blockBytes = 256 * 1024);
 
-/// ListEdlBytes for the file at path, read in pieces of about pieceBytes so that its bytes are never all in
-/// memory: a first pass checks the UTF-8 (throwing the reader's Error before anything reaches the sink)
+/// ListEdlBytes for the file at path, read in pieces of about pieceBytes: a first pass checks the UTF-8
+/// (throwing the reader's Error before anything reaches the sink)
 /// and finds a NUL, a second one decodes, cleans and lists. measured() gets the text's size in bytes.
 /// Throws the "Cannot open file" Error as ReadEdlBytes does.
 bool ListEdlFileInPieces(const QString &path, const ListingSink &sink, const JobControl &control = {},

@@ -10,10 +10,9 @@ namespace tarvello {
 namespace {
 
 constexpr qsizetype kChunkBytes = 1024 * 1024;
-// Text up to this size is held as it is: compressing it would cost an ordinary EDL's open time and save
-// little.
+// Text up to this size is held as it is.
 constexpr qint64 kPlainBytes = 16 * 1024 * 1024;
-// zlib's fastest level: about six times smaller for EDL text, at well over 100 MB/s.
+// zlib's fastest level.
 constexpr int kCompressionLevel = 1;
 
 } // namespace

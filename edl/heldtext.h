@@ -11,9 +11,8 @@
 namespace tarvello {
 
 /// The held lines of an EDL (its cleaned text, every line followed by CR LF) as UTF-8, in chunks of
-/// about 1 MB. The first 16 MB stay as they are; chunks beyond are compressed (zlib, fastest level), so
-/// the text of a 200 MB EDL, read again only when a cancelled open dialog cleans it once more, takes a
-/// fraction of its size, while an ordinary EDL pays nothing for it.
+/// about 1 MB. The first 16 MB stay as they are; chunks beyond are compressed (zlib, fastest level). The
+/// text is read again only when a cancelled open dialog cleans it once more.
 class HeldText
 {
 public:

@@ -8,8 +8,7 @@
 namespace tarvello {
 
 /// An EventListing held compactly: all lines in one text, each followed by CR LF (the form the compute
-/// command reads), and where each line starts. A listing of 800,000 lines is one allocation of text and
-/// one of positions instead of 800,000 strings.
+/// command reads), and where each line starts.
 class ListingText
 {
 public:

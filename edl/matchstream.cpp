@@ -47,8 +47,7 @@ void MusicMatchStream::feed(QStringView piece, const Callback &onMatch)
 
 namespace {
 
-// Lines are computed in pieces of about this many characters: large enough that the per-piece work
-// vanishes, small enough to stay in the processor's cache.
+// Lines are computed in pieces of about this many characters.
 constexpr qsizetype kCuePieceChars = 32 * 1024;
 
 } // namespace

@@ -48,8 +48,8 @@ struct CueRowView
 };
 
 /// The compute command over an event listing handed over line by line: splits each line with the cue
-/// pattern and computes its duration, as ComputeCueTable does, without a copy of the whole listing and
-/// without an allocation per row. The first error stops it; later lines are ignored.
+/// pattern and computes its duration, as ComputeCueTable does, without holding the whole listing. The
+/// first error stops it; later lines are ignored.
 class CueRowStream
 {
 public:

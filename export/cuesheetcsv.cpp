@@ -42,7 +42,7 @@ bool SaveCueSheetAsCsv(const CueSheet &sheet, const QString &path, QString *reas
 
 bool SaveCueSheetAsCsvSeparated(const CueSheet &sheet, const QString &path, QChar separator, QString *reason)
 {
-    // The rows are made and written one at a time, so a long sheet is never held whole as text.
+    // The rows are made and written one at a time.
     const auto write = [&](QIODevice &device, QString *why) {
         SpreadsheetCsvWriter csv(device, separator);
         const auto row = [&](const QStringList &fields) { return csv.writeRow(fields, why); };

@@ -18,9 +18,8 @@ namespace tarvello {
 /// "a;'=1+1\r\n".
 QByteArray SpreadsheetCsvBytes(const QList<QStringList> &rows, QChar separator);
 
-/// Writes rows to a device a piece at a time, the same bytes SpreadsheetCsvBytes gives for all of them,
-/// so that a large table is never held whole as text and bytes. Once a write fails, every later call
-/// returns false and *reason holds why.
+/// Writes rows to a device a piece at a time, the same bytes SpreadsheetCsvBytes gives for all of them.
+/// Once a write fails, every later call returns false and *reason holds why.
 class SpreadsheetCsvWriter
 {
 public:

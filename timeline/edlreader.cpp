@@ -14,7 +14,7 @@ bool isBlank(QChar c)
     return c == u' ' || c == u'\t';
 }
 
-/// An event line's fields; room for the usual number of them without an allocation a line.
+/// An event line's fields, with room inside for the usual number of them.
 using Fields = QVarLengthArray<QStringView, 16>;
 
 Fields fieldsOf(QStringView line)

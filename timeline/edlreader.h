@@ -126,7 +126,7 @@ bool HasAudioExtension(QStringView name, qsizetype *audioNameLength = nullptr);
 
 } // namespace tarvello
 
-// Plain values (strings, numbers, lists): a growing list moves them by copying their memory.
+// Plain values (strings, numbers, lists), which stay whole when moved by copying their memory.
 Q_DECLARE_TYPEINFO(tarvello::EdlComment, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(tarvello::EdlEventLine, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(tarvello::EdlEvent, Q_RELOCATABLE_TYPE);

@@ -110,7 +110,7 @@ EdlTextLines EdlTextLines::fromBytes(QByteArray bytes)
     EdlTextLines lines;
     const char *data = bytes.constData();
     const qsizetype n = bytes.size();
-    // Room for every line at once: a long EDL's lists are never grown and copied.
+    // Room for every line at once.
     size_t breaks = 0;
     for (qsizetype i = 0; i < n; ++i) {
         if (i + 8 <= n && !breakOrHighByteIn(data + i)) {
@@ -230,7 +230,7 @@ QStringView EdlTextLines::text(int first, int end, QString *buffer) const
     };
     const qsizetype begin = byteStartOf(first);
     const qsizetype units = startOf(end) - startOf(first);
-    // Shrinking keeps the buffer's room, so a reader going through runs of lines allocates it once.
+    // Shrinking keeps the buffer's room for the next run of lines.
     buffer->resize(units);
     auto *out = reinterpret_cast<char16_t *>(buffer->data());
     const QByteArrayView bytes = QByteArrayView(fBytes).sliced(begin, byteStartOf(end) - begin);

@@ -117,7 +117,7 @@ MusicUse namedUse(const EdlEvent &event, int lineIndex)
 }
 
 /// A timecode as the tolerant reader takes it ("01:00:05:00", any separator before the frames) in eight
-/// bytes instead of a string of its own: a long EDL's ranges wait in these until the rate is known.
+/// bytes; an EDL's ranges wait in these until the rate is known.
 class PackedTimecode
 {
 public:
@@ -335,7 +335,7 @@ EdlTimelineReader::EdlTimelineReader(const QString &file, std::optional<double> 
                                      std::function<void(const EdlEvent &)> eventRead)
     : fState(new State{file, fps, eventLines, {}, nullptr})
 {
-    // Event by event: a long EDL's events are never all held at once.
+    // Event by event, as the tolerant reader hands them over.
     State *state = fState.get();
     state->reader = std::make_unique<EdlTolerantReader>([state, eventRead](const EdlEvent &event) {
         state->builder.addEvent(event);

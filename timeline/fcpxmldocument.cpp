@@ -1,5 +1,10 @@
 #include "timeline/fcpxmldocument.h"
 
+#include "timeline/mediaurl.h"
+#include "timeline/stringpool.h"
+#include "timeline/timelineerror.h"
+#include "timeline/timelinexml.h"
+
 #include <QFileInfo>
 
 #include <algorithm>

@@ -4,8 +4,9 @@
 // attributes that place a clip and the role its audio is heard with. Read first, so that the file's bytes
 // can go before the clips are placed (fcpxmlreader.cpp).
 
+#include "timeline/clipnaming.h"
 #include "timeline/fcpxmltime.h"
-#include "timeline/timelinereading.h"
+#include "timeline/fraction.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -36,7 +37,7 @@ enum class FcpxmlKind {
 /// Which of a clip's sources play: srcEnable "all" (or none given), "audio", "video" or "none".
 enum class FcpxmlSources : quint8 { All, Audio, Video, None };
 
-/// What few clips have, apart so that the others stay small: a split edit (the audio's start, in the clip's
+/// What few clips have, kept apart from the rest: a split edit (the audio's start, in the clip's
 /// time as its start, and its duration, when not the picture's) and a retimed clip's time map.
 struct FcpxmlNodeTiming
 {

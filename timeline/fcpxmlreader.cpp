@@ -1,9 +1,15 @@
 #include "timeline/fcpxmlreader.h"
 
+#include "timeline/clipnaming.h"
 #include "timeline/fcpxmldocument.h"
 #include "timeline/fcpxmltime.h"
+#include "timeline/fraction.h"
+#include "timeline/musictimeline.h"
 #include "timeline/placement.h"
-#include "timeline/timelinereading.h"
+#include "timeline/stringpool.h"
+#include "timeline/timelineerror.h"
+#include "timeline/timelinelimits.h"
+#include "timeline/timelinetelling.h"
 
 #include <QSet>
 

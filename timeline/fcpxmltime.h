@@ -2,7 +2,7 @@
 
 // Times of FCPXML and the time maps of retimed clips, for the FCPXML reader.
 
-#include "timeline/timelinereading.h"
+#include "timeline/fraction.h"
 
 #include <QList>
 #include <QStringView>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "timeline/timelineerror.h"
-#include "timeline/timelinereading.h"
+#include "timeline/timelinelimits.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -11,9 +11,8 @@
 
 namespace tarvello {
 
-/// A forward-only reader over JSON text. Values are read or skipped where they lie, so only what a
-/// timeline needs is copied: an .otio file is mostly metadata, and a document tree of all of it would
-/// take many times the file's size.
+/// A forward-only reader over JSON text. Values are read or skipped where they lie: only what a timeline
+/// needs is copied out, the rest (an .otio file is mostly metadata) is passed over.
 class JsonCursor
 {
 public:

@@ -62,7 +62,7 @@ QString WorkKey(const QString &title)
         --end;
     const auto capital = [](char16_t c) { return c >= u'A' && c <= u'Z'; };
     if (begin == 0 && end == size && std::none_of(chars, chars + size, capital))
-        return title; // already its own key: shared, not copied
+        return title; // already its own key
     QString key(end - begin, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(key.data());
     for (qsizetype i = begin; i < end; ++i)

@@ -1,9 +1,16 @@
 #include "timeline/otioreader.h"
 
 #include "edl/edlfile.h"
+#include "timeline/clipnaming.h"
+#include "timeline/fraction.h"
 #include "timeline/jsoncursor.h"
+#include "timeline/mediaurl.h"
+#include "timeline/musictimeline.h"
 #include "timeline/placement.h"
-#include "timeline/timelinereading.h"
+#include "timeline/stringpool.h"
+#include "timeline/timelineerror.h"
+#include "timeline/timelinelimits.h"
+#include "timeline/timelinetelling.h"
 
 #include <QByteArray>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 
 #include "timeline/fraction.h"
 #include "timeline/framerange.h"
-#include "timeline/timelinereading.h"
+#include "timeline/timelinelimits.h"
 
 #include <QString>
 
@@ -33,6 +33,9 @@ struct Placement
     /// frames clipped to the window: what of them is heard.
     FrameRange clip(const FrameRange &frames) const { return frames.intersected(window); }
 };
+
+/// Frames held in 64 bits and inside kMaxTimelineFrames, or the reader's error (naming file and line).
+qint64 CheckedFrames(const QString &file, __int128 frames, qint64 line = 0);
 
 /// The record frame of a record time counted in units of which framesPerUnit make a frame's worth (1 for
 /// times in frames, the frame rate for times in seconds), rounded to the nearest frame (a half up): at

@@ -2,8 +2,9 @@
 
 #include "edl/edlfile.h"
 #include "timeline/fcpxmlreader.h"
+#include "timeline/musictimeline.h"
 #include "timeline/otioreader.h"
-#include "timeline/timelinereading.h"
+#include "timeline/timelineerror.h"
 #include "timeline/xmemlreader.h"
 
 #include <QDir>

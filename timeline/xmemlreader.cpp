@@ -1,7 +1,14 @@
 #include "timeline/xmemlreader.h"
 
+#include "timeline/clipnaming.h"
+#include "timeline/fraction.h"
+#include "timeline/mediaurl.h"
+#include "timeline/musictimeline.h"
 #include "timeline/placement.h"
-#include "timeline/timelinereading.h"
+#include "timeline/timelineerror.h"
+#include "timeline/timelinelimits.h"
+#include "timeline/timelinetelling.h"
+#include "timeline/timelinexml.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -140,7 +147,7 @@ MusicTimeline XmemlReader::read()
 // id after it, so that each can be asked for.
 QStringList XmemlReader::sequenceNames() const
 {
-    // Top-level ids are all defined; constFind reads a name without copying its sequence.
+    // Top-level ids are all defined.
     const auto nameOf = [this](const QString &id) { return fSequences.constFind(id)->name.trimmed(); };
     QHash<QString, int> uses;
     for (const QString &id : fTopLevel)

@@ -4,7 +4,9 @@
 // element refused before any of it is parsed. The walk sees the markup in the units Qt decodes; an
 // encoding that hides it (UTF-7, EBCDIC, ISO-2022, which Qt also reads) is refused instead.
 
-#include "timeline/timelinereading.h"
+#include "timeline/xmlmarkup.h"
+
+#include "timeline/timelinelimits.h"
 
 #include <QRegularExpression>
 

@@ -42,14 +42,14 @@ namespace {
 constexpr qint64 kLargeEdlBytes = 64 * 1024 * 1024;
 
 // EDLs above this size are opened on the worker's thread with a progress bar and a way to cancel; smaller
-// ones open faster than a progress bar could appear.
+// ones open on the main thread.
 constexpr qint64 kBackgroundEdlBytes = 16 * 1024 * 1024;
 
 // Listings longer than this are computed on the worker's thread.
 constexpr qsizetype kBackgroundListingLines = 200000;
 
 /// The listing as the listing box shows it: a line per entry, cut as ShownLine cuts it, read from the
-/// listing itself so that the box keeps no copy; copies take the whole entry. An entry with a line break of
+/// listing itself; copies take the whole entry. An entry with a line break of
 /// its own (which a plain text box would show as several lines) makes the box show the lines of the text
 /// joined instead.
 class ShownListing : public TextLineSource

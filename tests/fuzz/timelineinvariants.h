@@ -6,7 +6,7 @@
 #include "base/errors.h"
 #include "fuzz/fuzztarget.h"
 #include "timeline/musictimeline.h"
-#include "timeline/timelinereading.h"
+#include "timeline/timelinelimits.h"
 
 #include <QByteArray>
 #include <QString>

@@ -416,4 +416,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(TestCli)
-#include "test_cli.moc"
+#include "tst_cli.moc"

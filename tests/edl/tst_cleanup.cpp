@@ -139,4 +139,4 @@ private Q_SLOTS:
 };
 
 QTEST_APPLESS_MAIN(TestCleanup)
-#include "test_cleanup.moc"
+#include "tst_cleanup.moc"

@@ -145,4 +145,4 @@ private Q_SLOTS:
 };
 
 QTEST_APPLESS_MAIN(TestEdlFile)
-#include "test_edlfile.moc"
+#include "tst_edlfile.moc"

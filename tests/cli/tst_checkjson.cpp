@@ -143,4 +143,4 @@ private slots:
 };
 
 QTEST_APPLESS_MAIN(TestCheckJson)
-#include "test_checkjson.moc"
+#include "tst_checkjson.moc"

@@ -205,4 +205,4 @@ private Q_SLOTS:
 };
 
 QTEST_APPLESS_MAIN(TestTimecode)
-#include "test_timecode.moc"
+#include "tst_timecode.moc"

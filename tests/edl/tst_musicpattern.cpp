@@ -274,4 +274,4 @@ private Q_SLOTS:
 };
 
 QTEST_APPLESS_MAIN(TestMusicPattern)
-#include "test_musicpattern.moc"
+#include "tst_musicpattern.moc"

@@ -233,4 +233,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestMusicTimeline)
-#include "test_musictimeline.moc"
+#include "tst_musictimeline.moc"

@@ -229,4 +229,4 @@ private Q_SLOTS:
 };
 
 QTEST_APPLESS_MAIN(TestEdlBlocks)
-#include "test_edlblocks.moc"
+#include "tst_edlblocks.moc"

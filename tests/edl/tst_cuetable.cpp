@@ -104,4 +104,4 @@ private Q_SLOTS:
 };
 
 QTEST_APPLESS_MAIN(TestCueTable)
-#include "test_cuetable.moc"
+#include "tst_cuetable.moc"

@@ -311,4 +311,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(TestTimelineCheck)
-#include "test_timelinecheck.moc"
+#include "tst_timelinecheck.moc"

@@ -423,4 +423,4 @@ private slots:
 };
 
 QTEST_APPLESS_MAIN(TestEdlTimeline)
-#include "test_edltimeline.moc"
+#include "tst_edltimeline.moc"

@@ -219,4 +219,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestConversionWorker)
-#include "test_conversionworker.moc"
+#include "tst_conversionworker.moc"

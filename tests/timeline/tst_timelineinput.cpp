@@ -5,7 +5,7 @@
 #include "common/errorof.h"
 #include "common/testfiles.h"
 #include "timeline/timelinefile.h"
-#include "timeline/timelinereading.h"
+#include "timeline/timelinelimits.h"
 
 #include <QStringEncoder>
 #include <QTest>
@@ -274,4 +274,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestTimelineInput)
-#include "test_timelineinput.moc"
+#include "tst_timelineinput.moc"

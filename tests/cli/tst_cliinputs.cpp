@@ -140,4 +140,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(TestCliInputs)
-#include "test_cliinputs.moc"
+#include "tst_cliinputs.moc"

@@ -407,4 +407,4 @@ private Q_SLOTS:
 };
 
 QTEST_APPLESS_MAIN(TestEdlCheck)
-#include "test_edlcheck.moc"
+#include "tst_edlcheck.moc"

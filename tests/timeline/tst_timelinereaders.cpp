@@ -1,8 +1,10 @@
 #include "base/errors.h"
 #include "common/errorof.h"
 #include "timeline/fcpxmltime.h"
+#include "timeline/fraction.h"
+#include "timeline/mediaurl.h"
+#include "timeline/musictimeline.h"
 #include "timeline/timelinefile.h"
-#include "timeline/timelinereading.h"
 
 #include <QDir>
 #include <QFile>
@@ -508,4 +510,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestTimelineReaders)
-#include "test_timelinereaders.moc"
+#include "tst_timelinereaders.moc"

@@ -187,4 +187,4 @@ private Q_SLOTS:
 };
 
 QTEST_APPLESS_MAIN(TestCheckReading)
-#include "test_checkreading.moc"
+#include "tst_checkreading.moc"

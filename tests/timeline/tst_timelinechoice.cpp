@@ -233,4 +233,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestTimelineChoice)
-#include "test_timelinechoice.moc"
+#include "tst_timelinechoice.moc"

@@ -1,82 +1,9 @@
-#include "timeline/timelinereading.h"
+#include "timeline/timelinexml.h"
 
-#include "base/errors.h"
-#include "timeline/edlreader.h"
-
-#include <QDir>
-#include <QUrl>
-
-#include <algorithm>
+#include "timeline/timelineerror.h"
+#include "timeline/xmlmarkup.h"
 
 namespace tarvello {
-
-void NameTimelineUse(MusicUse &use, const QString &clipName, const QString &mediaPath, AudioRole role)
-{
-    use.clip = clipName;
-    use.mediaPath = mediaPath;
-    use.nameSource = UseNameSource::Timeline;
-    // A name that is its title whole shares its text with the title.
-    const auto upTo = [](const QString &name, qsizetype length) {
-        return length == name.size() ? name.trimmed() : name.first(length).trimmed();
-    };
-    qsizetype length = 0;
-    if (HasAudioExtension(clipName, &length)) {
-        use.title = upTo(clipName, length);
-        use.kind = role == AudioRole::NotMusic ? UseKind::NotMusic : UseKind::Music;
-        return;
-    }
-    const QString fileName = mediaPath.section(u'/', -1).section(u'\\', -1);
-    if (HasAudioExtension(fileName, &length)) {
-        use.title = upTo(fileName, length);
-        use.kind = UseKind::Music;
-    } else {
-        use.title = clipName.trimmed();
-        use.kind = role == AudioRole::Music ? UseKind::Music : UseKind::Unnamed;
-    }
-    if (role == AudioRole::NotMusic)
-        use.kind = UseKind::NotMusic;
-    if (use.title.isEmpty())
-        use.title = fileName;
-}
-
-QString MediaPathFromUrl(const QString &url, const QString &baseDir)
-{
-    const QString trimmed = url.trimmed();
-    if (trimmed.isEmpty())
-        return {};
-    if (trimmed.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        QString rest = trimmed.mid(5);
-        if (rest.startsWith(QLatin1String("//"))) {
-            // file://HOST/path: only the local host names a file here.
-            rest = rest.mid(2);
-            const qsizetype slash = rest.indexOf(u'/');
-            const QString host = slash < 0 ? rest : rest.first(slash);
-            if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
-                return trimmed;
-            rest = slash < 0 ? QString() : rest.mid(slash);
-        }
-        QString path = QUrl::fromPercentEncoding(rest.toUtf8());
-        // "/D:/media/x.wav": a Windows drive letter after the URL's slash.
-        if (path.size() >= 3 && path[0] == u'/' && path[1].isLetter() && path[2] == u':')
-            path.remove(0, 1);
-        return path;
-    }
-    const qsizetype colon = trimmed.indexOf(u':');
-    const bool hasScheme = colon > 1 && trimmed.first(colon).contains(QChar(u'/')) == false;
-    if (hasScheme)
-        return trimmed; // http:, a drive letter is one character and stays a path
-    const QString path = QUrl::fromPercentEncoding(trimmed.toUtf8());
-    if (QDir::isAbsolutePath(path) || (path.size() >= 2 && path[1] == u':'))
-        return path;
-    return QDir::cleanPath(baseDir + u'/' + path);
-}
-
-qint64 CheckedFrames(const QString &file, __int128 frames, qint64 line)
-{
-    if (frames > kMaxTimelineFrames || frames < -kMaxTimelineFrames)
-        ThrowTimelineError(file, QStringLiteral("Zeitangabe außerhalb jedes Schnitts"), line);
-    return qint64(frames);
-}
 
 TimelineXml::TimelineXml(const QString &file, QByteArray bytes)
     : fFile(file), fBytes(std::move(bytes)), fBuffer(&fBytes)

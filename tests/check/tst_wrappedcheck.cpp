@@ -115,4 +115,4 @@ private Q_SLOTS:
 };
 
 QTEST_GUILESS_MAIN(TestWrappedCheck)
-#include "test_wrappedcheck.moc"
+#include "tst_wrappedcheck.moc"
