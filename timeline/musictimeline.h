@@ -6,7 +6,6 @@
 #include <QStringView>
 
 #include <optional>
-#include <vector>
 
 namespace tarvello {
 
@@ -47,11 +46,6 @@ qint64 SecondsBegun(qint64 frames, const TimelineRate &rate);
 /// Seconds as minutes:seconds with the minutes not wrapped at the hour: 3725 gives "62:05".
 QString MinutesSecondsText(qint64 seconds);
 
-/// The key a work is known by: its title in Unicode normal form C, without case and surrounding blanks,
-/// so that " Sunrise.mp3 " and "SUNRISE.MP3" are one work, and so are "CAFÉ.MP3" with a composed "É" and
-/// with "E" and a combining accent. The works catalogue files works under the same key.
-QString WorkKey(const QString &title);
-
 /// What a use on an audio track is.
 enum class UseKind {
     Music,    ///< a music file: its name ends in an audio extension, or the timeline calls it music
@@ -78,19 +72,6 @@ struct MusicUse
     qint64 in = 0;  ///< record in (frame number of the timeline's timecode)
     qint64 out = 0; ///< record out, exclusive
     bool operator==(const MusicUse &) const = default;
-};
-
-/// One continuous use of one work in one timeline: the music uses of that work whose ranges overlap or
-/// abut, on any tracks (a stereo pair, a 5.1 group, a song cut into abutting pieces).
-struct MusicCue
-{
-    QString title; ///< the title of its first use
-    QString key;   ///< WorkKey(title)
-    qint64 in = 0;
-    qint64 out = 0;        ///< exclusive
-    QList<qsizetype> uses; ///< indexes into MusicTimeline::uses, by record in
-    qint64 frames() const { return out - in; }
-    bool operator==(const MusicCue &) const = default;
 };
 
 /// Something a reader tells about one clip (or about the file's choice of edit) beside its uses: the check
@@ -138,57 +119,6 @@ struct MusicTimeline
     QList<TimelineNote> notes;       ///< the warnings that are about one clip or the choice of edit, as facts
     QList<UnreadableUse> unreadable; ///< uses left out because the rate cannot read their timecodes
 };
-
-/// Works numbered by their WorkKey (or another key of a title) without a key string kept for each: a work
-/// is kept as the title it was first met with, and a key is made again only to compare two titles whose
-/// keys' hashes are equal. One numbering may serve several timelines.
-class WorkNumbers
-{
-public:
-    using KeyOf = QString (*)(const QString &title);
-    explicit WorkNumbers(KeyOf key = WorkKey) : fKey(key) {}
-
-    /// The number of the work of title: 0, 1, 2 ... in the order the works are first met.
-    qsizetype numberOf(const QString &title);
-    /// The number of the work whose key (as made by the key function) is key when it has been met, else -1.
-    qsizetype findKey(const QString &key) const;
-    qsizetype size() const { return qsizetype(fWorks.size()); }
-    QString keyOf(qsizetype work) const { return fKey(fWorks[size_t(work)].title); }
-
-private:
-    struct Work
-    {
-        QString title;
-        size_t hash;
-    };
-    void grow();
-    /// The slot of the key (with its hash): where its work stands, or the free slot where it would go.
-    size_t slotOf(const QString &key, size_t hash) const;
-
-    KeyOf fKey;
-    std::vector<Work> fWorks;
-    std::vector<qsizetype> fSlots;
-};
-
-/// A cue of JoinUsesIntoCues without its list of uses: where it plays, its work's number and its first use
-/// (the use its title comes from).
-struct CueSpan
-{
-    qint64 in = 0;
-    qint64 out = 0;         ///< exclusive
-    qsizetype work = 0;     ///< in the WorkNumbers given
-    qsizetype firstUse = 0; ///< index into MusicTimeline::uses
-    qint64 frames() const { return out - in; }
-};
-
-/// The cues of JoinUsesIntoCues, in its order, as CueSpans with their works numbered in works: a few
-/// numbers a cue, for callers that need no list of uses per cue.
-std::vector<CueSpan> JoinUsesIntoCueSpans(const MusicTimeline &timeline, WorkNumbers &works);
-
-/// Joins the music uses (UseKind::Music) of a timeline into cues: uses of one work (WorkKey) whose ranges
-/// overlap or abut are one cue, whatever their tracks; a gap of one frame starts a new cue. Uses of no
-/// length are never a cue. Cues are ordered by record in, then by title.
-QList<MusicCue> JoinUsesIntoCues(const MusicTimeline &timeline);
 
 } // namespace tarvello
 

@@ -2,6 +2,9 @@
 
 #include "edl/edlfile.h"
 #include "timeline/edltextlines.h"
+#include "timeline/musiccues.h"
+#include "timeline/workkey.h"
+#include "timeline/worknumbers.h"
 
 #include <QFile>
 #include <QTemporaryDir>

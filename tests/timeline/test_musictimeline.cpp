@@ -1,4 +1,6 @@
+#include "timeline/musiccues.h"
 #include "timeline/musictimeline.h"
+#include "timeline/workkey.h"
 
 #include <QTest>
 

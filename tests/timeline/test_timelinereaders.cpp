@@ -1,6 +1,7 @@
 #include "base/errors.h"
 #include "common/errorof.h"
 #include "timeline/fcpxmltime.h"
+#include "timeline/musiccues.h"
 #include "timeline/timelinefile.h"
 #include "timeline/timelinereading.h"
 
