@@ -1,6 +1,5 @@
 #include "timeline/musiccues.h"
 
-
 #include <algorithm>
 #include <vector>
 
