@@ -5,6 +5,7 @@
 //   bench_timelines [CLIPS]          generates the three files in a temporary folder and reads each
 //   bench_timelines --read FILE      (child) reads FILE once, prints time and memory
 
+#include "timeline/musiccues.h"
 #include "timeline/timelinefile.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,7 @@
 #include "check/edlcheck.h"
 #include "timeline/edltimeline.h"
+#include "timeline/musiccues.h"
+#include "timeline/worknumbers.h"
 
 #include <QHash>
 

@@ -106,13 +106,15 @@ public:
     void run()
     {
         traceListing();
-        EdlDocument doc;
-        EdlTimelineReader reader(fFile, fGivenRate, &fUseEventLines, [&](const EdlEvent &event) {
-            fPlaces.add(event);
-            checkEvent(event);
-        });
+        EdlTimelineReader reader(fFile, {fGivenRate, [&](const EdlEvent &event) {
+                                             fPlaces.add(event);
+                                             checkEvent(event);
+                                         }});
         fLines.forEachRun(kEdlReadLines, [&](QStringView run) { reader.read(run); });
-        fTimeline = reader.finish(&doc);
+        EdlTimelineRead read = reader.finish();
+        fTimeline = std::move(read.timeline);
+        fUseEventLines = std::move(read.eventLines);
+        const EdlDocument &doc = read.document;
         fPlaces.setLineCount(doc.lineCount);
         fRate = fGivenRate.value_or(fTimeline.rate.fps());
         for (PendingRateFinding &pending : fPendingRate) {

@@ -138,8 +138,8 @@ struct CheckReport
 
 /// Checks the EDLs: lists each one as the open command does (clean-up and listing pattern), reads it
 /// with the tolerant reader and reports where the listing and the EDL disagree; reads its music timeline
-/// (EdlTimelineOf) at the frame-rate text (read by locale, as the compute command reads it; "" when none
-/// is given: the EDL's own rate then, see EdlTimelineOf) and builds the corrected list and the totals per
+/// (ReadEdlTimeline) at the frame-rate text (read by locale, as the compute command reads it; "" when none
+/// is given: the EDL's own rate then, see ReadEdlTimeline) and builds the corrected list and the totals per
 /// work from it, in real time, as minutes:seconds when withoutFrames is set. The listing, cue table and
 /// exports are not touched.
 /// Throws Error with the compute command's message when the frame rate is no usable number

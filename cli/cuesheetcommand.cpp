@@ -15,6 +15,8 @@
 #include "export/tablefile.h"
 #include "timeline/edltimeline.h"
 #include "timeline/timelinefile.h"
+#include "timeline/workkey.h"
+#include "timeline/worknumbers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -259,7 +261,7 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
     }
     // The works of every title the edits name, read in a few queries rather than one per work; a title
     // outside them (none today) is still asked for on its own. A catalogue without works is not asked.
-    WorkNumbers asked(WorkCatalogueKey); // the titles asked for, without a key string kept for each
+    WorkNumbers asked(WorkKey); // the titles asked for, without a key string kept for each
     QHash<QString, WorkInfo> found;
     WorkLookup fromCatalogue;
     if (!catalogue.isEmpty()) {
@@ -271,7 +273,7 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
             asked.numberOf(title);
         found = catalogue.findAll(titles);
         fromCatalogue = [&](const QString &title) -> std::optional<WorkInfo> {
-            const QString key = WorkCatalogueKey(title);
+            const QString key = WorkKey(title);
             if (const auto it = found.constFind(key); it != found.constEnd())
                 return *it;
             if (asked.findKey(key) >= 0)

@@ -1,6 +1,7 @@
 #include "cuesheet/audiotags.h"
 
 #include "base/errors.h"
+#include "timeline/workkey.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -180,7 +181,7 @@ TagReadReport ReadTagsIntoCatalogue(WorksCatalogue &catalogue, const QList<ClipM
             return report;
         }
         const auto &[title, mediaPath] = clips[done];
-        const QString key = WorkCatalogueKey(title);
+        const QString key = WorkKey(title);
         if (key.isEmpty() || seen.contains(key))
             continue;
         seen.insert(key);

@@ -1,14 +1,14 @@
 #include "cuesheet/cuesheet.h"
 
 #include "cuesheet/filingchecks.h"
-#include "cuesheet/productionheader.h"
-#include "cuesheet/workfields.h"
 #include "timeline/edltimeline.h"
+#include "timeline/musiccues.h"
+#include "timeline/workkey.h"
+#include "timeline/worknumbers.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QJsonArray>
 
 #include <algorithm>
 #include <utility>
@@ -16,33 +16,6 @@
 namespace tarvello {
 
 namespace {
-
-struct UsageText
-{
-    MusicUsage usage;
-    const char16_t *key;
-    const char16_t *label;
-};
-
-// The one place the usage codes and words are defined; windows and exports take them from here.
-const UsageText kUsages[] = {
-    {MusicUsage::Unspecified, u"", u""},
-    {MusicUsage::BackgroundInstrumental, u"BI", u"Hintergrund, instrumental"},
-    {MusicUsage::BackgroundVocal, u"BV", u"Hintergrund, vokal"},
-    {MusicUsage::VisualInstrumental, u"VI", u"Im Bild, instrumental"},
-    {MusicUsage::VisualVocal, u"VV", u"Im Bild, vokal"},
-    {MusicUsage::MainTitle, u"MT", u"Vorspann"},
-    {MusicUsage::EndTitle, u"ET", u"Abspann"},
-};
-
-// Keys and labels of earlier versions, still found in older catalogues and comma text. Their usages
-// said nothing about vocals, so they read as instrumental; titles music as the main title.
-const UsageText kEarlierUsages[] = {
-    {MusicUsage::BackgroundInstrumental, u"background", u"Hintergrundmusik"},
-    {MusicUsage::VisualInstrumental, u"featured", u"Vordergrundmusik"},
-    {MusicUsage::MainTitle, u"titles", u"Vorspann/Abspann"},
-    {MusicUsage::VisualInstrumental, u"source", u"Source-Musik"},
-};
 
 /// A total of seconds as minutes:seconds (minutes not wrapped at the hour) when withoutFrames, else as
 /// HH:MM:SS.
@@ -56,97 +29,7 @@ QString TotalLengthText(qint64 seconds, bool withoutFrames)
         .arg(seconds % 60, 2, 10, QChar(u'0'));
 }
 
-const UsageText &textOf(MusicUsage usage)
-{
-    for (const UsageText &t : kUsages) {
-        if (t.usage == usage)
-            return t;
-    }
-    return kUsages[0];
-}
-
 } // namespace
-
-SharedWorkInfo::Reader::Reader(const SharedWorkInfo &work) : fInfo(work.data())
-{
-    if (!fInfo) {
-        fTitleOnly.emplace();
-        fTitleOnly->title = work.fTitle;
-        fInfo = &*fTitleOnly;
-    }
-}
-
-SharedWorkInfo::SharedWorkInfo(const WorkInfo &info) : d(new Data)
-{
-    d->info = info;
-}
-
-SharedWorkInfo::SharedWorkInfo(WorkInfo &&info) : d(new Data)
-{
-    d->info = std::move(info);
-}
-
-const QString &SharedWorkInfo::title() const
-{
-    return d ? d->info.title : fTitle;
-}
-
-const WorkInfo *SharedWorkInfo::data() const
-{
-    return d ? &d->info : nullptr;
-}
-
-WorkInfo &SharedWorkInfo::operator*()
-{
-    if (!d) {
-        d = new Data;
-        d->info.title = std::exchange(fTitle, QString());
-    }
-    return d->info; // the non-const -> of QSharedDataPointer copies shared data first
-}
-
-bool SharedWorkInfo::operator==(const SharedWorkInfo &other) const
-{
-    if (!d && !other.d)
-        return fTitle == other.fTitle;
-    return *read() == *other.read();
-}
-
-QList<MusicUsage> AllMusicUsages()
-{
-    QList<MusicUsage> all;
-    for (const UsageText &t : kUsages)
-        all.append(t.usage);
-    return all;
-}
-
-QString MusicUsageLabel(MusicUsage usage)
-{
-    return QString::fromUtf16(textOf(usage).label);
-}
-
-QString MusicUsageKey(MusicUsage usage)
-{
-    return QString::fromUtf16(textOf(usage).key);
-}
-
-std::optional<MusicUsage> MusicUsageFromText(const QString &text)
-{
-    const QString wanted = text.trimmed();
-    const auto matches = [&](const UsageText &t) {
-        return wanted.compare(QString::fromUtf16(t.key), Qt::CaseInsensitive) == 0 ||
-               wanted.compare(QString::fromUtf16(t.label), Qt::CaseInsensitive) == 0;
-    };
-    for (const UsageText &t : kUsages) {
-        if (matches(t))
-            return t.usage;
-    }
-    for (const UsageText &t : kEarlierUsages) {
-        if (matches(t))
-            return t.usage;
-    }
-    return std::nullopt;
-}
 
 QStringList CueSheetColumnCaptions()
 {
@@ -333,12 +216,6 @@ QString MediaFileOf(const MusicUse &use, const QString &timelineFile)
     return QDir::cleanPath(QFileInfo(timelineFile).absoluteDir().filePath(path));
 }
 
-QString WorkTitleOf(const WorkInfo &work)
-{
-    return work.workTitle.trimmed().isEmpty() ? ClipNameWithoutExtension(work.title.trimmed())
-                                              : work.workTitle.trimmed();
-}
-
 QString TotalMusicLengthText(const CueSheet &sheet)
 {
     qint64 seconds = 0;
@@ -348,17 +225,6 @@ QString TotalMusicLengthText(const CueSheet &sheet)
         hours = hours || work.length.count(u':') >= 2;
     }
     return TotalLengthText(seconds, !hours);
-}
-
-QList<RightsHolder> SheetParties(const WorkInfo &work)
-{
-    if (!work.parties.isEmpty())
-        return work.parties;
-    if (work.composer.isEmpty() && work.lyricist.isEmpty() && work.publisher.isEmpty())
-        return {}; // most works of a sheet without a catalogue: no names to split
-    return PartiesFromNames(PartyRole::Composer, work.composer) +
-           PartiesFromNames(PartyRole::Author, work.lyricist) +
-           PartiesFromNames(PartyRole::Publisher, work.publisher);
 }
 
 QStringList CueSheetHolderCaptions()
@@ -432,81 +298,6 @@ QStringList CueSheetWarnings(const CueSheet &sheet)
         }
     }
     return lines;
-}
-
-namespace {
-
-QJsonArray partiesJson(const QList<RightsHolder> &parties)
-{
-    QJsonArray array;
-    for (const RightsHolder &party : parties) {
-        array.append(QJsonObject{
-            {QStringLiteral("role"), PartyRoleCode(party.role)},
-            {QStringLiteral("name"), party.name},
-            {QStringLiteral("society"), party.society},
-            {QStringLiteral("ipi"), party.ipi},
-            {QStringLiteral("share"), party.share ? QJsonValue(*party.share) : QJsonValue(QJsonValue::Null)},
-        });
-    }
-    return array;
-}
-
-} // namespace
-
-QJsonObject CueSheetToJson(const CueSheet &sheet)
-{
-    QJsonArray cues;
-    for (const CueSheetRow &row : sheet.rows) {
-        const SharedWorkInfo::Reader work = row.work.read();
-        cues.append(QJsonObject{
-            {QStringLiteral("no"), row.number},
-            {QStringLiteral("title"), row.cue.title},
-            {QStringLiteral("work"), WorkTitleOf(*work)},
-            {QStringLiteral("clip"), row.cue.clip},
-            {QStringLiteral("composer"), work->composer},
-            {QStringLiteral("lyricist"), work->lyricist},
-            {QStringLiteral("publisher"), work->publisher},
-            {QStringLiteral("parties"), partiesJson(work->parties)},
-            {QStringLiteral("label"), work->label},
-            {QStringLiteral("catalogue_no"), work->catalogueNo},
-            {QStringLiteral("isrc"), work->isrc},
-            {QStringLiteral("iswc"), work->iswc},
-            {QStringLiteral("usage"), MusicUsageKey(row.usage)},
-            {QStringLiteral("in"), row.cue.in},
-            {QStringLiteral("out"), row.cue.out},
-            {QStringLiteral("length"), row.cue.length},
-            {QStringLiteral("reel"), row.cue.reel},
-            {QStringLiteral("warnings"), QJsonArray::fromStringList(CueFilingWarnings(*work, row.usage))},
-        });
-    }
-    QJsonArray works;
-    for (const CueSheetWork &total : sheet.works) {
-        const SharedWorkInfo::Reader work = total.info.read();
-        works.append(QJsonObject{
-            {QStringLiteral("title"), total.title},
-            {QStringLiteral("work"), WorkTitleOf(*work)},
-            {QStringLiteral("cues"), total.cues},
-            {QStringLiteral("length"), total.length},
-            {QStringLiteral("seconds"), total.seconds},
-            {QStringLiteral("parties"), partiesJson(work->parties)},
-            {QStringLiteral("iswc"), work->iswc},
-            {QStringLiteral("warnings"), QJsonArray::fromStringList(WorkFilingWarnings(*work))},
-        });
-    }
-    QJsonObject header;
-    for (const QString &key : ProductionHeaderKeys())
-        header.insert(key, ProductionHeaderValue(sheet.header, key));
-    return QJsonObject{
-        {QStringLiteral("production"), sheet.production},
-        {QStringLiteral("header"), header},
-        {QStringLiteral("fps"), sheet.fps},
-        {QStringLiteral("reels"), QJsonArray::fromStringList(sheet.reels)},
-        {QStringLiteral("cues"), cues},
-        {QStringLiteral("works"), works},
-        {QStringLiteral("not_music"), NotMusicJson(sheet.notMusic)},
-        {QStringLiteral("warnings"),
-         QJsonArray::fromStringList(TimelineWarningTextsWithFile(sheet.warnings))},
-    };
 }
 
 } // namespace tarvello

@@ -1,6 +1,7 @@
 #include "cuesheet/notmusic.h"
 
 #include "timeline/edltimeline.h"
+#include "timeline/workkey.h"
 
 #include <QFileInfo>
 #include <QJsonObject>

@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "cuesheet/workfields.h"
+#include "timeline/workkey.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,7 +145,7 @@ void SetProductionHeaderValue(ProductionHeader &header, const QString &key, cons
 
 QString CueUsageKey(const QString &reel, const QString &in, const QString &clip)
 {
-    return reel.trimmed().toCaseFolded() + u'|' + in.trimmed() + u'|' + WorkCatalogueKey(clip);
+    return reel.trimmed().toCaseFolded() + u'|' + in.trimmed() + u'|' + WorkKey(clip);
 }
 
 QString DefaultProductionDocumentPath(const QString &firstEdl)

@@ -1,5 +1,7 @@
 #include "cuesheet/productionsheet.h"
 
+#include "timeline/workkey.h"
+
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>

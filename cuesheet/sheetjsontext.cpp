@@ -1,5 +1,6 @@
 #include "cuesheet/sheetjsontext.h"
 
+#include "cuesheet/cuesheetjson.h"
 #include "cuesheet/filingchecks.h"
 
 #include <QJsonArray>

@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "cuesheet/workfields.h"
 #include "cuesheet/workscataloguesteps.h"
+#include "timeline/workkey.h"
 
 #include <QDir>
 #include <QFile>
@@ -273,7 +274,7 @@ QList<RightsHolder> WorksCatalogue::partiesOf(const QString &key) const
 /// The work a clip name belongs to, else the work filed under that title; "" when unknown.
 QString WorksCatalogue::workKeyOf(const QString &title) const
 {
-    const QString key = WorkCatalogueKey(title);
+    const QString key = WorkKey(title);
     QSqlQuery query(QSqlDatabase::database(fConnection, false));
     query.prepare(QStringLiteral("SELECT work_key FROM clips WHERE clip_key = ? "
                                  "UNION ALL SELECT key FROM works WHERE key = ?"));
@@ -328,7 +329,7 @@ std::optional<CatalogueEntry> WorksCatalogue::entry(const QString &title) const
         return std::nullopt;
     QSqlQuery query(QSqlDatabase::database(fConnection, false));
     query.prepare(QStringLiteral("SELECT clip FROM clips WHERE clip_key = ?"));
-    query.addBindValue(WorkCatalogueKey(title));
+    query.addBindValue(WorkKey(title));
     if (!query.exec())
         fail(QStringLiteral("kann nicht gelesen werden"), query.lastError().text());
     CatalogueEntry found = entryOfKey(key, query.next() ? query.value(0).toString() : QString());
@@ -371,7 +372,7 @@ QString WorksCatalogue::ensureWork(const QString &title, const QDateTime &now, b
         query.addBindValue(nowText(now));
         query.addBindValue(key);
     } else {
-        key = WorkCatalogueKey(title);
+        key = WorkKey(title);
         query.prepare(QStringLiteral("INSERT INTO works (key, title, created, updated) VALUES (?, ?, ?, ?)"));
         query.addBindValue(key);
         query.addBindValue(notNull(title.trimmed()));
@@ -390,7 +391,7 @@ void WorksCatalogue::linkClip(const QString &clip, const QString &workKey)
     QSqlQuery query(QSqlDatabase::database(fConnection, false));
     query.prepare(QStringLiteral("INSERT INTO clips (clip_key, clip, work_key) VALUES (?, ?, ?) "
                                  "ON CONFLICT (clip_key) DO UPDATE SET work_key = excluded.work_key"));
-    query.addBindValue(WorkCatalogueKey(clip));
+    query.addBindValue(WorkKey(clip));
     query.addBindValue(notNull(clip.trimmed()));
     query.addBindValue(workKey);
     if (!query.exec())

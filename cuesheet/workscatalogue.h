@@ -82,7 +82,7 @@ public:
     /// unknown. info.title is the clip name as first written. Throws Error.
     std::optional<WorkInfo> find(const QString &title) const;
     /// find() for many titles at once, in a few queries: the works
-    /// found, keyed by WorkCatalogueKey of the titles asked for; a title without a work is left out.
+    /// found, keyed by WorkKey of the titles asked for; a title without a work is left out.
     /// Throws Error.
     QHash<QString, WorkInfo> findAll(const QStringList &titles) const;
     /// True when it holds no work and no clip, so that find() finds nothing. Throws Error.

@@ -1,6 +1,7 @@
 #include "cuesheet/workfields.h"
 #include "cuesheet/workscatalogue.h"
 #include "cuesheet/workscataloguesteps.h"
+#include "timeline/workkey.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -63,7 +64,7 @@ void WorksCatalogue::joinWork(const QString &clip, const QString &other)
 void WorksCatalogue::separateClip(const QString &clip)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QString own = WorkCatalogueKey(clip);
+    const QString own = WorkKey(clip);
     Transaction transaction(*this);
     QSqlQuery query(QSqlDatabase::database(fConnection, false));
     query.prepare(QStringLiteral("INSERT INTO works (key, title, created, updated) VALUES (?, ?, ?, ?) "

@@ -5,6 +5,7 @@
 #include "cuesheet/workfields.h"
 #include "cuesheet/xlsxreader.h"
 #include "timeline/musictimeline.h"
+#include "timeline/workkey.h"
 
 #include <QDir>
 #include <QFile>
@@ -238,7 +239,7 @@ QList<ImportedWork> ReadCatalogueFile(const QString &path)
         const QString clip = cell(Column::Clip);
         if (title.isEmpty() && clip.isEmpty())
             refuse(QStringLiteral("weder Werktitel noch Clip Name"));
-        const QString key = title.isEmpty() ? u'c' + WorkCatalogueKey(clip) : u't' + WorkCatalogueKey(title);
+        const QString key = title.isEmpty() ? u'c' + WorkKey(clip) : u't' + WorkKey(title);
         if (!workOfKey.contains(key)) {
             workOfKey.insert(key, works.size());
             works.append(ImportedWork{title, {}, {}, {}});

@@ -1,6 +1,7 @@
 #include "cuesheet/workfields.h"
 #include "cuesheet/workscatalogue.h"
 #include "cuesheet/workscataloguesteps.h"
+#include "timeline/workkey.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -48,7 +49,7 @@ QHash<QString, WorkInfo> WorksCatalogue::findAll(const QStringList &titles) cons
     QHash<QString, WorkInfo> works;   // by work key, the values filled in below
     // A catalogue without works finds nothing: no title's key is made.
     for (const QString &title : firstWritten.isEmpty() ? QStringList() : titles) {
-        const QString titleKey = WorkCatalogueKey(title);
+        const QString titleKey = WorkKey(title);
         if (workOfTitle.contains(titleKey))
             continue;
         Clip named = clips.value(titleKey);

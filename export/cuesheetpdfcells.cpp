@@ -3,6 +3,7 @@
 #include "cuesheet/csvrows.h"
 #include "cuesheet/productionheader.h"
 #include "cuesheet/workfields.h"
+#include "timeline/workkey.h"
 
 namespace tarvello {
 

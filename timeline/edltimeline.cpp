@@ -206,7 +206,7 @@ public:
     }
 
     MusicTimeline finish(const EdlDocument &doc, const QString &file, std::optional<double> fps,
-                         QList<int> *eventLines)
+                         QList<int> &eventLines)
     {
         MusicTimeline timeline;
         timeline.file = file;
@@ -271,8 +271,7 @@ public:
             if (kept != qsizetype(u))
                 fUses[kept] = std::move(use);
             ++kept;
-            if (eventLines)
-                eventLines->append(range.line);
+            eventLines.append(range.line);
         }
         if (!timeline.unreadable.isEmpty())
             timeline.warnings.append(UnreadableUsesWarning(timeline));
@@ -299,49 +298,32 @@ private:
 
 } // namespace
 
-MusicTimeline EdlTimelineOf(const EdlDocument &doc, const QString &file, std::optional<double> fps,
-                            QList<int> *eventLines)
+EdlTimelineRead ReadEdlTimeline(const QString &file, QStringView text, const EdlTimelineOptions &options)
 {
-    TimelineBuilder builder;
-    for (const EdlEvent &event : doc.events)
-        builder.addEvent(event);
-    return builder.finish(doc, file, fps, eventLines);
-}
-
-MusicTimeline ReadEdlTimeline(const QString &file, QStringView text, std::optional<double> fps)
-{
-    return ReadEdlTimeline(file, text, fps, nullptr, nullptr, nullptr);
-}
-
-MusicTimeline ReadEdlTimeline(const QString &file, QStringView text, std::optional<double> fps,
-                              QList<int> *eventLines, const std::function<void(const EdlEvent &)> &eventRead,
-                              EdlDocument *doc)
-{
-    EdlTimelineReader reader(file, fps, eventLines, eventRead);
+    EdlTimelineReader reader(file, options);
     reader.read(text);
-    return reader.finish(doc);
+    return reader.finish();
 }
 
 struct EdlTimelineReader::State
 {
     QString file;
     std::optional<double> fps;
-    QList<int> *eventLines = nullptr;
     TimelineBuilder builder;
     std::unique_ptr<EdlTolerantReader> reader;
 };
 
-EdlTimelineReader::EdlTimelineReader(const QString &file, std::optional<double> fps, QList<int> *eventLines,
-                                     std::function<void(const EdlEvent &)> eventRead)
-    : fState(new State{file, fps, eventLines, {}, nullptr})
+EdlTimelineReader::EdlTimelineReader(const QString &file, EdlTimelineOptions options)
+    : fState(new State{file, options.fps, {}, nullptr})
 {
     // Event by event, as the tolerant reader hands them over.
     State *state = fState.get();
-    state->reader = std::make_unique<EdlTolerantReader>([state, eventRead](const EdlEvent &event) {
-        state->builder.addEvent(event);
-        if (eventRead)
-            eventRead(event);
-    });
+    state->reader = std::make_unique<EdlTolerantReader>(
+        [state, eventRead = std::move(options.eventRead)](const EdlEvent &event) {
+            state->builder.addEvent(event);
+            if (eventRead)
+                eventRead(event);
+        });
 }
 
 EdlTimelineReader::~EdlTimelineReader() = default;
@@ -351,22 +333,21 @@ void EdlTimelineReader::read(QStringView lines)
     fState->reader->read(lines);
 }
 
-MusicTimeline EdlTimelineReader::finish(EdlDocument *doc)
+EdlTimelineRead EdlTimelineReader::finish()
 {
-    EdlDocument rest = fState->reader->finish();
-    MusicTimeline timeline = fState->builder.finish(rest, fState->file, fState->fps, fState->eventLines);
-    if (doc)
-        *doc = std::move(rest);
-    return timeline;
+    EdlTimelineRead read;
+    read.document = fState->reader->finish();
+    read.timeline = fState->builder.finish(read.document, fState->file, fState->fps, read.eventLines);
+    return read;
 }
 
 MusicTimeline ReadEdlTimelineFile(const QString &path, std::optional<double> fps)
 {
     // The file is held as its bytes and decoded a block of lines at a time, not as one decoded text.
     const EdlTextLines lines = EdlTextLines::fromFile(path);
-    EdlTimelineReader reader(path, fps);
+    EdlTimelineReader reader(path, {fps, nullptr});
     lines.forEachRun(kEdlReadLines, [&](QStringView run) { reader.read(run); });
-    return reader.finish();
+    return reader.finish().timeline;
 }
 
 TimelineWarning UnreadableUsesWarning(const MusicTimeline &timeline)

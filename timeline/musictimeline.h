@@ -1,5 +1,8 @@
 #pragma once
 
+// An edit as music uses: each piece of a clip on an audio track over its record range, and the timeline
+// that holds them with its rate and what its reader noticed.
+
 #include "timeline/framerange.h"
 #include "timeline/timelinerate.h"
 #include "timeline/timelinewarning.h"
@@ -10,14 +13,8 @@
 #include <QStringView>
 
 #include <optional>
-#include <vector>
 
 namespace tarvello {
-
-/// The key a work is known by: its title in Unicode normal form C, without case and surrounding blanks,
-/// so that " Sunrise.mp3 " and "SUNRISE.MP3" are one work, and so are "CAFÉ.MP3" with a composed "É" and
-/// with "E" and a combining accent. The works catalogue files works under the same key.
-QString WorkKey(const QString &title);
 
 /// What a use on an audio track is.
 enum class UseKind {
@@ -47,19 +44,6 @@ struct MusicUse
     bool operator==(const MusicUse &) const = default;
 };
 
-/// One continuous use of one work in one timeline: the music uses of that work whose ranges overlap or
-/// abut, on any tracks (a stereo pair, a 5.1 group, a song cut into abutting pieces).
-struct MusicCue
-{
-    QString title; ///< the title of its first use
-    QString key;   ///< WorkKey(title)
-    qint64 in = 0;
-    qint64 out = 0;        ///< exclusive
-    QList<qsizetype> uses; ///< indexes into MusicTimeline::uses, by record in
-    qint64 frames() const { return out - in; }
-    bool operator==(const MusicCue &) const = default;
-};
-
 /// A use whose record timecodes do not exist at its timeline's rate (frame 27 at 25 fps): it cannot be
 /// placed, so it is left out of the uses and kept here with its timecodes as written.
 struct UnreadableUse
@@ -87,58 +71,7 @@ struct MusicTimeline
     QList<UnreadableUse> unreadable; ///< uses left out because the rate cannot read their timecodes
 };
 
-/// Works numbered by their WorkKey (or another key of a title) without a key string kept for each: a work
-/// is kept as the title it was first met with, and a key is made again only to compare two titles whose
-/// keys' hashes are equal. One numbering may serve several timelines.
-class WorkNumbers
-{
-public:
-    using KeyOf = QString (*)(const QString &title);
-    explicit WorkNumbers(KeyOf key = WorkKey) : fKey(key) {}
-
-    /// The number of the work of title: 0, 1, 2 ... in the order the works are first met.
-    qsizetype numberOf(const QString &title);
-    /// The number of the work whose key (as made by the key function) is key when it has been met, else -1.
-    qsizetype findKey(const QString &key) const;
-    qsizetype size() const { return qsizetype(fWorks.size()); }
-    QString keyOf(qsizetype work) const { return fKey(fWorks[size_t(work)].title); }
-
-private:
-    struct Work
-    {
-        QString title;
-        size_t hash;
-    };
-    void grow();
-    /// The slot of the key (with its hash): where its work stands, or the free slot where it would go.
-    size_t slotOf(const QString &key, size_t hash) const;
-
-    KeyOf fKey;
-    std::vector<Work> fWorks;
-    std::vector<qsizetype> fSlots;
-};
-
-/// A cue of JoinUsesIntoCues without its list of uses: where it plays, its work's number and its first use
-/// (the use its title comes from).
-struct CueSpan
-{
-    qint64 in = 0;
-    qint64 out = 0;         ///< exclusive
-    qsizetype work = 0;     ///< in the WorkNumbers given
-    qsizetype firstUse = 0; ///< index into MusicTimeline::uses
-    qint64 frames() const { return out - in; }
-};
-
-/// The cues of JoinUsesIntoCues, in its order, as CueSpans with their works numbered in works: a few
-/// numbers a cue, for callers that need no list of uses per cue.
-std::vector<CueSpan> JoinUsesIntoCueSpans(const MusicTimeline &timeline, WorkNumbers &works);
-
-/// Joins the music uses (UseKind::Music) of a timeline into cues: uses of one work (WorkKey) whose ranges
-/// overlap or abut are one cue, whatever their tracks; a gap of one frame starts a new cue. Uses of no
-/// length are never a cue. Cues are ordered by record in, then by title.
-QList<MusicCue> JoinUsesIntoCues(const MusicTimeline &timeline);
-
 } // namespace tarvello
 
-// Plain values (strings, numbers, lists): a growing list moves them by copying their memory.
+// Plain values (strings, numbers, lists), which stay whole when moved by copying their memory.
 Q_DECLARE_TYPEINFO(tarvello::MusicUse, Q_RELOCATABLE_TYPE);

@@ -1,6 +1,7 @@
 #include "windows/cuesheetmodel.h"
 
 #include "cuesheet/filingchecks.h"
+#include "timeline/workkey.h"
 #include "widgets/showntext.h"
 
 #include <QApplication>
@@ -66,10 +67,10 @@ void CueSheetModel::setRows(QList<tarvello::CueSheetRow> rows, QList<bool> usage
 
 void CueSheetModel::setWork(const WorkInfo &info)
 {
-    const QString key = tarvello::WorkCatalogueKey(info.title);
+    const QString key = tarvello::WorkKey(info.title);
     for (qsizetype r = 0; r < fRows.size(); ++r) {
         tarvello::CueSheetRow &row = fRows[r];
-        if (tarvello::WorkCatalogueKey(row.cue.title) != key)
+        if (tarvello::WorkKey(row.cue.title) != key)
             continue;
         const QString title = row.work.title(); // read without making the row's own copy first
         row.work = info;
@@ -89,7 +90,7 @@ QStringList CueSheetModel::warnings(int row) const
 
 void CueSheetModel::setFieldNotes(const QString &title, const QMap<WorkField, QString> &notes)
 {
-    fNotes.insert(tarvello::WorkCatalogueKey(title), notes);
+    fNotes.insert(tarvello::WorkKey(title), notes);
 }
 
 std::optional<WorkField> CueSheetModel::fieldOf(int column)
@@ -143,7 +144,7 @@ QVariant CueSheetModel::data(const QModelIndex &index, int role) const
     }
     if (role == Qt::ToolTipRole) {
         if (const auto field = fieldOf(index.column()))
-            return fNotes.value(tarvello::WorkCatalogueKey(row.cue.title)).value(*field);
+            return fNotes.value(tarvello::WorkKey(row.cue.title)).value(*field);
         if (index.column() == Title)
             return ShownLine(row.cue.title);
     }

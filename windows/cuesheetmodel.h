@@ -52,7 +52,7 @@ public:
     /// Replaces the works data of every row of info's title; rows whose usage was not chosen take its
     /// default usage.
     void setWork(const tarvello::WorkInfo &info);
-    /// Where each stored value of a work came from, shown as the cell's tool tip (by WorkCatalogueKey).
+    /// Where each stored value of a work came from, shown as the cell's tool tip (by WorkKey).
     void setFieldNotes(const QString &title, const QMap<tarvello::WorkField, QString> &notes);
 
     /// Called after the user chose a cue's usage.

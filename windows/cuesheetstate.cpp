@@ -5,6 +5,7 @@
 
 #include "base/errors.h"
 #include "cuesheet/productionsheet.h"
+#include "timeline/workkey.h"
 #include "widgets/prompts.h"
 #include "windows/cuesheetdocument.h"
 #include "windows/cuesheetmodel.h"
@@ -46,7 +47,7 @@ QMap<WorkField, QString> notesOf(const tarvello::CatalogueEntry &entry)
 
 bool SameKey(const QString &a, const QString &b)
 {
-    return tarvello::WorkCatalogueKey(a) == tarvello::WorkCatalogueKey(b);
+    return tarvello::WorkKey(a) == tarvello::WorkKey(b);
 }
 
 } // namespace
@@ -149,7 +150,7 @@ void CueSheetState::rebuild()
     const tarvello::WorkLookup lookup = [&](const QString &title) -> std::optional<tarvello::WorkInfo> {
         if (!fCatalogue || !failure.isEmpty())
             return std::nullopt;
-        const QString key = tarvello::WorkCatalogueKey(title);
+        const QString key = tarvello::WorkKey(title);
         auto it = entries.constFind(key);
         if (it == entries.cend()) {
             try {
@@ -295,10 +296,10 @@ bool CueSheetState::isJoined(const QString &clip) const
 
 void CueSheetState::setClipIsMusic(const QString &clip, bool music)
 {
-    const QString key = tarvello::WorkCatalogueKey(clip);
+    const QString key = tarvello::WorkKey(clip);
     if (key.isEmpty())
         return;
-    const auto sameClip = [&](const QString &name) { return tarvello::WorkCatalogueKey(name) == key; };
+    const auto sameClip = [&](const QString &name) { return tarvello::WorkKey(name) == key; };
     tarvello::ProductionDocument &document = fProduction->edit();
     document.excluded.removeIf(sameClip);
     document.music.removeIf(sameClip);

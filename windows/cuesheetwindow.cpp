@@ -4,6 +4,7 @@
 #include "windows/cuesheetwindow.h"
 
 #include "cuesheet/workfields.h"
+#include "timeline/workkey.h"
 #include "windows/cuesheetdocument.h"
 #include "windows/cuesheetfiles.h"
 #include "windows/cuesheetmodel.h"
@@ -217,12 +218,12 @@ void CueSheetWindow::showSheet(const QList<tarvello::MusicTimeline> &timelines, 
 
 void CueSheetWindow::fillSheet()
 {
-    const QString selected = tarvello::WorkCatalogueKey(selectedClip());
+    const QString selected = tarvello::WorkKey(selectedClip());
     state->rebuild();
     fillNotMusicList();
     for (int row = 0; row < cueModel->rowCount(); ++row) {
         if (!selected.isEmpty() &&
-            tarvello::WorkCatalogueKey(CueSheetState::clipOf(cueModel->rows()[row])) == selected) {
+            tarvello::WorkKey(CueSheetState::clipOf(cueModel->rows()[row])) == selected) {
             cueView->setCurrentIndex(cueModel->index(row, CueSheetModel::Title));
             break;
         }

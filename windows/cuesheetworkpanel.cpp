@@ -4,6 +4,7 @@
 #include "windows/cuesheetworkpanel.h"
 
 #include "cuesheet/workfields.h"
+#include "timeline/workkey.h"
 #include "widgets/prompts.h"
 #include "widgets/showntext.h"
 #include "windows/cuesheetmodel.h"
@@ -67,7 +68,7 @@ WorkPanel::WorkPanel(CueSheetState &state, QWidget *parent) : QWidget(parent), f
     connect(&fState, &CueSheetState::editingChanged, this, [this] { showCue(fRow); });
     connect(&fState, &CueSheetState::partiesTyped, this,
             [this](const QString &title, const tarvello::WorkInfo &info) {
-                if (tarvello::WorkCatalogueKey(partiesEditor->title()) == tarvello::WorkCatalogueKey(title))
+                if (tarvello::WorkKey(partiesEditor->title()) == tarvello::WorkKey(title))
                     partiesEditor->setWork(title, info, true);
             });
     showCue(-1);
@@ -125,12 +126,12 @@ void WorkPanel::chooseSameWork()
     if (clip.isEmpty())
         return;
     // Every other work of the sheet, by the title of its first cue, with its work title where that differs.
-    const QSet<QString> own{tarvello::WorkCatalogueKey(clip),
-                            tarvello::WorkCatalogueKey(fState.cueModel()->rows()[fRow].cue.title)};
+    const QSet<QString> own{tarvello::WorkKey(clip),
+                            tarvello::WorkKey(fState.cueModel()->rows()[fRow].cue.title)};
     QStringList others;
     QList<QStringList> rows;
     for (const tarvello::CueSheetWork &work : fState.worksModel()->works()) {
-        if (own.contains(tarvello::WorkCatalogueKey(work.title)))
+        if (own.contains(tarvello::WorkKey(work.title)))
             continue;
         const tarvello::SharedWorkInfo::Reader info = work.info.read();
         const QString workTitle = info->workTitle;

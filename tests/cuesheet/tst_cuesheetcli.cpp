@@ -3,6 +3,7 @@
 #include "cli/clitestrun.h"
 #include "common/testfiles.h"
 #include "timeline/edltimeline.h"
+#include "timeline/musiccues.h"
 
 #include <QDir>
 #include <QFileInfo>

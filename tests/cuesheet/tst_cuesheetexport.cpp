@@ -2,6 +2,7 @@
 #include "common/testfiles.h"
 #include "export/cuesheetexport.h"
 
+#include "cuesheet/cuesheetjson.h"
 #include "cuesheet/sheetjsontext.h"
 #include "export/tablefile.h"
 

@@ -1,6 +1,8 @@
 #include "cuesheet/productionsheet.h"
 
 #include "check/edlcheck.h"
+#include "cuesheet/cuesheetjson.h"
+#include "timeline/workkey.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

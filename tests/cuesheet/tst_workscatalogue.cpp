@@ -3,6 +3,7 @@
 #include "cuesheet/workfields.h"
 #include "cuesheet/workscatalogue.h"
 #include "timeline/musictimeline.h"
+#include "timeline/workkey.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,8 +111,7 @@ void TestWorksCatalogue::titleKeys()
 {
     QFETCH(QString, title);
     QFETCH(QString, key);
-    QCOMPARE(WorkCatalogueKey(title), key);
-    QCOMPARE(WorkKey(title), key); // the sheet's works are the catalogue's
+    QCOMPARE(WorkKey(title), key);
 }
 
 void TestWorksCatalogue::clipNamesWithoutExtension_data()
@@ -174,13 +174,13 @@ void TestWorksCatalogue::findAllGivesWhatFindGives()
     const QHash<QString, WorkInfo> found = catalogue.findAll(titles);
     for (const QString &title : titles) {
         const std::optional<WorkInfo> one = catalogue.find(title);
-        QCOMPARE(found.contains(WorkCatalogueKey(title)), bool(one));
+        QCOMPARE(found.contains(WorkKey(title)), bool(one));
         if (one)
-            QCOMPARE(found.value(WorkCatalogueKey(title)), *one);
+            QCOMPARE(found.value(WorkKey(title)), *one);
     }
     QCOMPARE(found.size(), 5); // the two spellings of SUNRISE THEME.MP3 are one title
-    QCOMPARE(found.value(WorkCatalogueKey(QStringLiteral("nachtfahrt"))).label, QStringLiteral("Nordton"));
-    QCOMPARE(found.value(WorkCatalogueKey(QStringLiteral("lied.wav"))).composer, QStringLiteral("Lu Wen"));
+    QCOMPARE(found.value(WorkKey(QStringLiteral("nachtfahrt"))).label, QStringLiteral("Nordton"));
+    QCOMPARE(found.value(WorkKey(QStringLiteral("lied.wav"))).composer, QStringLiteral("Lu Wen"));
 }
 
 void TestWorksCatalogue::remembersAcrossOpenings()

@@ -5,8 +5,10 @@
 
 #include "base/errors.h"
 #include "fuzz/fuzztarget.h"
+#include "timeline/musiccues.h"
 #include "timeline/musictimeline.h"
 #include "timeline/timelinelimits.h"
+#include "timeline/workkey.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,6 +2,9 @@
 
 #include "edl/edlfile.h"
 #include "timeline/edltextlines.h"
+#include "timeline/musiccues.h"
+#include "timeline/workkey.h"
+#include "timeline/worknumbers.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,7 +26,8 @@ QString line(const char *number, const char *track, const char *recordIn, const 
 
 MusicTimeline timelineOf(const QStringList &lines, std::optional<double> fps = std::nullopt)
 {
-    return ReadEdlTimeline(QStringLiteral("a.edl"), lines.join(QStringLiteral("\r\n")), fps);
+    return ReadEdlTimeline(QStringLiteral("a.edl"), lines.join(QStringLiteral("\r\n")), {fps, nullptr})
+        .timeline;
 }
 
 /// The cues as "TITLE IN OUT" with labels at the timeline's rate.
@@ -378,11 +382,11 @@ private slots:
             position += lines[n - 1].size() + 2;
         }
 
-        EdlTimelineReader reader(QStringLiteral("a.edl"), 25);
+        EdlTimelineReader reader(QStringLiteral("a.edl"), {25, nullptr});
         for (int n = 1; n <= held.lineCount() + 1; ++n)
             reader.read(held.text(n, n + 1, &buffer));
-        const MusicTimeline whole = ReadEdlTimeline(QStringLiteral("a.edl"), text, 25);
-        const MusicTimeline pieces = reader.finish();
+        const MusicTimeline whole = ReadEdlTimeline(QStringLiteral("a.edl"), text, {25, nullptr}).timeline;
+        const MusicTimeline pieces = reader.finish().timeline;
         QCOMPARE(pieces.uses, whole.uses);
         QCOMPARE(pieces.events, whole.events);
         QCOMPARE(ReadEdlTimelineFile(writtenFile(bytes), 25).uses, whole.uses);

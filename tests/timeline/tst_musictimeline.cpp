@@ -1,5 +1,7 @@
 #include "timeline/fraction.h"
+#include "timeline/musiccues.h"
 #include "timeline/musictimeline.h"
+#include "timeline/workkey.h"
 
 #include <QTest>
 

@@ -3,6 +3,7 @@
 #include "timeline/fcpxmltime.h"
 #include "timeline/fraction.h"
 #include "timeline/mediaurl.h"
+#include "timeline/musiccues.h"
 #include "timeline/musictimeline.h"
 #include "timeline/timelinefile.h"
 

@@ -1,6 +1,4 @@
-#include "timeline/musictimeline.h"
-
-#include <QHash>
+#include "timeline/musiccues.h"
 
 #include <algorithm>
 #include <vector>
@@ -43,33 +41,6 @@ template <typename Cue> void joinPieces(const MusicTimeline &timeline, WorkNumbe
 
 } // namespace
 
-QString WorkKey(const QString &title)
-{
-    // Nearly every title is ASCII: already in normal form C, its key is the trimmed text in small letters,
-    // made in one pass. Any other character goes through normal form C (a name written on macOS comes
-    // decomposed: "E" and a combining accent for "É"), Qt's trimming (which knows more blanks) and case
-    // folding, in the order the catalogue has always made its keys.
-    const char16_t *chars = reinterpret_cast<const char16_t *>(title.constData());
-    const qsizetype size = title.size();
-    if (!std::all_of(chars, chars + size, [](char16_t c) { return c < 0x80; }))
-        return title.normalized(QString::NormalizationForm_C).trimmed().toCaseFolded();
-    const auto blank = [](char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); };
-    qsizetype begin = 0;
-    qsizetype end = size;
-    while (begin < end && blank(chars[begin]))
-        ++begin;
-    while (end > begin && blank(chars[end - 1]))
-        --end;
-    const auto capital = [](char16_t c) { return c >= u'A' && c <= u'Z'; };
-    if (begin == 0 && end == size && std::none_of(chars, chars + size, capital))
-        return title; // already its own key
-    QString key(end - begin, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(key.data());
-    for (qsizetype i = begin; i < end; ++i)
-        out[i - begin] = capital(chars[i]) ? char16_t(chars[i] + (u'a' - u'A')) : chars[i];
-    return key;
-}
-
 QList<MusicCue> JoinUsesIntoCues(const MusicTimeline &timeline)
 {
     WorkNumbers works;
@@ -88,48 +59,6 @@ QList<MusicCue> JoinUsesIntoCues(const MusicTimeline &timeline)
         return a.in != b.in ? a.in < b.in : a.key < b.key;
     });
     return cues;
-}
-
-size_t WorkNumbers::slotOf(const QString &key, size_t hash) const
-{
-    const size_t mask = fSlots.size() - 1;
-    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const qsizetype at = fSlots[slot];
-        if (at < 0 || (fWorks[size_t(at)].hash == hash && fKey(fWorks[size_t(at)].title) == key))
-            return slot;
-    }
-}
-
-qsizetype WorkNumbers::numberOf(const QString &title)
-{
-    const QString key = fKey(title);
-    const size_t hash = qHash(key);
-    if (2 * (fWorks.size() + 1) > fSlots.size())
-        grow();
-    const size_t slot = slotOf(key, hash);
-    if (fSlots[slot] < 0) {
-        fSlots[slot] = qsizetype(fWorks.size());
-        fWorks.push_back({title, hash});
-    }
-    return fSlots[slot];
-}
-
-qsizetype WorkNumbers::findKey(const QString &key) const
-{
-    return fSlots.empty() ? -1 : fSlots[slotOf(key, qHash(key))];
-}
-
-void WorkNumbers::grow()
-{
-    std::vector<qsizetype> table(std::max<size_t>(64, fSlots.size() * 2), -1);
-    const size_t mask = table.size() - 1;
-    for (size_t w = 0; w < fWorks.size(); ++w) {
-        size_t slot = fWorks[w].hash & mask;
-        while (table[slot] >= 0)
-            slot = (slot + 1) & mask;
-        table[slot] = qsizetype(w);
-    }
-    fSlots = std::move(table);
 }
 
 std::vector<CueSpan> JoinUsesIntoCueSpans(const MusicTimeline &timeline, WorkNumbers &works)
