@@ -187,7 +187,7 @@ QList<TitleTotal> TotalsPerTitle(const QList<MusicTimeline> &timelines, bool wit
 
 } // namespace tarvello
 
-// Plain values (strings, numbers, lists): a growing list moves them by copying their memory.
+// Plain values (strings, numbers, lists), which stay whole when moved by copying their memory.
 Q_DECLARE_TYPEINFO(tarvello::Finding, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(tarvello::CorrectedRow, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(tarvello::TitleTotal, Q_RELOCATABLE_TYPE);

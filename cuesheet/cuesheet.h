@@ -93,9 +93,8 @@ struct CueSheetInputs
 /// seconds begun as minutes:seconds when withoutFrames, else as HH:MM:SS:FF.
 CueSheetInputs CueSheetInputsOf(const QList<MusicTimeline> &timelines, bool withoutFrames);
 
-/// BuildCueSheet of CueSheetInputsOf(timelines, withoutFrames), each cue made straight into its row
-/// rather than collected first, and the timelines let go once the rows are made; the sheet's production,
-/// reels and fps are the inputs'.
+/// BuildCueSheet of CueSheetInputsOf(timelines, withoutFrames), each cue made straight into its row and
+/// the timelines let go once the rows are made; the sheet's production, reels and fps are the inputs'.
 CueSheet BuildCueSheetOf(QList<MusicTimeline> timelines, bool withoutFrames, const WorkLookup &lookup);
 
 /// The media file the timeline names for use, a relative one taken from the timeline file's folder; a

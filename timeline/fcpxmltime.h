@@ -12,7 +12,7 @@
 
 namespace tarvello {
 
-/// A time in seconds as written ("1001/30000s"), small enough for a long timeline of nodes.
+/// A time in seconds as written ("1001/30000s").
 struct FcpxmlTime
 {
     qint64 num = 0;

@@ -11,9 +11,9 @@
 
 namespace tarvello {
 
-/// Works numbered by their WorkKey (or another key of a title) without a key string kept for each: a work
-/// is kept as the title it was first met with, and a key is made again only to compare two titles whose
-/// keys' hashes are equal. One numbering may serve several timelines.
+/// Works numbered by their WorkKey (or another key of a title): a work is kept as the title it was first
+/// met with, and a key is made again only to compare two titles whose keys' hashes are equal. One numbering
+/// may serve several timelines.
 class WorkNumbers
 {
 public:
