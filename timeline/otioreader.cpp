@@ -29,7 +29,9 @@ struct ReadTime
 {
     double value = 0;
     double rate = 0;
-    Fraction seconds;
+    /// The numbers as the fractions they stand for (24000/1001 written as 23.976023976023978); readTime()
+    /// has made it once, so it does not overflow.
+    Fraction seconds() const { return FractionNear(value) / FractionNear(rate); }
 };
 
 /// What a timeline's item says about where it plays; everything else in the file is skipped.
@@ -178,7 +180,7 @@ MusicTimeline OtioReader::read()
 
     Place top;
     if (globalStart)
-        top.placement.offset = globalStart->seconds;
+        top.placement.offset = globalStart->seconds();
     fTimeline.uses.reserve(fClips);
     try {
         fStart = frames(top.placement.offset);
@@ -251,8 +253,7 @@ ReadTime OtioReader::readTime()
     if (!(std::abs(time.value / time.rate) < 1e9))
         failAt(begin, QStringLiteral("Zeitangabe außerhalb jedes Schnitts"));
     try {
-        // The numbers as the fractions they stand for (24000/1001 written as 23.976023976023978).
-        time.seconds = FractionNear(time.value) / FractionNear(time.rate);
+        time.seconds(); // refused here, where the file names the line, if it cannot be a fraction
     } catch (const Fraction::TimeOverflow &) {
         failAt(begin, QStringLiteral("Zeitangabe außerhalb jedes Schnitts"));
     }
@@ -385,10 +386,10 @@ Fraction OtioReader::durationOf(const Item &item) const
         return seconds < Fraction(0) ? Fraction(0) : seconds;
     };
     if (item.sourceDuration)
-        return notNegative(item.sourceDuration->seconds);
+        return notNegative(item.sourceDuration->seconds());
     switch (item.schema) {
     case Item::Schema::Clip:
-        return item.availableDuration ? notNegative(item.availableDuration->seconds) : Fraction(0);
+        return item.availableDuration ? notNegative(item.availableDuration->seconds()) : Fraction(0);
     case Item::Schema::Track:
     case Item::Schema::Stack: {
         Fraction total;
@@ -449,7 +450,7 @@ void OtioReader::placeItem(const Item &item, const Fraction &start, const Fracti
     Place inner = place;
     // The item's local time t stands at start + t - its source start in the composition around it.
     inner.placement =
-        place.placement.nested(start - (item.sourceStart ? item.sourceStart->seconds : Fraction(0)));
+        place.placement.nested(start - (item.sourceStart ? item.sourceStart->seconds() : Fraction(0)));
     inner.placement.window = range;
     if (item.schema == Item::Schema::Track) {
         inner.audio = item.audio.value_or(place.audio);
@@ -476,9 +477,9 @@ void OtioReader::placeTrack(const QList<Item> &children, const Place &place, int
         const Item *before = i > 0 ? &children[i - 1] : nullptr;
         const Item *after = i + 1 < children.size() ? &children[i + 1] : nullptr;
         if (before && before->schema == Item::Schema::Transition && before->enabled && before->inOffset)
-            in = in - before->inOffset->seconds;
+            in = in - before->inOffset->seconds();
         if (after && after->schema == Item::Schema::Transition && after->enabled && after->outOffset)
-            out = out + after->outOffset->seconds;
+            out = out + after->outOffset->seconds();
         placeItem(item, position, in, out, place, depth);
         position = position + d;
     }
