@@ -11,8 +11,10 @@ using tarvello::SaveCueTableAsHtml;
 
 namespace {
 
+// The page's title names the cue table as the program has always named it.
 const QByteArray kHeader =
-    "<html>\r\n<head>\r\n<title>HTML-Ansicht: ListView1</title>\r\n</head>\r\n"
+    QByteArray("<html>\r\n<head>\r\n<title>HTML-Ansicht: ") + tarvello::kCueTableComponentName +
+    "</title>\r\n</head>\r\n"
     "<table border=\"1\" bordercolor=\"#000000\">\r\n<tr>\r\n"
     "<td><b><center>In</center></b></td>\r\n<td><b><center>Out</center></b></td>\r\n"
     "<td><b><center>L\xE4nge</center></b></td>\r\n<td><b><center>Music Titles</center></b></td>\r\n"
