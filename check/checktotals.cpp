@@ -58,7 +58,7 @@ QList<TitleTotal> TotalsPerTitle(const QList<MusicTimeline> &timelines, bool wit
             qsizetype &total = totalOf[size_t(cue.work)];
             if (total < 0) {
                 total = totals.size();
-                totals.append(TitleTotal{timeline.uses[cue.firstUse].title.trimmed(), 0, 0, QString()});
+                totals.append(TitleTotal{timeline.uses[cue.firstUse].workName.trimmed(), 0, 0, QString()});
             }
             ++totals[total].cues;
             totals[total].seconds += SecondsBegun(cue.frames(), timeline.rate);

@@ -170,8 +170,8 @@ private:
             // The use's name is this line's, with a name the editing system wrapped joined: it is told whole.
             if (!clip.isEmpty() && use->clip.startsWith(clip))
                 clip = use->clip;
-            if (use->title == listed)
-                listed = use->title;
+            if (use->workName == listed)
+                listed = use->workName;
             break;
         }
         const auto report = [&](QStringView kind) {
@@ -325,7 +325,7 @@ private:
             if (length == lengths.constEnd())
                 length = lengths.insert(lengthKey, RealLengthText(frames, rate, fWithoutFrames));
             fReport.corrected.append({fFile, use.event, use.line, FrameToTimecodeLabel(use.in, rate),
-                                      FrameToTimecodeLabel(use.out, rate), *length, use.title});
+                                      FrameToTimecodeLabel(use.out, rate), *length, use.workName});
         }
     }
 

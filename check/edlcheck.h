@@ -75,23 +75,24 @@ QList<std::pair<QString, int>> FindingCounts(const QList<Finding> &findings);
 struct CorrectedRow
 {
     QString file;
-    QString event;   ///< event number as written
-    int line = 0;    ///< line of the clip name
-    QString in, out; ///< record in and out as timecode labels at the rate (out: where the music ends, the
-                     ///< end of a dissolve for the line it comes from)
-    QString length;  ///< real time: seconds begun as "MM:SS", or "HH:MM:SS:FF" in frames mode
-    QString title;   ///< the clip name (a wrapped one joined), trimmed, up to its audio extension
+    QString event;    ///< event number as written
+    int line = 0;     ///< line of the clip name
+    QString in, out;  ///< record in and out as timecode labels at the rate (out: where the music ends, the
+                      ///< end of a dissolve for the line it comes from)
+    QString length;   ///< real time: seconds begun as "MM:SS", or "HH:MM:SS:FF" in frames mode
+    QString workName; ///< the clip name (a wrapped one joined), trimmed, up to and with its audio extension
     bool operator==(const CorrectedRow &) const = default;
 
-    /// The row in the cue table's form {In, Out, Länge, title}; the title without the listing's spaces.
-    CueRow toCueRow() const { return CueRow{{in, out, length, title}}; }
+    /// The row in the cue table's form {In, Out, Länge, title}; the title is the work name, without the
+    /// listing's spaces.
+    CueRow toCueRow() const { return CueRow{{in, out, length, workName}}; }
 };
 
 /// One work's total over the cues of the timelines (JoinUsesIntoCues): titles are one work when their
 /// WorkKey is the same; the length is the sum of the cues' real lengths in seconds begun.
 struct TitleTotal
 {
-    QString title; ///< as its first cue writes it
+    QString workName; ///< as its first cue writes it
     int cues = 0;
     qint64 seconds = 0; ///< sum of the cues' seconds begun
     QString

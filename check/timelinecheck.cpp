@@ -105,7 +105,7 @@ void CheckTimeline(MusicTimeline timeline, std::optional<double> fps, bool witho
             continue;
         report.corrected.append({file, use.event, use.line, FrameToTimecodeLabel(use.in, rate),
                                  FrameToTimecodeLabel(use.out, rate),
-                                 RealLengthText(use.out - use.in, rate, withoutFrames), use.title});
+                                 RealLengthText(use.out - use.in, rate, withoutFrames), use.workName});
     }
     // The uses come in the order of the flattened edit; the report reads down the file.
     std::stable_sort(report.findings.begin() + firstClipFinding, report.findings.end(),

@@ -125,14 +125,14 @@ QString reportText(const CheckReport &report)
         QList<QStringList> rows{
             withFile("Datei", {"Ereignis", "In", "Out", QStringLiteral("L\u00E4nge"), "Titel"})};
         for (const CorrectedRow &r : report.corrected)
-            rows.append(withFile(r.file, {r.event, r.in, r.out, r.length, r.title}));
+            rows.append(withFile(r.file, {r.event, r.in, r.out, r.length, r.workName}));
         text += table(rows);
     }
     text += QStringLiteral("\nSummen je Werk: %1 Werke\n").arg(report.totals.size());
     if (!report.totals.isEmpty()) {
         QList<QStringList> rows{{"Titel", "Cues", QStringLiteral("L\u00E4nge")}};
         for (const TitleTotal &t : report.totals)
-            rows.append({t.title, QString::number(t.cues), t.length});
+            rows.append({t.workName, QString::number(t.cues), t.length});
         text += table(rows);
     }
     return text;

@@ -159,7 +159,7 @@ void WriteCheckReportJson(const CheckReport &report, std::FILE *out)
         json.member("length", r.length);
         json.member("line", r.line);
         json.member("out", r.out);
-        json.member("title", r.title);
+        json.member("title", r.workName);
         json.endObject();
     }
     json.endArray();
@@ -219,7 +219,7 @@ void WriteCheckReportJson(const CheckReport &report, std::FILE *out)
         json.beginObject();
         json.member("cues", t.cues);
         json.member("length", t.length);
-        json.member("title", t.title);
+        json.member("title", t.workName);
         json.endObject();
     }
     json.endArray();

@@ -169,7 +169,7 @@ QString readableText(const CueSheet &sheet)
     for (const CueSheetRow &row : sheet.rows) {
         const QStringList cells = CueSheetRowCells(row);
         text += QStringLiteral("%1. %2  %3 - %4  (%5)\n")
-                    .arg(cells[0], row.cue.title, row.cue.in, row.cue.out, row.cue.length);
+                    .arg(cells[0], row.cue.workName, row.cue.in, row.cue.out, row.cue.length);
         for (qsizetype c = 2; c < 9; ++c) {
             if (!cells[c].isEmpty())
                 text += QStringLiteral("    %1: %2\n").arg(captions[c], cells[c]);
@@ -177,7 +177,7 @@ QString readableText(const CueSheet &sheet)
     }
     text += QStringLiteral("\nSummen je Werk\n");
     for (const CueSheetWork &work : sheet.works)
-        text += QStringLiteral("%1  %2 Cue(s)  %3\n").arg(work.title).arg(work.cues).arg(work.length);
+        text += QStringLiteral("%1  %2 Cue(s)  %3\n").arg(work.workName).arg(work.cues).arg(work.length);
     if (!sheet.notMusic.isEmpty()) {
         text += QStringLiteral("\nNicht als Musik gef\u00FChrt\n");
         for (const NotMusicUse &use : sheet.notMusic) {
@@ -268,7 +268,7 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         QStringList titles;
         for (const MusicTimeline &timeline : std::as_const(timelines))
             for (const MusicUse &use : timeline.uses)
-                titles.append(use.title);
+                titles.append(use.workName);
         for (const QString &title : std::as_const(titles))
             asked.numberOf(title);
         found = catalogue.findAll(titles);

@@ -43,7 +43,7 @@ QStringList CueSheetRowCells(const CueSheetRow &row)
 {
     const SharedWorkInfo::Reader work = row.work.read();
     return {QString::number(row.number),
-            row.cue.title,
+            row.cue.workName,
             work->composer,
             work->lyricist,
             work->publisher,
@@ -69,7 +69,7 @@ SharedWorkInfo infoOf(const QString &title, const WorkLookup &lookup)
     std::optional<WorkInfo> found = lookup ? lookup(title) : std::nullopt;
     if (!found)
         return SharedWorkInfo(title);
-    found->title = title;
+    found->workName = title;
     return SharedWorkInfo(std::move(*found));
 }
 
@@ -87,7 +87,7 @@ CueSheetRow rowOf(CueSheetInput &&cue, int number, SharedWorkInfo work)
 void fillInWorks(QList<CueSheetWork> &works, const WorkLookup &lookup)
 {
     for (CueSheetWork &work : works)
-        work.info = infoOf(work.title, lookup);
+        work.info = infoOf(work.workName, lookup);
 }
 
 } // namespace
@@ -99,7 +99,7 @@ CueSheet BuildCueSheet(const QString &production, const QStringList &reels, QLis
     CueSheet sheet{production, reels, {}, std::move(works), QString(), {}, {}};
     sheet.rows.reserve(cues.size());
     for (CueSheetInput &cue : cues) {
-        SharedWorkInfo info = infoOf(cue.title, lookup);
+        SharedWorkInfo info = infoOf(cue.workName, lookup);
         sheet.rows.append(rowOf(std::move(cue), int(sheet.rows.size()) + 1, std::move(info)));
     }
     cues = {};
@@ -144,7 +144,7 @@ CueSheetInputs inputsOf(const QList<MusicTimeline> &timelines, bool withoutFrame
             inputs.works.reserve(std::max(works, inputs.works.size() * 3 / 2));
         for (const CueSpan &cue : cues) {
             const MusicUse &first = timeline.uses[cue.firstUse];
-            const QString title = first.title.trimmed();
+            const QString title = first.workName.trimmed();
             const qint64 seconds = SecondsBegun(cue.frames(), timeline.rate);
             QString length = RealLengthText(cue.frames(), timeline.rate, withoutFrames);
             const qsizetype work = workAt[size_t(cue.work)];
@@ -196,8 +196,8 @@ CueSheet BuildCueSheetOf(QList<MusicTimeline> timelines, bool withoutFrames, con
         [&](CueSheetWork &work, CueSheetInput &&cue) {
             // The work's data is looked up at its first cue and shared by its rows of the same title.
             if (work.cues == 1)
-                work.info = infoOf(work.title, lookup);
-            SharedWorkInfo info = cue.title == work.title ? work.info : infoOf(cue.title, lookup);
+                work.info = infoOf(work.workName, lookup);
+            SharedWorkInfo info = cue.workName == work.workName ? work.info : infoOf(cue.workName, lookup);
             sheet.rows.append(rowOf(std::move(cue), int(sheet.rows.size()) + 1, std::move(info)));
         });
     timelines = {};
@@ -255,7 +255,7 @@ QList<QStringList> CueSheetHolderRows(const CueSheetRow &row)
     const auto line = [&](const RightsHolder *party) {
         return QStringList{QString::number(row.number),
                            WorkTitleOf(work),
-                           row.cue.clip.isEmpty() ? row.cue.title : row.cue.clip,
+                           row.cue.clip.isEmpty() ? row.cue.workName : row.cue.clip,
                            party ? PartyRoleCode(party->role) : QString(),
                            party ? party->name : QString(),
                            party ? party->society : QString(),
@@ -285,16 +285,17 @@ QStringList CueSheetWarnings(const CueSheet &sheet)
     QStringList lines = TimelineWarningTextsWithFile(sheet.warnings);
     for (const CueSheetWork &total : sheet.works) {
         const SharedWorkInfo::Reader work = total.info.read();
-        for (const QString &warning : WorkFilingWarnings(*work))
-            lines.append(QStringLiteral("%1: %2").arg(WorkTitleOf(*work), warning));
+        for (const FilingWarning &warning : WorkFilingWarnings(*work))
+            lines.append(QStringLiteral("%1: %2").arg(WorkTitleOf(*work), FilingWarningText(warning)));
     }
     for (const CueSheetRow &row : sheet.rows) {
         const SharedWorkInfo::Reader work = row.work.read();
-        const QStringList ofWork = WorkFilingWarnings(*work);
-        for (const QString &warning : CueFilingWarnings(*work, row.usage)) {
+        const QList<FilingWarning> ofWork = WorkFilingWarnings(*work);
+        for (const FilingWarning &warning : CueFilingWarnings(*work, row.usage)) {
             if (!ofWork.contains(warning))
-                lines.append(
-                    QStringLiteral("Cue %1 (%2): %3").arg(row.number).arg(WorkTitleOf(*work), warning));
+                lines.append(QStringLiteral("Cue %1 (%2): %3")
+                                 .arg(row.number)
+                                 .arg(WorkTitleOf(*work), FilingWarningText(warning)));
         }
     }
     return lines;

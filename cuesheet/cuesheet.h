@@ -16,13 +16,13 @@ namespace tarvello {
 /// abut, on any tracks).
 struct CueSheetInput
 {
-    QString title;  ///< the title of the cue's first use
-    QString in;     ///< where the cue starts: a timecode label at the timeline's rate
-    QString out;    ///< where it ends (exclusive)
-    QString length; ///< real time: seconds begun as "MM:SS", or "HH:MM:SS:FF" in frames mode
-    QString reel;   ///< the EDL it comes from
-    QString clip;   ///< the clip name of the cue's first use, as the timeline writes it
-    QString media;  ///< the media file the timeline names for that use (an EDL's SOURCE FILE); "" when none
+    QString workName; ///< the work name of the cue's first use
+    QString in;       ///< where the cue starts: a timecode label at the timeline's rate
+    QString out;      ///< where it ends (exclusive)
+    QString length;   ///< real time: seconds begun as "MM:SS", or "HH:MM:SS:FF" in frames mode
+    QString reel;     ///< the EDL it comes from
+    QString clip;     ///< the clip name of the cue's first use, as the timeline writes it
+    QString media;    ///< the media file the timeline names for that use (an EDL's SOURCE FILE); "" when none
     qint64 seconds = 0;     ///< real length in seconds begun
     double realSeconds = 0; ///< real length in seconds, frames included
 };
@@ -30,11 +30,12 @@ struct CueSheetInput
 /// Count and total length of one work over all reels.
 struct CueSheetWork
 {
-    QString title;
+    QString workName; ///< as its first cue writes it
     int cues = 0;
     QString length;
-    qint64 seconds = 0;  ///< the sum of the cues' seconds begun
-    SharedWorkInfo info; ///< the work's data as the look-up found it (title only when nothing was found)
+    qint64 seconds = 0; ///< the sum of the cues' seconds begun
+    SharedWorkInfo
+        info; ///< the work's data as the look-up found it (its work name only when nothing was found)
     bool operator==(const CueSheetWork &) const = default;
 };
 
@@ -43,7 +44,7 @@ struct CueSheetRow
 {
     int number = 0; ///< 1-based, in sheet order
     CueSheetInput cue;
-    SharedWorkInfo work; ///< shared with the work's total when the cue's title is the work's
+    SharedWorkInfo work; ///< shared with the work's total when the cue's work name is the work's
     MusicUsage usage = MusicUsage::Unspecified;
 };
 

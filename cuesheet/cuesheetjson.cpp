@@ -33,7 +33,7 @@ QJsonObject CueSheetToJson(const CueSheet &sheet)
         const SharedWorkInfo::Reader work = row.work.read();
         cues.append(QJsonObject{
             {QStringLiteral("no"), row.number},
-            {QStringLiteral("title"), row.cue.title},
+            {QStringLiteral("title"), row.cue.workName},
             {QStringLiteral("work"), WorkTitleOf(*work)},
             {QStringLiteral("clip"), row.cue.clip},
             {QStringLiteral("composer"), work->composer},
@@ -49,21 +49,23 @@ QJsonObject CueSheetToJson(const CueSheet &sheet)
             {QStringLiteral("out"), row.cue.out},
             {QStringLiteral("length"), row.cue.length},
             {QStringLiteral("reel"), row.cue.reel},
-            {QStringLiteral("warnings"), QJsonArray::fromStringList(CueFilingWarnings(*work, row.usage))},
+            {QStringLiteral("warnings"),
+             QJsonArray::fromStringList(FilingWarningTexts(CueFilingWarnings(*work, row.usage)))},
         });
     }
     QJsonArray works;
     for (const CueSheetWork &total : sheet.works) {
         const SharedWorkInfo::Reader work = total.info.read();
         works.append(QJsonObject{
-            {QStringLiteral("title"), total.title},
+            {QStringLiteral("title"), total.workName},
             {QStringLiteral("work"), WorkTitleOf(*work)},
             {QStringLiteral("cues"), total.cues},
             {QStringLiteral("length"), total.length},
             {QStringLiteral("seconds"), total.seconds},
             {QStringLiteral("parties"), partiesJson(work->parties)},
             {QStringLiteral("iswc"), work->iswc},
-            {QStringLiteral("warnings"), QJsonArray::fromStringList(WorkFilingWarnings(*work))},
+            {QStringLiteral("warnings"),
+             QJsonArray::fromStringList(FilingWarningTexts(WorkFilingWarnings(*work)))},
         });
     }
     QJsonObject header;

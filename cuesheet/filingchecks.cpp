@@ -63,9 +63,45 @@ bool IsValidIpi(const QString &ipi)
     return form.match(QString(ipi).remove(u' ')).hasMatch();
 }
 
-QStringList WorkFilingWarnings(const WorkInfo &work)
+QString FilingWarningText(const FilingWarning &warning)
 {
-    QStringList warnings;
+    using Kind = FilingWarning::Kind;
+    switch (warning.kind) {
+    case Kind::NoComposer:
+        return QStringLiteral("Kein Komponist angegeben");
+    case Kind::NoPublisher:
+        return QStringLiteral("Kein Verlag angegeben und nicht als unverlegt markiert");
+    case Kind::NoShares:
+        return QStringLiteral("Keine Anteile angegeben");
+    case Kind::SharesNot100:
+        return QStringLiteral("Anteile ergeben %1 % statt 100 %").arg(percent(warning.sum));
+    case Kind::MalformedIpi:
+        return QStringLiteral("IPI-Nummer von %1 ist nicht 9 bis 11 Ziffern lang: \"%2\"")
+            .arg(warning.name, warning.code);
+    case Kind::MalformedIswc:
+        return QStringLiteral("ISWC \"%1\" ist fehlerhaft (erwartet T, neun Ziffern und die Prüfziffer)")
+            .arg(warning.code);
+    case Kind::MalformedIsrc:
+        return QStringLiteral("ISRC \"%1\" ist fehlerhaft (erwartet wie DE-A12-24-00017)").arg(warning.code);
+    case Kind::NoUsage:
+        return QStringLiteral("Keine Nutzung angegeben");
+    }
+    return {};
+}
+
+QStringList FilingWarningTexts(const QList<FilingWarning> &warnings)
+{
+    QStringList texts;
+    texts.reserve(warnings.size());
+    for (const FilingWarning &warning : warnings)
+        texts.append(FilingWarningText(warning));
+    return texts;
+}
+
+QList<FilingWarning> WorkFilingWarnings(const WorkInfo &work)
+{
+    using Kind = FilingWarning::Kind;
+    QList<FilingWarning> warnings;
     bool composer = false;
     bool publisher = false;
     bool anyShare = false;
@@ -79,35 +115,31 @@ QStringList WorkFilingWarnings(const WorkInfo &work)
         }
     }
     if (!composer)
-        warnings.append(QStringLiteral("Kein Komponist angegeben"));
+        warnings.append({Kind::NoComposer});
     if (!publisher)
-        warnings.append(QStringLiteral("Kein Verlag angegeben und nicht als unverlegt markiert"));
+        warnings.append({Kind::NoPublisher});
     if (!work.parties.isEmpty()) {
         if (!anyShare)
-            warnings.append(QStringLiteral("Keine Anteile angegeben"));
+            warnings.append({Kind::NoShares});
         else if (std::abs(shares - 100.0) > 0.01 + 1e-9) // the margin absorbs binary rounding of the sum
-            warnings.append(QStringLiteral("Anteile ergeben %1 % statt 100 %").arg(percent(shares)));
+            warnings.append({Kind::SharesNot100, {}, {}, shares});
     }
     for (const RightsHolder &party : work.parties) {
         if (!party.ipi.isEmpty() && !IsValidIpi(party.ipi))
-            warnings.append(QStringLiteral("IPI-Nummer von %1 ist nicht 9 bis 11 Ziffern lang: \"%2\"")
-                                .arg(party.name, party.ipi));
+            warnings.append({Kind::MalformedIpi, party.name, party.ipi});
     }
     if (!work.iswc.isEmpty() && !IsValidIswc(work.iswc))
-        warnings.append(
-            QStringLiteral("ISWC \"%1\" ist fehlerhaft (erwartet T, neun Ziffern und die Prüfziffer)")
-                .arg(work.iswc));
+        warnings.append({Kind::MalformedIswc, {}, work.iswc});
     if (!work.isrc.isEmpty() && !IsValidIsrc(work.isrc))
-        warnings.append(
-            QStringLiteral("ISRC \"%1\" ist fehlerhaft (erwartet wie DE-A12-24-00017)").arg(work.isrc));
+        warnings.append({Kind::MalformedIsrc, {}, work.isrc});
     return warnings;
 }
 
-QStringList CueFilingWarnings(const WorkInfo &work, MusicUsage usage)
+QList<FilingWarning> CueFilingWarnings(const WorkInfo &work, MusicUsage usage)
 {
-    QStringList warnings = WorkFilingWarnings(work);
+    QList<FilingWarning> warnings = WorkFilingWarnings(work);
     if (usage == MusicUsage::Unspecified)
-        warnings.append(QStringLiteral("Keine Nutzung angegeben"));
+        warnings.append({FilingWarning::Kind::NoUsage});
     return warnings;
 }
 

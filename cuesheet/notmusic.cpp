@@ -92,9 +92,10 @@ QList<NotMusicUse> NotMusicUsesOf(const QList<MusicTimeline> &timelines, bool wi
         // its timecodes as written, after the reel's other stretches.
         QList<NotMusicUse> unreadable;
         for (const UnreadableUse &u : timeline.unreadable)
-            unreadable.append({u.use.clip.trimmed(),
-                               u.use.title.trimmed().isEmpty() ? u.use.clip.trimmed() : u.use.title.trimmed(),
-                               reel, u.recordIn, u.recordOut, QString(), 0, LeftOutReason::LeftOutByRate});
+            unreadable.append(
+                {u.use.clip.trimmed(),
+                 u.use.workName.trimmed().isEmpty() ? u.use.clip.trimmed() : u.use.workName.trimmed(), reel,
+                 u.recordIn, u.recordOut, QString(), 0, LeftOutReason::LeftOutByRate});
         if (pieces.empty()) {
             all.append(unreadable);
             continue;
@@ -121,14 +122,14 @@ QList<NotMusicUse> NotMusicUsesOf(const QList<MusicTimeline> &timelines, bool wi
             }
             const MusicUse &first = timeline.uses[pieces[i].use];
             const qint64 frames = out - pieces[i].in;
-            ofReel.push_back(
-                {pieces[i].in, &pieces[i],
-                 NotMusicUse{first.clip.trimmed(),
-                             first.title.trimmed().isEmpty() ? first.clip.trimmed() : first.title.trimmed(),
-                             reel, FrameToTimecodeLabel(pieces[i].in, timeline.rate),
-                             FrameToTimecodeLabel(out, timeline.rate),
-                             RealLengthText(frames, timeline.rate, withoutFrames),
-                             SecondsBegun(frames, timeline.rate), pieces[i].reason}});
+            ofReel.push_back({pieces[i].in, &pieces[i],
+                              NotMusicUse{first.clip.trimmed(),
+                                          first.workName.trimmed().isEmpty() ? first.clip.trimmed()
+                                                                             : first.workName.trimmed(),
+                                          reel, FrameToTimecodeLabel(pieces[i].in, timeline.rate),
+                                          FrameToTimecodeLabel(out, timeline.rate),
+                                          RealLengthText(frames, timeline.rate, withoutFrames),
+                                          SecondsBegun(frames, timeline.rate), pieces[i].reason}});
             i = j;
         }
         std::stable_sort(ofReel.begin(), ofReel.end(), [](const Stretch &a, const Stretch &b) {
@@ -149,11 +150,11 @@ QStringList NotMusicNames(const QList<NotMusicUse> &uses)
     for (const NotMusicUse &use : uses) {
         if (use.reason == LeftOutReason::LeftOutByRate)
             continue; // declaring it music would not place it: another rate would
-        const QString key = WorkKey(use.title);
+        const QString key = WorkKey(use.workName);
         if (key.isEmpty() || seen.contains(key))
             continue;
         seen.insert(key);
-        names.append(use.title);
+        names.append(use.workName);
     }
     return names;
 }

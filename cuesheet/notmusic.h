@@ -29,7 +29,7 @@ QString LeftOutReasonText(LeftOutReason reason);
 struct NotMusicUse
 {
     QString clip;       ///< the clip name as the timeline writes it, trimmed ("" when it names none)
-    QString title;      ///< the name it is declared music or not music by: its title, else its clip name
+    QString workName;   ///< the name it is declared music or not music by: its work name, else its clip name
     QString reel;       ///< the timeline's file name
     QString in;         ///< a timecode label at the timeline's rate
     QString out;        ///< exclusive

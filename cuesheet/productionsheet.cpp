@@ -50,7 +50,7 @@ private:
         auto it = fWorks.constFind(key);
         if (it == fWorks.constEnd()) {
             const std::optional<WorkInfo> work = fLookup(title);
-            it = fWorks.insert(key, work ? Work{work->workTitle, work->catalogueKey} : Work{});
+            it = fWorks.insert(key, work ? Work{work->title, work->catalogueKey} : Work{});
         }
         return *it;
     }
@@ -70,12 +70,12 @@ QList<MusicTimeline> decideMusic(QList<MusicTimeline> timelines, const Productio
     for (MusicTimeline &timeline : timelines) {
         for (MusicUse &use : timeline.uses) {
             const QString clipKey = WorkKey(use.clip);
-            const QString titleKey = WorkKey(use.title);
+            const QString titleKey = WorkKey(use.workName);
             const auto named = [&](const QSet<QString> &keys) {
                 return keys.contains(clipKey) || keys.contains(titleKey);
             };
             if (named(excluded) ||
-                (!excluded.isEmpty() && excluded.contains(WorkKey(workTitles.of(use.title)))))
+                (!excluded.isEmpty() && excluded.contains(WorkKey(workTitles.of(use.workName)))))
                 use.kind = UseKind::Declared;
             else if (named(music))
                 use.kind = UseKind::Music;
@@ -104,9 +104,9 @@ void applyMerges(QList<MusicTimeline> &timelines, const ProductionDocument &docu
         for (const MusicUse &use : timeline.uses) {
             if (use.kind != UseKind::Music)
                 continue;
-            const QString title = use.title.trimmed();
+            const QString title = use.workName.trimmed();
             for (const QString &key :
-                 {WorkKey(use.clip), WorkKey(use.title), WorkKey(workTitles.of(use.title))}) {
+                 {WorkKey(use.clip), WorkKey(use.workName), WorkKey(workTitles.of(use.workName))}) {
                 if (!key.isEmpty() && !titleOf.contains(key))
                     titleOf.insert(key, title);
             }
@@ -124,11 +124,11 @@ void applyMerges(QList<MusicTimeline> &timelines, const ProductionDocument &docu
         for (MusicUse &use : timeline.uses) {
             if (use.kind != UseKind::Music)
                 continue;
-            for (const QString &key : {WorkKey(use.clip), WorkKey(use.title)}) {
+            for (const QString &key : {WorkKey(use.clip), WorkKey(use.workName)}) {
                 if (joins.contains(key)) {
                     const QString title = joinedTitle(key);
                     if (!title.isEmpty())
-                        use.title = title;
+                        use.workName = title;
                     break;
                 }
             }
@@ -162,18 +162,18 @@ void joinCatalogueWorks(QList<MusicTimeline> &timelines, WorkTitles &workTitles)
             const MusicUse &use = uses[u];
             if (use.kind != UseKind::Music)
                 continue;
-            const QString work = workTitles.catalogueKeyOf(use.title);
+            const QString work = workTitles.catalogueKeyOf(use.workName);
             if (work.isEmpty())
                 continue;
             const auto first = firstOfWork.constFind(work);
             if (first == firstOfWork.constEnd())
-                firstOfWork.insert(work, First{use.title.trimmed(), WorkKey(use.title)});
-            else if (first->key != WorkKey(use.title))
+                firstOfWork.insert(work, First{use.workName.trimmed(), WorkKey(use.workName)});
+            else if (first->key != WorkKey(use.workName))
                 renames.push_back({t, u, first->title});
         }
     }
     for (Rename &rename : renames)
-        timelines[rename.timeline].uses[rename.use].title = std::move(rename.title);
+        timelines[rename.timeline].uses[rename.use].workName = std::move(rename.title);
 }
 
 } // namespace
@@ -253,11 +253,11 @@ QList<ClipMedia> ProductionClipMedia(const QList<MusicTimeline> &timelines,
     QSet<QString> seen;
     for (const MusicTimeline &timeline : decideMusic(timelines, document, workTitles)) {
         for (const MusicUse &use : timeline.uses) {
-            const QString key = WorkKey(use.title);
+            const QString key = WorkKey(use.workName);
             if (use.kind != UseKind::Music || use.out <= use.in || key.isEmpty() || seen.contains(key))
                 continue;
             seen.insert(key);
-            clips.append({use.title.trimmed(), MediaFileOf(use, timeline.file)});
+            clips.append({use.workName.trimmed(), MediaFileOf(use, timeline.file)});
         }
     }
     return clips;

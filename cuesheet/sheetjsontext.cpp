@@ -179,9 +179,9 @@ void AppendCueSheetRowJson(QByteArray &out, const CueSheetRow &row)
     appendParties(out, work->parties);
     appendField(out, "publisher", work->publisher);
     appendField(out, "reel", row.cue.reel);
-    appendField(out, "title", row.cue.title);
+    appendField(out, "title", row.cue.workName);
     appendField(out, "usage", MusicUsageKey(row.usage));
-    appendStrings(out, "warnings", CueFilingWarnings(*work, row.usage));
+    appendStrings(out, "warnings", FilingWarningTexts(CueFilingWarnings(*work, row.usage)));
     appendField(out, "work", WorkTitleOf(*work));
     out += '}';
 }
@@ -197,8 +197,8 @@ void AppendCueSheetWorkJson(QByteArray &out, const CueSheetWork &total)
     appendParties(out, work->parties);
     appendKey(out, "seconds");
     out += QByteArray::number(total.seconds);
-    appendField(out, "title", total.title);
-    appendStrings(out, "warnings", WorkFilingWarnings(*work));
+    appendField(out, "title", total.workName);
+    appendStrings(out, "warnings", FilingWarningTexts(WorkFilingWarnings(*work)));
     appendField(out, "work", WorkTitleOf(*work));
     out += '}';
 }

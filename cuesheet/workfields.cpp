@@ -50,7 +50,7 @@ void SetWorkFieldValue(WorkInfo &info, WorkField field, const QString &value)
 {
     switch (field) {
     case WorkField::Title:
-        info.workTitle = value;
+        info.title = value;
         break;
     case WorkField::Composer:
         info.composer = value;
@@ -134,7 +134,7 @@ QString WorkFieldValue(const WorkInfo &info, WorkField field)
 {
     switch (field) {
     case WorkField::Title:
-        return info.workTitle;
+        return info.title;
     case WorkField::Composer:
         return info.composer;
     case WorkField::Lyricist:

@@ -9,9 +9,9 @@ namespace tarvello {
 SharedWorkInfo::Reader::Reader(const SharedWorkInfo &work) : fInfo(work.data())
 {
     if (!fInfo) {
-        fTitleOnly.emplace();
-        fTitleOnly->title = work.fTitle;
-        fInfo = &*fTitleOnly;
+        fNameOnly.emplace();
+        fNameOnly->workName = work.fWorkName;
+        fInfo = &*fNameOnly;
     }
 }
 
@@ -25,9 +25,9 @@ SharedWorkInfo::SharedWorkInfo(WorkInfo &&info) : d(new Data)
     d->info = std::move(info);
 }
 
-const QString &SharedWorkInfo::title() const
+const QString &SharedWorkInfo::workName() const
 {
-    return d ? d->info.title : fTitle;
+    return d ? d->info.workName : fWorkName;
 }
 
 const WorkInfo *SharedWorkInfo::data() const
@@ -39,7 +39,7 @@ WorkInfo &SharedWorkInfo::operator*()
 {
     if (!d) {
         d = new Data;
-        d->info.title = std::exchange(fTitle, QString());
+        d->info.workName = std::exchange(fWorkName, QString());
     }
     return d->info; // the non-const -> of QSharedDataPointer copies shared data first
 }
@@ -47,14 +47,14 @@ WorkInfo &SharedWorkInfo::operator*()
 bool SharedWorkInfo::operator==(const SharedWorkInfo &other) const
 {
     if (!d && !other.d)
-        return fTitle == other.fTitle;
+        return fWorkName == other.fWorkName;
     return *read() == *other.read();
 }
 
 QString WorkTitleOf(const WorkInfo &work)
 {
-    return work.workTitle.trimmed().isEmpty() ? ClipNameWithoutExtension(work.title.trimmed())
-                                              : work.workTitle.trimmed();
+    return work.title.trimmed().isEmpty() ? ClipNameWithoutExtension(work.workName.trimmed())
+                                          : work.title.trimmed();
 }
 
 namespace {

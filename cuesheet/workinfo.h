@@ -19,17 +19,16 @@ namespace tarvello {
 /// The works data of one piece of music, as the catalogue holds it and the cue sheet prints it.
 struct WorkInfo
 {
-    QString title;     ///< as the EDL writes it; the catalogue's key
-    QString composer;  ///< the names of the composers among the parties, joined with " / "
-    QString lyricist;  ///< the names of the authors
+    QString workName; ///< the name the work goes by in the timeline (MusicUse::workName); the catalogue's key
+    QString composer; ///< the names of the composers among the parties, joined with " / "
+    QString lyricist; ///< the names of the authors
     QString publisher; ///< the names of the publishers ("Verlag")
     QString label;     ///< library or record label
     QString catalogueNo;
     QString isrc;
     MusicUsage defaultUsage = MusicUsage::Unspecified;
     QString notes;
-    QString
-        workTitle; ///< the work's own title: typed, imported or tagged, else the clip name without extension
+    QString title; ///< the work's own title: typed, imported or tagged, else the clip name without extension
     QList<RightsHolder> parties;
     QString iswc;
     /// The catalogue's key of the work, as find, findAll and entry give it: every clip name of one work
@@ -40,17 +39,17 @@ struct WorkInfo
 
 /// Works data held once for every row and total that shows it: copying one shares the data, changing one
 /// (through the non-const -> or *) copies it first. A work the catalogue knows nothing about holds just
-/// its title, not a whole WorkInfo, until it is changed.
+/// its work name, not a whole WorkInfo, until it is changed.
 ///
 /// Read it as a WorkInfo: work->composer, or pass it where a const WorkInfo & is asked for (a WorkInfo of
-/// the title alone is made for the call when that is all there is). To read several fields of a row, take
+/// the work name alone is made for the call when that is all there is). To read several fields of a row, take
 /// a reader once: const auto info = work.read(); info->composer.
 class SharedWorkInfo
 {
     struct Data;
 
 public:
-    /// The held WorkInfo, or one made of the title alone, for as long as the reader lives.
+    /// The held WorkInfo, or one made of the work name alone, for as long as the reader lives.
     class Reader
     {
     public:
@@ -63,12 +62,12 @@ public:
 
     private:
         const WorkInfo *fInfo;
-        std::optional<WorkInfo> fTitleOnly;
+        std::optional<WorkInfo> fNameOnly;
     };
 
     SharedWorkInfo() = default;
-    /// Works data of the title alone.
-    explicit SharedWorkInfo(const QString &title) : fTitle(title) {}
+    /// Works data of the work name alone.
+    explicit SharedWorkInfo(const QString &workName) : fWorkName(workName) {}
     SharedWorkInfo(const WorkInfo &info);
     SharedWorkInfo(WorkInfo &&info);
 
@@ -79,8 +78,8 @@ public:
     WorkInfo &operator*();
     WorkInfo *operator->() { return &**this; }
 
-    const QString &title() const;
-    /// The held WorkInfo; null while the title is all there is.
+    const QString &workName() const;
+    /// The held WorkInfo; null while the work name is all there is.
     const WorkInfo *data() const;
 
     bool operator==(const SharedWorkInfo &other) const;
@@ -90,12 +89,12 @@ private:
     {
         WorkInfo info;
     };
-    QSharedDataPointer<Data> d; ///< null while the title is all there is, until one is changed
-    QString fTitle;             ///< the title while d is null
+    QSharedDataPointer<Data> d; ///< null while the work name is all there is, until one is changed
+    QString fWorkName;          ///< the work name while d is null
 };
 
-/// Looks a work up by title; nullopt when nothing is known about it.
-using WorkLookup = std::function<std::optional<WorkInfo>(const QString &title)>;
+/// Looks a work up by its work name; nullopt when nothing is known about it.
+using WorkLookup = std::function<std::optional<WorkInfo>(const QString &workName)>;
 
 /// The title a sheet prints for a work: its own title (typed, imported or tagged), else its clip name
 /// without the extension.

@@ -300,14 +300,14 @@ CatalogueEntry WorksCatalogue::entryOfKey(const QString &key, const QString &tit
         fail(QStringLiteral("kann nicht gelesen werden"), query.lastError().text());
     while (query.next())
         found.clips.append(query.value(0).toString());
-    found.info.title = !title.isEmpty() ? title : found.clips.value(0, firstWritten);
+    found.info.workName = !title.isEmpty() ? title : found.clips.value(0, firstWritten);
     found.fields = fieldsOf(key);
     for (auto it = found.fields.cbegin(); it != found.fields.cend(); ++it) {
         if (!IsPartyField(it.key()))
             SetWorkFieldValue(found.info, it.key(), it->value);
     }
-    if (found.info.workTitle.isEmpty())
-        found.info.workTitle = ClipNameWithoutExtension(firstWritten);
+    if (found.info.title.isEmpty())
+        found.info.title = ClipNameWithoutExtension(firstWritten);
     found.info.parties = partiesOf(key);
     for (WorkField field : kPartyFields)
         SetWorkFieldValue(found.info, field, PartyNames(found.info.parties, RolesOfPartyField(field)));

@@ -168,10 +168,9 @@ QList<QStringList> storedRows(const WorksCatalogue &catalogue)
         for (qsizetype i = 0; i < count; ++i) {
             const RightsHolder party = work.parties.value(i);
             const bool hasParty = i < work.parties.size();
-            rows.append({work.workTitle, entry.clips.value(i),
-                         hasParty ? PartyRoleCode(party.role) : QString(), party.name, party.society,
-                         party.ipi, ShareText(party.share), work.iswc, work.isrc, work.label,
-                         work.catalogueNo, MusicUsageKey(work.defaultUsage), work.notes});
+            rows.append({work.title, entry.clips.value(i), hasParty ? PartyRoleCode(party.role) : QString(),
+                         party.name, party.society, party.ipi, ShareText(party.share), work.iswc, work.isrc,
+                         work.label, work.catalogueNo, MusicUsageKey(work.defaultUsage), work.notes});
         }
     }
     return rows;

@@ -86,15 +86,15 @@ QHash<QString, WorkInfo> WorksCatalogue::findAll(const QStringList &titles) cons
         work->parties.append(party);
     }
     for (auto work = works.begin(); work != works.end(); ++work) {
-        if (work->workTitle.isEmpty())
-            work->workTitle = ClipNameWithoutExtension(firstWritten.value(work.key()));
+        if (work->title.isEmpty())
+            work->title = ClipNameWithoutExtension(firstWritten.value(work.key()));
         for (WorkField field : kPartyFields)
             SetWorkFieldValue(*work, field, PartyNames(work->parties, RolesOfPartyField(field)));
     }
 
     for (auto it = workOfTitle.cbegin(); it != workOfTitle.cend(); ++it) {
         WorkInfo info = works.value(it->workKey);
-        info.title = it->clip;
+        info.workName = it->clip;
         info.catalogueKey = it->workKey;
         found.insert(it.key(), std::move(info));
     }

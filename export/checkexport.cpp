@@ -59,7 +59,7 @@ QList<CueRow> TotalsRows(const QList<TitleTotal> &totals)
     QList<CueRow> out;
     out.reserve(totals.size());
     for (const TitleTotal &t : totals)
-        out.append(CueRow{{t.title, QString::number(t.cues), t.length}});
+        out.append(CueRow{{t.workName, QString::number(t.cues), t.length}});
     return out;
 }
 

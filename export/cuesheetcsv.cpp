@@ -68,7 +68,7 @@ bool SaveCueSheetAsCsvSeparated(const CueSheet &sheet, const QString &path, QCha
                   QStringLiteral("Cues"), QStringLiteral("Gesamtl\u00E4nge")});
         for (const CueSheetWork &total : sheet.works) {
             const SharedWorkInfo::Reader work = total.info.read();
-            ok = ok && row({WorkTitleOf(*work), total.title, SpreadsheetTextCode(work->iswc),
+            ok = ok && row({WorkTitleOf(*work), total.workName, SpreadsheetTextCode(work->iswc),
                             QString::number(total.cues), SpreadsheetLength(total.length)});
         }
         ok =

@@ -20,7 +20,7 @@ PdfCueTexts CueTextsForPdf(const CueSheetRow &row)
     const SharedWorkInfo::Reader held = row.work.read();
     const WorkInfo &work = *held;
     QStringList about{WorkTitleOf(work)};
-    const QString clip = row.cue.clip.isEmpty() ? row.cue.title : row.cue.clip;
+    const QString clip = row.cue.clip.isEmpty() ? row.cue.workName : row.cue.clip;
     if (WorkKey(clip) != WorkKey(about.first()))
         about.append(QStringLiteral("Clip: %1").arg(clip));
     const auto add = [&](const char16_t *caption, const QString &value) {
@@ -74,12 +74,12 @@ QStringList PdfSheetTexts(const CueSheet &sheet)
     for (const CueSheetRow &row : sheet.rows) {
         const SharedWorkInfo::Reader work = row.work.read();
         texts += CueSheetRowCells(row);
-        texts += {row.cue.clip, work->workTitle, work->iswc};
+        texts += {row.cue.clip, work->title, work->iswc};
         for (const RightsHolder &party : SheetParties(*work))
             texts += {party.name, party.society, party.ipi};
     }
     for (const CueSheetWork &work : sheet.works)
-        texts += {work.title, work.info->workTitle};
+        texts += {work.workName, work.info->title};
     texts += CueSheetWarnings(sheet);
     for (const NotMusicUse &use : sheet.notMusic)
         texts += NotMusicCells(use);
@@ -91,11 +91,11 @@ QStringList PdfSheetTexts(const CueSheet &sheet)
 QString PdfTotalTitle(const CueSheetWork &work)
 {
     const QString title = WorkTitleOf(work.info);
-    if (WorkKey(title) == WorkKey(work.title))
+    if (WorkKey(title) == WorkKey(work.workName))
         return title;
     // The clip name is isolated (FSI .. PDI), so it keeps its own direction beside a title of the other
     // one instead of having its words reordered around the title's.
-    return title + QStringLiteral(" (\u2068") + work.title + QStringLiteral("\u2069)");
+    return title + QStringLiteral(" (\u2068") + work.workName + QStringLiteral("\u2069)");
 }
 
 QStringList PdfParagraphs(const QString &text)

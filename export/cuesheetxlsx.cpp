@@ -134,7 +134,7 @@ void writeCue(Sheet &sheet, int row, const CueSheetRow &cue, const RightsHolder 
     const WorkInfo &work = *held;
     sheet.number(row, kNo, cue.number);
     sheet.text(row, kWork, WorkTitleOf(work));
-    sheet.text(row, kClip, cue.cue.clip.isEmpty() ? cue.cue.title : cue.cue.clip);
+    sheet.text(row, kClip, cue.cue.clip.isEmpty() ? cue.cue.workName : cue.cue.clip);
     if (party) {
         sheet.text(row, kRole, PartyRoleCode(party->role));
         sheet.text(row, kName, party->name);
@@ -170,7 +170,7 @@ void writeWorks(lxw_workbook *book, const CueSheet &cueSheet, const Formats &f)
     for (const CueSheetWork &work : cueSheet.works) {
         const SharedWorkInfo::Reader info = work.info.read();
         sheet.text(row, 0, WorkTitleOf(*info));
-        sheet.text(row, 1, work.title);
+        sheet.text(row, 1, work.workName);
         sheet.text(row, 2, info->iswc);
         sheet.number(row, 3, work.cues);
         sheet.number(row++, 4, double(work.seconds) / kSecondsPerDay, f.duration, QStringLiteral("00:00:00"));

@@ -15,22 +15,22 @@ void NameTimelineUse(MusicUse &use, const QString &clipName, const QString &medi
     };
     qsizetype length = 0;
     if (HasAudioExtension(clipName, &length)) {
-        use.title = upTo(clipName, length);
+        use.workName = upTo(clipName, length);
         use.kind = role == AudioRole::NotMusic ? UseKind::NotMusic : UseKind::Music;
         return;
     }
     const QString fileName = mediaPath.section(u'/', -1).section(u'\\', -1);
     if (HasAudioExtension(fileName, &length)) {
-        use.title = upTo(fileName, length);
+        use.workName = upTo(fileName, length);
         use.kind = UseKind::Music;
     } else {
-        use.title = clipName.trimmed();
+        use.workName = clipName.trimmed();
         use.kind = role == AudioRole::Music ? UseKind::Music : UseKind::Unnamed;
     }
     if (role == AudioRole::NotMusic)
         use.kind = UseKind::NotMusic;
-    if (use.title.isEmpty())
-        use.title = fileName;
+    if (use.workName.isEmpty())
+        use.workName = fileName;
 }
 
 } // namespace tarvello

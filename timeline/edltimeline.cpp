@@ -108,10 +108,10 @@ MusicUse namedUse(const EdlEvent &event, int lineIndex)
     qsizetype audioLength = 0;
     if (HasAudioExtension(use.clip, &audioLength)) {
         use.kind = UseKind::Music;
-        use.title = audioLength == use.clip.size() ? use.clip : use.clip.left(audioLength);
+        use.workName = audioLength == use.clip.size() ? use.clip : use.clip.left(audioLength);
     } else {
         use.kind = UseKind::Unnamed;
-        use.title = use.clip;
+        use.workName = use.clip;
     }
     return use;
 }

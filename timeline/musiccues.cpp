@@ -26,7 +26,7 @@ template <typename Cue> void joinPieces(const MusicTimeline &timeline, WorkNumbe
     for (qsizetype u = 0; u < timeline.uses.size(); ++u) {
         const MusicUse &use = timeline.uses[u];
         if (use.kind == UseKind::Music && use.out > use.in)
-            pieces.push_back({works.numberOf(use.title), use.in, use.out, u});
+            pieces.push_back({works.numberOf(use.workName), use.in, use.out, u});
     }
     std::sort(pieces.begin(), pieces.end());
     for (size_t i = 0; i < pieces.size();) {
@@ -48,7 +48,7 @@ QList<MusicCue> JoinUsesIntoCues(const MusicTimeline &timeline)
     joinPieces(timeline, works, [&](const UsePiece *first, const UsePiece *end, qint64 out) {
         MusicCue cue;
         cue.key = works.keyOf(first->work);
-        cue.title = timeline.uses[first->use].title.trimmed();
+        cue.workName = timeline.uses[first->use].workName.trimmed();
         cue.in = first->in;
         cue.out = out;
         for (const UsePiece *piece = first; piece != end; ++piece)

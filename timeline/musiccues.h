@@ -17,8 +17,8 @@ namespace tarvello {
 /// abut, on any tracks (a stereo pair, a 5.1 group, a song cut into abutting pieces).
 struct MusicCue
 {
-    QString title; ///< the title of its first use
-    QString key;   ///< WorkKey(title)
+    QString workName; ///< the work name of its first use
+    QString key;      ///< WorkKey(workName)
     qint64 in = 0;
     qint64 out = 0;        ///< exclusive
     QList<qsizetype> uses; ///< indexes into MusicTimeline::uses, by record in

@@ -31,8 +31,11 @@ enum class UseNameSource { ClipName, ToClipName, SourceFile, Timeline };
 /// rate.
 struct MusicUse
 {
-    QString clip;      ///< the clip name as the timeline writes it (a wrapped EDL name joined)
-    QString title;     ///< the work's title from the clip: the name up to its audio extension, trimmed
+    QString clip; ///< the clip name as the timeline writes it (a wrapped EDL name joined)
+    /// The name the work goes by in this timeline: the clip name up to and with its audio extension,
+    /// trimmed ("HAFEN V3.WAV" of "HAFEN V3.WAV   (A2)"); the work's key and its catalogue entry come from
+    /// it.
+    QString workName;
     QString mediaPath; ///< the media file the timeline names for the clip (empty when it names none)
     QString track;     ///< "A1", "A2", ...
     QString event;     ///< the event number as written, or the clip's id in the timeline

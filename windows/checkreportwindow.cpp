@@ -195,7 +195,7 @@ void CheckReportWindow::showReport(const tarvello::CheckReport &report, const QS
     QList<QStringList> corrected;
     corrected.reserve(report.corrected.size());
     for (const tarvello::CorrectedRow &r : report.corrected)
-        corrected.append(withFile(r.file, {r.event, r.in, r.out, r.length, r.title}));
+        corrected.append(withFile(r.file, {r.event, r.in, r.out, r.length, r.workName}));
     fill(correctedView,
          withFile(QStringLiteral("Datei"),
                   {QStringLiteral("Event"), QStringLiteral("In"), QStringLiteral("Out"),
@@ -205,7 +205,7 @@ void CheckReportWindow::showReport(const tarvello::CheckReport &report, const QS
     QList<QStringList> totals;
     totals.reserve(report.totals.size());
     for (const tarvello::TitleTotal &t : report.totals)
-        totals.append({t.title, QString::number(t.cues), t.length});
+        totals.append({t.workName, QString::number(t.cues), t.length});
     fill(totalsView, {QStringLiteral("Titel"), QStringLiteral("Cues"), QStringLiteral("L\u00E4nge")},
          std::move(totals), {420, 60});
     // The title is the first column here, so the length takes the spare width.

@@ -32,7 +32,7 @@ QString *fieldIn(WorkInfo &info, WorkField field)
     case WorkField::Notes:
         return &info.notes;
     case WorkField::Title:
-        return &info.workTitle;
+        return &info.title;
     case WorkField::Iswc:
         return &info.iswc;
     case WorkField::DefaultUsage:
@@ -67,14 +67,14 @@ void CueSheetModel::setRows(QList<tarvello::CueSheetRow> rows, QList<bool> usage
 
 void CueSheetModel::setWork(const WorkInfo &info)
 {
-    const QString key = tarvello::WorkKey(info.title);
+    const QString key = tarvello::WorkKey(info.workName);
     for (qsizetype r = 0; r < fRows.size(); ++r) {
         tarvello::CueSheetRow &row = fRows[r];
-        if (tarvello::WorkKey(row.cue.title) != key)
+        if (tarvello::WorkKey(row.cue.workName) != key)
             continue;
-        const QString title = row.work.title(); // read without making the row's own copy first
+        const QString title = row.work.workName(); // read without making the row's own copy first
         row.work = info;
-        row.work->title = title;
+        row.work->workName = title;
         if (!fUsageChosen[r])
             row.usage = info.defaultUsage;
         emit dataChanged(index(int(r), Number), index(int(r), Usage));
@@ -85,7 +85,7 @@ QStringList CueSheetModel::warnings(int row) const
 {
     if (row < 0 || row >= fRows.size())
         return {};
-    return tarvello::CueFilingWarnings(fRows[row].work, fRows[row].usage);
+    return tarvello::FilingWarningTexts(tarvello::CueFilingWarnings(fRows[row].work, fRows[row].usage));
 }
 
 void CueSheetModel::setFieldNotes(const QString &title, const QMap<WorkField, QString> &notes)
@@ -144,9 +144,9 @@ QVariant CueSheetModel::data(const QModelIndex &index, int role) const
     }
     if (role == Qt::ToolTipRole) {
         if (const auto field = fieldOf(index.column()))
-            return fNotes.value(tarvello::WorkKey(row.cue.title)).value(*field);
+            return fNotes.value(tarvello::WorkKey(row.cue.workName)).value(*field);
         if (index.column() == Title)
-            return ShownLine(row.cue.title);
+            return ShownLine(row.cue.workName);
     }
     return {};
 }
@@ -170,10 +170,10 @@ bool CueSheetModel::setData(const QModelIndex &index, const QVariant &value, int
     WorkInfo info = fRows[index.row()].work;
     if (*fieldIn(info, *field) == text)
         return true;
-    if (!fEditor(fRows[index.row()].cue.title, *field, text))
+    if (!fEditor(fRows[index.row()].cue.workName, *field, text))
         return false;
     *fieldIn(info, *field) = text;
-    info.title = fRows[index.row()].cue.title;
+    info.workName = fRows[index.row()].cue.workName;
     setWork(info); // the default usage is unchanged, so no cue's usage moves
     return true;
 }
@@ -225,7 +225,7 @@ QVariant WorkTotalsModel::data(const QModelIndex &index, int role) const
         return {};
     switch (index.column()) {
     case Title:
-        return ShownLine(work.title);
+        return ShownLine(work.workName);
     case Cues:
         return work.cues;
     case Length:
@@ -244,7 +244,7 @@ bool WorkTotalsModel::setData(const QModelIndex &index, const QVariant &value, i
         index.row() >= fWorks.size())
         return false;
     const MusicUsage usage = usageOf(value);
-    const QString &title = fWorks[index.row()].title;
+    const QString &title = fWorks[index.row()].workName;
     if (usage == fDefaults[index.row()])
         return true;
     if (!fEditor(title, WorkField::DefaultUsage, tarvello::MusicUsageKey(usage)))

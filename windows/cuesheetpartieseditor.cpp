@@ -91,7 +91,7 @@ void CueSheetPartiesEditor::setWork(const QString &title, const tarvello::WorkIn
     fFilling = true;
     fTitle = title;
     fEditable = editable && !title.isEmpty();
-    const QString shown = work.workTitle.isEmpty() ? title : work.workTitle;
+    const QString shown = work.title.isEmpty() ? title : work.title;
     workLabel->setText(title.isEmpty() ? QStringLiteral("(kein Cue gew\u00E4hlt)") : ShownLine(shown));
     fStoredIswc = work.iswc;
     iswcEdit->setText(work.iswc);

@@ -214,7 +214,7 @@ void CueSheetState::refreshWork(const QString &title)
     try {
         const auto entry = fCatalogue->entry(title);
         tarvello::WorkInfo info = entry ? entry->info : tarvello::WorkInfo{};
-        info.title = title;
+        info.workName = title;
         fCueModel->setWork(info);
         fCueModel->setFieldNotes(title, entry ? notesOf(*entry) : QMap<WorkField, QString>());
         emit hintsChanged();
@@ -267,15 +267,15 @@ void CueSheetState::usageChosen(int row, tarvello::MusicUsage usage)
 
 QString CueSheetState::clipOf(const tarvello::CueSheetRow &row)
 {
-    return row.cue.clip.trimmed().isEmpty() ? row.cue.title : row.cue.clip.trimmed();
+    return row.cue.clip.trimmed().isEmpty() ? row.cue.workName : row.cue.clip.trimmed();
 }
 
 QString CueSheetState::titleOfClip(const QString &clip) const
 {
     for (const tarvello::MusicTimeline &timeline : fTimelines)
         for (const tarvello::MusicUse &use : timeline.uses)
-            if (SameKey(use.clip, clip) || SameKey(use.title, clip))
-                return use.title.trimmed().isEmpty() ? clip : use.title.trimmed();
+            if (SameKey(use.clip, clip) || SameKey(use.workName, clip))
+                return use.workName.trimmed().isEmpty() ? clip : use.workName.trimmed();
     return clip;
 }
 
@@ -306,7 +306,7 @@ void CueSheetState::setClipIsMusic(const QString &clip, bool music)
     bool listedAsMusic = false; // whether the timeline itself calls the clip music
     for (const tarvello::MusicTimeline &timeline : std::as_const(fTimelines))
         for (const tarvello::MusicUse &use : timeline.uses)
-            if ((sameClip(use.clip) || sameClip(use.title)) && use.kind == tarvello::UseKind::Music)
+            if ((sameClip(use.clip) || sameClip(use.workName)) && use.kind == tarvello::UseKind::Music)
                 listedAsMusic = true;
     if (!music)
         document.excluded.append(clip.trimmed());

@@ -91,7 +91,7 @@ void WorkPanel::showCue(int row)
     const bool editable = fState.editable();
     if (selected) {
         const tarvello::CueSheetRow &cue = fState.cueModel()->rows()[row];
-        partiesEditor->setWork(cue.cue.title, cue.work, editable);
+        partiesEditor->setWork(cue.cue.workName, cue.work, editable);
     } else {
         partiesEditor->setWork({}, {}, false);
     }
@@ -127,19 +127,19 @@ void WorkPanel::chooseSameWork()
         return;
     // Every other work of the sheet, by the title of its first cue, with its work title where that differs.
     const QSet<QString> own{tarvello::WorkKey(clip),
-                            tarvello::WorkKey(fState.cueModel()->rows()[fRow].cue.title)};
+                            tarvello::WorkKey(fState.cueModel()->rows()[fRow].cue.workName)};
     QStringList others;
     QList<QStringList> rows;
     for (const tarvello::CueSheetWork &work : fState.worksModel()->works()) {
-        if (own.contains(tarvello::WorkKey(work.title)))
+        if (own.contains(tarvello::WorkKey(work.workName)))
             continue;
         const tarvello::SharedWorkInfo::Reader info = work.info.read();
-        const QString workTitle = info->workTitle;
+        const QString workTitle = info->title;
         const QString shown =
-            workTitle.isEmpty() || workTitle == tarvello::ClipNameWithoutExtension(work.title)
-                ? work.title
-                : QStringLiteral("%1 (%2)").arg(workTitle, work.title);
-        others.append(work.title);
+            workTitle.isEmpty() || workTitle == tarvello::ClipNameWithoutExtension(work.workName)
+                ? work.workName
+                : QStringLiteral("%1 (%2)").arg(workTitle, work.workName);
+        others.append(work.workName);
         rows.append(QStringList{ShownLine(shown), ShownLine(info->composer), QString::number(work.cues)});
     }
     const int chosen = fState.prompts().chooseRow(

@@ -261,7 +261,7 @@ private Q_SLOTS:
         const CheckReport report = checkText(text, QStringLiteral("29,97"));
         QStringList titles;
         for (const CorrectedRow &row : report.corrected)
-            titles.append(row.event + u' ' + row.title);
+            titles.append(row.event + u' ' + row.workName);
         QCOMPARE(titles, (QStringList{"001 BED.WAV", "002 ONE.WAV", "002 TWO.WAV"}));
     }
 

@@ -162,9 +162,9 @@ private Q_SLOTS:
             QCOMPARE(report.files[0].warnings.size(), 1);
         QCOMPARE(report.corrected.first().in, "00:00:00:00");
         QCOMPARE(report.corrected.first().out, "00:00:10:00");
-        QCOMPARE(report.totals.first().title, "Theme.wav");
+        QCOMPARE(report.totals.first().workName, "Theme.wav");
         QCOMPARE(report.totals.first().length, "00:10");
-        QCOMPARE(report.totals[1].title, "Lost.wav");
+        QCOMPARE(report.totals[1].workName, "Lost.wav");
         QCOMPARE(report.totals[1].length, "00:04");
     }
 
@@ -184,7 +184,7 @@ private Q_SLOTS:
         QCOMPARE(report.timelines.size(), 2);
         QStringList titles;
         for (const TitleTotal &t : report.totals)
-            titles.append(t.title);
+            titles.append(t.workName);
         QCOMPARE(titles, (QStringList{"SUNRISE THEME.MP3", "Night Drive.mp3", "CLAUDIA.WAV", "Theme.wav",
                                       "Lost.wav"}));
         QCOMPARE(report.findings.last().file, reel2);

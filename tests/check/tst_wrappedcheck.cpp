@@ -98,12 +98,12 @@ private Q_SLOTS:
             QStringLiteral("SFP CD341 CONTEMPORARY INDIE ROCK SOUNDTRACK 08 SFP LIGHT FOR M E.MP3")}));
         int lightRows = 0;
         for (const CorrectedRow &row : report.corrected)
-            lightRows += row.title == light ? 1 : 0;
+            lightRows += row.workName == light ? 1 : 0;
         QCOMPARE(lightRows, 4); // events 261 to 264
         QStringList titles;
         int cues = 0;
         for (const TitleTotal &total : report.totals) {
-            titles.append(total.title);
+            titles.append(total.workName);
             cues += total.cues;
         }
         QVERIFY(titles.contains(light));

@@ -31,15 +31,15 @@ QByteArray documentJson(const CheckReport &report)
     }
     QJsonArray corrected;
     for (const CorrectedRow &r : report.corrected) {
-        QJsonObject o{{"event", r.event},   {"in", r.in},       {"out", r.out},
-                      {"length", r.length}, {"title", r.title}, {"line", r.line}};
+        QJsonObject o{{"event", r.event},   {"in", r.in},          {"out", r.out},
+                      {"length", r.length}, {"title", r.workName}, {"line", r.line}};
         if (several)
             o.insert("file", r.file);
         corrected.append(o);
     }
     QJsonArray totals;
     for (const TitleTotal &t : report.totals)
-        totals.append(QJsonObject{{"title", t.title}, {"cues", t.cues}, {"length", t.length}});
+        totals.append(QJsonObject{{"title", t.workName}, {"cues", t.cues}, {"length", t.length}});
     QJsonArray files;
     for (const CheckedFile &f : report.files)
         files.append(QJsonObject{{"file", f.file},

@@ -155,7 +155,7 @@ void TestAudioTags::readsTagsIntoCatalogue()
     QCOMPARE(sunrise.composer, QStringLiteral("Jörg Ärmel"));
     QCOMPARE(sunrise.publisher, QStringLiteral("Nordton Musikverlag"));
     QCOMPARE(sunrise.label, QStringLiteral("Küstenklang Library Vol. 3"));
-    QCOMPARE(sunrise.workTitle, kFull.title);
+    QCOMPARE(sunrise.title, kFull.title);
     QCOMPARE(catalogue.find(QStringLiteral("CLAUDIA.WAV"))->composer, QStringLiteral("Claudia Typed"));
     QCOMPARE(catalogue.entry(QStringLiteral("CLAUDIA.WAV"))->fields.value(WorkField::Composer).differingTag,
              QStringLiteral("Clara Tag"));

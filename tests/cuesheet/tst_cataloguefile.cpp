@@ -85,7 +85,7 @@ void TestCatalogueFile::importsLibraryFiles()
 
     QCOMPARE(catalogue.works().size(), 2);
     const WorkInfo harbour = *catalogue.find(QStringLiteral("hafenlichter (opening) 120bpm.wav"));
-    QCOMPARE(harbour.workTitle, QStringLiteral("Hafenlichter"));
+    QCOMPARE(harbour.title, QStringLiteral("Hafenlichter"));
     QCOMPARE(harbour.parties,
              (QList<RightsHolder>{{PartyRole::Composer, QStringLiteral("Ina Hafen"), QStringLiteral("GEMA"),
                                    QStringLiteral("00123456789"), 50.0},
@@ -188,8 +188,8 @@ void TestCatalogueFile::rightsHolderTakenOncePerWork()
                                   {PartyRole::Arranger, QStringLiteral("Ina Hafen"), QStringLiteral("GEMA"),
                                    QStringLiteral("00123456789"), std::nullopt}}));
     QCOMPARE(catalogue.entry(QStringLiteral("HAFEN V1.WAV"))->clips.size(), 3);
-    for (const QString &warning : WorkFilingWarnings(work))
-        QVERIFY2(!warning.startsWith(QStringLiteral("Anteile ergeben")), qPrintable(warning));
+    for (const FilingWarning &warning : WorkFilingWarnings(work))
+        QVERIFY2(warning.kind != FilingWarning::Kind::SharesNot100, qPrintable(FilingWarningText(warning)));
 }
 
 void TestCatalogueFile::badRowStopsImportWithItsLine_data()

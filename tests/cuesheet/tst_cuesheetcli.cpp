@@ -131,11 +131,11 @@ void TestCueSheetCli::corpusEdlWithTaggedStandIns()
     const QString media = fDir.filePath(QStringLiteral("corpus-media"));
     QDir().mkpath(media);
     for (const tarvello::CorrectedRow &row : report.corrected) {
-        const QString path = media + u'/' + row.title.toLower();
+        const QString path = media + u'/' + row.workName.toLower();
         if (!QFile::exists(path))
             QVERIFY2(audiofixtures::writeTaggedAudio(
-                         path, formatOf(row.title),
-                         {QString(), QStringLiteral("Komponist ") + row.title.left(8).trimmed(), QString(),
+                         path, formatOf(row.workName),
+                         {QString(), QStringLiteral("Komponist ") + row.workName.left(8).trimmed(), QString(),
                           QStringLiteral("Sounds Verlag"), QString(), QString(), QString()}),
                      qPrintable(path));
     }

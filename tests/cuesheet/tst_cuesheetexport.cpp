@@ -394,7 +394,7 @@ void TestCueSheetExport::pdfKeepsEveryWordOnThePage()
             row.work->isrc = longText;
             if (QTest::currentDataTag() == QByteArray("minutes, long text everywhere")) {
                 row.work->composer = row.work->lyricist = row.work->publisher = row.work->label = longText;
-                row.cue.title = longText + QStringLiteral(".WAV");
+                row.cue.workName = longText + QStringLiteral(".WAV");
             }
         }
     }

@@ -4,6 +4,8 @@
 
 using namespace tarvello;
 
+Q_DECLARE_METATYPE(tarvello::FilingWarning)
+
 namespace {
 
 RightsHolder party(PartyRole role, const QString &name, std::optional<double> share, const QString &ipi = {})
@@ -16,7 +18,7 @@ RightsHolder party(PartyRole role, const QString &name, std::optional<double> sh
 WorkInfo readyWork()
 {
     WorkInfo work;
-    work.title = QStringLiteral("HAFEN.WAV");
+    work.workName = QStringLiteral("HAFEN.WAV");
     work.parties = {
         party(PartyRole::Composer, QStringLiteral("Ina Hafen"), 33.33, QStringLiteral("00123456789")),
         party(PartyRole::Author, QStringLiteral("Lu Wen"), 33.34, QStringLiteral("123456789")),
@@ -37,64 +39,87 @@ private slots:
     void warnsExactlyWhereDataIsMissingOrMalformed();
     void codesOfTheRightForm_data();
     void codesOfTheRightForm();
+    void texts_data();
+    void texts();
     void cueWithoutUsage();
 };
 
 void TestFilingChecks::warnsExactlyWhereDataIsMissingOrMalformed_data()
 {
+    using Kind = FilingWarning::Kind;
     QTest::addColumn<WorkInfo>("work");
-    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QList<FilingWarning>>("warnings");
 
-    QTest::newRow("ready") << readyWork() << QStringList();
+    QTest::newRow("ready") << readyWork() << QList<FilingWarning>();
     WorkInfo work = readyWork();
     work.parties[0].role = PartyRole::Arranger;
-    QTest::newRow("arranger is no composer") << work << QStringList{"Kein Komponist angegeben"};
+    QTest::newRow("arranger is no composer") << work << QList<FilingWarning>{{Kind::NoComposer}};
     work = readyWork();
     work.parties[0].role = PartyRole::ComposerAuthor;
-    QTest::newRow("composer-author is a composer") << work << QStringList();
+    QTest::newRow("composer-author is a composer") << work << QList<FilingWarning>();
     work = readyWork();
     work.parties.removeLast();
     work.parties[1].share = 66.67;
-    QTest::newRow("no publisher") << work
-                                  << QStringList{"Kein Verlag angegeben und nicht als unverlegt markiert"};
+    QTest::newRow("no publisher") << work << QList<FilingWarning>{{Kind::NoPublisher}};
     work.parties.append(party(PartyRole::Publisher, QStringLiteral("(unverlegt)"), std::nullopt));
-    QTest::newRow("marked unpublished") << work << QStringList();
+    QTest::newRow("marked unpublished") << work << QList<FilingWarning>();
     work = readyWork();
     work.parties[2].share = 33.32;
-    QTest::newRow("shares one hundredth short") << work << QStringList();
+    QTest::newRow("shares one hundredth short") << work << QList<FilingWarning>();
     work.parties[2].share = 30;
-    QTest::newRow("shares short") << work << QStringList{"Anteile ergeben 96,67 % statt 100 %"};
-    work.parties[2].share = 43.34;
-    QTest::newRow("shares over") << work << QStringList{"Anteile ergeben 110,01 % statt 100 %"};
+    QTest::newRow("shares short") << work
+                                  << QList<FilingWarning>{{Kind::SharesNot100, {}, {}, 33.33 + 33.34 + 30}};
     work = readyWork();
     for (RightsHolder &p : work.parties)
         p.share.reset();
-    QTest::newRow("no shares at all") << work << QStringList{"Keine Anteile angegeben"};
+    QTest::newRow("no shares at all") << work << QList<FilingWarning>{{Kind::NoShares}};
     work = readyWork();
     work.parties[1].ipi = QStringLiteral("12345678");
     work.parties[2].ipi = QStringLiteral("I-001234567-8");
     QTest::newRow("IPI too short, IPI base number")
         << work
-        << QStringList{"IPI-Nummer von Lu Wen ist nicht 9 bis 11 Ziffern lang: \"12345678\"",
-                       "IPI-Nummer von Nordton ist nicht 9 bis 11 Ziffern lang: \"I-001234567-8\""};
+        << QList<FilingWarning>{
+               {Kind::MalformedIpi, QStringLiteral("Lu Wen"), QStringLiteral("12345678")},
+               {Kind::MalformedIpi, QStringLiteral("Nordton"), QStringLiteral("I-001234567-8")}};
     work = readyWork();
     work.iswc = QStringLiteral("T-034.524.680-2");
     work.isrc = QStringLiteral("DE-A12-24-0001");
     QTest::newRow("ISWC check digit, ISRC short")
         << work
-        << QStringList{
-               "ISWC \"T-034.524.680-2\" ist fehlerhaft (erwartet T, neun Ziffern und die Prüfziffer)",
-               "ISRC \"DE-A12-24-0001\" ist fehlerhaft (erwartet wie DE-A12-24-00017)"};
+        << QList<FilingWarning>{{Kind::MalformedIswc, {}, QStringLiteral("T-034.524.680-2")},
+                                {Kind::MalformedIsrc, {}, QStringLiteral("DE-A12-24-0001")}};
     QTest::newRow("nothing known") << WorkInfo{}
-                                   << QStringList{"Kein Komponist angegeben",
-                                                  "Kein Verlag angegeben und nicht als unverlegt markiert"};
+                                   << QList<FilingWarning>{{Kind::NoComposer}, {Kind::NoPublisher}};
 }
 
 void TestFilingChecks::warnsExactlyWhereDataIsMissingOrMalformed()
 {
     QFETCH(WorkInfo, work);
-    QFETCH(QStringList, warnings);
+    QFETCH(QList<FilingWarning>, warnings);
     QCOMPARE(WorkFilingWarnings(work), warnings);
+}
+
+void TestFilingChecks::texts_data()
+{
+    using Kind = FilingWarning::Kind;
+    QTest::addColumn<FilingWarning>("warning");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("sum in German notation, no trailing zeros")
+        << FilingWarning{Kind::SharesNot100, {}, {}, 110.01} << "Anteile ergeben 110,01 % statt 100 %";
+    QTest::newRow("whole sum") << FilingWarning{Kind::SharesNot100, {}, {}, 90.0}
+                               << "Anteile ergeben 90 % statt 100 %";
+    QTest::newRow("IPI names holder and code")
+        << FilingWarning{Kind::MalformedIpi, QStringLiteral("Lu Wen"), QStringLiteral("12345678")}
+        << "IPI-Nummer von Lu Wen ist nicht 9 bis 11 Ziffern lang: \"12345678\"";
+    QTest::newRow("ISWC") << FilingWarning{Kind::MalformedIswc, {}, QStringLiteral("T-1")}
+                          << "ISWC \"T-1\" ist fehlerhaft (erwartet T, neun Ziffern und die Prüfziffer)";
+}
+
+void TestFilingChecks::texts()
+{
+    QFETCH(FilingWarning, warning);
+    QFETCH(QString, text);
+    QCOMPARE(FilingWarningText(warning), text);
 }
 
 void TestFilingChecks::codesOfTheRightForm_data()
@@ -137,8 +162,9 @@ void TestFilingChecks::codesOfTheRightForm()
 
 void TestFilingChecks::cueWithoutUsage()
 {
-    QCOMPARE(CueFilingWarnings(readyWork(), MusicUsage::MainTitle), QStringList());
-    QCOMPARE(CueFilingWarnings(readyWork(), MusicUsage::Unspecified), QStringList{"Keine Nutzung angegeben"});
+    QCOMPARE(CueFilingWarnings(readyWork(), MusicUsage::MainTitle), QList<FilingWarning>());
+    QCOMPARE(CueFilingWarnings(readyWork(), MusicUsage::Unspecified),
+             QList<FilingWarning>{{FilingWarning::Kind::NoUsage}});
 }
 
 QTEST_APPLESS_MAIN(TestFilingChecks)

@@ -18,7 +18,7 @@ MusicUse use(const QString &clip, int in, int out, const QString &mediaPath = {}
 {
     MusicUse u;
     u.clip = clip;
-    u.title = clip;
+    u.workName = clip;
     u.track = QStringLiteral("A1");
     u.kind = clip.contains(u'.') ? UseKind::Music : UseKind::Unnamed;
     u.in = qint64(in) * 25;
@@ -42,9 +42,9 @@ QStringList summary(const CueSheet &sheet)
 {
     QStringList lines;
     for (const CueSheetRow &row : sheet.rows)
-        lines.append(QStringLiteral("%1 %2-%3").arg(row.cue.title, row.cue.in, row.cue.out));
+        lines.append(QStringLiteral("%1 %2-%3").arg(row.cue.workName, row.cue.in, row.cue.out));
     for (const CueSheetWork &work : sheet.works)
-        lines.append(QStringLiteral("%1:%2:%3").arg(work.title).arg(work.cues).arg(work.seconds));
+        lines.append(QStringLiteral("%1:%2:%3").arg(work.workName).arg(work.cues).arg(work.seconds));
     return lines;
 }
 
@@ -55,8 +55,8 @@ std::optional<WorkInfo> catalogueLookup(const QString &title)
     if (WorkKey(title) != u"hafen.wav" && WorkKey(title) != u"hafen alt.wav")
         return std::nullopt;
     WorkInfo work;
-    work.title = title;
-    work.workTitle = QStringLiteral("Hafenlichter");
+    work.workName = title;
+    work.title = QStringLiteral("Hafenlichter");
     work.defaultUsage = MusicUsage::BackgroundInstrumental;
     work.catalogueKey = QStringLiteral("hafen.wav");
     return work;
@@ -206,9 +206,9 @@ void TestProductionSheet::cueUsageHeaderClipAndMedia()
     QCOMPARE(sheet.rows[0].cue.media, QStringLiteral("/p/media/Hafen final.wav"));
     QCOMPARE(sheet.rows[1].cue.media, QString());
     QCOMPARE(sheet.rows[2].cue.media, QStringLiteral("C:\\M\\Hafen.wav"));
-    QCOMPARE(sheet.rows[0].work->workTitle, QStringLiteral("Hafenlichter"));
+    QCOMPARE(sheet.rows[0].work->title, QStringLiteral("Hafenlichter"));
     QCOMPARE(sheet.works.size(), 1);
-    QCOMPARE(sheet.works[0].info->workTitle, QStringLiteral("Hafenlichter"));
+    QCOMPARE(sheet.works[0].info->title, QStringLiteral("Hafenlichter"));
     QCOMPARE(sheet.works[0].seconds, 25);
 }
 
@@ -254,14 +254,17 @@ void TestProductionSheet::rowsShareTheirWorksData()
     QStringList totals;
     for (const TitleTotal &total : TotalsPerTitle(timelines, withoutFrames))
         totals.append(QStringLiteral("%1:%2:%3:%4")
-                          .arg(total.title)
+                          .arg(total.workName)
                           .arg(total.cues)
                           .arg(total.seconds)
                           .arg(total.length));
     QStringList works;
     for (const CueSheetWork &work : std::as_const(sheet.works))
-        works.append(
-            QStringLiteral("%1:%2:%3:%4").arg(work.title).arg(work.cues).arg(work.seconds).arg(work.length));
+        works.append(QStringLiteral("%1:%2:%3:%4")
+                         .arg(work.workName)
+                         .arg(work.cues)
+                         .arg(work.seconds)
+                         .arg(work.length));
     QCOMPARE(works, totals);
 
     // Rows of the work's own title show the work's data itself; the capitals' row has its own title.
@@ -269,9 +272,9 @@ void TestProductionSheet::rowsShareTheirWorksData()
     QCOMPARE(sheet.rows.size(), 6);
     QStringList titles;
     for (const CueSheetRow &row : std::as_const(sheet.rows)) {
-        titles.append(row.work->title);
-        QCOMPARE(row.work->workTitle,
-                 row.cue.title == u"Tide.wav" ? QString() : QStringLiteral("Hafenlichter"));
+        titles.append(row.work->workName);
+        QCOMPARE(row.work->title,
+                 row.cue.workName == u"Tide.wav" ? QString() : QStringLiteral("Hafenlichter"));
     }
     QCOMPARE(titles,
              QStringList({"Hafen.wav", "Tide.wav", "Hafen.wav", "HAFEN.WAV", "Tide.wav", "Hafen.wav"}));
@@ -285,15 +288,15 @@ void TestProductionSheet::rowsShareTheirWorksData()
     QCOMPARE(sheet.rows[2].work->composer, QStringLiteral("Ina Hafen"));
     QCOMPARE(std::as_const(sheet.rows[0]).work->composer, QString());
     QCOMPARE(std::as_const(sheet.works[0]).info->composer, QString());
-    QCOMPARE(std::as_const(sheet.rows[0]).work->workTitle, QStringLiteral("Hafenlichter"));
+    QCOMPARE(std::as_const(sheet.rows[0]).work->title, QStringLiteral("Hafenlichter"));
 
     // A work the catalogue does not know holds its title alone, and reads as a WorkInfo of that title
     // until one of its rows is changed; the other rows and the total keep the title alone.
     WorkInfo tide;
-    tide.title = QStringLiteral("Tide.wav");
+    tide.workName = QStringLiteral("Tide.wav");
     for (const SharedWorkInfo *work : {&sheet.rows[1].work, &sheet.rows[4].work, &sheet.works[1].info}) {
         QVERIFY(!work->data());
-        QCOMPARE(work->title(), tide.title);
+        QCOMPARE(work->workName(), tide.workName);
         QCOMPARE(WorkInfo(*work), tide);
     }
     sheet.rows[4].work->composer = QStringLiteral("Ina Hafen");

@@ -30,8 +30,8 @@ CueSheet oneCueSheet(const QString &clip, const QString &workTitle, const QStrin
     return BuildCueSheet(QStringLiteral("Hafen"), {QStringLiteral("R1.edl")}, cues, works,
                          [&](const QString &title) -> std::optional<WorkInfo> {
                              WorkInfo work;
-                             work.title = title;
-                             work.workTitle = workTitle;
+                             work.workName = title;
+                             work.title = workTitle;
                              work.parties = {{PartyRole::Composer, holder, QStringLiteral("GEMA"),
                                               QStringLiteral("00050013231"), 100}};
                              return work;

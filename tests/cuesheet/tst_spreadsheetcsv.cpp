@@ -188,7 +188,7 @@ void TestSpreadsheetCsv::cueSheetInASpreadsheet()
         BuildCueSheet(QStringLiteral("Hafen"), {QStringLiteral("R1.edl")}, cues, works,
                       [&](const QString &title) -> std::optional<WorkInfo> {
                           WorkInfo work;
-                          work.title = title;
+                          work.workName = title;
                           work.iswc = QStringLiteral("T-345.246.800-1");
                           work.isrc = QStringLiteral("DEA122400001");
                           work.catalogueNo = QStringLiteral("0312");

@@ -79,7 +79,7 @@ void TestWorksCatalogue::findsTitleWithoutCaseAndBlanks()
                             QStringLiteral("Jörg Ärmel"));
     const std::optional<WorkInfo> found = catalogue.find(QStringLiteral("  sunrise theme.mp3 "));
     QVERIFY(found);
-    QCOMPARE(found->title, QStringLiteral("SUNRISE THEME.MP3"));
+    QCOMPARE(found->workName, QStringLiteral("SUNRISE THEME.MP3"));
     QCOMPARE(found->composer, QStringLiteral("Jörg Ärmel"));
     QVERIFY(!catalogue.find(QStringLiteral("SUNRISE THEME.WAV")));
     // Two catalogues open at once each keep their own connection.
@@ -319,15 +319,15 @@ void TestWorksCatalogue::workTitleTypedTaggedOrFromClip()
     WorksCatalogue catalogue(fDir.filePath(QStringLiteral("title.sqlite")));
     const QString clip = QStringLiteral("05 SFP BLEEDING HEART.MP3");
     catalogue.setTypedValue(clip, WorkField::Notes, QStringLiteral("n"));
-    QCOMPARE(catalogue.find(clip)->workTitle, QStringLiteral("05 SFP BLEEDING HEART"));
+    QCOMPARE(catalogue.find(clip)->title, QStringLiteral("05 SFP BLEEDING HEART"));
     catalogue.applyTags(clip, {{WorkField::Title, QStringLiteral("Bleeding Heart")}},
                         QStringLiteral("/m/05.mp3"));
-    QCOMPARE(catalogue.find(clip)->workTitle, QStringLiteral("Bleeding Heart"));
+    QCOMPARE(catalogue.find(clip)->title, QStringLiteral("Bleeding Heart"));
     catalogue.setTypedValue(clip, WorkField::Title, QStringLiteral("Bleeding Heart (Reprise)"));
     catalogue.applyTags(clip, {{WorkField::Title, QStringLiteral("Bleeding Heart")}},
                         QStringLiteral("/m/05.mp3"));
-    QCOMPARE(catalogue.find(clip)->workTitle, QStringLiteral("Bleeding Heart (Reprise)"));
-    QCOMPARE(catalogue.find(clip)->title, clip); // the clip name stays what the EDL writes
+    QCOMPARE(catalogue.find(clip)->title, QStringLiteral("Bleeding Heart (Reprise)"));
+    QCOMPARE(catalogue.find(clip)->workName, clip); // the clip name stays what the EDL writes
 }
 
 void TestWorksCatalogue::rightsHoldersKeepTheirDetails()
@@ -371,7 +371,7 @@ void TestWorksCatalogue::clipsJoinedIntoOneWorkAndSeparatedAgain()
     catalogue.joinWork(second, first);
     QCOMPARE(catalogue.works().size(), 1);
     QCOMPARE(catalogue.find(second)->composer, QStringLiteral("Ina Hafen"));
-    QCOMPARE(catalogue.find(second)->title, second);
+    QCOMPARE(catalogue.find(second)->workName, second);
     QCOMPARE(catalogue.entry(first)->clips, (QStringList{second, first}));
     // A value typed for either clip is the work's.
     catalogue.setTypedValue(second, WorkField::Iswc, QStringLiteral("T-034.524.680-1"));

@@ -61,7 +61,7 @@ int TestOneInput(const uint8_t *data, size_t size)
         for (const Finding &f : report.findings)
             require(f.line >= 1 && f.line <= doc.lineCount && FindingKinds().contains(f.kind));
         for (const CorrectedRow &row : report.corrected)
-            require(HasAudioExtension(row.title));
+            require(HasAudioExtension(row.workName));
         int cues = 0;
         for (const TitleTotal &t : report.totals)
             cues += t.cues;

@@ -27,7 +27,7 @@ inline void RequireSoundCues(const MusicTimeline &timeline)
         qint64 last = cue.in;
         for (const qsizetype u : cue.uses) {
             const MusicUse &use = timeline.uses[u];
-            require(use.kind == UseKind::Music && WorkKey(use.title) == cue.key,
+            require(use.kind == UseKind::Music && WorkKey(use.workName) == cue.key,
                     "cue of its work's music only");
             require(use.in >= cue.in && use.out <= cue.out, "use inside its cue");
             first = std::min(first, use.in);

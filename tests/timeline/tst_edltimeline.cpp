@@ -35,7 +35,7 @@ QStringList cuesOf(const MusicTimeline &timeline)
 {
     QStringList cues;
     for (const MusicCue &cue : JoinUsesIntoCues(timeline))
-        cues.append(cue.title + u' ' + FrameToTimecodeLabel(cue.in, timeline.rate) + u' ' +
+        cues.append(cue.workName + u' ' + FrameToTimecodeLabel(cue.in, timeline.rate) + u' ' +
                     FrameToTimecodeLabel(cue.out, timeline.rate));
     return cues;
 }
@@ -232,7 +232,7 @@ private slots:
         QCOMPARE(timeline.uses[0].nameSource, UseNameSource::SourceFile);
         QCOMPARE(timeline.uses[0].mediaPath, QStringLiteral("BED.WAV"));
         QCOMPARE(timeline.uses[1].nameSource, UseNameSource::ToClipName);
-        QCOMPARE(timeline.uses[1].title, QStringLiteral("TWO.MP3"));
+        QCOMPARE(timeline.uses[1].workName, QStringLiteral("TWO.MP3"));
         QCOMPARE(timeline.uses[1].line, 4);
         QCOMPARE(timeline.uses[2].kind, UseKind::Unnamed);
         QCOMPARE(timeline.uses[2].clip, QStringLiteral("SONG 08 S.SUB.01"));
@@ -404,8 +404,9 @@ private slots:
         bool landBridge = false;
         for (const MusicCue &cue : cues) {
             QVERIFY(cue.out > cue.in);
-            landBridge = landBridge ||
-                         cue.title == u"SFP CD697 AMBIENT INDIE POST ROCK SOUNDTRACK 08 SFP LAND BRIDGE.MP3";
+            landBridge =
+                landBridge ||
+                cue.workName == u"SFP CD697 AMBIENT INDIE POST ROCK SOUNDTRACK 08 SFP LAND BRIDGE.MP3";
         }
         QVERIFY(landBridge);
 

@@ -18,7 +18,7 @@ MusicUse use(const QString &title, const QString &track, qint64 in, qint64 out, 
 {
     MusicUse u;
     u.clip = title;
-    u.title = title;
+    u.workName = title;
     u.track = track;
     u.in = in;
     u.out = out;
@@ -220,7 +220,7 @@ private slots:
             ranges.append({cue.in, cue.out});
             for (qsizetype u : cue.uses) {
                 QVERIFY(uses[u].in >= cue.in && uses[u].out <= cue.out);
-                QCOMPARE(WorkKey(uses[u].title), cue.key);
+                QCOMPARE(WorkKey(uses[u].workName), cue.key);
             }
         }
         QCOMPARE(ranges, cues);

@@ -21,7 +21,7 @@ QStringList describeUses(const MusicTimeline &timeline)
     for (const MusicUse &use : timeline.uses)
         uses.append(QStringLiteral("%1 %2 %3 %4-%5")
                         .arg(use.kind == UseKind::Music ? QStringLiteral("M") : QStringLiteral("U"))
-                        .arg(use.track, use.title)
+                        .arg(use.track, use.workName)
                         .arg(use.in)
                         .arg(use.out));
     return uses;
