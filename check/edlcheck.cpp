@@ -303,7 +303,7 @@ private:
                 const int cueIndex = fListed.cueOfEventLine(fUseEventLines[u]);
                 add(UseStep, u, FindingKind::NameWithoutExtension, use.event, use.line, use.clip,
                     cueIndex < 0 ? std::nullopt : std::optional<QString>(fListed[cueIndex].title));
-            } else if (use.kind == UseKind::Music && use.out > use.in) {
+            } else if (use.kind == UseKind::Music && !use.record.isEmpty()) {
                 ++rows;
             }
         }
@@ -316,16 +316,16 @@ private:
         fReport.corrected.reserve(fReport.corrected.size() + rows);
         QHash<qint64, QString> lengths;
         for (const MusicUse &use : std::as_const(fTimeline.uses)) {
-            if (use.kind != UseKind::Music || use.out <= use.in)
+            if (use.kind != UseKind::Music || use.record.isEmpty())
                 continue;
             // Lengths repeat: one string for each.
-            const qint64 frames = use.out - use.in;
+            const qint64 frames = use.record.frames();
             const qint64 lengthKey = fWithoutFrames ? SecondsBegun(frames, rate) : frames;
             auto length = lengths.constFind(lengthKey);
             if (length == lengths.constEnd())
                 length = lengths.insert(lengthKey, RealLengthText(frames, rate, fWithoutFrames));
-            fReport.corrected.append({fFile, use.event, use.line, FrameToTimecodeLabel(use.in, rate),
-                                      FrameToTimecodeLabel(use.out, rate), *length, use.workName});
+            fReport.corrected.append({fFile, use.event, use.line, FrameToTimecodeLabel(use.record.in, rate),
+                                      FrameToTimecodeLabel(use.record.out, rate), *length, use.workName});
         }
     }
 

@@ -101,11 +101,11 @@ void CheckTimeline(MusicTimeline timeline, std::optional<double> fps, bool witho
             }
             continue;
         }
-        if (use.kind != UseKind::Music || use.out <= use.in)
+        if (use.kind != UseKind::Music || use.record.isEmpty())
             continue;
-        report.corrected.append({file, use.event, use.line, FrameToTimecodeLabel(use.in, rate),
-                                 FrameToTimecodeLabel(use.out, rate),
-                                 RealLengthText(use.out - use.in, rate, withoutFrames), use.workName});
+        report.corrected.append({file, use.event, use.line, FrameToTimecodeLabel(use.record.in, rate),
+                                 FrameToTimecodeLabel(use.record.out, rate),
+                                 RealLengthText(use.record.frames(), rate, withoutFrames), use.workName});
     }
     // The uses come in the order of the flattened edit; the report reads down the file.
     std::stable_sort(report.findings.begin() + firstClipFinding, report.findings.end(),

@@ -153,9 +153,9 @@ CueSheetInputs inputsOf(const QList<MusicTimeline> &timelines, bool withoutFrame
             CueSheetWork &total = inputs.works[work];
             ++total.cues;
             total.seconds += seconds;
-            take(total, CueSheetInput{title, FrameToTimecodeLabel(cue.in, timeline.rate),
-                                      FrameToTimecodeLabel(cue.out, timeline.rate), std::move(length), reel,
-                                      first.clip.trimmed(), MediaFileOf(first, timeline.file), seconds,
+            take(total, CueSheetInput{title, FrameToTimecodeLabel(cue.record.in, timeline.rate),
+                                      FrameToTimecodeLabel(cue.record.out, timeline.rate), std::move(length),
+                                      reel, first.clip.trimmed(), MediaFileOf(first, timeline.file), seconds,
                                       double(cue.frames()) / timeline.rate.fps()});
         }
     }

@@ -84,8 +84,8 @@ QList<NotMusicUse> NotMusicUsesOf(const QList<MusicTimeline> &timelines, bool wi
         for (qsizetype i = 0; i < timeline.uses.size(); ++i) {
             const MusicUse &use = timeline.uses[i];
             const std::optional<LeftOutReason> reason = reasonOf(use);
-            if (reason && use.out > use.in) // a use of no length is heard nowhere
-                pieces.push_back({*reason, WorkKey(use.clip), use.in, use.out, i});
+            if (reason && !use.record.isEmpty()) // a use of no length is heard nowhere
+                pieces.push_back({*reason, WorkKey(use.clip), use.record.in, use.record.out, i});
         }
         const QString reel = QFileInfo(timeline.file).fileName();
         // Event lines whose timecodes the rate cannot read have no place in frames: each is listed with

@@ -254,7 +254,7 @@ QList<ClipMedia> ProductionClipMedia(const QList<MusicTimeline> &timelines,
     for (const MusicTimeline &timeline : decideMusic(timelines, document, workTitles)) {
         for (const MusicUse &use : timeline.uses) {
             const QString key = WorkKey(use.workName);
-            if (use.kind != UseKind::Music || use.out <= use.in || key.isEmpty() || seen.contains(key))
+            if (use.kind != UseKind::Music || use.record.isEmpty() || key.isEmpty() || seen.contains(key))
                 continue;
             seen.insert(key);
             clips.append({use.workName.trimmed(), MediaFileOf(use, timeline.file)});

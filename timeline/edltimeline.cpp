@@ -261,12 +261,12 @@ public:
                     {std::move(use), labelOf(range.in), labelOf(range.out), range.line});
                 continue;
             }
-            use.in = *in;
-            use.out = std::max(*in, *out);
+            use.record.in = *in;
+            use.record.out = std::max(*in, *out);
             if (range.transition > 0) {
                 char16_t label[PackedTimecode::kLength];
                 if (const auto nextIn = TimecodeLabelToFrame(range.nextIn.label(label), timeline.rate))
-                    use.out = std::max(use.out, *nextIn + range.transition);
+                    use.record.out = std::max(use.record.out, *nextIn + range.transition);
             }
             if (kept != qsizetype(u))
                 fUses[kept] = std::move(use);

@@ -330,8 +330,8 @@ void Placer::addUse(const Node &node, const QString &name, const FcpxmlAsset &as
     use.track = place.track;
     use.event = QString::number(fTimeline.uses.size() + 1);
     use.line = node.line;
-    use.in = in;
-    use.out = out;
+    use.record.in = in;
+    use.record.out = out;
     fTimeline.uses.append(std::move(use));
 }
 

@@ -25,8 +25,8 @@ template <typename Cue> void joinPieces(const MusicTimeline &timeline, WorkNumbe
     std::vector<UsePiece> pieces;
     for (qsizetype u = 0; u < timeline.uses.size(); ++u) {
         const MusicUse &use = timeline.uses[u];
-        if (use.kind == UseKind::Music && use.out > use.in)
-            pieces.push_back({works.numberOf(use.workName), use.in, use.out, u});
+        if (use.kind == UseKind::Music && !use.record.isEmpty())
+            pieces.push_back({works.numberOf(use.workName), use.record.in, use.record.out, u});
     }
     std::sort(pieces.begin(), pieces.end());
     for (size_t i = 0; i < pieces.size();) {
@@ -49,14 +49,14 @@ QList<MusicCue> JoinUsesIntoCues(const MusicTimeline &timeline)
         MusicCue cue;
         cue.key = works.keyOf(first->work);
         cue.workName = timeline.uses[first->use].workName.trimmed();
-        cue.in = first->in;
-        cue.out = out;
+        cue.record.in = first->in;
+        cue.record.out = out;
         for (const UsePiece *piece = first; piece != end; ++piece)
             cue.uses.append(piece->use);
         cues.append(std::move(cue));
     });
     std::stable_sort(cues.begin(), cues.end(), [](const MusicCue &a, const MusicCue &b) {
-        return a.in != b.in ? a.in < b.in : a.key < b.key;
+        return a.record.in != b.record.in ? a.record.in < b.record.in : a.key < b.key;
     });
     return cues;
 }
@@ -71,8 +71,8 @@ std::vector<CueSpan> JoinUsesIntoCueSpans(const MusicTimeline &timeline, WorkNum
     // and works have different keys, so no two cues are equal in this order: a plain sort gives the same
     // order as a stable one, without the stable sort's buffer of the list's size.
     std::sort(cues.begin(), cues.end(), [&](const CueSpan &a, const CueSpan &b) {
-        if (a.in != b.in)
-            return a.in < b.in;
+        if (a.record.in != b.record.in)
+            return a.record.in < b.record.in;
         return a.work != b.work && works.keyOf(a.work) < works.keyOf(b.work);
     });
     return cues;

@@ -3,6 +3,7 @@
 // The cues of a music timeline: its music uses of one work that overlap or abut, joined whatever their
 // tracks, as a list of cues with their uses or as spans over numbered works.
 
+#include "timeline/framerange.h"
 #include "timeline/musictimeline.h"
 #include "timeline/worknumbers.h"
 
@@ -17,12 +18,11 @@ namespace tarvello {
 /// abut, on any tracks (a stereo pair, a 5.1 group, a song cut into abutting pieces).
 struct MusicCue
 {
-    QString workName; ///< the work name of its first use
-    QString key;      ///< WorkKey(workName)
-    qint64 in = 0;
-    qint64 out = 0;        ///< exclusive
+    QString workName;      ///< the work name of its first use
+    QString key;           ///< WorkKey(workName)
+    FrameRange record;     ///< from the first use's in to the last use's out
     QList<qsizetype> uses; ///< indexes into MusicTimeline::uses, by record in
-    qint64 frames() const { return out - in; }
+    qint64 frames() const { return record.frames(); }
     bool operator==(const MusicCue &) const = default;
 };
 
@@ -30,11 +30,10 @@ struct MusicCue
 /// (the use its title comes from).
 struct CueSpan
 {
-    qint64 in = 0;
-    qint64 out = 0;         ///< exclusive
+    FrameRange record;
     qsizetype work = 0;     ///< in the WorkNumbers given
     qsizetype firstUse = 0; ///< index into MusicTimeline::uses
-    qint64 frames() const { return out - in; }
+    qint64 frames() const { return record.frames(); }
 };
 
 /// The cues of JoinUsesIntoCues, in its order, as CueSpans with their works numbered in works: a few

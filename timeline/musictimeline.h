@@ -42,8 +42,7 @@ struct MusicUse
     int line = 0;      ///< 1-based line of the clip name in the file (0 where the format has no lines)
     UseNameSource nameSource = UseNameSource::ClipName;
     UseKind kind = UseKind::Music;
-    qint64 in = 0;  ///< record in (frame number of the timeline's timecode)
-    qint64 out = 0; ///< record out, exclusive
+    FrameRange record; ///< where it plays: frame numbers of the timeline's timecode, out exclusive
     bool operator==(const MusicUse &) const = default;
 };
 
@@ -51,7 +50,7 @@ struct MusicUse
 /// placed, so it is left out of the uses and kept here with its timecodes as written.
 struct UnreadableUse
 {
-    MusicUse use;     ///< in and out are 0
+    MusicUse use;     ///< its record range is empty (0, 0)
     QString recordIn; ///< as written
     QString recordOut;
     int eventLine = 0; ///< the line of its event line

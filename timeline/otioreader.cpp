@@ -500,8 +500,8 @@ void OtioReader::addClip(const Item &clip, qint64 in, qint64 out, qint64 untrimm
     use.track = place.track;
     use.event = QString::number(fTimeline.uses.size() + 1);
     use.line = clip.line;
-    use.in = in;
-    use.out = out;
+    use.record.in = in;
+    use.record.out = out;
     fTimeline.uses.append(std::move(use));
 }
 

@@ -424,8 +424,7 @@ void XmemlReader::place(const Sequence &sequence, const TimelineRate &rate, cons
             use.track = trackName;
             use.event = item.id;
             use.line = int(std::min<qint64>(item.line, INT_MAX));
-            use.in = range.in;
-            use.out = range.out;
+            use.record = range;
             fTimeline.uses.append(std::move(use));
         }
     }

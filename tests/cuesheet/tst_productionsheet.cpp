@@ -21,8 +21,8 @@ MusicUse use(const QString &clip, int in, int out, const QString &mediaPath = {}
     u.workName = clip;
     u.track = QStringLiteral("A1");
     u.kind = clip.contains(u'.') ? UseKind::Music : UseKind::Unnamed;
-    u.in = qint64(in) * 25;
-    u.out = qint64(out) * 25;
+    u.record.in = qint64(in) * 25;
+    u.record.out = qint64(out) * 25;
     u.mediaPath = mediaPath;
     return u;
 }

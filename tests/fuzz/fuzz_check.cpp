@@ -71,7 +71,7 @@ int TestOneInput(const uint8_t *data, size_t size)
         require(report.timelines.size() == 1);
         for (const MusicTimeline &timeline : report.timelines) {
             for (const MusicUse &use : timeline.uses)
-                require(use.out >= use.in);
+                require(use.record.out >= use.record.in);
             fuzz::RequireSoundCues(timeline);
         }
     } catch (const Error &) {

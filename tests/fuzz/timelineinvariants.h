@@ -22,18 +22,18 @@ inline void RequireSoundCues(const MusicTimeline &timeline)
 {
     require(timeline.rate.numerator > 0 && timeline.rate.denominator > 0, "rate positive");
     for (const MusicCue &cue : JoinUsesIntoCues(timeline)) {
-        require(!cue.uses.isEmpty() && cue.in < cue.out, "cue not empty");
-        qint64 first = cue.out;
-        qint64 last = cue.in;
+        require(!cue.uses.isEmpty() && !cue.record.isEmpty(), "cue not empty");
+        qint64 first = cue.record.out;
+        qint64 last = cue.record.in;
         for (const qsizetype u : cue.uses) {
             const MusicUse &use = timeline.uses[u];
             require(use.kind == UseKind::Music && WorkKey(use.workName) == cue.key,
                     "cue of its work's music only");
-            require(use.in >= cue.in && use.out <= cue.out, "use inside its cue");
-            first = std::min(first, use.in);
-            last = std::max(last, use.out);
+            require(use.record.in >= cue.record.in && use.record.out <= cue.record.out, "use inside its cue");
+            first = std::min(first, use.record.in);
+            last = std::max(last, use.record.out);
         }
-        require(first == cue.in && last == cue.out, "cue covers its uses");
+        require(first == cue.record.in && last == cue.record.out, "cue covers its uses");
         require(SecondsBegun(cue.frames(), timeline.rate) >= 1, "a cue lasts at least a second begun");
     }
 }
@@ -50,8 +50,9 @@ template <typename Reader> int FuzzTimelineReader(const uint8_t *data, size_t si
         return 0;
     }
     for (const MusicUse &use : timeline.uses) {
-        require(use.in < use.out, "use in before out");
-        require(use.in >= -kMaxTimelineFrames && use.out <= kMaxTimelineFrames, "use inside the frame limit");
+        require(!use.record.isEmpty(), "use in before out");
+        require(use.record.in >= -kMaxTimelineFrames && use.record.out <= kMaxTimelineFrames,
+                "use inside the frame limit");
     }
     RequireSoundCues(timeline);
     return 0;

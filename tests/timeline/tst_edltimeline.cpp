@@ -35,8 +35,8 @@ QStringList cuesOf(const MusicTimeline &timeline)
 {
     QStringList cues;
     for (const MusicCue &cue : JoinUsesIntoCues(timeline))
-        cues.append(cue.workName + u' ' + FrameToTimecodeLabel(cue.in, timeline.rate) + u' ' +
-                    FrameToTimecodeLabel(cue.out, timeline.rate));
+        cues.append(cue.workName + u' ' + FrameToTimecodeLabel(cue.record.in, timeline.rate) + u' ' +
+                    FrameToTimecodeLabel(cue.record.out, timeline.rate));
     return cues;
 }
 
@@ -403,7 +403,7 @@ private slots:
         QCOMPARE(cues.size(), 67);
         bool landBridge = false;
         for (const MusicCue &cue : cues) {
-            QVERIFY(cue.out > cue.in);
+            QVERIFY(!cue.record.isEmpty());
             landBridge =
                 landBridge ||
                 cue.workName == u"SFP CD697 AMBIENT INDIE POST ROCK SOUNDTRACK 08 SFP LAND BRIDGE.MP3";
@@ -416,8 +416,8 @@ private slots:
         const std::vector<CueSpan> spans = JoinUsesIntoCueSpans(timeline, works);
         QCOMPARE(qsizetype(spans.size()), cues.size());
         for (qsizetype i = 0; i < cues.size(); ++i) {
-            QCOMPARE(spans[size_t(i)].in, cues[i].in);
-            QCOMPARE(spans[size_t(i)].out, cues[i].out);
+            QCOMPARE(spans[size_t(i)].record.in, cues[i].record.in);
+            QCOMPARE(spans[size_t(i)].record.out, cues[i].record.out);
             QCOMPARE(spans[size_t(i)].firstUse, cues[i].uses.first());
             QCOMPARE(works.keyOf(spans[size_t(i)].work), cues[i].key);
         }

@@ -20,8 +20,8 @@ MusicUse use(const QString &title, const QString &track, qint64 in, qint64 out, 
     u.clip = title;
     u.workName = title;
     u.track = track;
-    u.in = in;
-    u.out = out;
+    u.record.in = in;
+    u.record.out = out;
     u.kind = kind;
     return u;
 }
@@ -217,9 +217,9 @@ private slots:
         const QList<MusicCue> joined = JoinUsesIntoCues(timeline);
         QList<QList<qint64>> ranges;
         for (const MusicCue &cue : joined) {
-            ranges.append({cue.in, cue.out});
+            ranges.append({cue.record.in, cue.record.out});
             for (qsizetype u : cue.uses) {
-                QVERIFY(uses[u].in >= cue.in && uses[u].out <= cue.out);
+                QVERIFY(uses[u].record.in >= cue.record.in && uses[u].record.out <= cue.record.out);
                 QCOMPARE(WorkKey(uses[u].workName), cue.key);
             }
         }

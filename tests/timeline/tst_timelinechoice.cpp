@@ -22,8 +22,8 @@ QStringList describeUses(const MusicTimeline &timeline)
         uses.append(QStringLiteral("%1 %2 %3 %4-%5")
                         .arg(use.kind == UseKind::Music ? QStringLiteral("M") : QStringLiteral("U"))
                         .arg(use.track, use.workName)
-                        .arg(use.in)
-                        .arg(use.out));
+                        .arg(use.record.in)
+                        .arg(use.record.out));
     return uses;
 }
 

@@ -24,7 +24,10 @@ QStringList describeUses(const MusicTimeline &timeline)
 {
     QStringList uses;
     for (const MusicUse &use : timeline.uses)
-        uses.append(QStringLiteral("%1 %2 %3-%4").arg(use.track, use.workName).arg(use.in).arg(use.out));
+        uses.append(QStringLiteral("%1 %2 %3-%4")
+                        .arg(use.track, use.workName)
+                        .arg(use.record.in)
+                        .arg(use.record.out));
     return uses;
 }
 

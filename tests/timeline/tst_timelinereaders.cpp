@@ -40,8 +40,8 @@ QStringList describeUses(const MusicTimeline &timeline)
     for (const MusicUse &use : timeline.uses)
         uses.append(QStringLiteral("%1 %2 %3 %4-%5")
                         .arg(kindLetter(use.kind), use.track, use.workName)
-                        .arg(use.in)
-                        .arg(use.out));
+                        .arg(use.record.in)
+                        .arg(use.record.out));
     return uses;
 }
 
@@ -50,7 +50,7 @@ QStringList describeCues(const MusicTimeline &timeline)
 {
     QStringList cues;
     for (const MusicCue &cue : JoinUsesIntoCues(timeline))
-        cues.append(QStringLiteral("%1 %2-%3").arg(cue.workName).arg(cue.in).arg(cue.out));
+        cues.append(QStringLiteral("%1 %2-%3").arg(cue.workName).arg(cue.record.in).arg(cue.record.out));
     return cues;
 }
 
