@@ -187,18 +187,20 @@ void ProToolsReader::readRate()
         match.hasMatch() ? TimelineRate::fromFps(match.captured(1).toDouble(), !match.captured(2).isEmpty())
                          : std::nullopt;
     if (!rate)
-        ThrowTimelineError(fFile,
-                           fSession.timecodeFormat.isEmpty()
-                               ? QStringLiteral("TIMECODE FORMAT fehlt")
-                               : QStringLiteral("TIMECODE FORMAT \"%1\" ist keine Bildrate").arg(fSession.timecodeFormat),
-                           fSession.timecodeFormatLine);
+        ThrowTimelineError(
+            fFile,
+            fSession.timecodeFormat.isEmpty()
+                ? QStringLiteral("TIMECODE FORMAT fehlt")
+                : QStringLiteral("TIMECODE FORMAT \"%1\" ist keine Bildrate").arg(fSession.timecodeFormat),
+            fSession.timecodeFormatLine);
     fTimeline.rate = *rate;
     fFramesPerSecond = Fraction(rate->numerator, rate->denominator);
     fDayFrames = *TimecodeLabelToFrame(FrameToTimecodeLabel(-1, *rate), *rate) + 1;
     for (const QString &pattern : std::as_const(fChoice.patterns))
-        fPatterns.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(
-                                                pattern.trimmed(), QRegularExpression::DefaultWildcardConversion),
-                                            QRegularExpression::CaseInsensitiveOption));
+        fPatterns.append(
+            QRegularExpression(QRegularExpression::wildcardToRegularExpression(
+                                   pattern.trimmed(), QRegularExpression::DefaultWildcardConversion),
+                               QRegularExpression::CaseInsensitiveOption));
 }
 
 qint64 ProToolsReader::sessionStart(int line)
@@ -223,17 +225,20 @@ qint64 ProToolsReader::sessionStart(int line)
 qint64 ProToolsReader::frameOf(const QString &time, const SessionClipRow &row)
 {
     const auto unreadable = [&]() -> qint64 {
-        ThrowTimelineError(fFile, QStringLiteral("Zeitangabe \"%1\" nicht lesbar").arg(time), row.line, row.clip);
+        ThrowTimelineError(fFile, QStringLiteral("Zeitangabe \"%1\" nicht lesbar").arg(time), row.line,
+                           row.clip);
     };
     if (time.contains(u'|'))
-        ThrowTimelineError(fFile,
-                           QStringLiteral("Takte|Schläge lassen sich nicht in Zeit umrechnen; bitte mit Zeitformat "
-                                          "Timecode exportieren"),
-                           row.line, row.clip);
+        ThrowTimelineError(
+            fFile,
+            QStringLiteral("Takte|Schläge lassen sich nicht in Zeit umrechnen; bitte mit Zeitformat "
+                           "Timecode exportieren"),
+            row.line, row.clip);
     const qsizetype separators = time.count(u':') + time.count(u';');
     try {
         if (separators == 3) {
-            const std::optional<qint64> label = TimecodeLabelToFrame(QStringView(time).first(std::min<qsizetype>(time.size(), 11)), fTimeline.rate);
+            const std::optional<qint64> label = TimecodeLabelToFrame(
+                QStringView(time).first(std::min<qsizetype>(time.size(), 11)), fTimeline.rate);
             if (!label || (time.size() > 11 && (time[11] != u'.' || !decimal(QStringView(time).sliced(12)))))
                 unreadable();
             const qint64 start = sessionStart(row.line);
@@ -267,8 +272,10 @@ qint64 ProToolsReader::frameOf(const QString &time, const SessionClipRow &row)
             if (!fSampleRate) {
                 fSampleRate = decimal(fSession.sampleRate);
                 if (!fSampleRate || fSampleRate->num == 0)
-                    ThrowTimelineError(fFile, QStringLiteral("SAMPLE RATE \"%1\" ist keine Abtastrate").arg(fSession.sampleRate),
-                                       fSession.sampleRateLine ? fSession.sampleRateLine : row.line);
+                    ThrowTimelineError(
+                        fFile,
+                        QStringLiteral("SAMPLE RATE \"%1\" ist keine Abtastrate").arg(fSession.sampleRate),
+                        fSession.sampleRateLine ? fSession.sampleRateLine : row.line);
             }
             seconds = *samples / *fSampleRate;
         } else {
@@ -402,8 +409,9 @@ void ProToolsReader::tellTracks(const QList<ProToolsTrack> &tracks)
     const bool music = std::any_of(fTimeline.uses.begin(), fTimeline.uses.end(),
                                    [](const MusicUse &use) { return use.kind == UseKind::Music; });
     if (!music)
-        tell(TimelineWarning::Kind::SessionNoMusic, [](const ProToolsTrack &t) { return t.musicNamed; })->label =
-            fChoice.patterns.join(QStringLiteral(", "));
+        tell(TimelineWarning::Kind::SessionNoMusic, [](const ProToolsTrack &t) {
+            return t.musicNamed;
+        })->label = fChoice.patterns.join(QStringLiteral(", "));
     const std::pair<TimelineWarning::Kind, Verdict> groups[] = {
         {TimelineWarning::Kind::SessionTracksTaken, Verdict::Taken},
         {TimelineWarning::Kind::SessionTracksMixes, Verdict::Mix},
@@ -442,8 +450,9 @@ QList<ProToolsTrack> ProToolsReader::tracks()
 QList<ProToolsTrack> ProToolsReader::judgeTracks()
 {
     if (!fSession.hasTrackListing)
-        ThrowTimelineError(fFile, QStringLiteral("die Datei enthält keine Spurliste (T R A C K  L I S T I N G); "
-                                                 "bitte mit \"Include Track EDLs\" exportieren"));
+        ThrowTimelineError(fFile,
+                           QStringLiteral("die Datei enthält keine Spurliste (T R A C K  L I S T I N G); "
+                                          "bitte mit \"Include Track EDLs\" exportieren"));
     readRate();
     QList<ProToolsTrack> judged;
     judged.reserve(fSession.tracks.size());
@@ -462,7 +471,8 @@ MusicTimeline ReadProToolsSession(const QString &file, QByteArray bytes, const P
     return ProToolsReader(file, std::move(bytes), choice).read();
 }
 
-QList<ProToolsTrack> ReadProToolsTracks(const QString &file, QByteArray bytes, const ProToolsTrackChoice &choice)
+QList<ProToolsTrack> ReadProToolsTracks(const QString &file, QByteArray bytes,
+                                        const ProToolsTrackChoice &choice)
 {
     return ProToolsReader(file, std::move(bytes), choice).tracks();
 }

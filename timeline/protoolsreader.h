@@ -33,15 +33,15 @@ struct ProToolsTrack
         NotChosen,     ///< named as music, but no pattern matches it
         NotMusic,      ///< not named as music, and no pattern matches it
     };
-    QString name;             ///< as written: "Music 1 (Stereo)"
-    bool inactive = false;    ///< STATE holds Inactive
-    bool hidden = false;      ///< ... Hidden
-    bool muted = false;       ///< ... Muted
-    bool soloSafe = false;    ///< ... SoloSafe
-    bool musicNamed = false;  ///< its name's first word is one of music's
-    int clips = 0;            ///< its clips (fades not counted; the channels of one event once)
-    int mutedClips = 0;       ///< of those, the ones marked Muted
-    int line = 0;             ///< the line of its name
+    QString name;            ///< as written: "Music 1 (Stereo)"
+    bool inactive = false;   ///< STATE holds Inactive
+    bool hidden = false;     ///< ... Hidden
+    bool muted = false;      ///< ... Muted
+    bool soloSafe = false;   ///< ... SoloSafe
+    bool musicNamed = false; ///< its name's first word is one of music's
+    int clips = 0;           ///< its clips (fades not counted; the channels of one event once)
+    int mutedClips = 0;      ///< of those, the ones marked Muted
+    int line = 0;            ///< the line of its name
     Verdict verdict = Verdict::NotMusic;
     bool operator==(const ProToolsTrack &) const = default;
 };
@@ -53,7 +53,8 @@ struct ProToolsTrack
 /// Bars|Beats are read exactly at the session's rate (Min:Secs, Samples and Feet+Frames counted from the
 /// session's start) and placed on the frame they fall in. The warnings name the tracks taken and the
 /// music-named ones left out, with why. Throws Error naming the file for anything it cannot read.
-MusicTimeline ReadProToolsSession(const QString &file, QByteArray bytes, const ProToolsTrackChoice &choice = {});
+MusicTimeline ReadProToolsSession(const QString &file, QByteArray bytes,
+                                  const ProToolsTrackChoice &choice = {});
 
 /// The tracks of a session's text export in the order of the file, each with its verdict under `choice`.
 /// Throws as ReadProToolsSession.

@@ -165,22 +165,25 @@ SessionText SessionTextReader::read()
     return std::move(fSession);
 }
 
-// "CLIP NAME<tab>Source File[<tab>[n]]"
+// "CLIP NAME<tab>Source File[<tab>[n]]", read from the end so that a clip name holding a tab stays whole.
 void SessionTextReader::readClipSource(QStringView line)
 {
     if (line.startsWith(QLatin1StringView("CLIP NAME")))
         return;
-    const QList<QStringView> fields = line.split(u'\t');
-    if (fields.size() < 2 || fields[0].trimmed().isEmpty())
-        return;
+    QList<QStringView> fields = line.split(u'\t');
     SessionClipSource source;
-    source.file = fields[1].trimmed().toString();
-    if (fields.size() > 2) {
-        const QStringView channel = fields[2].trimmed();
-        if (channel.startsWith(u'[') && channel.endsWith(u']'))
-            source.channel = channel.sliced(1, channel.size() - 2).toInt();
+    const QStringView channel = fields.last().trimmed();
+    if (fields.size() > 2 && channel.startsWith(u'[') && channel.endsWith(u']')) {
+        source.channel = channel.sliced(1, channel.size() - 2).toInt();
+        fields.removeLast();
     }
-    fSession.clipSources.insert(fields[0].trimmed().toString(), std::move(source));
+    if (fields.size() < 2)
+        return;
+    source.file = fields.last().trimmed().toString();
+    const QStringView last = fields[fields.size() - 2];
+    const QStringView name = QStringView(fields.first().data(), last.data() + last.size()).trimmed();
+    if (!name.isEmpty())
+        fSession.clipSources.insert(name.toString(), std::move(source));
 }
 
 void SessionTextReader::readTrackLine(QStringView line)
@@ -224,10 +227,13 @@ void SessionTextReader::readClipRow(QStringView line)
     const QList<QStringView> fields = line.split(u'\t');
     const qsizetype after = fColumns.size() - nameColumn - 1; // columns after the name
     if (fields.size() < fColumns.size())
-        fail(QStringLiteral("unvollständige Clipzeile (%1 statt %2 Spalten)").arg(fields.size()).arg(fColumns.size()));
+        fail(QStringLiteral("unvollständige Clipzeile (%1 statt %2 Spalten)")
+                 .arg(fields.size())
+                 .arg(fColumns.size()));
     const qsizetype firstAfter = fields.size() - after;
     const auto field = [&](qsizetype column) {
-        return column < nameColumn ? fields[column].trimmed() : fields[firstAfter + column - nameColumn - 1].trimmed();
+        return column < nameColumn ? fields[column].trimmed()
+                                   : fields[firstAfter + column - nameColumn - 1].trimmed();
     };
     SessionClipRow row;
     bool ok = false;
@@ -274,7 +280,8 @@ SessionText ReadSessionText(const QString &file, QByteArrayView bytes)
         const void *newline = std::memchr(data + start, '\n', size_t(size - start));
         const qsizetype end = newline ? static_cast<const char *>(newline) - data : size;
         if (end - start > kMaxSessionTextLine)
-            ThrowTimelineError(file, QStringLiteral("Zeile länger als %1 Bytes").arg(kMaxSessionTextLine), line);
+            ThrowTimelineError(file, QStringLiteral("Zeile länger als %1 Bytes").arg(kMaxSessionTextLine),
+                               line);
         if (std::memchr(data + start, '\0', size_t(end - start)))
             ThrowTimelineError(file, QStringLiteral("die Zeile enthält ein NUL-Zeichen"), line);
         start = end + 1;

@@ -47,10 +47,10 @@ struct SessionClipSource
 /// A session export as written.
 struct SessionText
 {
-    QString name;            ///< SESSION NAME
-    QString sampleRate;      ///< SAMPLE RATE: "48000.000000"
-    QString startTimecode;   ///< SESSION START TIMECODE
-    QString timecodeFormat;  ///< TIMECODE FORMAT: "23.976 Frame", "29.97 Drop Frame"
+    QString name;           ///< SESSION NAME
+    QString sampleRate;     ///< SAMPLE RATE: "48000.000000"
+    QString startTimecode;  ///< SESSION START TIMECODE
+    QString timecodeFormat; ///< TIMECODE FORMAT: "23.976 Frame", "29.97 Drop Frame"
     int timecodeFormatLine = 0;
     int startTimecodeLine = 0;
     int sampleRateLine = 0;
