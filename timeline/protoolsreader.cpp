@@ -173,7 +173,8 @@ private:
     std::optional<qint64> fStart;
     std::optional<Fraction> fSampleRate;
     qint64 fDayFrames = 0;
-    QList<QList<Event>> fEvents; ///< of each track
+    QList<QList<Event>> fEvents;               ///< of each track
+    QHash<QString, QString> fFilesByRecording; ///< a listed file's name without extension -> the name
     StringPool fPool;
     MusicTimeline fTimeline;
 };
@@ -373,17 +374,21 @@ void ProToolsReader::addUse(const SessionTrack &track, const Event &event)
     use.line = row.line;
     use.in = event.in;
     use.out = event.out;
-    const auto source = fSession.clipSources.constFind(row.clip);
-    if (source != fSession.clipSources.constEnd() && !source->file.isEmpty()) {
-        // The file the clip was cut from names the work, whatever the clip was renamed to.
-        qsizetype length = source->file.size();
-        if (!HasAudioExtension(source->file, &length))
-            length = source->file.size();
-        use.title = fPool(source->file.first(length).trimmed());
-        use.mediaPath = fPool(mediaPathOf(source->file, fSession.fileFolders.value(source->file)));
+    // The file the clip was cut from names the work, whatever the clip was renamed to: as the clip list
+    // gives it, else the listed file the clip's recording is named after.
+    QString sourceFile = fSession.clipSources.value(row.clip).file;
+    const QString recording = recordingName(row.clip);
+    if (sourceFile.isEmpty())
+        sourceFile = fFilesByRecording.value(recording);
+    if (!sourceFile.isEmpty()) {
+        qsizetype length = sourceFile.size();
+        if (!HasAudioExtension(sourceFile, &length))
+            length = sourceFile.size();
+        use.title = fPool(sourceFile.first(length).trimmed());
+        use.mediaPath = fPool(mediaPathOf(sourceFile, fSession.fileFolders.value(sourceFile)));
         use.nameSource = UseNameSource::SourceFile;
     } else {
-        use.title = fPool(recordingName(row.clip));
+        use.title = fPool(recording);
         use.nameSource = UseNameSource::ClipName;
     }
     const bool short_ = Fraction(use.out - use.in) < fFramesPerSecond * Fraction(kMaxSyncMarkSeconds + 1);
@@ -429,6 +434,8 @@ MusicTimeline ProToolsReader::read()
     fTimeline.file = fFile;
     fTimeline.format = QStringLiteral("protools");
     fTimeline.title = fSession.name;
+    for (auto file = fSession.fileFolders.cbegin(); file != fSession.fileFolders.cend(); ++file)
+        fFilesByRecording.insert(file.key().section(u'.', 0, -2), file.key());
     const QList<ProToolsTrack> judged = judgeTracks();
     for (qsizetype t = 0; t < fSession.tracks.size(); ++t) {
         if (judged[t].verdict != Verdict::Taken)

@@ -13,7 +13,8 @@ using namespace tarvello;
 namespace {
 
 const QString kData = QStringLiteral(TARVELLO_TEST_DATA "/timelines/");
-const QString kFinal = kData + QStringLiteral("SessionText_FPPFinal_23-976fps_DefaultExportOptions_PT2020.3.txt");
+const QString kFinal =
+    kData + QStringLiteral("SessionText_FPPFinal_23-976fps_DefaultExportOptions_PT2020.3.txt");
 
 QByteArray readData(const QString &path)
 {
@@ -53,7 +54,9 @@ QByteArray track(const QByteArray &name, const QByteArray &state, const QList<QB
 
 QString kindLetter(UseKind kind)
 {
-    return kind == UseKind::Music ? QStringLiteral("M") : kind == UseKind::SyncMark ? QStringLiteral("S") : QStringLiteral("?");
+    return kind == UseKind::Music      ? QStringLiteral("M")
+           : kind == UseKind::SyncMark ? QStringLiteral("S")
+                                       : QStringLiteral("?");
 }
 
 // "M Song 01:00:00:00-01:00:10:00": kind, title and record range of each use.
@@ -106,12 +109,12 @@ private slots:
         QList<TimelineWarning::Kind> kinds;
         for (const TimelineWarning &warning : timeline.warnings)
             kinds.append(warning.kind);
-        QCOMPARE(kinds, (QList<TimelineWarning::Kind>{
-                            TimelineWarning::Kind::SessionNoMusic, TimelineWarning::Kind::SessionTracksTaken,
-                            TimelineWarning::Kind::SessionTracksMixes,
-                            TimelineWarning::Kind::SessionTracksInternational,
-                            TimelineWarning::Kind::SessionTracksInactive,
-                            TimelineWarning::Kind::SessionTracksMuted}));
+        QCOMPARE(kinds, (QList<TimelineWarning::Kind>{TimelineWarning::Kind::SessionNoMusic,
+                                                      TimelineWarning::Kind::SessionTracksTaken,
+                                                      TimelineWarning::Kind::SessionTracksMixes,
+                                                      TimelineWarning::Kind::SessionTracksInternational,
+                                                      TimelineWarning::Kind::SessionTracksInactive,
+                                                      TimelineWarning::Kind::SessionTracksMuted}));
         QVERIFY(timeline.warnings[2].names.contains(QStringLiteral("MX Bounce (Stereo)")));
         QVERIFY(timeline.warnings[5].names.contains(QStringLiteral("Music AL (Stereo)")));
     }
@@ -131,6 +134,7 @@ private slots:
                            QStringLiteral("FPP_1m03_SnubSheWrote_R3.wav 01:03:34:20-01:04:41:08"),
                            // The fade out after it is heard as its end.
                            QStringLiteral("FPP_1m21_UnderArrest_R2.wav 01:20:32:19-01:20:52:11"),
+                           // Not in the clip list: named by the listed file of its recording.
                            QStringLiteral("06B7_220928 ANiceTimeInstrumental.wav 01:18:01:01-01:20:43:19")}
             << QStringList{QStringLiteral("START_00_59_55_00"), QStringLiteral("FPP_9m04_EndCredits")};
         QTest::newRow("international")
@@ -150,7 +154,8 @@ private slots:
         const MusicTimeline timeline = readSession(kFinal, patterns);
         const QStringList found = describeCues(timeline);
         for (const QString &cue : cues)
-            QVERIFY2(found.contains(cue), qPrintable(cue + QStringLiteral(" not in ") + found.filter(cue.section(u' ', 0, 0)).join(u'\n')));
+            QVERIFY2(found.contains(cue), qPrintable(cue + QStringLiteral(" not in ") +
+                                                     found.filter(cue.section(u' ', 0, 0)).join(u'\n')));
         for (const QString &title : notCues)
             QVERIFY2(!found.join(u'\n').contains(title), qPrintable(title));
         for (const MusicUse &use : timeline.uses) {
@@ -198,12 +203,15 @@ private slots:
         const QStringList audio{QStringLiteral("Audio*")};
         const MusicTimeline timecode = readSession(kData + name.arg(QStringLiteral("Timecode")), audio);
         const MusicTimeline other = readSession(kData + name.arg(format), audio);
-        QCOMPARE(describeUses(timecode), (QStringList{QStringLiteral("M Audio Clip 1 Name 23:57:25:00-23:57:38:08"),
-                                                      QStringLiteral("M Audio Clip 2 Name 23:57:08:08-23:57:21:17")}));
+        QCOMPARE(describeUses(timecode),
+                 (QStringList{QStringLiteral("M Audio Clip 1 Name 23:57:25:00-23:57:38:08"),
+                              QStringLiteral("M Audio Clip 2 Name 23:57:08:08-23:57:21:17")}));
         QCOMPARE(other.uses.size(), timecode.uses.size());
         for (qsizetype i = 0; i < other.uses.size(); ++i) {
-            QVERIFY2(qAbs(other.uses[i].in - timecode.uses[i].in) <= tolerance, qPrintable(describeUses(other)[i]));
-            QVERIFY2(qAbs(other.uses[i].out - timecode.uses[i].out) <= tolerance, qPrintable(describeUses(other)[i]));
+            QVERIFY2(qAbs(other.uses[i].in - timecode.uses[i].in) <= tolerance,
+                     qPrintable(describeUses(other)[i]));
+            QVERIFY2(qAbs(other.uses[i].out - timecode.uses[i].out) <= tolerance,
+                     qPrintable(describeUses(other)[i]));
         }
     }
 
@@ -211,7 +219,8 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::newRow("bars|beats") << QStringLiteral("SessionText_TimeFormats_BarsBeats_PT2022.9.txt");
-        QTest::newRow("with ticks") << QStringLiteral("SessionText_TimeFormats_BarsBeats_ShowSubframes_PT2022.9.txt");
+        QTest::newRow("with ticks") << QStringLiteral(
+            "SessionText_TimeFormats_BarsBeats_ShowSubframes_PT2022.9.txt");
     }
 
     void barsBeatsRefusedNamingTheFile()
@@ -219,14 +228,17 @@ private slots:
         QFETCH(QString, file);
         const QString error = errorOf([&] { readSession(kData + file); });
         QVERIFY2(error.contains(file), qPrintable(error));
-        QVERIFY2(error.contains(QStringLiteral("Takte|Schläge")) && error.contains(QStringLiteral("Timecode")),
+        QVERIFY2(error.contains(QStringLiteral("Takte|Schläge")) &&
+                     error.contains(QStringLiteral("Timecode")),
                  qPrintable(error));
     }
 
     void textEditAndUtf8GiveTheSameNames()
     {
-        const QString textEdit = DecodeSessionText(readData(kData + QStringLiteral("SessionText_ExtendedChars_TextEditFormat_PT2023.3.txt")));
-        const QString utf8 = DecodeSessionText(readData(kData + QStringLiteral("SessionText_ExtendedChars_UTF8Format_PT2023.3.txt")));
+        const QString textEdit = DecodeSessionText(
+            readData(kData + QStringLiteral("SessionText_ExtendedChars_TextEditFormat_PT2023.3.txt")));
+        const QString utf8 = DecodeSessionText(
+            readData(kData + QStringLiteral("SessionText_ExtendedChars_UTF8Format_PT2023.3.txt")));
         QCOMPARE(textEdit, utf8);
         QVERIFY(utf8.contains(QStringLiteral("Test Ellipsis\u2026")));
         QVERIFY(utf8.contains(QStringLiteral("Right Side Quote\u2019s Not An Apostrophe")));
@@ -257,17 +269,20 @@ private slots:
                               "1\t3\t(cross fade)\t01:00:05:00\t01:00:06:00\tUnmuted",
                               "1\t4\tB\t01:00:06:00\t01:00:08:00\tUnmuted",
                               "1\t5\t(fade out)\t01:00:08:00\t01:00:09:12\tUnmuted"}))
-            << QStringList{QStringLiteral("M A 01:00:00:00-01:00:06:00"), QStringLiteral("M B 01:00:05:00-01:00:09:12")};
+            << QStringList{QStringLiteral("M A 01:00:00:00-01:00:06:00"),
+                           QStringLiteral("M B 01:00:05:00-01:00:09:12")};
         QTest::newRow("muted clip never counts, on a track chosen or not")
-            << session(track("Score", "", {"1\t1\tA\t01:00:00:00\t01:00:05:00\tMuted",
-                                           "1\t2\tB\t01:00:05:00\t01:00:06:00\tUnmuted"}))
+            << session(track("Score", "",
+                             {"1\t1\tA\t01:00:00:00\t01:00:05:00\tMuted",
+                              "1\t2\tB\t01:00:05:00\t01:00:06:00\tUnmuted"}))
             << QStringList{QStringLiteral("M B 01:00:05:00-01:00:06:00")};
         QTest::newRow("sync marks short, music long")
-            << session(track("Musik", "", {"1\t1\t2-pop\t01:00:00:00\t01:00:00:01\tUnmuted",
-                                           "1\t2\tFFOA Beep\t01:00:01:00\t01:00:01:02\tUnmuted",
-                                           "1\t3\tSTART_01_00_00_00\t01:00:02:00\t01:00:05:00\tUnmuted",
-                                           "1\t4\tBeep Symphony\t01:00:10:00\t01:02:00:00\tUnmuted",
-                                           "1\t5\tStart Me Up\t01:02:00:00\t01:02:03:00\tUnmuted"}))
+            << session(track("Musik", "",
+                             {"1\t1\t2-pop\t01:00:00:00\t01:00:00:01\tUnmuted",
+                              "1\t2\tFFOA Beep\t01:00:01:00\t01:00:01:02\tUnmuted",
+                              "1\t3\tSTART_01_00_00_00\t01:00:02:00\t01:00:05:00\tUnmuted",
+                              "1\t4\tBeep Symphony\t01:00:10:00\t01:02:00:00\tUnmuted",
+                              "1\t5\tStart Me Up\t01:02:00:00\t01:02:03:00\tUnmuted"}))
             << QStringList{QStringLiteral("S 2-pop 01:00:00:00-01:00:00:01"),
                            QStringLiteral("S FFOA Beep 01:00:01:00-01:00:01:02"),
                            QStringLiteral("S START_01_00_00_00 01:00:02:00-01:00:05:00"),
@@ -303,18 +318,23 @@ private slots:
 
         using V = ProToolsTrack::Verdict;
         const QStringList none;
-        QTest::newRow("Music 1") << QByteArray("Music 1 (Stereo)") << QByteArray("SoloSafe ") << none << int(V::Taken);
+        QTest::newRow("Music 1") << QByteArray("Music 1 (Stereo)") << QByteArray("SoloSafe ") << none
+                                 << int(V::Taken);
         QTest::newRow("MX-0323") << QByteArray("MX-0323") << QByteArray() << none << int(V::Taken);
         QTest::newRow("Musik") << QByteArray("Musik") << QByteArray() << none << int(V::Taken);
         QTest::newRow("score lower case") << QByteArray("score 5.1") << QByteArray() << none << int(V::Taken);
-        QTest::newRow("Musical is a word of its own") << QByteArray("Musical FX") << QByteArray() << none << int(V::NotMusic);
-        QTest::newRow("temp music not first") << QByteArray("TP MX") << QByteArray() << none << int(V::NotMusic);
+        QTest::newRow("Musical is a word of its own")
+            << QByteArray("Musical FX") << QByteArray() << none << int(V::NotMusic);
+        QTest::newRow("temp music not first")
+            << QByteArray("TP MX") << QByteArray() << none << int(V::NotMusic);
         QTest::newRow("bounce") << QByteArray("MX Bounce (Stereo)") << QByteArray() << none << int(V::Mix);
         QTest::newRow("stems") << QByteArray("Music Stems") << QByteArray() << none << int(V::Mix);
         QTest::newRow("final mix") << QByteArray("Music Final Mix") << QByteArray() << none << int(V::Mix);
         QTest::newRow("M&E") << QByteArray("Music M&E") << QByteArray() << none << int(V::International);
-        QTest::newRow("Intl") << QByteArray("Music Intl 1 (Stereo)") << QByteArray() << none << int(V::International);
-        QTest::newRow("inactive") << QByteArray("Music 3") << QByteArray("Hidden Inactive ") << none << int(V::Inactive);
+        QTest::newRow("Intl") << QByteArray("Music Intl 1 (Stereo)") << QByteArray() << none
+                              << int(V::International);
+        QTest::newRow("inactive") << QByteArray("Music 3") << QByteArray("Hidden Inactive ") << none
+                                  << int(V::Inactive);
         QTest::newRow("muted") << QByteArray("Music 2") << QByteArray("Muted ") << none << int(V::Muted);
         const QStringList music1{QStringLiteral("music 1")};
         QTest::newRow("pattern takes a muted track without its channel format")
@@ -323,7 +343,8 @@ private slots:
             << QByteArray("Music 10 (Stereo)") << QByteArray() << music1 << int(V::NotChosen);
         QTest::newRow("pattern takes any track") << QByteArray("Orchestra") << QByteArray()
                                                  << QStringList{QStringLiteral("Orch*")} << int(V::Taken);
-        QTest::newRow("other track not chosen") << QByteArray("DLG") << QByteArray() << music1 << int(V::NotMusic);
+        QTest::newRow("other track not chosen")
+            << QByteArray("DLG") << QByteArray() << music1 << int(V::NotMusic);
     }
 
     void musicTracks()
@@ -333,9 +354,10 @@ private slots:
         QFETCH(QStringList, patterns);
         QFETCH(int, verdict);
 
-        const QByteArray text = session(track(name, state, {"1\t1\tA\t01:00:00:00\t01:00:05:00\tUnmuted",
-                                                            "1\t2\t(fade out)\t01:00:05:00\t01:00:06:00\tUnmuted",
-                                                            "1\t3\tB\t01:00:07:00\t01:00:08:00\tMuted"}));
+        const QByteArray text = session(track(name, state,
+                                              {"1\t1\tA\t01:00:00:00\t01:00:05:00\tUnmuted",
+                                               "1\t2\t(fade out)\t01:00:05:00\t01:00:06:00\tUnmuted",
+                                               "1\t3\tB\t01:00:07:00\t01:00:08:00\tMuted"}));
         const QList<ProToolsTrack> tracks =
             ReadProToolsTracks(QStringLiteral("session.txt"), text, ProToolsTrackChoice{patterns});
         QCOMPARE(tracks.size(), 1);
@@ -349,7 +371,8 @@ private slots:
 
     void readThroughTheTimelineFile()
     {
-        QByteArray text = "\xEF\xBB\xBF" + session(track("Orchestra", "", {"1\t1\tA\t01:00:00:00\t01:00:05:00\tUnmuted"}));
+        QByteArray text =
+            "\xEF\xBB\xBF" + session(track("Orchestra", "", {"1\t1\tA\t01:00:00:00\t01:00:05:00\tUnmuted"}));
         QCOMPARE(DetectTimelineFormat(text), TimelineFormat::ProToolsText);
         TimelineChoice choice;
         choice.musicTracks = QStringList{QStringLiteral("Orch*")};
@@ -365,11 +388,14 @@ private slots:
 
         const QByteArray good = session(track("MX", "", {"1\t1\tA\t01:00:00:00\t01:00:05:00\tUnmuted"}));
         QTest::newRow("no session export") << QByteArray("TITLE: x\n") << QStringLiteral("SESSION NAME:");
-        QTest::newRow("cut off in the header") << good.left(good.indexOf("TIMECODE")) << QStringLiteral("Spurliste");
-        QTest::newRow("cut off in a clip row") << good.left(good.lastIndexOf("01:00:05")) << QStringLiteral("Clipzeile");
-        QTest::newRow("no timecode format")
-            << QByteArray(good).replace("TIMECODE FORMAT:\t25 Frame", "") << QStringLiteral("TIMECODE FORMAT");
-        QTest::newRow("NUL") << QByteArray(good).replace("\tA\t", QByteArray("\tA\0\t", 4)) << QStringLiteral("NUL");
+        QTest::newRow("cut off in the header")
+            << good.left(good.indexOf("TIMECODE")) << QStringLiteral("Spurliste");
+        QTest::newRow("cut off in a clip row")
+            << good.left(good.lastIndexOf("01:00:05")) << QStringLiteral("Clipzeile");
+        QTest::newRow("no timecode format") << QByteArray(good).replace("TIMECODE FORMAT:\t25 Frame", "")
+                                            << QStringLiteral("TIMECODE FORMAT");
+        QTest::newRow("NUL") << QByteArray(good).replace("\tA\t", QByteArray("\tA\0\t", 4))
+                             << QStringLiteral("NUL");
         QTest::newRow("a line longer than any export's")
             << good + QByteArray(kMaxSessionTextLine + 1, 'x') << QStringLiteral("Zeile länger");
         QTest::newRow("no timecode at the rate")
@@ -385,7 +411,8 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QString, reason);
         const QString error = errorOf([&] { ReadProToolsSession(QStringLiteral("hostile.txt"), text); });
-        QVERIFY2(error.contains(QStringLiteral("\"hostile.txt\"")) && error.contains(reason), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("\"hostile.txt\"")) && error.contains(reason),
+                 qPrintable(error));
     }
 };
 
