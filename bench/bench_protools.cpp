@@ -96,7 +96,8 @@ int main(int argc, char **argv)
                     const_cast<char *>(catalogue.constData()), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const QByteArray sheet = dir.filePath(QStringLiteral("sheet.txt")).toLocal8Bit();
+    posix_spawn_file_actions_addopen(&actions, 1, sheet.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     QElapsedTimer clock;
     clock.start();
@@ -109,10 +110,12 @@ int main(int argc, char **argv)
     const qint64 ms = clock.elapsed();
     const qint64 cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
                          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-    const bool ran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    std::printf("tarvello-cli cuesheet, session text of %d clips on %d tracks (%.0f KB): wall %lld ms, "
-                "processor %lld ms (budget 300 ms)%s\n",
-                clips, kTracks, double(bytes.size()) / 1024.0, qlonglong(ms), qlonglong(cpuMs),
+    QFile written(QString::fromLocal8Bit(sheet));
+    const qsizetype rows = written.open(QIODevice::ReadOnly) ? written.readAll().count("Cue ") : 0;
+    const bool ran = WIFEXITED(status) && WEXITSTATUS(status) == 0 && rows > 0;
+    std::printf("tarvello-cli cuesheet, session text of %d clips on %d tracks (%.0f KB), %lld lines naming a "
+                "cue's work: wall %lld ms, processor %lld ms (budget 300 ms)%s\n",
+                clips, kTracks, double(bytes.size()) / 1024.0, qlonglong(rows), qlonglong(ms), qlonglong(cpuMs),
                 ran ? "" : ", the command failed");
     // Processor time, not wall time, against the budget: on a shared machine the wall clock says more
     // about the neighbours than about the command.
