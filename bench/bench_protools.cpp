@@ -115,8 +115,8 @@ int main(int argc, char **argv)
     const bool ran = WIFEXITED(status) && WEXITSTATUS(status) == 0 && rows > 0;
     std::printf("tarvello-cli cuesheet, session text of %d clips on %d tracks (%.0f KB), %lld lines naming a "
                 "cue's work: wall %lld ms, processor %lld ms (budget 300 ms)%s\n",
-                clips, kTracks, double(bytes.size()) / 1024.0, qlonglong(rows), qlonglong(ms), qlonglong(cpuMs),
-                ran ? "" : ", the command failed");
+                clips, kTracks, double(bytes.size()) / 1024.0, qlonglong(rows), qlonglong(ms),
+                qlonglong(cpuMs), ran ? "" : ", the command failed");
     // Processor time, not wall time, against the budget: on a shared machine the wall clock says more
     // about the neighbours than about the command.
     return ran && cpuMs <= 300 ? 0 : 1;

@@ -187,7 +187,8 @@ void ProToolsReader::readRate()
     const std::optional<TimelineRate> rate =
         match.hasMatch() ? TimelineRate::fromFps(match.captured(1).toDouble(), !match.captured(2).isEmpty())
                          : std::nullopt;
-    if (!rate)
+    // Timecode labels of two-digit frames, as every session rate writes them (23.976 to 60).
+    if (!rate || rate->timecodeBase() < 1 || rate->timecodeBase() > 99)
         ThrowTimelineError(
             fFile,
             fSession.timecodeFormat.isEmpty()

@@ -29,7 +29,7 @@ struct TimelineChoice
     QString sequence;
     /// The tracks of a DAW session that hold the music: wildcards as ProToolsTrackChoice takes them;
     /// empty for the tracks named as music.
-    QStringList musicTracks;
+    QStringList musicTracks = {};
 };
 
 /// Reads a timeline file of any format above (a bundle's Info.fcpxml for a folder) into music uses.

@@ -293,6 +293,11 @@ private slots:
                        "O N L I N E  C L I P S  I N  S E S S I O N\nCLIP NAME\tSource File\n"
                        "Take\t3.L\tTheme (Main).wav\t[1]\n\n\n")
             << QStringList{QStringLiteral("M Theme (Main).wav 01:00:00:00-01:00:02:00")};
+        QTest::newRow("timestamp column")
+            << QByteArray(
+                   session(track("MX", "", {"1\t1\tA\t01:00:00:00\t01:00:02:00\t01:00:00:00\tUnmuted"}))
+                       .replace("DURATION      \tSTATE", "DURATION      \tTIMESTAMP     \tSTATE"))
+            << QStringList{QStringLiteral("M A 01:00:00:00-01:00:02:00")};
         QTest::newRow("past midnight counts on")
             << QByteArray(session(track("MX", "", {"1\t1\tA\t23:59:59:00\t00:00:01:00\tUnmuted"}))
                               .replace("01:00:00:00\n", "23:59:00:00\n"))
@@ -394,6 +399,8 @@ private slots:
             << good.left(good.lastIndexOf("01:00:05")) << QStringLiteral("Clipzeile");
         QTest::newRow("no timecode format") << QByteArray(good).replace("TIMECODE FORMAT:\t25 Frame", "")
                                             << QStringLiteral("TIMECODE FORMAT");
+        QTest::newRow("rate of three-digit frames")
+            << QByteArray(good).replace("25 Frame", "120 Frame") << QStringLiteral("keine Bildrate");
         QTest::newRow("NUL") << QByteArray(good).replace("\tA\t", QByteArray("\tA\0\t", 4))
                              << QStringLiteral("NUL");
         QTest::newRow("a line longer than any export's")
