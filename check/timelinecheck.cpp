@@ -79,6 +79,7 @@ void CheckTimeline(MusicTimeline timeline, std::optional<double> fps, bool witho
             kind = FindingKind::RoleByExtension;
             break;
         case TimelineWarning::Group::SeveralEdits: // told with the file's warnings, not about a clip
+        case TimelineWarning::Group::MusicTracks:
         case TimelineWarning::Group::Rate:
             continue;
         }

@@ -28,6 +28,7 @@ const ReasonText kReasons[] = {
     {LeftOutReason::NotMusic, u"not-music", u"Laut Schnittsystem keine Musik (Dialog oder Effekte)"},
     {LeftOutReason::Declared, u"declared-not-music", u"Als \u201EKein Musikwerk\u201C markiert"},
     {LeftOutReason::LeftOutByRate, u"left-out-by-rate", u"Bei dieser Bildrate nicht lesbar"},
+    {LeftOutReason::SyncMark, u"sync-mark", u"Synchronmarke (2-Pop, Start- oder Endmarke)"},
 };
 
 const ReasonText &textOf(LeftOutReason reason)
@@ -50,6 +51,8 @@ std::optional<LeftOutReason> reasonOf(const MusicUse &use)
         return LeftOutReason::NotMusic;
     case UseKind::Declared:
         return LeftOutReason::Declared;
+    case UseKind::SyncMark:
+        return LeftOutReason::SyncMark;
     }
     return std::nullopt;
 }

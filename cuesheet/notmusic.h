@@ -16,10 +16,11 @@ enum class LeftOutReason {
     NotMusic,         ///< the timeline says it is no music (a dialogue or effects role)
     Declared,         ///< the user declared it no music ("Kein Musikwerk")
     LeftOutByRate,    ///< its timecodes cannot be read at the frame rate
+    SyncMark,         ///< a sync mark on a music track (2-pop, leader or tail mark)
 };
 
 /// The reason as a short key for JSON: "no-name", "no-audio-extension", "not-music", "declared-not-music",
-/// "left-out-by-rate".
+/// "left-out-by-rate", "sync-mark".
 QString LeftOutReasonKey(LeftOutReason reason);
 /// The reason in German words for the PDF, the workbook and the command line's text.
 QString LeftOutReasonText(LeftOutReason reason);

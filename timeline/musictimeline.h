@@ -22,6 +22,7 @@ enum class UseKind {
     Unnamed,  ///< its name has no audio extension (cut by the editing system, or production sound)
     NotMusic, ///< the timeline says it is no music (dialogue or effects role)
     Declared, ///< the user declared it no music (a production's decision)
+    SyncMark, ///< a sync mark on a music track: a 2-pop or beep, a leader's start or a tail's end mark
 };
 
 /// Where a use's name came from.
@@ -61,7 +62,7 @@ struct UnreadableUse
 struct MusicTimeline
 {
     QString file;   ///< the file as named by the caller
-    QString format; ///< "edl", "xmeml", "fcpxml", "otio"
+    QString format; ///< "edl", "xmeml", "fcpxml", "otio", "protools"
     QString title;  ///< the edit's own title ("" when it has none)
     TimelineRate rate;
     qsizetype events = 0;  ///< events (clips) the file holds on any track; none: the file is no edit at all

@@ -4,6 +4,8 @@
 #include "timeline/fcpxmlreader.h"
 #include "timeline/musictimeline.h"
 #include "timeline/otioreader.h"
+#include "timeline/protoolsreader.h"
+#include "timeline/protoolstext.h"
 #include "timeline/timelineerror.h"
 #include "timeline/xmemlreader.h"
 
@@ -45,6 +47,8 @@ TimelineFormat DetectTimelineFormat(QByteArrayView head)
         }
         head = narrow;
     }
+    if (LooksLikeSessionText(head))
+        return TimelineFormat::ProToolsText;
     if (head.startsWith("\xEF\xBB\xBF"))
         head = head.sliced(3);
     qsizetype i = 0;
@@ -123,6 +127,9 @@ MusicTimeline ReadTimelineBytes(const QString &file, QByteArray bytes, const Tim
     case TimelineFormat::Otio:
         timeline = ReadOtioTimeline(file, std::move(bytes));
         break;
+    case TimelineFormat::ProToolsText:
+        // A session's events are the clips on all its tracks, of which the music tracks' are the uses.
+        return ReadProToolsSession(file, std::move(bytes), ProToolsTrackChoice{choice.musicTracks});
     case TimelineFormat::Other:
         ThrowTimelineError(file, QStringLiteral("weder xmeml noch FCPXML noch OpenTimelineIO"));
     }

@@ -4,15 +4,17 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 namespace tarvello {
 
 /// The timeline formats read besides EDLs.
-enum class TimelineFormat { Other, Xmeml, Fcpxml, Otio };
+enum class TimelineFormat { Other, Xmeml, Fcpxml, Otio, ProToolsText };
 
 /// The format of a file's content (never of its name): an XML document whose root element is `xmeml` or
 /// `fcpxml` (after a byte-order mark, declaration, comments and document type), a JSON object for
-/// OpenTimelineIO; anything else, EDLs included, is Other. `head` may be the file's beginning only.
+/// OpenTimelineIO, a DAW session's text export beginning with "SESSION NAME:" (after a byte-order mark);
+/// anything else, EDLs included, is Other. `head` may be the file's beginning only.
 TimelineFormat DetectTimelineFormat(QByteArrayView head);
 
 /// DetectTimelineFormat on the first 64 KB of a file; a folder holding Info.fcpxml (an .fcpxmld bundle)
@@ -25,6 +27,9 @@ TimelineFormat TimelineFormatOfFile(const QString &path);
 struct TimelineChoice
 {
     QString sequence;
+    /// The tracks of a DAW session that hold the music: wildcards as ProToolsTrackChoice takes them;
+    /// empty for the tracks named as music.
+    QStringList musicTracks = {};
 };
 
 /// Reads a timeline file of any format above (a bundle's Info.fcpxml for a folder) into music uses.

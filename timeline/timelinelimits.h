@@ -19,5 +19,8 @@ inline constexpr qsizetype kMaxTimelineUses = 1'000'000;
 /// An XML element with more attributes than this is refused: Qt's reader compares each attribute with
 /// every one before it, so the time grows with the square of their number. Real elements have a dozen.
 inline constexpr int kMaxXmlAttributes = 1000;
+/// A line of a session's text export longer than this (in bytes) is refused before it is decoded: the
+/// longest real lines, a track's plug-ins or comments, hold a few hundred characters.
+inline constexpr qsizetype kMaxSessionTextLine = 1 << 20;
 
 } // namespace tarvello

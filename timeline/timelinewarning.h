@@ -38,10 +38,26 @@ struct TimelineWarning
         EdlDropFrameAtRate,     ///< drop-frame timecode (first at `line`) at a rate (`label`) without it
         EdlUnreadableTimecodes, ///< timecodes the rate (`label`) cannot read: `lines` of events `names`
         RateAskedDiffers,       ///< the rate asked for (`otherLabel`) is not the timeline's (`label`)
+        // The tracks of a DAW session: `names` in the file's order, the clips of each in `counts`.
+        SessionNoMusic,             ///< no clip of the tracks taken is heard: `names` are the tracks named
+                                    ///< as music; `label` the track patterns given ("" for the default)
+        SessionTracksTaken,         ///< the tracks whose clips were read as the music
+        SessionTracksMixes,         ///< named as music, left out as bounces, prints, stems or mixes
+        SessionTracksInternational, ///< named as music, left out as the international version's
+        SessionTracksInactive,      ///< named as music, left out as inactive
+        SessionTracksMuted,         ///< named as music, left out as muted
+        SessionTracksNotChosen,     ///< named as music, left out as no pattern matches them
     };
 
     /// What a kind is about, as the check sorts its findings.
-    enum class Group : quint8 { ClipNotPlaced, ClipBeforeStart, RoleByExtension, SeveralEdits, Rate };
+    enum class Group : quint8 {
+        ClipNotPlaced,
+        ClipBeforeStart,
+        RoleByExtension,
+        SeveralEdits,
+        Rate,
+        MusicTracks
+    };
 
     Kind kind = Kind::ClipWithoutBounds;
     QString file;       ///< the file as named by the caller
@@ -52,6 +68,7 @@ struct TimelineWarning
     QString otherLabel; ///< a second one: the rate asked for
     QStringList names;  ///< the edits of a file; the events of unreadable event lines
     QList<int> lines;   ///< the unreadable event lines
+    QList<int> counts;  ///< the clips of each of `names` (a session's tracks)
     double amount = 0;  ///< a duration, a counting rate
     double rate = 0;    ///< the rate a duration is counted at
     qint64 from = 0;    ///< a clip's start frame

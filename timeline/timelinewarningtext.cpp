@@ -95,6 +95,48 @@ QString unreadableText(const TimelineWarning &w)
         .arg(places.join(QStringLiteral(", ")));
 }
 
+/// A session's tracks with their clips: `"Music 1 (Stereo)" (120 Clips), "MX" (1 Clip)`, every one named.
+QString trackList(const TimelineWarning &w)
+{
+    QStringList tracks;
+    for (qsizetype i = 0; i < w.names.size(); ++i) {
+        const int clips = w.counts.value(i);
+        tracks.append(QStringLiteral("\"%1\" (%2 %3)")
+                          .arg(w.names[i])
+                          .arg(clips)
+                          .arg(clips == 1 ? QStringLiteral("Clip") : QStringLiteral("Clips")));
+    }
+    return tracks.join(QStringLiteral(", "));
+}
+
+QString sessionTracksText(const TimelineWarning &w)
+{
+    switch (w.kind) {
+    case Kind::SessionNoMusic:
+        if (!w.label.isEmpty())
+            return QStringLiteral("Keine Musik gefunden: die gewählten Spuren (%1) haben keine hörbaren "
+                                  "Clips. Musikspuren der Sitzung: %2. Bitte andere Musikspuren wählen "
+                                  "(--music-tracks).")
+                .arg(w.label, w.names.isEmpty() ? QStringLiteral("keine") : trackList(w));
+        return QStringLiteral("Keine Musik gefunden: keine aktive, nicht stumm geschaltete Musikspur hat "
+                              "hörbare Clips. Musikspuren der Sitzung: %1. Bitte die Musikspuren wählen "
+                              "(--music-tracks).")
+            .arg(w.names.isEmpty() ? QStringLiteral("keine") : trackList(w));
+    case Kind::SessionTracksTaken:
+        return QStringLiteral("Musik gelesen von den Spuren %1.").arg(trackList(w));
+    case Kind::SessionTracksMixes:
+        return QStringLiteral("Nicht gelesen als Bounce, Print, Stem oder Mischung: %1.").arg(trackList(w));
+    case Kind::SessionTracksInternational:
+        return QStringLiteral("Nicht gelesen als Spuren der internationalen Fassung: %1.").arg(trackList(w));
+    case Kind::SessionTracksInactive:
+        return QStringLiteral("Nicht gelesen, da inaktiv: %1.").arg(trackList(w));
+    case Kind::SessionTracksMuted:
+        return QStringLiteral("Nicht gelesen, da stumm geschaltet: %1.").arg(trackList(w));
+    default:
+        return QStringLiteral("Nicht gewählte Musikspuren: %1.").arg(trackList(w));
+    }
+}
+
 } // namespace
 
 TimelineWarning::Group TimelineWarning::group() const
@@ -125,6 +167,14 @@ TimelineWarning::Group TimelineWarning::group() const
     case Kind::EdlUnreadableTimecodes:
     case Kind::RateAskedDiffers:
         break;
+    case Kind::SessionNoMusic:
+    case Kind::SessionTracksTaken:
+    case Kind::SessionTracksMixes:
+    case Kind::SessionTracksInternational:
+    case Kind::SessionTracksInactive:
+    case Kind::SessionTracksMuted:
+    case Kind::SessionTracksNotChosen:
+        return Group::MusicTracks;
     }
     return Group::Rate;
 }
@@ -179,6 +229,14 @@ QString TimelineWarningText(const TimelineWarning &w)
     case Kind::RateAskedDiffers:
         return QStringLiteral("Die Zeitleiste hat %1 Bilder je Sekunde, nicht %2; gerechnet mit %1.")
             .arg(w.label, w.otherLabel);
+    case Kind::SessionNoMusic:
+    case Kind::SessionTracksTaken:
+    case Kind::SessionTracksMixes:
+    case Kind::SessionTracksInternational:
+    case Kind::SessionTracksInactive:
+    case Kind::SessionTracksMuted:
+    case Kind::SessionTracksNotChosen:
+        return sessionTracksText(w);
     }
     return QString();
 }

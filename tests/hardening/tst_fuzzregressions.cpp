@@ -36,6 +36,9 @@ int TestOneInput(const uint8_t *data, size_t size);
 namespace fuzz_otio {
 int TestOneInput(const uint8_t *data, size_t size);
 }
+namespace fuzz_protools {
+int TestOneInput(const uint8_t *data, size_t size);
+}
 namespace fuzz_xlsx {
 int TestOneInput(const uint8_t *data, size_t size);
 }
@@ -56,6 +59,7 @@ const QMap<QString, Target> &targets()
         {QStringLiteral("fuzz_xmeml"), fuzz_xmeml::TestOneInput},
         {QStringLiteral("fuzz_fcpxml"), fuzz_fcpxml::TestOneInput},
         {QStringLiteral("fuzz_otio"), fuzz_otio::TestOneInput},
+        {QStringLiteral("fuzz_protools"), fuzz_protools::TestOneInput},
         {QStringLiteral("fuzz_xlsx"), fuzz_xlsx::TestOneInput},
     };
     return all;

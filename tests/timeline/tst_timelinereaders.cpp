@@ -29,6 +29,8 @@ QString kindLetter(UseKind kind)
         return QStringLiteral("N");
     case UseKind::Declared:
         return QStringLiteral("D");
+    case UseKind::SyncMark:
+        return QStringLiteral("S");
     }
     return {};
 }

@@ -169,6 +169,30 @@ private Q_SLOTS:
             w.label = QStringLiteral("23.976");
             w.otherLabel = QStringLiteral("25");
         }) << "Die Zeitleiste hat 23.976 Bilder je Sekunde, nicht 25; gerechnet mit 23.976.";
+        const auto tracks = [](Kind kind, const QString &patterns = {}) {
+            return with(TimelineWarning{}, [=](TimelineWarning &w) {
+                w.kind = kind;
+                w.label = patterns;
+                w.names = QStringList{"Music 1 (Stereo)", "MX"};
+                w.counts = {92, 1};
+            });
+        };
+        QTest::newRow("session without music by default")
+            << tracks(Kind::SessionNoMusic)
+            << "Keine Musik gefunden: keine aktive, nicht stumm geschaltete Musikspur hat hörbare Clips. "
+               "Musikspuren der Sitzung: \"Music 1 (Stereo)\" (92 Clips), \"MX\" (1 Clip). Bitte die "
+               "Musikspuren wählen (--music-tracks).";
+        QTest::newRow("session without music on the tracks chosen")
+            << tracks(Kind::SessionNoMusic, QStringLiteral("Dialog*"))
+            << "Keine Musik gefunden: die gewählten Spuren (Dialog*) haben keine hörbaren Clips. Musikspuren "
+               "der Sitzung: \"Music 1 (Stereo)\" (92 Clips), \"MX\" (1 Clip). Bitte andere Musikspuren "
+               "wählen (--music-tracks).";
+        QTest::newRow("session tracks taken")
+            << tracks(Kind::SessionTracksTaken)
+            << "Musik gelesen von den Spuren \"Music 1 (Stereo)\" (92 Clips), \"MX\" (1 Clip).";
+        QTest::newRow("session tracks left out as muted")
+            << tracks(Kind::SessionTracksMuted)
+            << "Nicht gelesen, da stumm geschaltet: \"Music 1 (Stereo)\" (92 Clips), \"MX\" (1 Clip).";
     }
     void textOfEachKind()
     {
