@@ -373,8 +373,8 @@ void ProToolsReader::addUse(const SessionTrack &track, const Event &event)
     use.track = fPool(track.name);
     use.event = row.event;
     use.line = row.line;
-    use.in = event.in;
-    use.out = event.out;
+    use.record.in = event.in;
+    use.record.out = event.out;
     // The file the clip was cut from names the work, whatever the clip was renamed to: as the clip list
     // gives it, else the listed file the clip's recording is named after.
     QString sourceFile = fSession.clipSources.value(row.clip).file;
@@ -385,15 +385,16 @@ void ProToolsReader::addUse(const SessionTrack &track, const Event &event)
         qsizetype length = sourceFile.size();
         if (!HasAudioExtension(sourceFile, &length))
             length = sourceFile.size();
-        use.title = fPool(sourceFile.first(length).trimmed());
+        use.workName = fPool(sourceFile.first(length).trimmed());
         use.mediaPath = fPool(mediaPathOf(sourceFile, fSession.fileFolders.value(sourceFile)));
         use.nameSource = UseNameSource::SourceFile;
     } else {
-        use.title = fPool(recording);
+        use.workName = fPool(recording);
         use.nameSource = UseNameSource::ClipName;
     }
-    const bool short_ = Fraction(use.out - use.in) < fFramesPerSecond * Fraction(kMaxSyncMarkSeconds + 1);
-    use.kind = short_ && syncMarkNamed(use.title) ? UseKind::SyncMark : UseKind::Music;
+    const bool short_ =
+        Fraction(use.record.out - use.record.in) < fFramesPerSecond * Fraction(kMaxSyncMarkSeconds + 1);
+    use.kind = short_ && syncMarkNamed(use.workName) ? UseKind::SyncMark : UseKind::Music;
     fTimeline.uses.append(std::move(use));
 }
 

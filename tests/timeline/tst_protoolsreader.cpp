@@ -65,8 +65,9 @@ QStringList describeUses(const MusicTimeline &timeline)
     QStringList uses;
     for (const MusicUse &use : timeline.uses)
         uses.append(QStringLiteral("%1 %2 %3-%4")
-                        .arg(kindLetter(use.kind), use.title, FrameToTimecodeLabel(use.in, timeline.rate),
-                             FrameToTimecodeLabel(use.out, timeline.rate)));
+                        .arg(kindLetter(use.kind), use.workName,
+                             FrameToTimecodeLabel(use.record.in, timeline.rate),
+                             FrameToTimecodeLabel(use.record.out, timeline.rate)));
     return uses;
 }
 
@@ -76,8 +77,8 @@ QStringList describeCues(const MusicTimeline &timeline)
     QStringList cues;
     for (const MusicCue &cue : JoinUsesIntoCues(timeline))
         cues.append(QStringLiteral("%1 %2-%3")
-                        .arg(cue.title, FrameToTimecodeLabel(cue.in, timeline.rate),
-                             FrameToTimecodeLabel(cue.out, timeline.rate)));
+                        .arg(cue.workName, FrameToTimecodeLabel(cue.record.in, timeline.rate),
+                             FrameToTimecodeLabel(cue.record.out, timeline.rate)));
     return cues;
 }
 
@@ -160,8 +161,8 @@ private slots:
             QVERIFY2(!found.join(u'\n').contains(title), qPrintable(title));
         for (const MusicUse &use : timeline.uses) {
             QVERIFY(use.kind == UseKind::Music || use.kind == UseKind::SyncMark);
-            QVERIFY2(!use.title.contains(QStringLiteral("2pop")) || use.kind == UseKind::SyncMark,
-                     qPrintable(use.title));
+            QVERIFY2(!use.workName.contains(QStringLiteral("2pop")) || use.kind == UseKind::SyncMark,
+                     qPrintable(use.workName));
             QVERIFY(!use.clip.startsWith(u'(')); // fades are no uses
         }
         QCOMPARE(timeline.warnings.first().kind, TimelineWarning::Kind::SessionTracksTaken);
@@ -208,9 +209,9 @@ private slots:
                               QStringLiteral("M Audio Clip 2 Name 23:57:08:08-23:57:21:17")}));
         QCOMPARE(other.uses.size(), timecode.uses.size());
         for (qsizetype i = 0; i < other.uses.size(); ++i) {
-            QVERIFY2(qAbs(other.uses[i].in - timecode.uses[i].in) <= tolerance,
+            QVERIFY2(qAbs(other.uses[i].record.in - timecode.uses[i].record.in) <= tolerance,
                      qPrintable(describeUses(other)[i]));
-            QVERIFY2(qAbs(other.uses[i].out - timecode.uses[i].out) <= tolerance,
+            QVERIFY2(qAbs(other.uses[i].record.out - timecode.uses[i].record.out) <= tolerance,
                      qPrintable(describeUses(other)[i]));
         }
     }
@@ -248,7 +249,7 @@ private slots:
         utf8Rows.replace("Caf\x8E", "Caf\xC3\xA9");
         QCOMPARE(describeUses(ReadProToolsSession(QStringLiteral("mac.txt"), session(rows))),
                  describeUses(ReadProToolsSession(QStringLiteral("utf8.txt"), session(utf8Rows))));
-        QCOMPARE(ReadProToolsSession(QStringLiteral("mac.txt"), session(rows)).uses.first().title,
+        QCOMPARE(ReadProToolsSession(QStringLiteral("mac.txt"), session(rows)).uses.first().workName,
                  QStringLiteral("Café Noir"));
     }
 
@@ -311,7 +312,7 @@ private slots:
         const MusicTimeline timeline = ReadProToolsSession(QStringLiteral("session.txt"), text);
         QCOMPARE(describeUses(timeline), uses);
         for (const MusicUse &use : timeline.uses)
-            QVERIFY(use.in < use.out);
+            QVERIFY(!use.record.isEmpty());
     }
 
     void musicTracks_data()
