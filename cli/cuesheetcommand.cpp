@@ -168,8 +168,9 @@ QString readableText(const CueSheet &sheet)
     const QStringList captions = CueSheetColumnCaptions();
     for (const CueSheetRow &row : sheet.rows) {
         const QStringList cells = CueSheetRowCells(row);
-        text += QStringLiteral("%1. %2  %3 - %4  (%5)\n")
-                    .arg(cells[0], row.cue.workName, row.cue.in, row.cue.out, row.cue.length);
+        text +=
+            QStringLiteral("%1. %2  %3 - %4  (%5)\n")
+                .arg(cells[0], row.cue.workName, row.cue.inText(), row.cue.outText(), row.cue.lengthText());
         for (qsizetype c = 2; c < 9; ++c) {
             if (!cells[c].isEmpty())
                 text += QStringLiteral("    %1: %2\n").arg(captions[c], cells[c]);
@@ -177,7 +178,8 @@ QString readableText(const CueSheet &sheet)
     }
     text += QStringLiteral("\nSummen je Werk\n");
     for (const CueSheetWork &work : sheet.works)
-        text += QStringLiteral("%1  %2 Cue(s)  %3\n").arg(work.workName).arg(work.cues).arg(work.length);
+        text +=
+            QStringLiteral("%1  %2 Cue(s)  %3\n").arg(work.workName).arg(work.cues).arg(work.lengthText());
     if (!sheet.notMusic.isEmpty()) {
         text += QStringLiteral("\nNicht als Musik gef\u00FChrt\n");
         for (const NotMusicUse &use : sheet.notMusic) {

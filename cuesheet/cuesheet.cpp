@@ -51,9 +51,9 @@ QStringList CueSheetRowCells(const CueSheetRow &row)
             work->catalogueNo,
             work->isrc,
             MusicUsageKey(row.usage),
-            row.cue.in,
-            row.cue.out,
-            row.cue.length};
+            row.cue.inText(),
+            row.cue.outText(),
+            row.cue.lengthText()};
 }
 
 QStringList CueSheetWorkCaptions()
@@ -125,7 +125,7 @@ CueSheetInputs inputsOf(const QList<MusicTimeline> &timelines, bool withoutFrame
     if (inputs.production.isEmpty() && !timelines.isEmpty())
         inputs.production = QFileInfo(timelines.first().file).completeBaseName();
     // The totals per work (as TotalsPerTitle counts them) are added up from the same cues, in the order
-    // their works first play; a work with a single cue shares that cue's length text.
+    // their works first play.
     WorkNumbers numbers;           // the works by WorkKey, over all reels
     std::vector<qsizetype> workAt; // per work number, its index in inputs.works
     for (const MusicTimeline &timeline : timelines) {
@@ -144,24 +144,21 @@ CueSheetInputs inputsOf(const QList<MusicTimeline> &timelines, bool withoutFrame
             inputs.works.reserve(std::max(works, inputs.works.size() * 3 / 2));
         for (const CueSpan &cue : cues) {
             const MusicUse &first = timeline.uses[cue.firstUse];
-            const QString title = first.workName.trimmed();
-            const qint64 seconds = SecondsBegun(cue.frames(), timeline.rate);
-            QString length = RealLengthText(cue.frames(), timeline.rate, withoutFrames);
+            CueSheetInput input{first.workName.trimmed(),
+                                cue.record,
+                                timeline.rate,
+                                withoutFrames,
+                                reel,
+                                first.clip.trimmed(),
+                                MediaFileOf(first, timeline.file)};
             const qsizetype work = workAt[size_t(cue.work)];
             if (work == inputs.works.size())
-                inputs.works.append({title, 0, withoutFrames ? length : QString(), 0, WorkInfo{}});
+                inputs.works.append({input.workName, 0, 0, withoutFrames, WorkInfo{}});
             CueSheetWork &total = inputs.works[work];
             ++total.cues;
-            total.seconds += seconds;
-            take(total, CueSheetInput{title, FrameToTimecodeLabel(cue.record.in, timeline.rate),
-                                      FrameToTimecodeLabel(cue.record.out, timeline.rate), std::move(length),
-                                      reel, first.clip.trimmed(), MediaFileOf(first, timeline.file), seconds,
-                                      double(cue.frames()) / timeline.rate.fps()});
+            total.seconds += input.secondsBegun();
+            take(total, std::move(input));
         }
-    }
-    for (CueSheetWork &work : inputs.works) {
-        if (!withoutFrames || work.cues > 1)
-            work.length = TotalLengthText(work.seconds, withoutFrames);
     }
     inputs.fps = RatesText(timelines);
     return inputs;
@@ -216,13 +213,18 @@ QString MediaFileOf(const MusicUse &use, const QString &timelineFile)
     return QDir::cleanPath(QFileInfo(timelineFile).absoluteDir().filePath(path));
 }
 
+QString CueSheetWork::lengthText() const
+{
+    return TotalLengthText(seconds, withoutFrames);
+}
+
 QString TotalMusicLengthText(const CueSheet &sheet)
 {
     qint64 seconds = 0;
     bool hours = false;
     for (const CueSheetWork &work : sheet.works) {
         seconds += work.seconds;
-        hours = hours || work.length.count(u':') >= 2;
+        hours = hours || !work.withoutFrames;
     }
     return TotalLengthText(seconds, !hours);
 }
@@ -266,9 +268,9 @@ QList<QStringList> CueSheetHolderRows(const CueSheetRow &row)
                            work.label,
                            work.catalogueNo,
                            MusicUsageKey(row.usage),
-                           row.cue.in,
-                           row.cue.out,
-                           row.cue.length,
+                           row.cue.inText(),
+                           row.cue.outText(),
+                           row.cue.lengthText(),
                            row.cue.reel};
     };
     const QList<RightsHolder> parties = SheetParties(work);

@@ -4,7 +4,9 @@
 #include "cuesheet/notmusic.h"
 #include "cuesheet/productionheader.h"
 #include "cuesheet/workinfo.h"
+#include "timeline/framerange.h"
 #include "timeline/musictimeline.h"
+#include "timeline/timelinerate.h"
 
 #include <QList>
 #include <QString>
@@ -16,15 +18,23 @@ namespace tarvello {
 /// abut, on any tracks).
 struct CueSheetInput
 {
-    QString workName; ///< the work name of the cue's first use
-    QString in;       ///< where the cue starts: a timecode label at the timeline's rate
-    QString out;      ///< where it ends (exclusive)
-    QString length;   ///< real time: seconds begun as "MM:SS", or "HH:MM:SS:FF" in frames mode
-    QString reel;     ///< the EDL it comes from
-    QString clip;     ///< the clip name of the cue's first use, as the timeline writes it
-    QString media;    ///< the media file the timeline names for that use (an EDL's SOURCE FILE); "" when none
-    qint64 seconds = 0;     ///< real length in seconds begun
-    double realSeconds = 0; ///< real length in seconds, frames included
+    QString workName;          ///< the work name of the cue's first use
+    FrameRange record;         ///< where the cue plays on its reel's record, in frames of rate
+    TimelineRate rate;         ///< its reel's rate
+    bool withoutFrames = true; ///< its length is written as seconds begun ("MM:SS"), else "HH:MM:SS:FF"
+    QString reel;              ///< the EDL it comes from
+    QString clip;              ///< the clip name of the cue's first use, as the timeline writes it
+    QString media; ///< the media file the timeline names for that use (an EDL's SOURCE FILE); "" when none
+
+    /// Where it starts and ends (exclusive) as timecode labels at its rate.
+    QString inText() const { return FrameToTimecodeLabel(record.in, rate); }
+    QString outText() const { return FrameToTimecodeLabel(record.out, rate); }
+    /// Its real length: seconds begun as "MM:SS", or "HH:MM:SS:FF" in frames mode.
+    QString lengthText() const { return RealLengthText(record.frames(), rate, withoutFrames); }
+    /// Its real length in whole seconds begun.
+    qint64 secondsBegun() const { return SecondsBegun(record.frames(), rate); }
+    /// Its real length in seconds, frames included.
+    double exactSeconds() const { return double(record.frames()) / rate.fps(); }
 };
 
 /// Count and total length of one work over all reels.
@@ -32,10 +42,12 @@ struct CueSheetWork
 {
     QString workName; ///< as its first cue writes it
     int cues = 0;
-    QString length;
-    qint64 seconds = 0; ///< the sum of the cues' seconds begun
+    qint64 seconds = 0;        ///< the sum of the cues' seconds begun
+    bool withoutFrames = true; ///< the length is written as minutes:seconds, else as HH:MM:SS
     SharedWorkInfo
         info; ///< the work's data as the look-up found it (its work name only when nothing was found)
+    /// The seconds as minutes:seconds (minutes not wrapped at the hour), or as HH:MM:SS in frames mode.
+    QString lengthText() const;
     bool operator==(const CueSheetWork &) const = default;
 };
 
@@ -62,7 +74,7 @@ struct CueSheet
     /// What the reels' readers told (shown as "FILE: text", TimelineWarningTextWithFile): a rate the EDL
     /// contradicts, event lines the rate cannot read, clips that cannot be placed, the edit chosen among
     /// several.
-    QList<TimelineWarning> warnings;
+    QList<TimelineWarning> warnings = {};
 };
 
 /// The captions of the cue table: "Nr.", "Titel", "Komponist", "Texter", "Verlag", "Label/Library",

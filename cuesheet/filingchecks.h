@@ -36,9 +36,9 @@ struct FilingWarning
         NoUsage,       ///< the cue's usage is not given
     };
     Kind kind = Kind::NoComposer;
-    QString name;   ///< the rights holder a warning is about
-    QString code;   ///< the code as written
-    double sum = 0; ///< the shares' sum in percent
+    QString name = {}; ///< the rights holder a warning is about
+    QString code = {}; ///< the code as written
+    double sum = 0;    ///< the shares' sum in percent
     bool operator==(const FilingWarning &) const = default;
 };
 

@@ -190,7 +190,7 @@ QList<MusicTimeline> ApplyProductionDecisions(QList<MusicTimeline> timelines,
 
 QString CueSheetUsageKey(const CueSheetInput &cue)
 {
-    return CueUsageKey(cue.reel, cue.in, cue.clip);
+    return CueUsageKey(cue.reel, cue.inText(), cue.clip);
 }
 
 CueSheet BuildProductionSheet(QList<MusicTimeline> timelines, const ProductionDocument &document,

@@ -167,15 +167,15 @@ void AppendCueSheetRowJson(QByteArray &out, const CueSheetRow &row)
     appendField(out, "catalogue_no", work->catalogueNo, true);
     appendField(out, "clip", row.cue.clip);
     appendField(out, "composer", work->composer);
-    appendField(out, "in", row.cue.in);
+    appendField(out, "in", row.cue.inText());
     appendField(out, "isrc", work->isrc);
     appendField(out, "iswc", work->iswc);
     appendField(out, "label", work->label);
-    appendField(out, "length", row.cue.length);
+    appendField(out, "length", row.cue.lengthText());
     appendField(out, "lyricist", work->lyricist);
     appendKey(out, "no");
     out += QByteArray::number(row.number);
-    appendField(out, "out", row.cue.out);
+    appendField(out, "out", row.cue.outText());
     appendParties(out, work->parties);
     appendField(out, "publisher", work->publisher);
     appendField(out, "reel", row.cue.reel);
@@ -193,7 +193,7 @@ void AppendCueSheetWorkJson(QByteArray &out, const CueSheetWork &total)
     appendKey(out, "cues", true);
     out += QByteArray::number(total.cues);
     appendField(out, "iswc", work->iswc);
-    appendField(out, "length", total.length);
+    appendField(out, "length", total.lengthText());
     appendParties(out, work->parties);
     appendKey(out, "seconds");
     out += QByteArray::number(total.seconds);

@@ -69,7 +69,7 @@ bool SaveCueSheetAsCsvSeparated(const CueSheet &sheet, const QString &path, QCha
         for (const CueSheetWork &total : sheet.works) {
             const SharedWorkInfo::Reader work = total.info.read();
             ok = ok && row({WorkTitleOf(*work), total.workName, SpreadsheetTextCode(work->iswc),
-                            QString::number(total.cues), SpreadsheetLength(total.length)});
+                            QString::number(total.cues), SpreadsheetLength(total.lengthText())});
         }
         ok =
             ok &&

@@ -161,7 +161,8 @@ private:
                     widest = std::max(widest, naturalWidth(workCaptions[c == 0 ? 1 : 2], fBold));
                     for (const CueSheetWork &work : fSheet.works)
                         widest = std::max(
-                            widest, naturalWidth(c == 0 ? QString::number(work.cues) : work.length, fBody));
+                            widest,
+                            naturalWidth(c == 0 ? QString::number(work.cues) : work.lengthText(), fBody));
                     if (c != 0)
                         widest = std::max(widest, naturalWidth(TotalMusicLengthText(fSheet), fBold));
                 }
@@ -395,8 +396,8 @@ private:
         paragraph(QStringLiteral("Summen je Werk"), font(11, true), 4);
         totalsCaptions();
         for (const CueSheetWork &work : fSheet.works)
-            plainRow(workCells(QString::number(work.cues), PdfTotalTitle(work), work.length), fBody, QColor(),
-                     [this] { totalsCaptions(); });
+            plainRow(workCells(QString::number(work.cues), PdfTotalTitle(work), work.lengthText()), fBody,
+                     QColor(), [this] { totalsCaptions(); });
         plainRow(workCells(QString(), QStringLiteral("Musik gesamt"), TotalMusicLengthText(fSheet)), fBold,
                  QColor(0xE8, 0xEC, 0xF0), [] {});
         fY += 10;

@@ -40,9 +40,9 @@ PdfCueTexts CueTextsForPdf(const CueSheetRow &row)
                    {},
                    {},
                    MusicUsageKey(row.usage),
-                   row.cue.in,
-                   row.cue.out,
-                   row.cue.length};
+                   row.cue.inText(),
+                   row.cue.outText(),
+                   row.cue.lengthText()};
     for (const RightsHolder &party : SheetParties(work)) {
         const QString share = ShareText(party.share);
         texts.holders.append({PartyRoleCode(party.role), party.name, party.society, party.ipi,

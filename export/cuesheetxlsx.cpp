@@ -148,9 +148,9 @@ void writeCue(Sheet &sheet, int row, const CueSheetRow &cue, const RightsHolder 
     sheet.text(row, kLabel, work.label);
     sheet.text(row, kCatalogueNo, work.catalogueNo);
     sheet.text(row, kUsage, MusicUsageKey(cue.usage));
-    sheet.text(row, kIn, cue.cue.in);
-    sheet.text(row, kOut, cue.cue.out);
-    sheet.number(row, kLength, double(cue.cue.seconds) / kSecondsPerDay, f.duration,
+    sheet.text(row, kIn, cue.cue.inText());
+    sheet.text(row, kOut, cue.cue.outText());
+    sheet.number(row, kLength, double(cue.cue.secondsBegun()) / kSecondsPerDay, f.duration,
                  QStringLiteral("00:00:00"));
     sheet.text(row, kReel, cue.cue.reel);
 }

@@ -229,7 +229,7 @@ QVariant WorkTotalsModel::data(const QModelIndex &index, int role) const
     case Cues:
         return work.cues;
     case Length:
-        return work.length;
+        return work.lengthText();
     case DefaultUsage:
         return fDefaults[index.row()] == MusicUsage::Unspecified
                    ? QString()

@@ -27,12 +27,14 @@ CueSheet sampleSheet(int cueCount = 3)
     QList<CueSheetWork> works;
     const QStringList titles{QStringLiteral("SUNRISE THEME.MP3"), QStringLiteral("LIED, \"ALT\".WAV"),
                              QStringLiteral("CLAUDIA.WAV")};
-    for (int i = 0; i < cueCount; ++i)
-        cues.append({titles[i % 3], QStringLiteral("01:00:%1:00").arg(i % 60, 2, 10, QChar(u'0')),
-                     QStringLiteral("01:00:%1:12").arg(i % 60, 2, 10, QChar(u'0')), QStringLiteral("00:30"),
-                     QStringLiteral("R1.edl"), QString(), QString(), 31, 30.48});
+    // Cues of 30 seconds and 12 frames at 25 fps (31 seconds begun), one a second from 01:00:00:00 on.
+    for (int i = 0; i < cueCount; ++i) {
+        const qint64 in = (3600 + i % 60) * 25;
+        cues.append(
+            {titles[i % 3], {in, in + 30 * 25 + 12}, TimelineRate{}, true, QStringLiteral("R1.edl"), {}, {}});
+    }
     for (const QString &title : titles)
-        works.append({title, (cueCount + 2) / 3, QStringLiteral("01:30"), 90, WorkInfo{}});
+        works.append({title, (cueCount + 2) / 3, 90, true, WorkInfo{}});
     return BuildCueSheet(QStringLiteral("Nordlicht – Folge 3"),
                          {QStringLiteral("R1.edl"), QStringLiteral("R2.edl")}, cues, works,
                          [](const QString &title) -> std::optional<WorkInfo> {
@@ -101,14 +103,14 @@ void TestCueSheetExport::csvBytes()
         "Nr.;Werk;Clip;Rolle;Name;Gesellschaft;IPI;Anteil;ISWC;ISRC;Label/Library;Katalognr.;Nutzung;In;Out;"
         "Länge;EDL\r\n"
         "1;SUNRISE THEME;SUNRISE THEME.MP3;C;Jörg Ärmel;;;;;DEA122400001;Küstenklang;KKL 0312;"
-        "BI;01:00:00:00;01:00:00:12;0:00:30;R1.edl\r\n"
+        "BI;01:00:00:00;01:00:30:12;0:00:31;R1.edl\r\n"
         "1;SUNRISE THEME;SUNRISE THEME.MP3;A;Lena Öst;;;;;DEA122400001;Küstenklang;KKL 0312;"
-        "BI;01:00:00:00;01:00:00:12;0:00:30;R1.edl\r\n"
+        "BI;01:00:00:00;01:00:30:12;0:00:31;R1.edl\r\n"
         "1;SUNRISE THEME;SUNRISE THEME.MP3;E;Nordton Musikverlag;;;;;DEA122400001;Küstenklang;KKL 0312;"
-        "BI;01:00:00:00;01:00:00:12;0:00:30;R1.edl\r\n"
+        "BI;01:00:00:00;01:00:30:12;0:00:31;R1.edl\r\n"
         "2;\"LIED, \"\"ALT\"\"\";\"LIED, "
-        "\"\"ALT\"\".WAV\";;;;;;;;;;;01:00:01:00;01:00:01:12;0:00:30;R1.edl\r\n"
-        "3;CLAUDIA;CLAUDIA.WAV;;;;;;;;;;;01:00:02:00;01:00:02:12;0:00:30;R1.edl\r\n"
+        "\"\"ALT\"\".WAV\";;;;;;;;;;;01:00:01:00;01:00:31:12;0:00:31;R1.edl\r\n"
+        "3;CLAUDIA;CLAUDIA.WAV;;;;;;;;;;;01:00:02:00;01:00:32:12;0:00:31;R1.edl\r\n"
         "\r\n"
         "Summen je Werk\r\n"
         "Werk;Clip;ISWC;Cues;Gesamtlänge\r\n"
@@ -231,12 +233,11 @@ void TestCueSheetExport::jsonTextIsTheDocumentsText()
     QFETCH(QList<RightsHolder>, parties);
     CueSheetRow row;
     row.number = 7;
-    row.cue = {text, QStringLiteral("01:00:00:00"), text, QStringLiteral("00:30"), text, text, text, 31,
-               30.5};
+    row.cue = {text, {90000, 90750}, TimelineRate{}, true, text, text, text};
     row.work = WorkInfo{text, text, text,    text, text, text, text, MusicUsage::BackgroundInstrumental,
                         text, text, parties, text, text};
     row.usage = MusicUsage::BackgroundInstrumental;
-    const CueSheetWork work{text, 3, text, 4711, row.work};
+    const CueSheetWork work{text, 3, 4711, true, row.work};
     CueSheet sheet;
     sheet.rows = {row};
     sheet.works = {work};
@@ -385,9 +386,8 @@ void TestCueSheetExport::pdfKeepsEveryWordOnThePage()
                  h == 1 && !longText.isEmpty() ? longText : QStringLiteral("GEMA"), ipi, 100.0 / holders});
         }
         if (frames) {
-            row.cue.in = QStringLiteral("10:00:00:00");
-            row.cue.out = QStringLiteral("10:01:02:13");
-            row.cue.length = QStringLiteral("00:01:02:13");
+            row.cue.record = {10 * 3600 * 25, (10 * 3600 + 62) * 25 + 13}; // 10:00:00:00 to 10:01:02:13
+            row.cue.withoutFrames = false;
         }
         if (!longText.isEmpty() && holders == 0) {
             row.work->catalogueNo = longText;

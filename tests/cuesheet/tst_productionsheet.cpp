@@ -42,7 +42,7 @@ QStringList summary(const CueSheet &sheet)
 {
     QStringList lines;
     for (const CueSheetRow &row : sheet.rows)
-        lines.append(QStringLiteral("%1 %2-%3").arg(row.cue.workName, row.cue.in, row.cue.out));
+        lines.append(QStringLiteral("%1 %2-%3").arg(row.cue.workName, row.cue.inText(), row.cue.outText()));
     for (const CueSheetWork &work : sheet.works)
         lines.append(QStringLiteral("%1:%2:%3").arg(work.workName).arg(work.cues).arg(work.seconds));
     return lines;
@@ -264,7 +264,7 @@ void TestProductionSheet::rowsShareTheirWorksData()
                          .arg(work.workName)
                          .arg(work.cues)
                          .arg(work.seconds)
-                         .arg(work.length));
+                         .arg(work.lengthText()));
     QCOMPARE(works, totals);
 
     // Rows of the work's own title show the work's data itself; the capitals' row has its own title.

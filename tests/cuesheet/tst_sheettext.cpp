@@ -23,10 +23,10 @@ const QString kShown = QStringLiteral("NIGHT\uFFFDDRIVE");
 /// A sheet of one cue of clip, whose work has that title and a rights holder of that name.
 CueSheet oneCueSheet(const QString &clip, const QString &workTitle, const QString &holder)
 {
-    const QList<CueSheetInput> cues{{clip, QStringLiteral("01:00:00:00"), QStringLiteral("01:00:15:00"),
-                                     QStringLiteral("00:15"), QStringLiteral("R1.edl"), clip, QString(), 15,
-                                     15}};
-    const QList<CueSheetWork> works{{clip, 1, QStringLiteral("00:15"), 15, WorkInfo{}}};
+    // 01:00:00:00 to 01:00:15:00 at 25 fps.
+    const QList<CueSheetInput> cues{
+        {clip, {3600 * 25, 3615 * 25}, TimelineRate{}, true, QStringLiteral("R1.edl"), clip, {}}};
+    const QList<CueSheetWork> works{{clip, 1, 15, true, WorkInfo{}}};
     return BuildCueSheet(QStringLiteral("Hafen"), {QStringLiteral("R1.edl")}, cues, works,
                          [&](const QString &title) -> std::optional<WorkInfo> {
                              WorkInfo work;

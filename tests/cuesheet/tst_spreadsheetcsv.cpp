@@ -177,13 +177,12 @@ void TestSpreadsheetCsv::cueSheetInASpreadsheet()
     if (!fCalc)
         QSKIP("soffice (LibreOffice Calc, Debian's libreoffice-calc-nogui) is not installed");
     const QStringList clips{QStringLiteral("HAFEN.WAV"), QStringLiteral("NACHT.WAV")};
+    // 01:00:00:00 to 01:00:15:00 and 01:01:00:00 to 01:37:11:00 at 25 fps.
     const QList<CueSheetInput> cues{
-        {clips[0], QStringLiteral("01:00:00:00"), QStringLiteral("01:00:15:00"), QStringLiteral("00:15"),
-         QStringLiteral("R1.edl"), clips[0], QString(), 15, 15},
-        {clips[1], QStringLiteral("01:01:00:00"), QStringLiteral("01:37:11:00"), QStringLiteral("36:11"),
-         QStringLiteral("R1.edl"), clips[1], QString(), 2171, 2171}};
-    const QList<CueSheetWork> works{{clips[0], 1, QStringLiteral("00:15"), 15, WorkInfo{}},
-                                    {clips[1], 1, QStringLiteral("36:11"), 2171, WorkInfo{}}};
+        {clips[0], {3600 * 25, 3615 * 25}, TimelineRate{}, true, QStringLiteral("R1.edl"), clips[0], {}},
+        {clips[1], {3660 * 25, 5831 * 25}, TimelineRate{}, true, QStringLiteral("R1.edl"), clips[1], {}}};
+    const QList<CueSheetWork> works{{clips[0], 1, 15, true, WorkInfo{}},
+                                    {clips[1], 1, 2171, true, WorkInfo{}}};
     CueSheet sheet =
         BuildCueSheet(QStringLiteral("Hafen"), {QStringLiteral("R1.edl")}, cues, works,
                       [&](const QString &title) -> std::optional<WorkInfo> {
