@@ -126,7 +126,8 @@ void MusicTrackDialog::showCount()
     qsizetype ticked = 0;
     for (const QCheckBox *box : std::as_const(trackBoxes))
         ticked += box->isChecked() ? 1 : 0;
-    countLabel->setText(ticked == 0 ? QStringLiteral("Keine Spur angehakt: mindestens eine Musikspur wählen.")
-                                    : QStringLiteral("%1 von %2 Spuren angehakt").arg(ticked).arg(trackBoxes.size()));
+    countLabel->setText(ticked == 0
+                            ? QStringLiteral("Keine Spur angehakt: mindestens eine Musikspur wählen.")
+                            : QStringLiteral("%1 von %2 Spuren angehakt").arg(ticked).arg(trackBoxes.size()));
     buttons->button(QDialogButtonBox::Ok)->setEnabled(ticked > 0);
 }

@@ -425,6 +425,23 @@ private Q_SLOTS:
             << QStringList{"cuesheet", session, "--music-tracks", "music intl*", "--catalogue", catalogue}
             << 0 << QStringList{"FPP_9m04_EndCredits", "FPP_4m02_BookFlirt"}
             << QStringList{"FPP_1m03_SnubSheWrote", "START_00_59_55_00"} << QStringList{"Music Intl 1"};
+        // The production document's tracks are read with its session; the command line's replace them.
+        const QString document = fDir.filePath("session.production.json");
+        QFile json(document);
+        QVERIFY(json.open(QIODevice::WriteOnly));
+        json.write(
+            R"({"format": "tarvello-production", "version": 1, "music_tracks": ["Music Intl*"], "edls": [")" +
+            session.toUtf8() + R"("]})");
+        json.close();
+        QTest::newRow("cuesheet: the production document's tracks")
+            << QStringList{"cuesheet", "--production", document, "--catalogue", catalogue} << 0
+            << QStringList{"FPP_9m04_EndCredits"} << QStringList{"FPP_1m03_SnubSheWrote"}
+            << QStringList{"Music Intl 1"};
+        QTest::newRow("cuesheet: the command line's tracks before the document's")
+            << QStringList{"cuesheet", "--production", document, "--music-tracks",
+                           "Music 1",  "--catalogue",  catalogue}
+            << 0 << QStringList{"FPP_1m03_SnubSheWrote"} << QStringList{"FPP_9m04_EndCredits"}
+            << QStringList{"\"Music 1 (Stereo)\" (92 Clips)"};
         QTest::newRow("check: the chosen tracks' clips in the corrected list")
             << QStringList{"check", session, "--music-tracks", "Music 1"} << 0
             << QStringList{"FPP_1m03_SnubSheWrote", "Musik gelesen von den Spuren \"Music 1 (Stereo)\""}
