@@ -151,6 +151,9 @@ QWidget *ProductionHeaderPanel::createHeaderFields()
 void ProductionHeaderPanel::showSources(const QList<tarvello::MusicTimeline> &timelines,
                                         const tarvello::CueSheetInputs &inputs)
 {
+    // A chooser still open lists the tracks of the reels shown before.
+    if (musicTrackDialog)
+        musicTrackDialog->reject();
     const bool edlsOnly = showReels(timelines, inputs.fps);
     reelsLabel->setText(inputs.reels.join(QStringLiteral(", ")));
     fState.production().open(fState.edlPaths(), inputs.production);
