@@ -47,11 +47,11 @@ const char kCueSheetUsage[] =
     "                                            is separated by semicolons unless --csv-separator says\n"
     "                                            otherwise; --json prints it as JSON, otherwise it is\n"
     "                                            printed as text when nothing is saved; FCP7 XML, FCPXML\n"
-    "                                            and OpenTimelineIO files are read wherever an EDL is\n"
-    "                                            (known by their content); --production applies a\n"
-    "                                            production document (header, usages, clips that are no\n"
-    "                                            music or are music, merged works), whose EDLs and rate\n"
-    "                                            are used when none are given; --sequence: die Sequenz\n"
+    "                                            and OpenTimelineIO files and session texts are read\n"
+    "                                            wherever an EDL is (known by their content); --production\n"
+    "                                            applies a production document (header, usages, clips that\n"
+    "                                            are no music or are music, merged works), whose EDLs and\n"
+    "                                            rate are used when none are given; --sequence: die Sequenz\n"
     "                                            (das Projekt) NAME jeder Datei, die mehrere enthält; ohne\n"
     "                                            sie die erste, mit einer Warnung; --music-tracks: die\n"
     "                                            Musikspuren eines Session-Texts (Platzhalter * und ?,\n"
@@ -245,8 +245,8 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
     // works, the sheet.
     QList<MusicTimeline> timelines;
     for (const QString &path : a.edls) {
-        // FCP7 XML, FCPXML and OpenTimelineIO files are known by their content and read at their own rate;
-        // anything else is read as an EDL.
+        // FCP7 XML, FCPXML, OpenTimelineIO files and session texts are known by their content and read at
+        // their own rate; anything else is read as an EDL.
         if (TimelineFormatOfFile(path) != TimelineFormat::Other) {
             timelines.append(ReadTimelineFile(path, choice));
         } else {
