@@ -17,18 +17,24 @@
 namespace tarvello::cli {
 
 const char kCheckUsage[] =
-    "  tarvello-cli check EDL... [--fps TEXT] [--frames] [--sequence NAME] [--json]\n"
+    "  tarvello-cli check EDL... [--fps TEXT] [--frames] [--sequence NAME]\n"
+    "                           [--music-tracks PATTERN[,PATTERN...]]... [--json]\n"
     "                                            where the cue list and the EDLs disagree (findings), the\n"
     "                                            corrected list and the totals per work (its cues) over all\n"
     "                                            EDLs in real time, at --fps or the EDL's own rate (29.97 "
     "DF\n"
     "                                            for DROP FRAME, else 25), as text or as one JSON object;\n"
-    "                                            FCP7 XML, FCPXML and OpenTimelineIO files are checked\n"
-    "                                            wherever an EDL is (known by their content, at their own\n"
-    "                                            rate; missing media files, names without extension)\n"
+    "                                            FCP7 XML, FCPXML and OpenTimelineIO files and session\n"
+    "                                            texts are checked wherever an EDL is (known by their\n"
+    "                                            content, at their own rate; missing media files, names\n"
+    "                                            without extension)\n"
     "                                            --sequence: die Sequenz (das Projekt) NAME jeder Datei, "
     "die\n"
-    "                                            mehrere enthält; ohne sie die erste, mit einer Warnung\n";
+    "                                            mehrere enthält; ohne sie die erste, mit einer Warnung;\n"
+    "                                            --music-tracks: die Musikspuren eines Session-Texts\n"
+    "                                            (Platzhalter * und ?, ohne Groß-/Kleinschreibung; ohne\n"
+    "                                            die Option die aktiven, nicht stummen Spuren, deren Name\n"
+    "                                            mit MX, MUS, Music, Musik oder Score beginnt)\n";
 
 namespace {
 
@@ -54,6 +60,14 @@ QString parse(const QStringList &args, CheckArguments *parsed)
             if (i + 1 >= args.size() || args[i + 1].isEmpty())
                 return QStringLiteral("--sequence braucht einen Namen");
             parsed->choice.sequence = args[++i];
+        } else if (a == u"--music-tracks") {
+            if (i + 1 >= args.size() || args[i + 1].isEmpty())
+                return QStringLiteral("--music-tracks braucht einen Wert");
+            try {
+                AddMusicTrackPatterns(args[++i], &parsed->choice);
+            } catch (const UsageError &e) {
+                return e.text;
+            }
         } else if (a == u"--frames") {
             parsed->frames = true;
         } else if (a == u"--json") {
@@ -164,6 +178,7 @@ int CheckCommand(const QStringList &args, std::FILE *out, std::FILE *err)
         report = CheckFiles(a.edls, a.fps.value_or(QString()), !a.frames, locale, a.choice);
         RequireEventLines(report);
         WarnUnusedSequenceChoice(a.choice, report.timelines, err);
+        WarnUnusedMusicTracks(a.choice, report.timelines, err);
     } catch (const Error &e) {
         write(err, e.message() + u'\n');
         return kFailure;

@@ -70,6 +70,28 @@ void WarnUnusedSequenceChoice(const TimelineChoice &choice, const QList<MusicTim
               .arg(choice.sequence));
 }
 
+void AddMusicTrackPatterns(const QString &value, TimelineChoice *choice)
+{
+    const qsizetype before = choice->musicTracks.size();
+    for (const QString &pattern : value.split(u','))
+        if (!pattern.trimmed().isEmpty())
+            choice->musicTracks.append(pattern.trimmed());
+    if (choice->musicTracks.size() == before)
+        throw UsageError{QStringLiteral("--music-tracks braucht mindestens ein Spurmuster")};
+}
+
+void WarnUnusedMusicTracks(const TimelineChoice &choice, const QList<MusicTimeline> &timelines,
+                           std::FILE *err)
+{
+    if (choice.musicTracks.isEmpty())
+        return;
+    for (const MusicTimeline &timeline : timelines)
+        if (timeline.format == u"protools")
+            return;
+    write(err, QStringLiteral("tarvello-cli: --music-tracks nicht angewandt: keine der Dateien ist ein "
+                              "Session-Text mit Spuren\n"));
+}
+
 void RequireEventLines(const QString &file, qsizetype events)
 {
     if (events == 0)

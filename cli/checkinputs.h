@@ -29,6 +29,15 @@ void RefuseRepeatedFiles(const QStringList &paths);
 void WarnUnusedSequenceChoice(const TimelineChoice &choice, const QList<MusicTimeline> &timelines,
                               std::FILE *err);
 
+/// Adds the patterns of one "--music-tracks" value, split at its commas and trimmed:
+/// " Music 1 ,Music Intl*" adds "Music 1" and "Music Intl*". Throws UsageError when it names none.
+void AddMusicTrackPatterns(const QString &value, TimelineChoice *choice);
+
+/// Writes a German warning to err when "--music-tracks" was given and none of the timelines read is a
+/// DAW session: the patterns chose nothing (other formats have no such tracks and ignore them).
+void WarnUnusedMusicTracks(const TimelineChoice &choice, const QList<MusicTimeline> &timelines,
+                           std::FILE *err);
+
 /// Throws Error naming the first file read as an EDL in which no event line was found (an empty file, a
 /// text that is no EDL), so that it is not taken for an EDL without music.
 void RequireEventLines(const CheckReport &report);

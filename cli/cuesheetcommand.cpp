@@ -31,7 +31,8 @@ namespace tarvello::cli {
 const char kCueSheetUsage[] =
     "  tarvello-cli cuesheet EDL... [--production FILE] [--fps TEXT] [--frames] [--media DIR]...\n"
     "                        [--catalogue FILE] [--csv PATH] [--csv-separator ;|,|tab] [--xlsx PATH]\n"
-    "                        [--pdf PATH] [--sequence NAME] [--json]\n"
+    "                        [--pdf PATH] [--sequence NAME] [--music-tracks PATTERN[,PATTERN...]]...\n"
+    "                        [--json]\n"
     "                                            the cue sheet (Musikfolge) of the EDLs: one row per cue\n"
     "                                            (a work's continuous use over any tracks), lengths in\n"
     "                                            real time (seconds begun; --frames: HH:MM:SS:FF), at\n"
@@ -46,13 +47,18 @@ const char kCueSheetUsage[] =
     "                                            is separated by semicolons unless --csv-separator says\n"
     "                                            otherwise; --json prints it as JSON, otherwise it is\n"
     "                                            printed as text when nothing is saved; FCP7 XML, FCPXML\n"
-    "                                            and OpenTimelineIO files are read wherever an EDL is\n"
-    "                                            (known by their content); --production applies a\n"
-    "                                            production document (header, usages, clips that are no\n"
-    "                                            music or are music, merged works), whose EDLs and rate\n"
-    "                                            are used when none are given; --sequence: die Sequenz\n"
+    "                                            and OpenTimelineIO files and session texts are read\n"
+    "                                            wherever an EDL is (known by their content); --production\n"
+    "                                            applies a production document (header, usages, clips that\n"
+    "                                            are no music or are music, merged works), whose EDLs and\n"
+    "                                            rate are used when none are given; --sequence: die Sequenz\n"
     "                                            (das Projekt) NAME jeder Datei, die mehrere enthält; ohne\n"
-    "                                            sie die erste, mit einer Warnung\n";
+    "                                            sie die erste, mit einer Warnung; --music-tracks: die\n"
+    "                                            Musikspuren eines Session-Texts (Platzhalter * und ?,\n"
+    "                                            ohne Groß-/Kleinschreibung; statt der des\n"
+    "                                            Produktionsdokuments; ohne sie die aktiven, nicht stummen\n"
+    "                                            Spuren, deren Name mit MX, MUS, Music, Musik oder Score\n"
+    "                                            beginnt)\n";
 
 namespace {
 
@@ -106,6 +112,8 @@ CueSheetArguments parse(const QStringList &args)
             parsed.json = true;
         else if (a == u"--sequence")
             parsed.choice.sequence = value(i, a);
+        else if (a == u"--music-tracks")
+            AddMusicTrackPatterns(value(i, a), &parsed.choice);
         else if (a.startsWith(u"--"))
             throw UsageError{QStringLiteral("unerwartetes Argument: ") + a};
         else
@@ -211,6 +219,10 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
             fpsLocale = QLocale::c();
         }
     }
+    // The tracks given here are taken instead of the document's.
+    TimelineChoice choice = a.choice;
+    if (choice.musicTracks.isEmpty())
+        choice.musicTracks = document.musicTracks;
     std::optional<double> fps;
     if (a.fps)
         fps = CheckFrameRateOption(*a.fps, fpsLocale);
@@ -235,10 +247,10 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
     // works, the sheet.
     QList<MusicTimeline> timelines;
     for (const QString &path : a.edls) {
-        // FCP7 XML, FCPXML and OpenTimelineIO files are known by their content and read at their own rate;
-        // anything else is read as an EDL.
+        // FCP7 XML, FCPXML, OpenTimelineIO files and session texts are known by their content and read at
+        // their own rate; anything else is read as an EDL.
         if (TimelineFormatOfFile(path) != TimelineFormat::Other) {
-            timelines.append(ReadTimelineFile(path, a.choice));
+            timelines.append(ReadTimelineFile(path, choice));
         } else {
             timelines.append(ReadEdlTimelineFile(path, fps));
             RequireEventLines(path, timelines.last().events);
@@ -247,6 +259,7 @@ int CueSheetCommand(const QStringList &args, std::FILE *out, std::FILE *err)
             write(err, path + QStringLiteral(": ") + TimelineWarningText(warning) + u'\n');
     }
     WarnUnusedSequenceChoice(a.choice, timelines, err);
+    WarnUnusedMusicTracks(a.choice, timelines, err);
     WorksCatalogue catalogue(a.catalogue.value_or(WorksCatalogue::defaultPath()));
     const WorkLookup lookup = [&](const QString &title) { return catalogue.find(title); };
     if (!a.media.isEmpty()) {

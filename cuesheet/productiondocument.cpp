@@ -185,6 +185,7 @@ ProductionDocument ReadProductionDocument(const QString &path)
         SetProductionHeaderValue(document.header, key, read.text(header, key));
     document.edls = read.texts(QStringLiteral("edls"));
     document.fps = read.text(root, QStringLiteral("fps"));
+    document.musicTracks = read.texts(QStringLiteral("music_tracks"));
     for (const QJsonObject &cue : read.objects(QStringLiteral("usages"))) {
         const QString code = read.text(cue, QStringLiteral("usage"));
         const std::optional<MusicUsage> usage = MusicUsageFromText(code);
@@ -228,6 +229,7 @@ void SaveProductionDocument(const ProductionDocument &document, const QString &p
         {QStringLiteral("header"), header},
         {QStringLiteral("edls"), QJsonArray::fromStringList(document.edls)},
         {QStringLiteral("fps"), document.fps},
+        {QStringLiteral("music_tracks"), QJsonArray::fromStringList(document.musicTracks)},
         {QStringLiteral("usages"), usages},
         {QStringLiteral("excluded"), QJsonArray::fromStringList(document.excluded)},
         {QStringLiteral("music"), QJsonArray::fromStringList(document.music)},

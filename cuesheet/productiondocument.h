@@ -19,15 +19,20 @@ struct WorkMerge
 };
 
 /// Everything the user decided about one production beyond the catalogue: the header, the EDLs and
-/// their frame rate, each cue's own usage, the clips declared music or not music, and work merges.
+/// their frame rate, the tracks of a DAW session that hold the music, each cue's own usage, the clips
+/// declared music or not music, and work merges.
 struct ProductionDocument
 {
     /// The version this program writes; a document of a later version is refused.
     static constexpr int kVersion = 1;
 
     ProductionHeader header;
-    QStringList edls;                    ///< as given (absolute, or relative to the document's folder)
-    QString fps;                         ///< the frame rate as typed ("25", "29,97")
+    QStringList edls; ///< as given (absolute, or relative to the document's folder)
+    QString fps;      ///< the frame rate as typed ("25", "29,97")
+    /// The music tracks of the sessions among the EDLs, as TimelineChoice::musicTracks takes them
+    /// ("Music 1", "Music Intl*"); empty for the tracks named as music. Added without a new version: an
+    /// older document has none, and an older program reads a newer one without them.
+    QStringList musicTracks;
     QMap<QString, MusicUsage> cueUsages; ///< by CueUsageKey
     QStringList excluded;                ///< clip names or work titles that are no music ("Kein Musikwerk")
     QStringList music; ///< clip names declared music although their name says otherwise ("Ist Musik")

@@ -18,6 +18,47 @@ namespace tarvello {
 
 namespace {
 
+/// A track pattern as an expression over a whole track name, without case: "*" any run of characters, a
+/// "/" too (Qt's wildcards stop at one, as in a path), "?" one character, "[...]" one of a set ("[!...]"
+/// none of it; "[*]" a star as written), everything else as written; a "[" without its "]" is itself.
+QRegularExpression TrackPatternExpression(const QString &pattern)
+{
+    QString expression;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == u'*') {
+            expression += QStringLiteral(".*");
+        } else if (c == u'?') {
+            expression += u'.';
+        } else if (c == u'[') {
+            qsizetype first = i + 1;
+            const bool negated = first < pattern.size() && (pattern[first] == u'!' || pattern[first] == u'^');
+            if (negated)
+                ++first;
+            // A "]" right after the opening is a member of the set.
+            const qsizetype end =
+                pattern.indexOf(u']', first < pattern.size() && pattern[first] == u']' ? first + 1 : first);
+            if (end < 0) {
+                expression += QStringLiteral("\\[");
+                continue;
+            }
+            expression += negated ? QStringLiteral("[^") : QStringLiteral("[");
+            for (qsizetype k = first; k < end; ++k) {
+                if (pattern[k] == u'\\' || pattern[k] == u'[' || pattern[k] == u']' || pattern[k] == u'^')
+                    expression += u'\\';
+                expression += pattern[k];
+            }
+            expression += u']';
+            i = end;
+        } else {
+            expression += QRegularExpression::escape(QString(c));
+        }
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(expression),
+                              QRegularExpression::CaseInsensitiveOption |
+                                  QRegularExpression::DotMatchesEverythingOption);
+}
+
 using Verdict = ProToolsTrack::Verdict;
 
 /// The longest a sync mark plays: a 2-pop is one frame, a leader's start mark a few seconds.
@@ -199,10 +240,7 @@ void ProToolsReader::readRate()
     fFramesPerSecond = Fraction(rate->numerator, rate->denominator);
     fDayFrames = *TimecodeLabelToFrame(FrameToTimecodeLabel(-1, *rate), *rate) + 1;
     for (const QString &pattern : std::as_const(fChoice.patterns))
-        fPatterns.append(
-            QRegularExpression(QRegularExpression::wildcardToRegularExpression(
-                                   pattern.trimmed(), QRegularExpression::DefaultWildcardConversion),
-                               QRegularExpression::CaseInsensitiveOption));
+        fPatterns.append(TrackPatternExpression(pattern.trimmed()));
 }
 
 qint64 ProToolsReader::sessionStart(int line)
@@ -474,6 +512,18 @@ QList<ProToolsTrack> ProToolsReader::judgeTracks()
 }
 
 } // namespace
+
+QString ExactTrackPattern(const QString &name)
+{
+    QString pattern;
+    for (const QChar c : name) {
+        if (c == u'*' || c == u'?' || c == u'[')
+            pattern += u'[' + QString(c) + u']';
+        else
+            pattern += c;
+    }
+    return pattern;
+}
 
 MusicTimeline ReadProToolsSession(const QString &file, QByteArray bytes, const ProToolsTrackChoice &choice)
 {

@@ -20,6 +20,10 @@ struct ProToolsTrackChoice
     QStringList patterns;
 };
 
+/// The pattern that matches the track named `name` and no other: its wildcard characters taken as
+/// written ("Music [A] *" gives "Music [[]A] [*]").
+QString ExactTrackPattern(const QString &name);
+
 /// A track of a session as a chooser shows it.
 struct ProToolsTrack
 {

@@ -3,16 +3,19 @@
 
 #include "windows/cuesheetproduction.h"
 
+#include "base/errors.h"
 #include "check/edlcheck.h"
 #include "cuesheet/productionsheet.h"
 #include "cuesheet/workfields.h"
 #include "widgets/prompts.h"
 #include "windows/cuesheetdocument.h"
 #include "windows/cuesheetstate.h"
+#include "windows/cuesheettracks.h"
 #include "windows/savetarget.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -40,6 +43,10 @@ ProductionHeaderPanel::ProductionHeaderPanel(CueSheetState &state, QWidget *pare
     productionEdit = headerEdits.value(QStringLiteral("production"));
     productionEdit->setPlaceholderText(QStringLiteral("Titel der Produktion"));
     saveProductionButton = new QPushButton(QStringLiteral("Produktion speichern unter \u2026"), this);
+    musicTracksButton = new QPushButton(QStringLiteral("Musikspuren \u2026"), this);
+    musicTracksButton->setToolTip(QStringLiteral("Die Spuren der Session wählen, die die Musik enthalten"));
+    musicTracksButton->hide();
+    connect(musicTracksButton, &QPushButton::clicked, this, &ProductionHeaderPanel::chooseMusicTracks);
     connect(saveProductionButton, &QPushButton::clicked, this, &ProductionHeaderPanel::saveProductionAs);
 
     auto *top = new QHBoxLayout;
@@ -52,7 +59,10 @@ ProductionHeaderPanel::ProductionHeaderPanel(CueSheetState &state, QWidget *pare
     auto *sources = new QGridLayout;
     reelsCaption = new QLabel(QStringLiteral("EDL:"), this);
     sources->addWidget(reelsCaption, 0, 0, Qt::AlignTop);
-    sources->addWidget(reelsLabel, 0, 1, Qt::AlignTop);
+    auto *reels = new QHBoxLayout;
+    reels->addWidget(reelsLabel, 1, Qt::AlignTop);
+    reels->addWidget(musicTracksButton, 0, Qt::AlignTop);
+    sources->addLayout(reels, 0, 1, Qt::AlignTop);
     sources->addWidget(new QLabel(QStringLiteral("Bildrate:"), this), 1, 0, Qt::AlignTop);
     auto *rate = new QHBoxLayout;
     rate->addWidget(rateBox, 0, Qt::AlignTop);
@@ -141,24 +151,67 @@ QWidget *ProductionHeaderPanel::createHeaderFields()
 void ProductionHeaderPanel::showSources(const QList<tarvello::MusicTimeline> &timelines,
                                         const tarvello::CueSheetInputs &inputs)
 {
+    // A chooser still open lists the tracks of the reels shown before.
+    if (musicTrackDialog)
+        musicTrackDialog->reject();
+    const bool edlsOnly = showReels(timelines, inputs.fps);
     reelsLabel->setText(inputs.reels.join(QStringLiteral(", ")));
+    fState.production().open(fState.edlPaths(), inputs.production);
+    showHeader();
+    showChosenRate(edlsOnly);
+}
+
+bool ProductionHeaderPanel::showReels(const QList<tarvello::MusicTimeline> &timelines, const QString &fps)
+{
+    fFps = fps;
     QStringList warnings;
     bool edlsOnly = !timelines.isEmpty();
+    bool sessions = false;
     for (const tarvello::MusicTimeline &timeline : timelines) {
         for (const tarvello::TimelineWarning &warning : timeline.warnings)
             warnings.append(QFileInfo(timeline.file).fileName() + QStringLiteral(": ") +
                             tarvello::TimelineWarningText(warning));
         edlsOnly = edlsOnly && timeline.format == QLatin1String("edl");
+        sessions = sessions || timeline.format == QLatin1String("protools");
     }
     // A sheet of editors' timelines names them as such, not as EDLs.
     reelsCaption->setText(edlsOnly || timelines.isEmpty() ? QStringLiteral("EDL:")
                                                           : QStringLiteral("Dateien:"));
     // Where an EDL contradicts the rate, the user sees it beside the rate the lengths were computed at.
-    warnings.prepend(inputs.fps.isEmpty() ? QString() : inputs.fps + QStringLiteral(" fps"));
+    warnings.prepend(fps.isEmpty() ? QString() : fps + QStringLiteral(" fps"));
     fpsLabel->setText(warnings.join(u'\n'));
-    fState.production().open(fState.edlPaths(), inputs.production);
-    showHeader();
-    showChosenRate(edlsOnly);
+    musicTracksButton->setVisible(sessions);
+    return edlsOnly;
+}
+
+void ProductionHeaderPanel::chooseMusicTracks()
+{
+    RunCommand(fState.prompts(), this, [this] {
+        QList<SessionTracks> sessions;
+        const tarvello::ProToolsTrackChoice choice{fState.production().document().musicTracks};
+        for (const QString &path : fState.sessionPaths()) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                throw tarvello::Error(QStringLiteral("Session \"%1\" kann nicht gelesen werden: %2")
+                                          .arg(QDir::toNativeSeparators(path), file.errorString()));
+            sessions.append({path, tarvello::ReadProToolsTracks(path, file.readAll(), choice)});
+        }
+        if (sessions.isEmpty())
+            return;
+        delete musicTrackDialog;
+        auto *dialog = new MusicTrackDialog(sessions, this);
+        musicTrackDialog = dialog;
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        connect(dialog, &QDialog::accepted, this, [this, dialog] {
+            fState.setMusicTracks(dialog->tickedPatterns());
+            showReels(fState.timelines(), fFps);
+        });
+        connect(dialog, &QObject::destroyed, this, [this, dialog] {
+            if (musicTrackDialog == dialog)
+                musicTrackDialog = nullptr;
+        });
+        dialog->open();
+    });
 }
 
 void ProductionHeaderPanel::showHeader()

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class CueSheetState;
+class MusicTrackDialog;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -27,6 +28,13 @@ public:
     /// Shows the reels with their rate and what the timelines say against it, opens the production
     /// document beside the first EDL (the inputs' production names a new one) and shows its header and rate.
     void showSources(const QList<tarvello::MusicTimeline> &timelines, const tarvello::CueSheetInputs &inputs);
+    /// Shows the reels' names and what reading them told; "Musikspuren …" where a reel is a session.
+    /// Returns whether every reel is an EDL.
+    bool showReels(const QList<tarvello::MusicTimeline> &timelines, const QString &fps);
+    /// "Musikspuren …": opens the chooser of the sessions' music tracks (musicTrackDialog); its "OK"
+    /// stores the ticked tracks in the production document and builds the sheet anew.
+    void chooseMusicTracks();
+
     /// The rate chosen in rateBox ("" for each EDL's own), stored in the production document; emits
     /// rateChosen when it differs from the stored one.
     void chooseRate(const QString &rate);
@@ -42,6 +50,8 @@ public:
     QPushButton *saveProductionButton = nullptr;
     QLabel *reelsCaption = nullptr; ///< "EDL:" over EDLs only, "Dateien:" where a timeline is among them
     QLabel *reelsLabel = nullptr;
+    QPushButton *musicTracksButton = nullptr;     ///< shown where a reel is a DAW session's text
+    MusicTrackDialog *musicTrackDialog = nullptr; ///< while the chooser is open
     QLabel *fpsLabel = nullptr; ///< the rate the reels were read at, with what the reels say against it
     /// "Aus der Datei" (each EDL's own rate) or one chosen for the production. Timelines of other formats
     /// are read at their own rate only.
@@ -62,4 +72,5 @@ private:
 
     CueSheetState &fState;
     bool fFillingHeader = false;
+    QString fFps; ///< the rate shown beside the reels' warnings
 };

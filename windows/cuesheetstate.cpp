@@ -5,6 +5,7 @@
 
 #include "base/errors.h"
 #include "cuesheet/productionsheet.h"
+#include "timeline/timelinefile.h"
 #include "timeline/workkey.h"
 #include "widgets/prompts.h"
 #include "windows/cuesheetdocument.h"
@@ -70,6 +71,45 @@ void CueSheetState::setTimelines(const QList<tarvello::MusicTimeline> &timelines
     fTimelines = timelines;
     fEdlPaths = edlPaths;
     fWithoutFrames = withoutFrames;
+}
+
+QStringList CueSheetState::sessionPaths() const
+{
+    QStringList paths;
+    for (qsizetype i = 0; i < fTimelines.size() && i < fEdlPaths.size(); ++i)
+        if (fTimelines[i].format == u"protools")
+            paths.append(fEdlPaths[i]);
+    return paths;
+}
+
+bool CueSheetState::readSessionsWithChosenTracks()
+{
+    const QStringList patterns = fProduction->document().musicTracks;
+    return !patterns.isEmpty() && readSessions(patterns);
+}
+
+void CueSheetState::setMusicTracks(const QStringList &patterns)
+{
+    fProduction->edit().musicTracks = patterns;
+    fProduction->write();
+    readSessions(patterns);
+    emit sheetChanged();
+}
+
+bool CueSheetState::readSessions(const QStringList &patterns)
+{
+    bool read = false;
+    for (qsizetype i = 0; i < fTimelines.size() && i < fEdlPaths.size(); ++i) {
+        if (fTimelines[i].format != u"protools")
+            continue;
+        try {
+            fTimelines[i] = tarvello::ReadTimelineFile(fEdlPaths[i], tarvello::TimelineChoice{{}, patterns});
+            read = true;
+        } catch (const tarvello::Error &e) {
+            fPrompts.error(fDialogParent, e.message());
+        }
+    }
+    return read;
 }
 
 void CueSheetState::openCatalogue()

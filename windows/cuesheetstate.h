@@ -42,6 +42,15 @@ public:
                       bool withoutFrames);
     const QList<tarvello::MusicTimeline> &timelines() const { return fTimelines; }
     QStringList edlPaths() const { return fEdlPaths; }
+    /// The reels that are a DAW session's text export, whose music tracks can be chosen.
+    QStringList sessionPaths() const;
+    /// Reads the sessions among the reels again with the production document's music tracks; a document
+    /// without them leaves the reels as they were read. Returns whether a reel was read again; one that
+    /// cannot be read is reported and stays as it was.
+    bool readSessionsWithChosenTracks();
+    /// Stores patterns as the production document's music tracks (empty: the tracks named as music),
+    /// reads the sessions again with them and builds the sheet anew.
+    void setMusicTracks(const QStringList &patterns);
 
     QString cataloguePath() const { return fCataloguePath; }
     /// nullptr while no catalogue is open.
@@ -107,6 +116,7 @@ signals:
 
 private:
     void usageChosen(int row, tarvello::MusicUsage usage);
+    bool readSessions(const QStringList &patterns);
     void catalogueOpened();
 
     Prompts &fPrompts;

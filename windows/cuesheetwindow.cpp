@@ -93,6 +93,7 @@ void CueSheetWindow::createParts(Prompts &prompts, const QString &cataloguePath)
     documentLabel = productionPart->documentLabel;
     saveProductionButton = productionPart->saveProductionButton;
     reelsLabel = productionPart->reelsLabel;
+    musicTracksButton = productionPart->musicTracksButton;
     fpsLabel = productionPart->fpsLabel;
     rateBox = productionPart->rateBox;
     catalogueLabel = productionPart->catalogueLabel;
@@ -208,7 +209,12 @@ void CueSheetWindow::showSheet(const QList<tarvello::MusicTimeline> &timelines, 
                                bool withoutFrames)
 {
     state->setTimelines(timelines, edlPaths, withoutFrames);
-    productionPart->showSources(timelines, tarvello::CueSheetInputsOf(timelines, withoutFrames));
+    const tarvello::CueSheetInputs inputs = tarvello::CueSheetInputsOf(timelines, withoutFrames);
+    productionPart->showSources(timelines, inputs);
+    // The sessions among the reels were read with the tracks named as music; the production's own choice
+    // of tracks is known only now that its document is open.
+    if (state->readSessionsWithChosenTracks())
+        productionPart->showReels(state->timelines(), inputs.fps);
     state->openCatalogue();
     fillSheet();
     show();

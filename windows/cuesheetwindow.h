@@ -143,6 +143,7 @@ public:
     QLabel *documentLabel = nullptr;
     QPushButton *saveProductionButton = nullptr;
     QLabel *reelsLabel = nullptr;
+    QPushButton *musicTracksButton = nullptr; ///< "Musikspuren …", shown where a reel is a DAW session
     QLabel *fpsLabel = nullptr;
     QComboBox *rateBox = nullptr;
     QLabel *catalogueLabel = nullptr;

@@ -146,7 +146,9 @@ QList<Topic> Topics()
               u"<ul>"
               u"<li>XML im Format xmeml, Endung .xml,</li>"
               u"<li>FCPXML, Endung .fcpxml, oder ein Paket .fcpxmld,</li>"
-              u"<li>OpenTimelineIO, Endung .otio.</li>"
+              u"<li>OpenTimelineIO, Endung .otio,</li>"
+              u"<li>der Session-Text einer Tonmischung (\u201ESession Info As Text\u201C mit den Clips "
+              u"der Spuren), Endung .txt.</li>"
               u"</ul>"
               u"<p>Das Format erkennt das Programm am Inhalt, nicht an der Endung. Eine Zeitleiste "
               u"l\u00E4sst sich "
@@ -158,7 +160,13 @@ QList<Topic> Topics()
               u"der "
               u"Zeitleiste; Clips, die das Programm nicht einordnen kann, nennt es unter den Hinweisen. Die "
               u"EDL "
-              u"im Hauptfenster, ihre Liste und Cue-Tabelle bleiben dabei unver\u00E4ndert.</p>"},
+              u"im Hauptfenster, ihre Liste und Cue-Tabelle bleiben dabei unver\u00E4ndert.</p>"
+              u"<p>In einem Session-Text liegt die Musik auf den Musikspuren: zuerst die aktiven, nicht "
+              u"stummen Spuren, deren Name mit MX, MUS, Music, Musik oder Score beginnt, ohne Mischungen "
+              u"und Spuren der internationalen Fassung. \u201EMusikspuren \u2026\u201C neben dem "
+              u"Dateinamen listet alle Spuren mit ihrem Zustand (inaktiv, stumm, ausgeblendet) und der "
+              u"Zahl ihrer Clips; die angehakten Spuren z\u00E4hlen, gleich in welchem Zustand, und "
+              u"werden im Produktionsdokument gespeichert. Stumme Clips z\u00E4hlen nie.</p>"},
              {u"Die Musikfolge einer Zeitleiste", ":/help/timeline-sheet.png"},
          }},
     };

@@ -21,8 +21,9 @@
 #include <new>
 
 // Files dropped on the main window, and timelines from editing systems (FCP7 XML, FCPXML,
-// OpenTimelineIO): "Zeitleiste öffnen …" and a dropped timeline read the file on a worker thread and show
-// its cue sheet. The EDL path ("Öffnen EDL", the listing and the cue table) is not involved.
+// OpenTimelineIO) and a DAW session's text export: "Zeitleiste öffnen …" and a dropped timeline read the file
+// on a worker thread and show its cue sheet. The EDL path ("Öffnen EDL", the listing and the cue table) is
+// not involved.
 
 namespace {
 
@@ -52,7 +53,7 @@ void MainWindow::openTimeline()
     RunCommand(fPrompts, this, [this] {
         // The dialog starts where the last timeline was, else where the last EDL was.
         const QString initial = fTimelineDialogFolder.isEmpty() ? fOpenDialogFolder : fTimelineDialogFolder;
-        const QString filter = QStringLiteral("Zeitleiste (*.xml *.fcpxml *.otio);;Alle Dateien (*)");
+        const QString filter = QStringLiteral("Zeitleiste (*.xml *.fcpxml *.otio *.txt);;Alle Dateien (*)");
         const QString path = fPrompts.openFileName(this, initial, filter);
         if (path.isEmpty())
             return;

@@ -401,6 +401,81 @@ private Q_SLOTS:
             QVERIFY2(o.err.contains(text), qPrintable(o.err));
     }
 
+    // --music-tracks chooses the music tracks of a session text (the value split at commas and trimmed,
+    // the option repeatable); without it the tracks named as music, and for other formats it is told
+    // that nothing was chosen.
+    void musicTrackChoice_data()
+    {
+        const QString session = QStringLiteral(
+            TARVELLO_TEST_DATA "/timelines/SessionText_FPPFinal_23-976fps_DefaultExportOptions_"
+                               "PT2020.3.txt");
+        const QString catalogue = fDir.filePath("track-works.sqlite");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("out"); // texts the output holds
+        QTest::addColumn<QStringList>("notOut");
+        QTest::addColumn<QStringList>("err");
+        QTest::newRow("cuesheet: the muted main tracks chosen")
+            << QStringList{"cuesheet",       session,          "--music-tracks", "Music 1, Music 2 ,Music AL",
+                           "--music-tracks", "Music Source 1", "--catalogue",    catalogue}
+            << 0 << QStringList{"FPP_1m03_SnubSheWrote", "FPP_2m05_AwkwardHugs", "Synchronmarke"}
+            << QStringList{"START_00_59_55_00", "FPP_9m04_EndCredits", "FPP_6m03B_YouKnowCrime"}
+            << QStringList{"Musik gelesen von den Spuren \"Music 1 (Stereo)\" (92 Clips)"};
+        QTest::newRow("cuesheet: the international tracks by wildcard")
+            << QStringList{"cuesheet", session, "--music-tracks", "music intl*", "--catalogue", catalogue}
+            << 0 << QStringList{"FPP_9m04_EndCredits", "FPP_4m02_BookFlirt"}
+            << QStringList{"FPP_1m03_SnubSheWrote", "START_00_59_55_00"} << QStringList{"Music Intl 1"};
+        // The production document's tracks are read with its session; the command line's replace them.
+        const QString document = fDir.filePath("session.production.json");
+        QFile json(document);
+        QVERIFY(json.open(QIODevice::WriteOnly));
+        json.write(
+            R"({"format": "tarvello-production", "version": 1, "music_tracks": ["Music Intl*"], "edls": [")" +
+            session.toUtf8() + R"("]})");
+        json.close();
+        QTest::newRow("cuesheet: the production document's tracks")
+            << QStringList{"cuesheet", "--production", document, "--catalogue", catalogue} << 0
+            << QStringList{"FPP_9m04_EndCredits"} << QStringList{"FPP_1m03_SnubSheWrote"}
+            << QStringList{"Music Intl 1"};
+        QTest::newRow("cuesheet: the command line's tracks before the document's")
+            << QStringList{"cuesheet", "--production", document, "--music-tracks",
+                           "Music 1",  "--catalogue",  catalogue}
+            << 0 << QStringList{"FPP_1m03_SnubSheWrote"} << QStringList{"FPP_9m04_EndCredits"}
+            << QStringList{"\"Music 1 (Stereo)\" (92 Clips)"};
+        QTest::newRow("check: the chosen tracks' clips in the corrected list")
+            << QStringList{"check", session, "--music-tracks", "Music 1"} << 0
+            << QStringList{"FPP_1m03_SnubSheWrote", "Musik gelesen von den Spuren \"Music 1 (Stereo)\""}
+            << QStringList{"FPP_1m17_ToddEstablisher_R2"} << QStringList{};
+        QTest::newRow("check: an EDL has no tracks, told")
+            << QStringList{"check", kExample, "--music-tracks", "Music 1"} << 0
+            << QStringList{"SUNRISE THEME.MP3"} << QStringList{}
+            << QStringList{"--music-tracks nicht angewandt"};
+        QTest::newRow("cuesheet: no pattern in the value")
+            << QStringList{"cuesheet", session, "--music-tracks", " , "} << 2 << QStringList{}
+            << QStringList{} << QStringList{"--music-tracks braucht mindestens ein Spurmuster"};
+        QTest::newRow("check: without a value")
+            << QStringList{"check", session, "--music-tracks"} << 2 << QStringList{} << QStringList{}
+            << QStringList{"--music-tracks"};
+    }
+    void musicTrackChoice()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QStringList, out);
+        QFETCH(QStringList, notOut);
+        QFETCH(QStringList, err);
+        const Outcome o = run(args);
+        QCOMPARE(o.status, status);
+        for (const QString &text : out)
+            QVERIFY2(o.out.contains(text), qPrintable(o.out));
+        // The sheet lists the audio it leaves out (sync marks among it) below its cues.
+        const QString cues = o.out.left(o.out.indexOf(QStringLiteral("Nicht als Musik")));
+        for (const QString &text : notOut)
+            QVERIFY2(!cues.contains(text), qPrintable(text + QStringLiteral(" in:\n") + o.out));
+        for (const QString &text : err)
+            QVERIFY2(o.err.contains(text), qPrintable(o.err));
+    }
+
     void checkUnreadableEdl()
     {
         const Outcome o = run({"check", kExample, "/nonexistent/a.edl"});

@@ -29,6 +29,7 @@ void TestProductionDocument::savedDocumentReadsBackTheSame()
         SetProductionHeaderValue(document.header, key, key + QStringLiteral(" – Wert"));
     document.edls = {QStringLiteral("reel1.edl"), QStringLiteral("/abs/reel2.edl")};
     document.fps = QStringLiteral("29,97");
+    document.musicTracks = {QStringLiteral("Music 1, Music 2 (Stereo)"), QStringLiteral("Score*")};
     document.cueUsages.insert(
         CueUsageKey(QStringLiteral("reel1.edl"), QStringLiteral("01:00:00:00"), QStringLiteral("A|B.WAV")),
         MusicUsage::MainTitle);
@@ -44,6 +45,7 @@ void TestProductionDocument::savedDocumentReadsBackTheSame()
     QCOMPARE(ReadProductionDocument(path), document);
     QVERIFY(readAll(path).contains("\"episode_title\": \"episode_title – Wert\""));
     QVERIFY(readAll(path).contains("\"usage\": \"MT\""));
+    QVERIFY(readAll(path).contains("\"music_tracks\": ["));
 }
 
 void TestProductionDocument::liesBesideTheFirstEdl()
@@ -68,6 +70,9 @@ void TestProductionDocument::refusedDocumentIsLeftAsItWas_data()
                "{\"format\": \"tarvello-production\", \"version\": 1, \"usages\": [{\"reel\": \"r\", \"in\": "
                "\"01:00:00:00\", \"clip\": \"a.wav\", \"usage\": \"XX\"}]}")
         << "unbekannte Nutzung \"XX\"";
+    QTest::newRow("music tracks as one text")
+        << QByteArray("{\"format\": \"tarvello-production\", \"version\": 1, \"music_tracks\": \"Music 1\"}")
+        << "\"music_tracks\" ist keine Liste";
 }
 
 void TestProductionDocument::refusedDocumentIsLeftAsItWas()

@@ -14,6 +14,8 @@
 #include "windows/aboutbox.h"
 #include "windows/checkreportwindow.h"
 #include "windows/cuesheetmodel.h"
+#include "windows/cuesheetproduction.h"
+#include "windows/cuesheettracks.h"
 #include "windows/cuesheetwindow.h"
 #include "windows/helpwindow.h"
 #include "windows/mainwindow.h"
@@ -384,6 +386,16 @@ std::vector<RenderStep> renderSteps()
              return static_cast<QWidget *>(sheet);
          },
          "timeline-sheet"},
+        // A session text's cue sheet with the chooser of its music tracks open.
+        {"cuesheet-session-music-tracks",
+         [](Windows &w) {
+             w.mainWindow.openTimelineFile(
+                 testData("timelines/SessionText_FPPFinal_23-976fps_DefaultExportOptions_PT2020.3.txt"));
+             waitForTimeline(w.mainWindow);
+             CueSheetWindow *sheet = w.mainWindow.cueSheetWindow();
+             sheet->musicTracksButton->click();
+             return static_cast<QWidget *>(sheet->productionPart->musicTrackDialog);
+         }},
         // A typed rate of five characters shows whole in the frame-rate box.
         {"mainwindow-rate-typed",
          [](Windows &w) {

@@ -351,6 +351,16 @@ private slots:
                                                  << QStringList{QStringLiteral("Orch*")} << int(V::Taken);
         QTest::newRow("other track not chosen")
             << QByteArray("DLG") << QByteArray() << music1 << int(V::NotMusic);
+        QTest::newRow("wildcard over a slash in the name")
+            << QByteArray("Music 1/2") << QByteArray("Muted ") << QStringList{QStringLiteral("music*")}
+            << int(V::Taken);
+        QTest::newRow("set of characters") << QByteArray("Music 2") << QByteArray("Muted ")
+                                           << QStringList{QStringLiteral("music [12]")} << int(V::Taken);
+        const QStringList exact{ExactTrackPattern(QStringLiteral("Music [A] * ?"))};
+        QTest::newRow("exact pattern takes its track's wildcard characters as written")
+            << QByteArray("Music [A] * ? (Stereo)") << QByteArray("Muted ") << exact << int(V::Taken);
+        QTest::newRow("exact pattern takes no other name")
+            << QByteArray("Music A x y") << QByteArray() << exact << int(V::NotChosen);
     }
 
     void musicTracks()

@@ -6,7 +6,12 @@
 #include "mainwindowfixture.h"
 #include "windows/cuesheetmodel.h"
 #include "windows/cuesheetproduction.h"
+#include "windows/cuesheettracks.h"
 #include "windows/cuesheetwindow.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 
 namespace {
 
@@ -18,6 +23,15 @@ QStringList sheetTitles(const CueSheetWindow *sheet)
     for (int r = 0; r < sheet->cueModel->rowCount(); ++r)
         titles << sheet->cueModel->index(r, CueSheetModel::Title).data().toString();
     return titles;
+}
+
+/// The check box of the track named name in the chooser; nullptr when it lists none.
+QCheckBox *trackBox(const MusicTrackDialog *dialog, const QString &name)
+{
+    for (QCheckBox *box : dialog->trackBoxes)
+        if (box->property("trackName").toString() == name)
+            return box;
+    return nullptr;
 }
 
 /// Drags path onto the window and drops it there; false when the window refused the drag.
@@ -162,6 +176,68 @@ private slots:
         f.form.openTimelineAction->trigger();
         QTRY_COMPARE(f.prompts.errors.size(), 2);
         QVERIFY2(f.prompts.errors.last().contains(kExample), qPrintable(f.prompts.errors.last()));
+    }
+
+    // A session text opens with the tracks named as music (here none holds an unmuted clip); "Musikspuren …"
+    // lists its tracks with their state and clips, the active unmuted music tracks ticked. Ticking the
+    // muted main tracks shows their cues, keeps the choice in the production document, and the session
+    // opened again is read with it.
+    void choosesTheSessionsMusicTracks()
+    {
+        QTemporaryDir dir;
+        const QString session = dir.filePath(QStringLiteral("FPPFinal.txt"));
+        QVERIFY(QFile::copy(kTimelines + "SessionText_FPPFinal_23-976fps_DefaultExportOptions_PT2020.3.txt",
+                            session));
+        const QStringList chosen{QStringLiteral("Music 1 (Stereo)"), QStringLiteral("Music 2 (Stereo)")};
+        {
+            Fixture f;
+            f.prompts.openAnswers.enqueue(session);
+            f.form.openTimelineAction->trigger();
+            QTRY_VERIFY(f.form.cueSheetWindow() && f.form.cueSheetWindow()->isVisible());
+            CueSheetWindow *sheet = f.form.cueSheetWindow();
+            QCOMPARE(sheetTitles(sheet), QStringList{});
+            QVERIFY(!sheet->musicTracksButton->isHidden());
+
+            sheet->musicTracksButton->click();
+            MusicTrackDialog *dialog = sheet->productionPart->musicTrackDialog;
+            QVERIFY(dialog && dialog->isVisible());
+            QCheckBox *edits = trackBox(dialog, QStringLiteral("Music Edits 1 (Stereo)"));
+            QCheckBox *music1 = trackBox(dialog, QStringLiteral("Music 1 (Stereo)"));
+            QCheckBox *music3 = trackBox(dialog, QStringLiteral("Music 3 (Stereo)"));
+            QVERIFY(edits && music1 && music3 && trackBox(dialog, QStringLiteral("DLG")));
+            QVERIFY(edits->isChecked());
+            QVERIFY(!music1->isChecked());
+            QVERIFY2(music1->text().contains(QStringLiteral("stumm")) &&
+                         music1->text().contains(QStringLiteral("Clips")),
+                     qPrintable(music1->text()));
+            QVERIFY2(music3->text().contains(QStringLiteral("inaktiv, ausgeblendet")),
+                     qPrintable(music3->text()));
+
+            for (QCheckBox *box : dialog->trackBoxes)
+                box->setChecked(false);
+            QVERIFY(
+                !dialog->buttons->button(QDialogButtonBox::Ok)->isEnabled()); // none ticked: nothing to take
+            for (const QString &name : chosen)
+                trackBox(dialog, name)->setChecked(true);
+            dialog->buttons->button(QDialogButtonBox::Ok)->click();
+
+            const QString titles = sheetTitles(sheet).join(u'|');
+            QVERIFY2(titles.contains(QStringLiteral("FPP_1m03_SnubSheWrote")) &&
+                         titles.contains(QStringLiteral("FPP_2m05_AwkwardHugs")),
+                     qPrintable(titles));
+            QVERIFY2(!titles.contains(QStringLiteral("START_")), qPrintable(titles));
+            QCOMPARE(sheet->production().musicTracks, chosen);
+            QVERIFY2(f.prompts.errors.isEmpty(), qPrintable(f.prompts.errors.join(u'\n')));
+        }
+        QCOMPARE(tarvello::ReadProductionDocument(dir.filePath(QStringLiteral("FPPFinal.production.json")))
+                     .musicTracks,
+                 chosen);
+        Fixture f;
+        QVERIFY(drop(f.form, session));
+        QTRY_VERIFY(f.form.cueSheetWindow() && f.form.cueSheetWindow()->isVisible());
+        QVERIFY2(
+            sheetTitles(f.form.cueSheetWindow()).join(u'|').contains(QStringLiteral("FPP_1m03_SnubSheWrote")),
+            qPrintable(sheetTitles(f.form.cueSheetWindow()).join(u'|')));
     }
 
 private:
