@@ -206,10 +206,6 @@ void ProductionHeaderPanel::chooseMusicTracks()
             fState.setMusicTracks(dialog->tickedPatterns());
             showReels(fState.timelines(), fFps);
         });
-        connect(dialog, &QObject::destroyed, this, [this, dialog] {
-            if (musicTrackDialog == dialog)
-                musicTrackDialog = nullptr;
-        });
         dialog->open();
     });
 }

@@ -4,6 +4,7 @@
 #include "timeline/musictimeline.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QWidget>
 
 class CueSheetState;
@@ -51,7 +52,9 @@ public:
     QLabel *reelsCaption = nullptr; ///< "EDL:" over EDLs only, "Dateien:" where a timeline is among them
     QLabel *reelsLabel = nullptr;
     QPushButton *musicTracksButton = nullptr;     ///< shown where a reel is a DAW session's text
-    MusicTrackDialog *musicTrackDialog = nullptr; ///< while the chooser is open
+    /// The chooser while it is open; null once it is closed and deleted (also while the panel itself is
+    /// deleted with it, so nothing of the panel is touched then).
+    QPointer<MusicTrackDialog> musicTrackDialog;
     QLabel *fpsLabel = nullptr; ///< the rate the reels were read at, with what the reels say against it
     /// "Aus der Datei" (each EDL's own rate) or one chosen for the production. Timelines of other formats
     /// are read at their own rate only.
