@@ -16,27 +16,15 @@ FcpxmlTime simplified(qint64 num, qint64 den)
     if (den <= kFinestDenominator)
         return {num, den};
     const __int128 absNum = num < 0 ? -__int128(num) : __int128(num);
-    __int128 n = absNum;
-    __int128 d = den;
-    __int128 h0 = 0, h1 = 1, k0 = 1, k1 = 0;
-    while (d != 0) {
-        const __int128 q = n / d;
-        const __int128 r = n - q * d;
-        n = d;
-        d = r;
-        const __int128 h2 = q * h1 + h0;
-        const __int128 k2 = q * k1 + k0;
-        if (k2 > kFinestDenominator)
-            break;
-        const __int128 error = absNum * k2 - h2 * den;
-        if ((error < 0 ? -error : error) <= k2)
-            return {qint64(num < 0 ? -h2 : h2), qint64(k2)};
-        h0 = h1;
-        h1 = h2;
-        k0 = k1;
-        k1 = k2;
-    }
-    return {num, den};
+    // |num/den - h/k| <= 1/den: less than one unit of the last written digit away.
+    const std::optional<Fraction> near =
+        FirstCloseConvergent(absNum, den, kFinestDenominator, [&](__int128 h, __int128 k) {
+            const __int128 error = absNum * k - h * den;
+            return (error < 0 ? -error : error) <= k;
+        });
+    if (!near)
+        return {num, den};
+    return {qint64(num < 0 ? -near->num : near->num), qint64(near->den)};
 }
 
 } // namespace

@@ -90,29 +90,18 @@ Fraction FractionNear(double value)
     if (n == 0)
         return Fraction(0);
     const __int128 d = __int128(1) << k;
-    // Convergents h/c of the continued fraction of n/d, up to the first within 2^-50 of it (relative),
-    // or the last whose denominator is at most a million.
-    constexpr __int128 kFinestDenominator = 1'000'000;
-    __int128 a = n, b = d;
-    __int128 h0 = 0, h1 = 1, c0 = 1, c1 = 0;
-    while (b != 0) {
-        const __int128 q = a / b;
-        const __int128 r = a - q * b;
-        a = b;
-        b = r;
-        const __int128 h2 = q * h1 + h0;
-        const __int128 c2 = q * c1 + c0;
-        if (c2 > kFinestDenominator)
-            break;
-        h0 = h1;
-        h1 = h2;
-        c0 = c1;
-        c1 = c2;
-        const __int128 error = n * c2 - h2 * d;
-        if ((error < 0 ? -error : error) <= (n * c2) >> 50)
-            break;
-    }
-    return Fraction(value < 0 ? -h1 : h1, c1);
+    // The first convergent within 2^-50 of n/d (relative), or the last whose denominator is at most a
+    // million.
+    Fraction last;
+    const Fraction near = FirstCloseConvergent(
+                              n, d, 1'000'000,
+                              [&](__int128 h, __int128 k) {
+                                  const __int128 error = n * k - h * d;
+                                  return (error < 0 ? -error : error) <= (n * k) >> 50;
+                              },
+                              &last)
+                              .value_or(last);
+    return value < 0 ? Fraction(-near.num, near.den) : near;
 }
 
 } // namespace tarvello
