@@ -51,7 +51,7 @@ public:
     QPushButton *saveProductionButton = nullptr;
     QLabel *reelsCaption = nullptr; ///< "EDL:" over EDLs only, "Dateien:" where a timeline is among them
     QLabel *reelsLabel = nullptr;
-    QPushButton *musicTracksButton = nullptr;     ///< shown where a reel is a DAW session's text
+    QPushButton *musicTracksButton = nullptr; ///< shown where a reel is a DAW session's text
     /// The chooser while it is open; null once it is closed and deleted (also while the panel itself is
     /// deleted with it, so nothing of the panel is touched then).
     QPointer<MusicTrackDialog> musicTrackDialog;
