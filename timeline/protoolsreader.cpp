@@ -466,7 +466,7 @@ void ProToolsReader::tellTracks(const QList<ProToolsTrack> &tracks)
         {TimelineWarning::Kind::SessionTracksNotChosen, Verdict::NotChosen},
     };
     for (const auto &[kind, verdict] : groups)
-        tell(kind, [verdict](const ProToolsTrack &t) { return t.verdict == verdict; });
+        tell(kind, [wanted = verdict](const ProToolsTrack &t) { return t.verdict == wanted; });
 }
 
 MusicTimeline ProToolsReader::read()
