@@ -8,6 +8,10 @@
 #include "timeline/timelineerror.h"
 #include "timeline/timelinetelling.h"
 
+#include "base/errors.h"
+
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -534,6 +538,15 @@ QList<ProToolsTrack> ReadProToolsTracks(const QString &file, QByteArray bytes,
                                         const ProToolsTrackChoice &choice)
 {
     return ProToolsReader(file, std::move(bytes), choice).tracks();
+}
+
+QList<ProToolsTrack> ReadProToolsTracksFile(const QString &path, const ProToolsTrackChoice &choice)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Session \"%1\" kann nicht gelesen werden: %2")
+                        .arg(QDir::toNativeSeparators(path), file.errorString()));
+    return ReadProToolsTracks(path, file.readAll(), choice);
 }
 
 } // namespace tarvello

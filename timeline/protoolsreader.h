@@ -64,5 +64,7 @@ MusicTimeline ReadProToolsSession(const QString &file, QByteArray bytes,
 /// Throws as ReadProToolsSession.
 QList<ProToolsTrack> ReadProToolsTracks(const QString &file, QByteArray bytes,
                                         const ProToolsTrackChoice &choice = {});
+/// The same for the session text at path, read here; an Error names the file when it cannot be read.
+QList<ProToolsTrack> ReadProToolsTracksFile(const QString &path, const ProToolsTrackChoice &choice = {});
 
 } // namespace tarvello

@@ -15,7 +15,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -189,13 +188,8 @@ void ProductionHeaderPanel::chooseMusicTracks()
     RunCommand(fState.prompts(), this, [this] {
         QList<SessionTracks> sessions;
         const tarvello::ProToolsTrackChoice choice{fState.production().document().musicTracks};
-        for (const QString &path : fState.sessionPaths()) {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                throw tarvello::Error(QStringLiteral("Session \"%1\" kann nicht gelesen werden: %2")
-                                          .arg(QDir::toNativeSeparators(path), file.errorString()));
-            sessions.append({path, tarvello::ReadProToolsTracks(path, file.readAll(), choice)});
-        }
+        for (const QString &path : fState.sessionPaths())
+            sessions.append({path, tarvello::ReadProToolsTracksFile(path, choice)});
         if (sessions.isEmpty())
             return;
         delete musicTrackDialog;
